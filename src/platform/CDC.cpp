@@ -113,7 +113,8 @@ void CDC::Impl::FollowWindow()
     };
     own.reset();
     scratch = grow(scratch);
-    before = grow(before);
+    if (!before.isNull())
+        before = grow(before);
     own = std::make_unique<QPainter>(&scratch);
     painter = own.get();
     bounds = scratch.rect();
@@ -124,8 +125,13 @@ QPainter* CDC::Impl::Prepare()
     FollowWindow();
     if (!painter)
         return nullptr;
-    if (kind == Scratch)
+    if (kind == Scratch && !drawn) {
+        // The first drawing: keep the picture as it was, to tell later what was drawn. A
+        // context that only measures or reads never copies it.
+        if (windowSize)
+            before = scratch.copy();
         drawn = true;
+    }
     painter->setWorldTransform(QTransform());
     if (s.hasClip)
         painter->setClipRegion(s.clip);
@@ -243,7 +249,6 @@ void CDC::AttachScratch(CSize size, const QImage* pInitial)
 void CDC::AttachWindowScratch(CSize size, const QImage* pInitial, std::function<CSize()> sizeNow)
 {
     AttachScratch(size, pInitial);
-    d->before = d->scratch.copy();
     d->windowSize = std::move(sizeNow);
 }
 

@@ -45,8 +45,8 @@ struct CDC::Impl {
     QPainter* painter = nullptr;  // borrowed (Attached) or own.get()
     std::unique_ptr<QPainter> own;
     QImage scratch;
-    // A window's scratch: what the window showed when the context was made, the window's
-    // client size now, and whether anything has been drawn since.
+    // A window's scratch: the picture before the first drawing into it (null until then), the
+    // window's client size now, and whether anything has been drawn.
     QImage before;
     std::function<CSize()> windowSize;
     bool drawn = false;
