@@ -33,11 +33,11 @@ class CBenchHost : public CWnd {};
 
 // A grid window of rows x cols (one fixed row and column) on a host window of its own.
 struct BenchGrid {
+    QApplication& app = App();  // before the windows
     CBenchHost host;
     CGridCtrl grid;
     BenchGrid(int rows, int cols, int cx, int cy) : grid(rows, cols, 1, 1)
     {
-        App();
         host.CreateEx(0, nullptr, "host", WS_POPUP, CRect(0, 0, cx + 20, cy + 20), nullptr, 0);
         grid.Create(CRect(0, 0, cx, cy), &host, 1);
     }
