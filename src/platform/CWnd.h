@@ -78,6 +78,9 @@ public:
     operator HWND() const { return m_hWnd; }
     // The window of a handle (a full handle or a bare 16-bit one), or null when it is gone.
     static CWnd* FromHandle(HWND hWnd);
+    // The innermost shown and enabled window at the screen point, or null where none of the
+    // program's windows is.
+    static CWnd* WindowFromPoint(POINT point);
 
     // Makes the window. rect is in the parent's client coordinates (a child) or on the screen (a
     // top-level window, with or without a parent that owns it). A child needs a parent with a

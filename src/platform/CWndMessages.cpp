@@ -256,6 +256,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         pDC->FillSolidRect(rc, m_clrBackground);
         return TRUE;
     }
+    case WM_NCHITTEST: {
+        // The window layer draws no frames or title bars: all of a window is its client area.
+        CRect rc;
+        GetWindowRect(&rc);
+        return rc.PtInRect(PointOf(lParam)) ? HTCLIENT : HTNOWHERE;
+    }
     case WM_SETTEXT:
         m_strText = lParam ? reinterpret_cast<const char*>(lParam) : "";
         if (m_pWidget && m_pWidget->isWindow())

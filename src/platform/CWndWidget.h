@@ -5,6 +5,7 @@
 #include "WinDefs.h"
 
 #include <QBasicTimer>
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
@@ -29,6 +30,11 @@ public:
     void NoteInvalidate(bool bErase, const QRect& area);
     // The area invalidated since the last paint.
     const QRegion& PendingUpdate() const { return m_pending; }
+
+    // What a window context outside the paint drew: the pixels that differ between the two
+    // pictures (client-sized) go to the screen now and are kept over later paints until the
+    // area is invalidated, the window hides or changes size (see CWindowDC.h).
+    void ShowDrawnOutsidePaint(const QImage& before, const QImage& after);
 
     // Sends WM_SIZE / WM_MOVE when the size or position differs from the last one reported, so
     // a geometry change is reported once, at once, whether or not Qt delivers its own event.
@@ -56,6 +62,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Copies the kept pixels of the area into the top-level window's surface and shows them.
+    void PushDrawn(const QRect& area);
+    // Forgets the kept pixels of the region.
+    void DropDrawn(const QRegion& region);
     void HandleMouse(QEvent* e);
     void HandleKey(QEvent* e);
     void HandleInputMethod(QEvent* e);
@@ -67,6 +77,9 @@ private:
     QPainter* m_pPaintPainter = nullptr;
     QRect m_rcPaint;
     QRegion m_pending;
+    // Pixels drawn outside a paint (opaque where drawn, clear elsewhere) and where they lie.
+    QImage m_drawn;
+    QRegion m_drawnArea;
     bool m_bEraseAsked = false;
     bool m_bNoEraseAsked = false;
     bool m_bTrackLeave = false;

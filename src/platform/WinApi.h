@@ -6,8 +6,12 @@
 
 #include <functional>
 
-// The classic Windows colour of a COLOR_* index; black for an unknown index.
+// The colour of a COLOR_* index: the classic Windows one unless SetSysColors changed it; black
+// for an unknown index.
 COLORREF GetSysColor(int nIndex);
+// Changes the colours of the indexes (the program's own: nothing outside it changes). Windows
+// are not told here: whoever changes them sends WM_SYSCOLORCHANGE to the windows that care.
+BOOL SetSysColors(int cElements, const int* lpaElements, const COLORREF* lpaRgbValues);
 // Bit 15 set (negative) while the key is down: the mouse buttons, and any key pressed in one of
 // the program's windows and not yet released (a modifier already during its own WM_KEYDOWN).
 short GetKeyState(int nVirtKey);

@@ -11,10 +11,6 @@ CSplashWnd* CSplashWnd::c_pSplashWnd = nullptr;
 
 namespace {
 constexpr UINT_PTR kSplashTimer = 1;
-// Presses on a window's frame.
-constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
-constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
-constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
 }  // namespace
 
 CSplashWnd::~CSplashWnd()
