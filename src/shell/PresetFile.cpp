@@ -1,5 +1,6 @@
 #include "PresetFile.h"
 
+#include "RegularFile.h"
 #include "SceneImage.h"
 
 #include <cerrno>
@@ -242,35 +243,7 @@ MapEntry MapEntryFromRecord(const BYTE* r)
 
 bool ReadPresetFile(const CString& path, std::vector<BYTE>& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= PRESET_FILE_READ_LIMIT;
-    std::vector<BYTE> read;
-    if (ok) {
-        BYTE buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            read.insert(read.end(), buf, buf + n);
-            if (read.size() > PRESET_FILE_READ_LIMIT) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    if (ok)
-        bytes.swap(read);
-    return ok;
+    return ReadRegularFile(path, bytes, PRESET_FILE_READ_LIMIT);
 }
 
 bool WritePresetFile(const CString& path, const std::vector<BYTE>& bytes)
