@@ -130,5 +130,6 @@ MapEntry MapEntryFromRecord(const BYTE* pRecord);
 bool ReadPresetFile(const CString& path, std::vector<BYTE>& bytes);
 // Writes the bytes to a fresh file beside path and moves it over path once every write, the
 // flush and the close succeeded; on any failure the partial file is removed and path is left
-// as it was.
+// as it was. A path that is a link is written through (the link's file is replaced, the link
+// stays); an existing file keeps its permissions. The process's mask is never touched.
 bool WritePresetFile(const CString& path, const std::vector<BYTE>& bytes);
