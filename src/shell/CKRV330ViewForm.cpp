@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "KeyMap.h"
 #include "MenuTemplate.h"
+#include "PresetNameText.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
@@ -426,7 +427,7 @@ void CKRV330View::ShowLiveSceneName(BOOL bMarkForSend)
     CString name;
     {
         CSingleLock lock(g_csComm);
-        name = FieldToString(g_Scene + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+        name = PresetNameFromField(g_Scene + SCENE_NAME_OFFSET);
         g_bSendSceneName = bMarkForSend ? 1 : 0;
     }
     ShowSceneName(name);
@@ -437,7 +438,7 @@ void CKRV330View::ShowReceivedSceneName()
     CString name;
     {
         CSingleLock lock(g_csComm);
-        name = FieldToString(g_Scene + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+        name = PresetNameFromField(g_Scene + SCENE_NAME_OFFSET);
     }
     if (g_byCurScene == 0 && name == g_strCustomName && g_bChinese)
         name = g_strCustomNameCn;

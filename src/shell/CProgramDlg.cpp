@@ -8,6 +8,7 @@
 #include "GdiGlobals.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "PresetNameText.h"
 #include "SceneImage.h"
 
 #include <cstring>
@@ -171,7 +172,13 @@ BOOL CProgramDlg::SaveName()
         Message("机器预置场景名不能全为空格!", "The machine preset name can not be all spaces!");
         return FALSE;
     }
-    const CString device = PresetNameToDevice(m_strName);
+    // The device keeps GBK bytes: a name with a character GBK does not have cannot go into the
+    // field, and is refused the way the field refuses any text it cannot take.
+    CString device;
+    if (!PresetNameToDevice(m_strName, device)) {
+        Message("字符长度错误!", "Char len error!");
+        return FALSE;
+    }
     BYTE field[SCENE_NAME_SIZE];
     if (!StrToFixedField(field, SCENE_NAME_SIZE, device))
         return FALSE;

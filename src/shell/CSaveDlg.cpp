@@ -4,9 +4,8 @@
 #include "FixedField.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "PresetNameText.h"
 #include "SceneImage.h"
-
-#include <iconv.h>
 
 #include <initializer_list>
 
@@ -19,39 +18,7 @@ const CDialogFontUnits& Units()
     static const CDialogFontUnits units(90, "Arial");
     return units;
 }
-
-bool Convert(const char* to, const char* from, const CString& in, CString& out)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return false;
-    out.assign(in.size() * 2 + 4, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = &out[0];
-    size_t dstLeft = out.size();
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    if (r == size_t(-1))
-        return false;
-    out.resize(out.size() - dstLeft);
-    return true;
-}
 }  // namespace
-
-CString PresetNameFromField(const BYTE* pField)
-{
-    const CString bytes = FieldToString(pField, SCENE_NAME_SIZE);
-    CString text;
-    // Plain ASCII names are the same in both; others come from the device as GBK.
-    return Convert("UTF-8", "GBK", bytes, text) ? text : bytes;
-}
-
-CString PresetNameToDevice(const CString& strName)
-{
-    CString bytes;
-    return Convert("GBK", "UTF-8", strName, bytes) ? bytes : strName;
-}
 
 CSaveDlg::CSaveDlg(CWnd* pParent) : CDialog(IDD_SAVE_PRESET, pParent)
 {

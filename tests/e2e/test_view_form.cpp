@@ -504,6 +504,11 @@ TEST_F(ViewForm, SceneNameOfTheLiveImageOnTheButton)
         // Only the first 15 bytes count.
         {"ABCDEFGHIJKLMNOP", 1, 0, "ABCDEFGHIJKLMNO"},
         {"", 0, 0, ""},
+        // The device's GBK bytes are shown as the text they stand for.
+        {"\xB8\xDF\xCB\xD9", 2, 1, "高速"},
+        {"Hall \xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7\xD6\xAE", 0, 0, "Hall 高速公路之"},
+        // Bytes that are no GBK text do not reach the button as they are.
+        {"A\xFF\x80", 0, 0, "A??"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.live);
@@ -516,10 +521,20 @@ TEST_F(ViewForm, SceneNameOfTheLiveImageOnTheButton)
         EXPECT_EQ(view().GetSceneNameEdit().GetWindowText(), c.shown);
         EXPECT_EQ(view().GetSceneNameButton().GetCheck(), *c.shown ? 1 : 0);
 
+        // The live name as it is, whatever scene is in use; the all-scenes file's form the same.
+        const CString plain = std::string(c.shown) == "自定义" ? "Custom" : c.shown;
         for (BOOL mark : {TRUE, FALSE}) {
             view().ShowLiveSceneName(mark);
             EXPECT_EQ(g_bSendSceneName, mark);
             EXPECT_EQ(view().GetSceneNameButton().GetCheck(), *c.live ? 1 : 0);
+            EXPECT_EQ(view().GetSceneNameButton().GetWindowText(), plain);
+            EXPECT_EQ(view().GetSceneNameEdit().GetWindowText(), plain);
         }
+        g_bSendSceneName = 0;
+        view().ShowSceneName();
+        EXPECT_EQ(view().GetSceneNameButton().GetWindowText(),
+                  plain == "Custom" && c.chinese ? CString("自定义") : plain);
+        EXPECT_EQ(view().GetSceneNameButton().GetCheck(), *c.live ? 1 : 0);
+        EXPECT_EQ(g_bSendSceneName, 1);
     }
 }

@@ -87,6 +87,9 @@ TEST(ProgramDlg, NameChecksGiveTheirMessages)
         {0, 2, "Scene 3", "Have been the same machine preset name!", -3},
         {1, 2, "ABCDEFGHIJKLM", "已有相同的机器预置场景名!", -2},  // the same first 13 bytes
         {0, 2, "ABCDEFGHIJKLMzz", "Have been the same machine preset name!", -3},
+        // A character the device's GBK has no form for: the field cannot take the name.
+        {0, 2, "Ab\xF0\x9F\x98\x80", "Char len error!", -3},
+        {1, 2, "车\xF0\x9F\x98\x80", "字符长度错误!", -2},
     };
     for (const auto& c : cases) {
         g_bChinese = c.chinese;
