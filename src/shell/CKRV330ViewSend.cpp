@@ -197,6 +197,8 @@ void CKRV330View::ApplySpeakerTypeMix(int nCh, int nType)
 {
     if (nCh < 0 || nCh >= OUTPUT_CHANNELS)
         return;
+    // The worker packs and scans the same image and stamps.
+    CSingleLock lock(g_csComm);
     if (nType >= 0 && nType <= 24) {
         const TypeMix mix = MixOfType(nType);
         BYTE* block = g_Scene + BlockOffset(BLOCK_OUTPUT, nCh);

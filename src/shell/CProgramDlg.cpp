@@ -24,6 +24,13 @@ const CDialogFontUnits& Units()
     return units;
 }
 
+// The name of stored scene n (1..6) as shown: the worker stores names as the device answers.
+CString StoredName(int n)
+{
+    CSingleLock lock(g_csComm);
+    return PresetNameFromField(g_StoredScenes[n - 1] + SCENE_NAME_OFFSET);
+}
+
 void Message(const char* cn, const char* en)
 {
     if (g_bChinese)
@@ -111,7 +118,7 @@ void CProgramDlg::InitGrid()
 void CProgramDlg::FillNames()
 {
     for (int i = 0; i < STORED_SCENES; ++i) {
-        m_Grid.SetItemText(i + 1, 1, PresetNameFromField(g_StoredScenes[i] + SCENE_NAME_OFFSET).c_str());
+        m_Grid.SetItemText(i + 1, 1, StoredName(i + 1).c_str());
         m_Grid.SetItemText(i + 1, 0, std::to_string(i + 1).c_str());
     }
     m_Grid.SetFocusCell(1, 1);
@@ -138,14 +145,17 @@ void CProgramDlg::SetTexts()
 void CProgramDlg::ShowSceneName(int nRow)
 {
     if (IsSceneRow(nRow))
-        m_Grid.SetItemText(nRow, 1, PresetNameFromField(g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET).c_str());
+        m_Grid.SetItemText(nRow, 1, StoredName(nRow).c_str());
 }
 
 void CProgramDlg::LoadScene(int nRow)
 {
     if (!IsSceneRow(nRow) || !g_bOnline || !m_pView)
         return;
-    std::memcpy(g_Scene + SCENE_NAME_OFFSET, g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+    {
+        CSingleLock lock(g_csComm);
+        std::memcpy(g_Scene + SCENE_NAME_OFFSET, g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+    }
     m_pView->RecallScene(nRow, TRUE);
 }
 
@@ -183,7 +193,12 @@ BOOL CProgramDlg::SaveName()
     if (!StrToFixedField(field, SCENE_NAME_SIZE, device))
         return FALSE;
     const CString fieldText(reinterpret_cast<const char*>(field), std::strlen(reinterpret_cast<const char*>(field)));
-    if (IsNameInUse(m_nScene - 1, fieldText, TRUE, 13)) {
+    BOOL inUse;
+    {
+        CSingleLock lock(g_csComm);
+        inUse = IsNameInUse(m_nScene - 1, fieldText, TRUE, 13);
+    }
+    if (inUse) {
         Message("已有相同的机器预置场景名!", "Have been the same machine preset name!");
         return FALSE;
     }
@@ -194,9 +209,13 @@ BOOL CProgramDlg::SaveName()
             m_pView->WriteSceneToDevice(m_nScene, TRUE);  // reports the missing link
         return FALSE;
     }
-    StrToFixedField(g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE, device);
+    {
+        // The work field passed the length check: the same bytes go into both images.
+        CSingleLock lock(g_csComm);
+        std::memcpy(g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET, field, SCENE_NAME_SIZE);
+        std::memcpy(g_Scene + SCENE_NAME_OFFSET, field, SCENE_NAME_SIZE);
+    }
     ShowSceneName(m_nScene);
-    std::memcpy(g_Scene + SCENE_NAME_OFFSET, g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
     m_pView->ShowLiveSceneName(TRUE);
     m_pView->WriteSceneToDevice(m_nScene, TRUE);
     return TRUE;
@@ -216,7 +235,10 @@ void CProgramDlg::DeleteScene(int nRow)
         return;
     }
     m_strName.clear();
-    StrToFixedField(g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE, m_strName);
+    {
+        CSingleLock lock(g_csComm);
+        std::memset(g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, 0, SCENE_NAME_SIZE);
+    }
     m_Grid.SetItemText(nRow, 1, "");
     if (g_byCurScene == nRow)
         m_pView->SendSceneNameAndDeselect(nRow);

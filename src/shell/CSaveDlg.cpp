@@ -47,8 +47,10 @@ BOOL CSaveDlg::OnInitDialog()
     // A Chinese character counts two bytes, as on the device, and is never cut in half.
     m_editName.SetDbcsAlign(TRUE);
     m_editName.LimitText(kPresetNameLimit);
-    if (m_nScene >= 1 && m_nScene <= STORED_SCENES)
+    if (m_nScene >= 1 && m_nScene <= STORED_SCENES) {
+        CSingleLock lock(g_csComm);
         m_strName = PresetNameFromField(g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET);
+    }
     m_editName.SetWindowText(m_strName.c_str());
     m_editName.SetSel(0, -1);
 

@@ -12,6 +12,7 @@
 #include "FirmwareState.h"
 #include "FixedField.h"
 #include "Globals.h"
+#include "LockProbe.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "SpeakerTable.h"
@@ -197,6 +198,19 @@ TEST_F(ViewForm, SpeakerTypeWritesTheInputMixOfItsPlace)
     BYTE rec[8];
     rig.scene->GetOutData(2)->GetMixARecord(rec);
     EXPECT_EQ(ToHex(Frame(rec, rec + 8)), "11 11 11 11 11 11 11 11 ");
+}
+
+TEST_F(ViewForm, SpeakerTypeMixWaitsForTheLock)
+{
+    // The output page calls this while the worker may be packing the same image.
+    BYTE* mix = g_Scene + BlockOffset(BLOCK_OUTPUT, 6) + 33 * 8;
+    view().ApplySpeakerTypeMix(6, 0);
+    LockProbe probe(g_csComm, mix, 16);
+    view().ApplySpeakerTypeMix(6, 24);
+    probe.Returned();
+    EXPECT_FALSE(probe.WroteWhileHeld());
+    EXPECT_TRUE(probe.Waited());
+    EXPECT_EQ(ToHex(Frame(mix, mix + 8)), "64 64 00 00 00 00 00 00 ");
 }
 
 TEST_F(ViewForm, CopyToATweeterKeepsAUsableHighPass)

@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "KeyStroke.h"
 #include "LinkGlobals.h"
+#include "LockProbe.h"
 #include "WinApi.h"
 
 #include <QApplication>
@@ -275,6 +276,21 @@ TEST_F(SmallDialogsTest, AboutBoxShowsBothVersionsAndLeavesFirmwareMode)
         EXPECT_EQ(caption, c.chinese ? "关于" : "About");
         EXPECT_EQ(g_bUpdating.load(), 0);
     }
+}
+
+TEST_F(SmallDialogsTest, AboutBoxReadsTheDeviceVersionUnderTheLock)
+{
+    // The reply engine stores the version on the worker: the box must not read it half-written.
+    std::memcpy(g_szDeviceVersion, "MPEK-QK1.00", 11);
+    CVersionDlg dlg;
+    {
+        LockProbe probe(g_csComm, nullptr, 0, [] { std::memcpy(g_szDeviceVersion, "MPEK-QK1.23", 11); });
+        ASSERT_TRUE(dlg.Create(IDD_VERSION));
+        probe.Returned();
+        EXPECT_TRUE(probe.Waited());
+    }
+    EXPECT_EQ(dlg.GetDlgItem(IDC_VERSION_DEVICE)->GetWindowText(), "Device version MPVORN-QK1.23");
+    dlg.DestroyWindow();
 }
 
 TEST_F(SmallDialogsTest, TextsFollowTheLanguage)
