@@ -113,6 +113,27 @@ void CProgramDlg::InitGrid()
     m_Grid.EnsureVisible(1, 0);
     m_Grid.SetLineColour(0xFF9933);
     m_Grid.SendMessage(WM_SETFONT, WPARAM(HFONT(g_fontArial16)), TRUE);
+    FitGrid();
+}
+
+void CProgramDlg::FitGrid()
+{
+    // The header, the six scenes and both columns share the grid's rectangle, so that no scroll
+    // bar is needed: the number column takes the width the name column leaves, and rows of the
+    // font's default height are cut to fit where they would not. Fitted to the room the bars
+    // leave, then once more when that made a bar go and give its room back.
+    const int rows = m_Grid.GetRowCount();
+    const int nameWidth = m_Grid.GetColumnWidth(1);
+    for (int pass = 0; pass < 2 && rows > 0; ++pass) {
+        CRect rc;
+        m_Grid.GetClientRect(&rc);
+        if (rc.Width() > nameWidth)
+            m_Grid.SetColumnWidth(0, rc.Width() - nameWidth);
+        if (m_Grid.GetTotalHeight() > rc.Height())
+            for (int row = 0; row < rows; ++row)
+                m_Grid.SetRowHeight(row, rc.Height() / rows);
+        m_Grid.UpdateScrollBars();
+    }
 }
 
 void CProgramDlg::FillNames()

@@ -1,6 +1,7 @@
 // The preset dialog without a device: the name checks and their messages, the name box's byte
-// limit, a save-as without a link, and pictures of the dialog with the grid's menu open in both
-// languages (screens/program_dlg_en.png, screens/program_dlg_zh.png).
+// limit, a save-as without a link, the six scenes fitting the grid without a scroll bar, and
+// pictures of the dialog with the grid's menu open in both languages
+// (screens/program_dlg_en.png, screens/program_dlg_zh.png).
 #include "CProgramDlg.h"
 #include "CSaveDlg.h"
 #include "DialogScreens.h"
@@ -200,6 +201,34 @@ TEST(ProgramDlg, ScreensWithThePresetMenuOpen)
         ASSERT_EQ(texts.size(), 3u);
         EXPECT_EQ(texts[2].toStdString(), chinese ? "删除 机器预置场景(&D)" : "Delete Machine Preset(&D)");
         EXPECT_EQ(dlg.m_Grid.GetRightClickCell(), CCellPos(3, 1));
+        dlg.DestroyWindow();
+    }
+    g_bChinese = saved;
+}
+
+TEST(ProgramDlg, AllSixScenesAndTheHeaderFitTheGrid)
+{
+    EnsureFonts();
+    const int saved = g_bChinese;
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        g_bChinese = chinese;
+        CProgramDlg dlg;
+        ASSERT_TRUE(dlg.Create(IDD_PROGRAM));
+        dlg.ShowWindow(SW_SHOW);
+        dialogscreens::Pump();
+        CRect client;
+        dlg.m_Grid.GetClientRect(&client);
+        CRect last;
+        ASSERT_TRUE(dlg.m_Grid.GetCellBounds(6, 1, &last));
+        EXPECT_EQ(dlg.m_Grid.GetVScrollLimit(), 0) << "the sixth scene needs the scroll bar";
+        EXPECT_EQ(dlg.m_Grid.GetHScrollLimit(), 0);
+        EXPECT_LE(dlg.m_Grid.GetTotalHeight(), client.Height());
+        EXPECT_LE(dlg.m_Grid.GetTotalWidth(), client.Width());
+        EXPECT_LE(last.bottom, client.bottom);
+        EXPECT_EQ(dlg.m_Grid.GetColumnWidth(1), 262);
+        // The rows stay tall enough for the font's text.
+        EXPECT_GE(dlg.m_Grid.GetRowHeight(6), 18);
         dlg.DestroyWindow();
     }
     g_bChinese = saved;
