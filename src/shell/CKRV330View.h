@@ -32,6 +32,7 @@
 #include "CComBoxBtn.h"
 #include "CEdit.h"
 #include "CEnTabCtrl.h"
+#include "CHiLevelSourceDlg.h"
 #include "CGradientProgressCtrl.h"
 #include "CInPutDlg.h"
 #include "CMixInPutCom.h"
@@ -52,6 +53,7 @@
 #include "HidHotplugWatcher.h"
 #include "SerialLink.h"
 #include "UsbLink.h"
+#include "WinApi.h"
 
 #include <atomic>
 #include <functional>
@@ -208,10 +210,14 @@ public:
     // bToggle flips the language first; then every language-dependent text and image of the form.
     void SwitchLanguage(BOOL bToggle);
     void ApplyLanguage();
+    // The text of settings item 729 (the other language) in language bChinese on a system of
+    // that default locale.
+    static CString LanguageItemText(BOOL bChinese, LCID nSystemLcid);
     // bStore: makes mode n (0..3) current unless it is; without bStore only unchecks the button
     // of the current mode.
     void SelectModeButton(int n, BOOL bStore);
-    // The main window's caption becomes the product name.
+    // The main window's caption becomes the product name; the folders of the preset files are
+    // read again (a folder gone since falls back to the documents folder).
     void RefreshTitleAndFolders();
     // The live scene's name on button 2770 and in edit 1002 (checked when not empty);
     // g_bSendSceneName = bMarkForSend.
@@ -254,6 +260,7 @@ public:
     CGradientProgressCtrl& GetViewProgress() { return m_Progress; }
     int GetSourceOn() const { return m_bSourceOn; }
     CMsgBox& GetMsgBox() { return m_MsgBox; }
+    CHiLevelSourceDlg& GetHiLevelSourceDlg() { return m_HiLevelSourceDlg; }
     // The last level the mixer reported for column 0..9, row 1..12 (-1 outside).
     int GetMixMemory(int nColumn, int nRow) const override;
 
@@ -298,7 +305,8 @@ public:
     BOOL CloseNet();
     // Opens g_strComPort (the argument is not looked at) and sets linked; FALSE changes nothing.
     BOOL OpenSerialLink(const CString& strPortUnused = CString());
-    // Stops the serial worker, closes the port and resets the link state. TRUE.
+    // Stops the serial worker and closes the port; when a port was open, resets the link state
+    // and returns TRUE. FALSE (nothing changed) when there was no port to close.
     BOOL CloseSerialLink();
 
     // The connection-failure text of the current link type (nothing for other types), a
@@ -461,8 +469,8 @@ public:
     // =========================================================================================
     // View commands, menus, window drag and preset files (user-interface thread)
 
-    // Scene menu items 720..722 (device presets): the preset dialog is not part of this
-    // program yet; each opens nothing.
+    // Scene menu items 720..722 (device presets): the preset dialog, modally, in its mode 0
+    // load, 1 save as, 2 delete.
     void OnLoadDeviceScene();
     void OnSaveDeviceScene();
     void OnDeleteDeviceScene();
@@ -559,6 +567,9 @@ protected:
     // WM_MIX_MATRIX_CHANGED: remembers the level of the cell; returns the level.
     LRESULT OnMixMatrixChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnWifiResetResult(WPARAM wParam, LPARAM lParam);
+    // WM_SETTINGCHANGE: a new work area (or an unnamed change) renames the main window and
+    // rebuilds the folder memory.
+    LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
     // ---- view commands: window drag and the all-scenes read ----
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -666,6 +677,7 @@ private:
     CMenu m_menuConnect;                    // resource 114: "USB" 732, "Network" 733
     CInPutDlg m_InputPage;                  // never given a window
     COutputDlg m_OutputPage;
+    CHiLevelSourceDlg m_HiLevelSourceDlg;   // held for the view's life, never given a window
     CMsgBox m_MsgBox;                       // hidden helper that closes a box after a second
 
     // The transfer popup (g_pDisplayDlg) and its bar as the link sees it (g_pProgress), both

@@ -19,8 +19,7 @@
 #include "SpeakerGroups.h"
 #include "SpeakerTable.h"
 #include "Texts.h"
-
-#include <QLocale>
+#include "WinApi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,10 +110,10 @@ void RegisterViewMenus()
                         MenuSeparator(),
                         MenuItem(cn ? "加载     机器所有场景" : "Load     All Presets", 724),
                         MenuItem(cn ? "保存     机器所有场景" : "Save     All Presets", 726)})});
-    const bool chineseSystem = QLocale::system().language() == QLocale::Chinese;
+    const CString language = CKRV330View::LanguageItemText(cn, GetSystemDefaultLCID());
     RegisterMenuTemplate(
         IDR_MENU_SETTINGS,
-        {MenuPopup("", {MenuItem(cn ? "English" : (chineseSystem ? "中文" : "Chinese"), 729),
+        {MenuPopup("", {MenuItem(language.c_str(), 729),
                         MenuItem(cn ? "固件更新" : "Firmware Update", 727),
                         MenuItem(cn ? "高级" : "Advanced", 728),
                         MenuItem(cn ? "恢复出厂设置" : "Factory Reset", 738),
@@ -343,10 +342,21 @@ void CKRV330View::RefreshTitleAndFolders()
 {
     if (CWnd* top = GetTopLevelParent())
         top->SetWindowText(g_strProductName);
+    // The preset files' folders (the firmware's is kept with its file name in "DspMcu").
+    for (int kind = PC_FOLDER_SCENE; kind <= PC_FOLDER_MAP; ++kind)
+        LoadPcFileFolders(kind);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Language
+
+CString CKRV330View::LanguageItemText(BOOL bChinese, LCID nSystemLcid)
+{
+    // Offered in the other language; a simplified-Chinese system reads it in its own script.
+    if (bChinese)
+        return "English";
+    return nSystemLcid == LOCALE_ZH_CN ? "中文" : "Chinese";
+}
 
 void CKRV330View::SwitchLanguage(BOOL bToggle)
 {

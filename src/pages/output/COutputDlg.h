@@ -211,6 +211,7 @@ public:
     CRect m_rcCenterB;
     CRect m_rcCenterB0;
     int m_bLinkLR = 0;
+    int m_bGroupLinked = 0;  // the current strip's link-group button is checked (view's rebuild)
 
     // The page's pixel rectangle of a template rectangle (dialog units of Arial 7).
     static CRect TemplateRect(int x, int y, int cx, int cy);
