@@ -209,14 +209,18 @@ TEST_F(SmallDialogsTest, FactoryResetWarningEndsWithOkOnlyWhenConfirmed)
 
 TEST_F(SmallDialogsTest, AboutBoxQuitsWithOkAndItsHelpButtonDoesNothing)
 {
+    // Whether Help ended the modal run shows only once the loop has had its turn: the box must
+    // still be the modal window then, and only Quit ends it.
     CVersionDlg dlg;
-    bool helpLeftItOpen = false;
+    bool upAfterHelp = false;
     const INT_PTR ending = RunModal(dlg, [&] {
         Click(dlg.m_btnHelp);
-        helpLeftItOpen = dlg.GetSafeHwnd() && dlg.IsWindowVisible();
-        Click(dlg.m_btnQuit);
+        QTimer::singleShot(0, dlg.GetWidget(), [&] {
+            upAfterHelp = QApplication::activeModalWidget() == dlg.GetWidget();
+            Click(dlg.m_btnQuit);
+        });
     });
-    EXPECT_TRUE(helpLeftItOpen);
+    EXPECT_TRUE(upAfterHelp) << "Help ended the box";
     EXPECT_EQ(ending, IDOK);
 }
 
@@ -434,15 +438,20 @@ TEST_F(SmallDialogsTest, UnshownSourceDialogHoldsNoWindowAndKeysDoNotEndIt)
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
     for (const CBitmap& bmp : dlg.m_bmpSource)
         EXPECT_EQ(bmp.GetSafeHandle(), nullptr);
-    // Were its window ever made, Enter and Esc would not end it.
+    // Were its window ever made, Enter and Esc, pressed in it as the user would, would not end it.
     ASSERT_TRUE(dlg.Create(IDD_HILEVEL_SOURCE, &owner));
     dlg.ShowWindow(SW_SHOW);
+    owner.GetWidget()->activateWindow();
+    QApplication::setActiveWindow(owner.GetWidget());
     for (UINT vk : {VK_RETURN, VK_ESCAPE}) {
-        MSG msg{};
-        msg.hwnd = dlg.GetSafeHwnd();
-        msg.message = WM_KEYDOWN;
-        msg.wParam = vk;
-        EXPECT_FALSE(dlg.PreTranslateMessage(&msg)) << vk;
+        dlg.SetFocus();
+        ASSERT_TRUE(PressKeyInFocusWindow(vk));
+        bool delivered = false;
+        QTimer::singleShot(0, [&] { delivered = true; });
+        while (!delivered)
+            QApplication::processEvents();
+        QApplication::processEvents();
         EXPECT_TRUE(dlg.IsWindowVisible()) << vk;
+        EXPECT_EQ(QApplication::focusWidget(), dlg.GetWidget()) << vk;
     }
 }
