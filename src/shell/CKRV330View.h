@@ -212,7 +212,7 @@ public:
     void ApplyLanguage();
     // The text of settings item 729 (the other language) in language bChinese on a system of
     // that default locale.
-    static CString LanguageItemText(BOOL bChinese, LCID nSystemLcid);
+    static const char* LanguageItemText(BOOL bChinese, LCID nSystemLcid);
     // bStore: makes mode n (0..3) current unless it is; without bStore only unchecks the button
     // of the current mode.
     void SelectModeButton(int n, BOOL bStore);

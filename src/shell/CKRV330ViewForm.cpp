@@ -110,10 +110,9 @@ void RegisterViewMenus()
                         MenuSeparator(),
                         MenuItem(cn ? "加载     机器所有场景" : "Load     All Presets", 724),
                         MenuItem(cn ? "保存     机器所有场景" : "Save     All Presets", 726)})});
-    const CString language = CKRV330View::LanguageItemText(cn, GetSystemDefaultLCID());
     RegisterMenuTemplate(
         IDR_MENU_SETTINGS,
-        {MenuPopup("", {MenuItem(language.c_str(), 729),
+        {MenuPopup("", {MenuItem(CKRV330View::LanguageItemText(cn, GetSystemDefaultLCID()), 729),
                         MenuItem(cn ? "固件更新" : "Firmware Update", 727),
                         MenuItem(cn ? "高级" : "Advanced", 728),
                         MenuItem(cn ? "恢复出厂设置" : "Factory Reset", 738),
@@ -350,7 +349,7 @@ void CKRV330View::RefreshTitleAndFolders()
 // ---------------------------------------------------------------------------------------------
 // Language
 
-CString CKRV330View::LanguageItemText(BOOL bChinese, LCID nSystemLcid)
+const char* CKRV330View::LanguageItemText(BOOL bChinese, LCID nSystemLcid)
 {
     // Offered in the other language; a simplified-Chinese system reads it in its own script.
     if (bChinese)

@@ -630,7 +630,7 @@ TEST_F(ViewForm, LanguageItemOffersTheOtherLanguageInTheSystemsScript)
         {0, 0x0409, "Chinese"}, {1, 0x0804, "English"}, {1, 0x0409, "English"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CKRV330View::LanguageItemText(c.chinese, c.lcid), c.text) << c.chinese << " " << c.lcid;
+        EXPECT_STREQ(CKRV330View::LanguageItemText(c.chinese, c.lcid), c.text) << c.chinese << " " << c.lcid;
 }
 
 TEST_F(ViewForm, WorkAreaChangeRenamesTheWindowAndRereadsTheFolders)
