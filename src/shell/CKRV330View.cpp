@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "CDisplayDlg.h"
+#include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CButton.h"
 #include "Globals.h"
@@ -53,6 +54,12 @@ BOOL CKRV330View::CreateView(CWnd* pParentWnd, const RECT& rect)
     return CreateEx(0, nullptr, "", style, rect, pParentWnd, 0);
 }
 
+void CKRV330View::AttachSceneData()
+{
+    if (m_pDocument)
+        SetSceneData(&m_pDocument->GetSceneData());
+}
+
 void CKRV330View::MakeTransports()
 {
     m_Link.SetSceneData(m_pScene);
@@ -79,6 +86,7 @@ void CKRV330View::OnInitialUpdate()
     m_bmpBackCn.LoadBitmap(IDB_VIEW_BACK_CN);
     m_bmpBackEn.DeleteObject();
     m_bmpBackEn.LoadBitmap(IDB_VIEW_BACK_EN);
+    AttachSceneData();
     g_szWorkDir = QDir::currentPath().toStdString();
     for (int i = 0; i < LINK_CHANNELS; ++i) {
         g_nLinkGroup[i] = i;

@@ -25,7 +25,8 @@
 //
 // Services that tests replace: the HID backend (HidBackend::Set) and the reachability check
 // (SetReachability) are taken when OnInitialUpdate makes the transports, so install both
-// before it. The scene object is the document's (SetSceneData).
+// before it. The scene object is the document's (AttachSceneData, at the initial update); a
+// view made without a document is handed one with SetSceneData before it.
 #pragma once
 
 #include "CBitButton.h"
@@ -59,6 +60,7 @@
 #include <functional>
 #include <memory>
 
+class CKRV330Doc;
 class CKTV_Data;
 class IReachability;
 
@@ -181,7 +183,15 @@ public:
     // The reachability check the network link uses instead of the machine's (not owned; it
     // must outlive the view). Call before OnInitialUpdate.
     void SetReachability(IReachability* pReach) { m_pReach = pReach; }
-    // The document's scene object (not owned). Call before OnInitialUpdate.
+    // The document whose view this is (not owned; its frame sets it before OnInitialUpdate).
+    // Null for a view made without one.
+    void SetDocument(CKRV330Doc* pDoc) { m_pDocument = pDoc; }
+    CKRV330Doc* GetDocument() const { return m_pDocument; }
+    // The scene object becomes the document's (with no document the one set already stays).
+    // Called by OnInitialUpdate.
+    void AttachSceneData();
+    // The scene object the view works on (not owned): the document's, or one a test hands it
+    // before OnInitialUpdate.
     void SetSceneData(CKTV_Data* pScene)
     {
         m_pScene = pScene;
@@ -481,10 +491,34 @@ public:
     void OnLanguage();   // item 729
     void OnHelp();       // item 730
     void OnAbout();      // item 731
-    // Mode buttons 2066..2069: mode n current and its block sent, unless it is current already.
+    // Scene menu items 723..726: the PC preset files (read one scene, read all, write one scene,
+    // write all after reading the device's scenes).
+    void OnLoadSceneFile();
+    void OnLoadAllScenesFile();
+    void OnSaveSceneFile();
+    void OnSaveAllScenesFile();
+    // Mode buttons 2066..2069 (modes 0..3), each through OnModeButton: mode n current and its
+    // block sent, unless it is current already.
+    void OnModeButton1();
+    void OnModeButton2();
+    void OnModeButton3();
+    void OnModeButton4();
     void OnModeButton(int n);
-    // Page buttons 2561..2563 (1 output, 0 input, 2 third) and WM_SHOW_THIRD_PAGE.
+    // Page buttons 2561 (output), 2562 (input), 2563 (third), each through OnPageButton: the
+    // page shown and stored unless it is shown already.
+    void OnOutputPageButton();
+    void OnInputPageButton();
+    void OnThirdPageButton();
     void OnPageButton(int nPage);
+    // Button 2822: the selector reports its choice with WM_DROPLIST_SELCHANGE; its click does
+    // nothing.
+    void OnButton2822();
+    // Buttons 2860, 2861, 2862, 2887: the output page's EQ mode, all bypass, reset of all EQ and
+    // output-map reset.
+    void OnEqModeButton();
+    void OnBypassAllButton();
+    void OnResetAllEqButton();
+    void OnResetMapButton();
     void OnMinimizeButton();
     // Button 2773: the save question; Yes saves the scene file first; Yes or No shut the link
     // down (worker first, then the transfer popup) and close the main window; Cancel stays.
@@ -627,6 +661,7 @@ private:
     // ---- link: queue, transports, watch (declared before the worker, which uses them) ----
     CKTVCommand m_SendQueue;
     IReachability* m_pReach = nullptr;  // null: the machine's own check
+    CKRV330Doc* m_pDocument = nullptr;
     CKTV_Data* m_pScene = nullptr;
 
     // Linked: a link is open and identified. Written here, read by the network transaction.

@@ -342,6 +342,7 @@ TEST_F(AppWindows, ChildFrameAtTheClientsCornerHoldsTheViewOnTheDocumentsScene)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetParent(), m_pChild);
     EXPECT_EQ(WindowRect(*view).TopLeft(), childRc.TopLeft());
+    EXPECT_EQ(view->GetDocument(), m_pDoc);
     EXPECT_EQ(view->GetSceneData(), &m_pDoc->GetSceneData());
     EXPECT_EQ(g_pMainView, view);
     // The source dialog the view holds never gets a window.

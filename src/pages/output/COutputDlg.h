@@ -348,7 +348,8 @@ private:
 public:
     // Bypass or restore every filter of the current channel (the view's all-bypass button
     // shows the state), after a question; Yes sends the channel, its link group and its pair
-    // partner as whole blocks.
+    // partner as whole blocks. OnAllBypass is the command of the page's button and the view's.
+    void OnAllBypass() { ToggleAllBypass(); }
     void ToggleAllBypass();
     void ApplyAllBypassToGroup();
     // PEQ / GEQ after a question; either way every band of the channel and its link group
