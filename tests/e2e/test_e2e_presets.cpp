@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QMenu>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -231,6 +232,47 @@ TEST(E2ePresets, SaveAsWritesTheNewName)
     EXPECT_EQ(p.dlg.m_Grid.GetItemText(2, 1), "Highway");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_StoredScenes[1])), "Highway");
     EXPECT_TRUE(p.boxes.empty());
+}
+
+TEST(E2ePresets, ChineseNameShowsInTheTopBarAfterTheSaveAndAfterAReconnect)
+{
+    PresetRig p(1);
+    ASSERT_TRUE(p.connected);
+    const QString name = QString::fromUtf8("高速公路");
+    const std::string gbk = "\xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7";
+    // Typed into the name box as an input method delivers it.
+    QTimer typer;
+    typer.setInterval(20);
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+        QWidget* field = QApplication::focusWidget();
+        if (!field || field->window()->windowTitle() != "Please enter the preset name")
+            return;
+        typer.stop();
+        Key(field, Qt::Key_A, Qt::ControlModifier);
+        Key(field, Qt::Key_Delete);
+        QInputMethodEvent typed;
+        typed.setCommitString(name);
+        QCoreApplication::sendEvent(field, &typed);
+        Key(field, Qt::Key_Return, Qt::NoModifier, "\r");
+    });
+    typer.start();
+    p.MenuPick(2, 1);
+    ASSERT_TRUE(PumpUntil([&] { return NameOf(p.rig.emu.GetScene(2)) == gbk; }));
+    ASSERT_TRUE(p.rig.WaitSettled());
+    // The device holds GBK bytes; the list and the top bar show the text they stand for.
+    EXPECT_EQ(NameOf(p.rig.emu.GetScene(0)), gbk);
+    EXPECT_EQ(p.dlg.m_Grid.GetItemText(2, 1), name.toStdString());
+    EXPECT_EQ(p.rig.view->GetSceneNameButton().GetWindowText(), name.toStdString());
+    EXPECT_EQ(p.rig.view->GetSceneNameEdit().GetWindowText(), name.toStdString());
+
+    // The link closes and opens again: the name arrives from the device.
+    p.dlg.DestroyWindow();
+    p.rig.view->CloseLink();
+    EXPECT_EQ(p.rig.view->GetSceneNameButton().GetWindowText(), "");
+    ASSERT_TRUE(p.rig.view->ConnectNet());
+    ASSERT_TRUE(p.rig.WaitConnected());
+    EXPECT_EQ(g_byCurScene, 2);
+    EXPECT_EQ(p.rig.view->GetSceneNameButton().GetWindowText(), name.toStdString());
 }
 
 TEST(E2ePresets, DeleteAsksAndNoKeepsTheName)
