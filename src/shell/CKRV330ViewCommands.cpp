@@ -95,7 +95,7 @@ BOOL CKRV330View::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_SYSTEM: OnSystemButton(); return TRUE;
     case IDC_INPUT_DIALOG: OnOpenInputDialog(); return TRUE;
     case IDC_RESET_MAP: OnResetMapButton(); return TRUE;
-    case IDC_LINK_LR: OnLinkLR(); return TRUE;
+    case IDC_LINK_LR: OnLinkLRButton(); return TRUE;
     case IDC_EQ_MODE: OnEqModeButton(); return TRUE;
     case IDC_BYPASS_ALL: OnBypassAllButton(); return TRUE;
     case IDC_RESET_ALL_EQ: OnResetAllEqButton(); return TRUE;
