@@ -218,6 +218,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_bModified = false;
         m_nAnchor = m_nCaret = 0;
         m_nScroll = 0;
+        m_nFirstLine = 0;
         Invalidate(FALSE);
         NotifyParent(EN_CHANGE);
         return r;
@@ -385,6 +386,12 @@ void CEdit::Paint()
         dc.FillSolidRect(rc, GetSysColor(plain ? COLOR_WINDOW : COLOR_BTNFACE));
     }
     CFont* oldFont = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+    if (GetStyle() & ES_MULTILINE) {
+        PaintLines(dc, rc);
+        if (oldFont)
+            dc.SelectObject(oldFont);
+        return;
+    }
     const std::u32string shown = Shown();
     const CSize ext = Extent(shown);
     const int top = rc.top + (rc.Height() - std::max(ext.cy, 1)) / 2;
@@ -408,4 +415,45 @@ void CEdit::Paint()
     }
     if (oldFont)
         dc.SelectObject(oldFont);
+}
+
+int CEdit::GetLineCount() const { return int(std::count(m_text.begin(), m_text.end(), U'\n')) + 1; }
+
+int CEdit::LineHeight() const { return std::max(1, int(Extent(U"Ag").cy)); }
+
+BOOL CEdit::LineScroll(int nLines, int)
+{
+    if (!(GetStyle() & ES_MULTILINE))
+        return FALSE;
+    CRect rc;
+    GetClientRect(&rc);
+    const int shown = std::max(1, rc.Height() / LineHeight());
+    const int last = std::max(0, GetLineCount() - shown);
+    m_nFirstLine = std::clamp(m_nFirstLine + nLines, 0, last);
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+void CEdit::PaintLines(CDC& dc, const CRect& rc)
+{
+    dc.SetBkMode(TRANSPARENT);
+    dc.IntersectClipRect(rc.left + 1, rc.top, rc.right - 1, rc.bottom);
+    const int height = LineHeight();
+    int line = 0;
+    int y = rc.top + 1;
+    size_t from = 0;
+    while (from <= m_text.size() && y < rc.bottom) {
+        size_t end = m_text.find(U'\n', from);
+        if (end == std::u32string::npos)
+            end = m_text.size();
+        if (line >= m_nFirstLine) {
+            std::u32string text = m_text.substr(from, end - from);
+            if (!text.empty() && text.back() == U'\r')
+                text.pop_back();
+            dc.TextOut(rc.left + kMargin, y, Utf8Of(text));
+            y += height;
+        }
+        ++line;
+        from = end + 1;
+    }
 }

@@ -25,6 +25,8 @@ void PostQuitMessage(int nExitCode);
 // SPI_GETWORKAREA: pvParam is a RECT* that receives the screen less the task bar (the primary
 // screen's available area). Other actions are not supported (FALSE).
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+// The wParam of WM_SETTINGCHANGE when the work area changed.
+constexpr UINT SPI_SETWORKAREA = 0x002F;
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
 
 // SM_CXVSCROLL: width of a vertical scroll bar; SM_CYHSCROLL: height of a horizontal one;

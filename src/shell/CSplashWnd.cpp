@@ -3,13 +3,19 @@
 #include "CWinApp.h"
 #include "BitmapPaint.h"
 #include "CWindowDC.h"
+#include "RegularFile.h"
 
 #include <QImage>
+
+#include <vector>
 
 BOOL CSplashWnd::c_bShowSplashWnd = FALSE;
 CSplashWnd* CSplashWnd::c_pSplashWnd = nullptr;
 
 namespace {
+
+// No splash picture is anywhere near this; a larger file is not read.
+constexpr size_t kSplashFileLimit = size_t(64) << 20;
 constexpr UINT_PTR kSplashTimer = 1;
 }  // namespace
 
@@ -21,7 +27,12 @@ CSplashWnd::~CSplashWnd()
 
 BOOL CSplashWnd::LoadFile(LPCTSTR lpszFileName)
 {
-    const QImage image = QImage(QString::fromUtf8(lpszFileName)).convertToFormat(QImage::Format_RGB32);
+    // Read as bytes first: a pipe or a device named here must not hold the window up.
+    std::vector<BYTE> bytes;
+    if (!ReadRegularFile(lpszFileName, bytes, kSplashFileLimit))
+        return FALSE;
+    const QImage image =
+        QImage::fromData(bytes.data(), int(bytes.size())).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return FALSE;
     m_bitmap.DeleteObject();

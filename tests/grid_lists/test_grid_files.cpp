@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "PrinterDC.h"
+#include "SpecialFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,28 @@ TEST_F(GridFileTest, FilesThatCannotBeOpenedAreReportedAndChangeNothing)
     EXPECT_NE(m_messages[0].find(missing), CString::npos);
     EXPECT_NE(m_messages[1].find(badFolder), CString::npos);
     EXPECT_EQ(grid.GetItemText(0, 0), "kept");
+}
+
+TEST_F(GridFileTest, FilesThatAreNotRegularAreRefusedAtOnceAndChangeNothing)
+{
+    CGridCtrl grid(1, 1);
+    Make(grid);
+    grid.SetItemText(0, 0, "kept");
+    const std::vector<specialfiles::Special> specials = specialfiles::MakeSpecials(m_dir, "csv");
+    ASSERT_EQ(specials.size(), 4u);
+    for (const specialfiles::Special& sp : specials) {
+        SCOPED_TRACE(sp.kind);
+        m_messages.clear();
+        {
+            // The pipe has no writer: an ordinary open would wait for one for ever.
+            specialfiles::WaitGuard guard(specials[0].path);
+            EXPECT_FALSE(grid.Load(sp.path.c_str()));
+            EXPECT_FALSE(guard.Hung()) << "the load waited on the file";
+        }
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find(sp.path), CString::npos);
+        EXPECT_EQ(Texts(grid), (std::vector<std::vector<CString>>{{"kept"}}));
+    }
 }
 
 class GridPrintTest : public GridFileTest {
