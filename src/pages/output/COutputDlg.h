@@ -212,8 +212,10 @@ public:
     CRect m_rcCenterB0;
     int m_bLinkLR = 0;
 
-    // The page's pixel rectangle of a template rectangle (dialog units of Arial 7).
+    // The page's pixel rectangle of a template rectangle (dialog units); BandRowRect for the
+    // rows of the band fields, faders and bypass buttons under the graph.
     static CRect TemplateRect(int x, int y, int cx, int cy);
+    static CRect BandRowRect(int x, int y, int cx, int cy);
 
 protected:
     BOOL OnInitDialog() override;
@@ -228,6 +230,8 @@ private:
     void InitControls();
     void CreateControls();
     void InitBandControls();
+    // Keeps the side buttons' pictures inside the page, right edge on the template's.
+    void PlaceSideButtons();
     void InitStrips();
     void InitPanels();
     void FillCrossoverLists();
