@@ -451,6 +451,12 @@ void COutputDlg::SetLanguageTexts()
         s.SetBackgroundBitmap(cn ? 851 : 852);
         s.SetPolarityLook(cn);
     }
+    for (int k = 0; k < BTL_PAIRS; ++k) {
+        const UINT link = cn ? IDB_BTL_LINK : IDB_BTL_LINK_EN;
+        m_dlgPair[k].m_btnLink.SetBitmaps(link, link, link, 0, 0, 0);
+        const CKTV_OutData* first = Channel(2 * k);
+        ShowPairPolarity(2 * k, first ? first->GetPolarity() : 0);
+    }
     for (CBTLRouteDlg& p : m_dlgPair)
         p.SetLanguageTexts();
 
