@@ -149,14 +149,25 @@ CSize CEdit::Extent(const std::u32string& s) const
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    if (GetFont())
-        dc.SelectObject(GetFont());
+    if (CFont* font = TextFont())
+        dc.SelectObject(font);
     return dc.GetTextExtent(Utf8Of(s));
 }
 
 std::u32string CEdit::Shown() const
 {
     return (GetStyle() & ES_PASSWORD) ? std::u32string(m_text.size(), U'*') : m_text;
+}
+
+bool CEdit::Scrolls(int full) const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    if (full < rc.Width() - 2 * kMargin)
+        return false;
+    // A centred text that still fits between the box's one-pixel edges is centred over the whole
+    // box: the margins give way before the text is cut.
+    return !(GetStyle() & ES_CENTER) || full > rc.Width() - 2;
 }
 
 int CEdit::TextX(int pos) const
@@ -167,15 +178,13 @@ int CEdit::TextX(int pos) const
     CRect rc;
     GetClientRect(&rc);
     const int width = rc.Width() - 2 * kMargin;
-    int start = kMargin;
-    if (full < width) {
-        if (GetStyle() & ES_CENTER)
-            start += (width - full) / 2;
-        else if (GetStyle() & ES_RIGHT)
-            start += width - full;
-        return start + prefix;
-    }
-    return start + prefix - m_nScroll;
+    if (Scrolls(full))
+        return kMargin + prefix - m_nScroll;
+    if (GetStyle() & ES_CENTER)
+        return (rc.Width() - full) / 2 + prefix;
+    if (GetStyle() & ES_RIGHT)
+        return kMargin + width - full + prefix;
+    return kMargin + prefix;
 }
 
 int CEdit::PosFromX(int x) const
@@ -196,6 +205,10 @@ void CEdit::KeepCaretVisible()
 {
     if (!m_hWnd)
         return;
+    if (!Scrolls(Extent(Shown()).cx)) {
+        m_nScroll = 0;
+        return;
+    }
     CRect rc;
     GetClientRect(&rc);
     const int right = rc.Width() - kMargin;
@@ -385,7 +398,8 @@ void CEdit::Paint()
     } else if (!brush) {
         dc.FillSolidRect(rc, GetSysColor(plain ? COLOR_WINDOW : COLOR_BTNFACE));
     }
-    CFont* oldFont = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+    CFont* font = TextFont();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
     if (GetStyle() & ES_MULTILINE) {
         PaintLines(dc, rc);
         if (oldFont)

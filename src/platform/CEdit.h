@@ -80,6 +80,9 @@ public:
 
 protected:
     virtual int CharUnits(char32_t c) const;
+    // The font the text is measured and drawn in: the window's font unless a derived box picks
+    // another for its current text.
+    virtual CFont* TextFont() const { return GetFont(); }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -95,6 +98,8 @@ private:
     int LineHeight() const;
     std::u32string Shown() const;
     CSize Extent(const std::u32string& s) const;
+    // Whether text of this width is laid out from the left and scrolled instead of aligned.
+    bool Scrolls(int full) const;
     int TextX(int pos) const;  // client x of the boundary before character pos
     int PosFromX(int x) const;
     void KeepCaretVisible();

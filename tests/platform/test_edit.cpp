@@ -170,3 +170,43 @@ TEST_F(EditTest, MultiLineScrollStopsWithTheLastLineInViewAndPaintsFromTheFirstS
     EXPECT_EQ(log.GetLineCount(), 2);
     EXPECT_FALSE(edit.LineScroll(1));
 }
+
+// A centred text a little wider than the margins allow, but not wider than the box between its
+// one-pixel edges, is drawn centred over the whole box and whole, not scrolled and cut.
+TEST_F(EditTest, CentredTextThatFitsBetweenTheEdgesIsNotCut)
+{
+    const char* text = "20000";
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const int full = dc.GetTextExtent(text).cx;
+    for (int spare : {2, 3}) {
+        CEdit box;
+        ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, Box(10, 34, full + spare, 20), &top,
+                               22));
+        box.SetWindowText(text);
+        top.SetFocus();
+        const QImage shown = box.GetWidget()->grab().toImage();
+        // The same text drawn alone where a centred text belongs.
+        CBitmap bmp;
+        bmp.CreateCompatibleBitmap(&dc, shown.width(), shown.height());
+        CBitmap* old = dc.SelectObject(&bmp);
+        const COLORREF back = RGB(qRed(shown.pixel(0, 0)), qGreen(shown.pixel(0, 0)), qBlue(shown.pixel(0, 0)));
+        const QRgb ink = shown.pixel(0, 0);
+        dc.FillSolidRect(0, 0, shown.width(), shown.height(), back);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(spare / 2, (shown.height() - dc.GetTextExtent(text).cy) / 2, text);
+        const QImage alone = bmp.GetImage()->convertToFormat(shown.format());
+        dc.SelectObject(old);
+        auto columns = [ink](const QImage& img) {
+            int l = img.width(), r = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixel(x, y) != ink) {
+                        l = std::min(l, x);
+                        r = std::max(r, x);
+                    }
+            return std::make_pair(l, r);
+        };
+        EXPECT_EQ(columns(shown), columns(alone)) << spare;
+    }
+}

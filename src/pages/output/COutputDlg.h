@@ -213,8 +213,10 @@ public:
     int m_bLinkLR = 0;
     int m_bGroupLinked = 0;  // the current strip's link-group button is checked (view's rebuild)
 
-    // The page's pixel rectangle of a template rectangle (dialog units of Arial 7).
+    // The page's pixel rectangle of a template rectangle (dialog units); BandRowRect for the
+    // rows of the band fields, faders and bypass buttons under the graph.
     static CRect TemplateRect(int x, int y, int cx, int cy);
+    static CRect BandRowRect(int x, int y, int cx, int cy);
 
 protected:
     BOOL OnInitDialog() override;
@@ -229,6 +231,8 @@ private:
     void InitControls();
     void CreateControls();
     void InitBandControls();
+    // Keeps the side buttons' pictures inside the page, right edge on the template's.
+    void PlaceSideButtons();
     void InitStrips();
     void InitPanels();
     void FillCrossoverLists();
