@@ -1,6 +1,7 @@
 #include "QtMessageSink.h"
 
 #include "CWnd.h"
+#include "CWndWidget.h"
 #include "WindowRegistry.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,13 @@ void CQtMessageSink::customEvent(QEvent* event)
     if (event->type() != kPostedMessage)
         return;
     auto* e = static_cast<PostedMessageEvent*>(event);
-    if (CWnd* pWnd = WindowRegistry::Lookup(e->hWnd))
+    CWnd* pWnd = WindowRegistry::Lookup(e->hWnd);
+    if (!pWnd)
+        return;
+    // A posted key is seen by the windows' PreTranslateMessage like one typed: pages that turn
+    // Enter into a posted Tab rely on their own filter seeing that Tab.
+    if (e->msg >= WM_KEYDOWN && e->msg <= WM_SYSKEYUP)
+        CWndWidget::PreTranslateAndSend(pWnd, e->msg, e->wParam, e->lParam);
+    else
         pWnd->SendMessage(e->msg, e->wParam, e->lParam);
 }

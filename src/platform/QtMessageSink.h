@@ -1,6 +1,7 @@
 // The message sink of the window layer: PostMessage from any thread queues an event to the
 // user-interface thread, which looks the window up by its handle at delivery, so a message to a
-// window destroyed in between is dropped; SendMessage calls the window at once.
+// window destroyed in between is dropped; SendMessage calls the window at once. A posted key
+// message goes through the windows' PreTranslateMessage as typed input does.
 #pragma once
 
 #include "Messages.h"

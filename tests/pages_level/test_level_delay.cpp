@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -336,6 +337,40 @@ TEST_F(LevelPageTest, ArrowKeysWalkTheVisibleFieldsAndWrapAtTheMaster)
     page.SendMessage(WM_NUMEDIT_KEYDOWN, IDC_LD_GAIN_EDIT + 5, VK_LEFT);
     EXPECT_EQ(CWnd::GetFocus(), &page.m_editGain[4]);
     EXPECT_EQ(CLevel_Delay_Dlg::FocusIndexOf(9999), 0);
+}
+
+TEST_F(LevelPageTest, EnterAndTabCommitTheTypedValueAndMoveToTheNextVisibleField)
+{
+    // Positions shown: 6000..6005, 6009, 6011, 6012, 6013; outputs 1..8 have gain fields.
+    SetTypes({1, 7, 2, 8, 3, 9, 15, 18, 22, 23});
+    struct Case {
+        CNumEdit* field;
+        const char* typed;
+        Qt::Key key;
+        CNumEdit* next;
+        std::function<int()> stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {&page.m_editMaster, "-20", Qt::Key_Return, &page.m_editInput[0], [] { return int(g_wMasterLevel); }, 40},
+        {&page.m_editInput[0], "-20", Qt::Key_Tab, &page.m_editInput[1],
+         [this] { return scene->GetMusicData(0)->GetVolume(); }, 400},
+        {&page.m_editPos[5], "2", Qt::Key_Return, &page.m_editPos[9], [] { return g_pOutChannel[5]->GetDelay(); }, 96},
+        {&page.m_editPos[13], "1", Qt::Key_Tab, &page.m_editGain[0], [] { return g_pOutChannel[9]->GetDelay(); }, 48},
+        {&page.m_editGain[2], "-10", Qt::Key_Return, &page.m_editGain[3], [] { return g_pOutChannel[2]->GetGain(); }, 500},
+        {&page.m_editGain[7], "-30", Qt::Key_Return, &page.m_editMaster, [] { return g_pOutChannel[7]->GetGain(); }, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field->GetDlgCtrlID());
+        c.field->SetFocus();
+        Pump();
+        ASSERT_EQ(CWnd::GetFocus(), c.field);
+        c.field->SetSel(0, -1);
+        QTest::keyClicks(c.field->GetWidget(), c.typed);
+        QTest::keyClick(c.field->GetWidget(), c.key);
+        ASSERT_TRUE(WaitUntil([&] { return CWnd::GetFocus() == c.next; }));
+        EXPECT_EQ(c.stored(), c.expected);
+    }
 }
 
 TEST_F(LevelPageTest, PageRegistersItselfAndForgetsItsPointerWhenItGoes)
