@@ -391,6 +391,24 @@ TEST_F(LevelPageTest, ScreensInBothLanguages)
     page.RefreshFromModel();
     page.UpdateMeters();
     QDir().mkpath(ORVANE_BINARY_DIR "/screens");
+    // Every level field is on top where it stands, so it shows and takes the clicks, and its
+    // fader's thumb never travels under it.
+    std::vector<std::pair<CNumEdit*, CBitmapSlider*>> levels{{&page.m_editMaster, &page.m_sliderMaster}};
+    for (int i = 0; i < LD_INPUTS; ++i)
+        levels.emplace_back(&page.m_editInput[i], &page.m_sliderInput[i]);
+    for (auto [field, fader] : levels) {
+        SCOPED_TRACE(field->GetDlgCtrlID());
+        ASSERT_TRUE(field->IsWindowVisible());
+        CRect rcField, rcFader;
+        field->GetWindowRect(&rcField);
+        page.ScreenToClient(&rcField);
+        fader->GetWindowRect(&rcFader);
+        page.ScreenToClient(&rcFader);
+        for (CPoint pt : {rcField.CenterPoint(), CPoint(rcField.left + 2, rcField.top + 1)})
+            EXPECT_EQ(page.GetWidget()->childAt(pt.x, pt.y), field->GetWidget());
+        const SliderGeometry& g = fader->Geometry();
+        EXPECT_LE(rcFader.top + g.PosToPixel(g.nMax) + (g.nThumbHeight + 1) / 2, rcField.top);
+    }
     for (int cn : {0, 1}) {
         g_bChinese = cn;
         page.UpdateLanguage();

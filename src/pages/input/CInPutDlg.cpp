@@ -37,10 +37,11 @@ constexpr int kLampSize = 14;
 constexpr int kBarLeft = 221;
 constexpr int kBarTop = 462;
 
-// Fader pictures: the PEQ tracks (band 0, last band, the others), thumbs.
+// Fader pictures: the track, the thumbs and the plate behind them.
 constexpr UINT kTrackTemplate = 610;
 constexpr UINT kThumb = 626;
 constexpr UINT kThumbActive = 627;
+constexpr UINT kThumbBack = 628;
 
 void RegisterInputTemplates()
 {
@@ -223,6 +224,7 @@ void CInPutDlg::InitControls()
         CBitmapSlider& fader = m_sliderGain[n];
         fader.SetBitmapChannel(kTrackTemplate, kTrackTemplate, FALSE);
         fader.SetBitmapThumb(kThumb, kThumbActive, TRUE, SLIDER_KEY_FROM_PIXEL);
+        fader.SetBitmapThumbBg(kThumbBack);
         fader.SetRange(0, 240);
         fader.SetMoveNotify(TRUE);
         fader.SetMargin(n == 0 ? 0 : 15, 1, 1, 1);

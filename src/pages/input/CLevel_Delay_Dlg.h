@@ -160,6 +160,9 @@ private:
     CPageHost* Host() const;
     void InitControls();
     void InitOutputControls();
+    // Puts the level field over its fader and gives the fader nMarginBottom, plus what of it
+    // the field covers, so the thumb never goes under the field.
+    void KeepFieldClear(CBitmapSlider& fader, CNumEdit& field, int nMarginBottom);
 
     // Master and inputs.
     void OnMasterLevelEdit();
