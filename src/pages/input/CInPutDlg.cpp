@@ -138,7 +138,26 @@ void CInPutDlg::OnDestroy()
 {
     if (g_pInputPage == this)
         g_pInputPage = nullptr;
+    UnlinkFaders();
     CDialog::OnDestroy();
+}
+
+void CInPutDlg::UnlinkFaders()
+{
+    // The bands outlive the page: none may keep a fader of it (a frequency change or a graph
+    // drag writes through the linked control).
+    if (!m_pScene)
+        return;
+    for (int i = 0; i < INPUT_MUSIC_CODES; ++i) {
+        const CMusic_InData* music = m_pScene->GetMusicData(i);
+        for (int n = 0; music && n < music->GetFilterCount(); ++n) {
+            CFilter* f = music->GetFilter(n);
+            ILinkedSlider* linked = f ? f->GetLinkedCtrl() : nullptr;
+            for (CBitmapSlider& fader : m_sliderGain)
+                if (linked == &fader)
+                    f->SetLinkedCtrl(nullptr);
+        }
+    }
 }
 
 void CInPutDlg::OnCancel()
