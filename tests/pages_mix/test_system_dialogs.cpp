@@ -242,6 +242,41 @@ TEST_F(SystemDialogTest, OutOfRangeModelValuesOpenWithoutMessages)
     EXPECT_EQ(Out(0).GetLimitThreshold(), 500);  // the model keeps what it holds
 }
 
+TEST_F(SystemDialogTest, HiddenCombosSelectTheInputSidesAndReapplyTheRelease)
+{
+    Open();
+    for (int n = 0; n < SYS_COMBO_CHANNELS; ++n) {
+        EXPECT_FALSE(dlg->m_comboAttackFactor[n].IsWindowVisible());
+        EXPECT_FALSE(dlg->m_comboInputSelect[n].IsWindowVisible());
+        EXPECT_EQ(dlg->m_comboAttackFactor[n].GetCount(), 6);
+        EXPECT_EQ(dlg->m_comboInputSelect[n].GetCount(), 3);
+    }
+    auto choose = [this](CComboBox& combo, UINT id, int entry) {
+        combo.SetCurSel(entry);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(combo.GetSafeHwnd()));
+    };
+    // Input selection: which side of the output's input stays muted.
+    struct Side {
+        int entry;  // -1: no selection
+        BOOL left, right;
+    };
+    const Side sides[] = {{0, 0, 1}, {1, 1, 0}, {2, 0, 0}, {-1, 0, 0}};
+    for (const Side& c : sides) {
+        SCOPED_TRACE(c.entry);
+        choose(dlg->m_comboInputSelect[4], IDC_SYS_INPUT_SELECT + 4, c.entry);
+        EXPECT_EQ(Out(4).GetInLeftMute(), c.left);
+        EXPECT_EQ(Out(4).GetInRightMute(), c.right);
+    }
+    EXPECT_EQ(Out(3).GetInLeftMute(), 1);  // the default of an output nobody chose for
+    // An attack factor re-applies the channel's release field, and its link partners show it.
+    g_nLinkGroup[1] = g_nLinkGroup[0] = 1;
+    dlg->m_spin[SYS_LIMIT_RELEASE][0].SetPos(300);
+    choose(dlg->m_comboAttackFactor[0], IDC_SYS_ATTACK_FACTOR + 0, 3);
+    EXPECT_EQ(Out(0).GetLimitRelease(), 250);
+    EXPECT_EQ(Out(1).GetLimitRelease(), 250);
+    EXPECT_EQ(Text(SYS_LIMIT_RELEASE, 1), "300ms");
+}
+
 TEST_F(SystemDialogTest, EnterLeavesTheDialogOpen)
 {
     Open();
