@@ -236,6 +236,28 @@ TEST_F(LevelPageTest, TypesPlaceOutputsOnTheCarAndASharedPositionEditsTheLaterOu
     EXPECT_TRUE(page.m_btnIcon[6 - 1].GetCheck());
 }
 
+TEST_F(LevelPageTest, EachSpeakerTypeHasItsIconIdAndAClickOnItSelectsItsOutput)
+{
+    // Types 1..24: the rear speakers (13..18) follow the centre ones (19..21) in the ids.
+    const UINT ids[LD_ICONS] = {6040, 6041, 6042, 6043, 6044, 6045, 6046, 6047, 6048, 6049, 6050, 6051,
+                                6055, 6056, 6057, 6058, 6059, 6060, 6052, 6053, 6054, 6061, 6062, 6063};
+    for (int t = 1; t <= LD_ICONS; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(UINT(page.m_btnIcon[t - 1].GetDlgCtrlID()), ids[t - 1]);
+        EXPECT_EQ(CLevel_Delay_Dlg::IconIndexOf(ids[t - 1]), t - 1);
+    }
+    EXPECT_EQ(CLevel_Delay_Dlg::IconIndexOf(6064), -1);
+    // Output 7 as rear-left tweeter (13), output 8 as centre tweeter (19): each icon's click
+    // selects its own output and focuses its delay field.
+    SetTypes({1, 7, 2, 8, 3, 9, 13, 19, 22, 23});
+    Command(6055);
+    EXPECT_EQ(page.GetSelectedChannel(), 6);
+    EXPECT_EQ(CWnd::GetFocus(), &page.m_editPos[8]);
+    Command(6052);
+    EXPECT_EQ(page.GetSelectedChannel(), 7);
+    EXPECT_EQ(CWnd::GetFocus(), &page.m_editPos[6]);
+}
+
 TEST_F(LevelPageTest, LockedGroupStepsEveryMemberOneShownCentimetre)
 {
     // Front left with tweeter, midrange and woofer: three members, pairing kind 4.

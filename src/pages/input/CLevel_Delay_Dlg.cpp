@@ -453,8 +453,8 @@ BOOL CLevel_Delay_Dlg::OnCommand(WPARAM wParam, LPARAM)
         OnPositionDelayEdit(int(id - IDC_LD_POS_EDIT));
     else if (in(IDC_LD_POS_SPIN, LD_POSITIONS))
         OnPositionDelayEdit(int(id - IDC_LD_POS_SPIN));
-    else if (in(IDC_LD_ICON, LD_ICONS))
-        OnSpeakerIcon(int(id - IDC_LD_ICON));
+    else if (IconIndexOf(id) >= 0)
+        OnSpeakerIcon(IconIndexOf(id));
     else if (in(IDC_LD_LINK_BAR, LD_LINK_BARS))
         OnLinkBar(int(id - IDC_LD_LINK_BAR));
     else if (in(IDC_LD_UNIT_MS, 3))
