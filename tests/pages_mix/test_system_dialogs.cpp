@@ -315,6 +315,30 @@ TEST_F(AdvancedDialogTest, PercentEntriesStoreTheirBytesAndSendCommand8)
     EXPECT_TRUE(host.m_commands.empty());
 }
 
+TEST_F(AdvancedDialogTest, PercentSelectorStaysInsideTheDialogWithItsDropArrow)
+{
+    Open();
+    CRect client, rc;
+    dlg->GetClientRect(&client);
+    dlg->m_cmbPercent.GetWindowRect(&rc);
+    dlg->ScreenToClient(&rc);
+    CBitmap face;
+    ASSERT_TRUE(face.LoadBitmap(763));
+    EXPECT_EQ(rc.Size(), face.GetSize());
+    EXPECT_GE(rc.left, client.left);
+    EXPECT_LE(rc.right, client.right);
+    EXPECT_GE(rc.top, client.top);
+    EXPECT_LE(rc.bottom, client.bottom);
+    // The arrow, in the picture's right 15 pixels, is on the screen.
+    const QImage shot = dlg->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage pic = face.GetImage()->convertToFormat(QImage::Format_RGB32);
+    int same = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = pic.width() - 15; x < pic.width(); ++x)
+            same += shot.pixel(rc.left + x, rc.top + y) == pic.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(same, 15 * pic.height() * 9 / 10);
+}
+
 TEST_F(AdvancedDialogTest, SwitchTogglesByteAndSendsCommand5)
 {
     g_bySysParams[1] = 1;
