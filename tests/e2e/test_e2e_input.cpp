@@ -5,10 +5,13 @@
 
 #include "CFilter.h"
 #include "CInPutDlg.h"
+#include "AppMessages.h"
 #include "CMusic_InData.h"
+#include "CRouteMixCom.h"
 #include "Globals.h"
 #include "MessageBox.h"
 #include "SceneImage.h"
+#include "Sync.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,34 @@ TEST(E2eInputPage, ChoosingAnInputSendsCommandTwoWithTheCode)
     }
     EXPECT_EQ(g_nShownInput, 3);
     EXPECT_TRUE(rig.messages.Shown().empty());
+}
+
+TEST(E2eInputPage, AQueuedInputTypeReportLeavesTheChoiceStandingAndTheRestOfTheViewsQueueRuns)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    PageOnRig on(rig);
+    ASSERT_TRUE(on.created);
+    ASSERT_TRUE(PumpUntil([] { return g_byInputSource == 0 && g_nShownInput == 0; }));
+    // Waiting for the view when the user clicks: a device report of the old input and a mixer
+    // notice.
+    {
+        CSingleLock lock(g_csComm);
+        g_nDeviceInfo[0] = 0;
+    }
+    ASSERT_TRUE(rig.view->PostMessage(WM_INPUT_TYPE_RECEIVED, 0, 1));
+    ASSERT_TRUE(rig.view->PostMessage(WM_MIX_MATRIX_CHANGED, MixCellParam(2, 5), 37));
+    ASSERT_NE(rig.view->GetMixMemory(2, 5), 37);
+    on.page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IN_SELECTOR + 3, BN_CLICKED), 0);
+    // Both have been handled or dropped inside the click: the choice stands, the notice ran.
+    EXPECT_EQ(g_byInputSource, 3);
+    EXPECT_EQ(g_nShownInput, 3);
+    EXPECT_TRUE(on.page.GetSelector(3).GetCheck());
+    EXPECT_FALSE(on.page.GetSelector(0).GetCheck());
+    EXPECT_EQ(rig.view->GetMixMemory(2, 5), 37);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, rig.view->GetSafeHwnd(), WM_INPUT_TYPE_RECEIVED, WM_MIX_MATRIX_CHANGED, PM_NOREMOVE));
 }
 
 TEST(E2eInputPage, BandEditSendsTheInputsBandRecord)

@@ -99,8 +99,6 @@ TEST_F(InputPageTest, ChoosingAnInputSendsCommandTwoOnceAndLoadsIt)
     EXPECT_TRUE(page->GetSelector(4).GetCheck());
     EXPECT_FALSE(page->GetSelector(0).GetCheck());
     EXPECT_EQ(page->GetFreqSpin(2).GetPos(), 777);
-    // A queued device report of the old input cannot undo the choice.
-    EXPECT_EQ(g_nDeviceInfo[0], 4);
 
     host->commands.clear();
     Click(IDC_IN_SELECTOR + 4);
