@@ -279,10 +279,15 @@ TEST_F(LevelPageTest, LockedGroupStepsEveryMemberOneShownCentimetre)
 
     page.SendMessage(WM_COMMAND, IDC_LD_UNIT_CM, 0);
     ASSERT_EQ(g_nDelayUnit, 2);
+    // 100 steps are 2.083 ms, at 346 m/s (25 °C) 72 cm; one shown centimetre more is 73.
+    EXPECT_EQ(TextOf(page.m_editPos[1]), CString("72"));
     // The tweeter's own spin has stepped already; the page steps the others.
     page.SendMessage(WM_DELAY_SPIN_STEP, IDC_LD_POS_SPIN + 0, 1);
-    EXPECT_EQ(g_pOutChannel[2]->GetDelay(), StepDelayByCm(100, 1));
-    EXPECT_GT(g_pOutChannel[2]->GetDelay(), 100);
+    EXPECT_EQ(TextOf(page.m_editPos[1]), CString("73"));
+    const int stepped = g_pOutChannel[2]->GetDelay();
+    EXPECT_GT(stepped, 100);
+    // The smallest step count that shows 73 cm (72.5 cm rounded): 72.5 / 34.6 ms = 100.58 steps.
+    EXPECT_EQ(stepped, 101);
     EXPECT_EQ(g_pOutChannel[4]->GetDelay(), 960);  // at the end: stays
 
     // Unlocked again: the fields are writable and a step moves only the stepped output.
