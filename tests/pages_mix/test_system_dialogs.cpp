@@ -8,6 +8,7 @@
 #include "CKTV_OutData.h"
 #include "CMusic_InData.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -284,6 +285,36 @@ TEST_F(SystemDialogTest, EnterLeavesTheDialogOpen)
         QTest::keyClick(dlg->m_edit[SYS_LIMIT_LEVEL][0].GetWidget(), k);
         Pump();
         EXPECT_TRUE(dlg->GetSafeHwnd() && dlg->IsWindowVisible()) << k;
+    }
+}
+
+TEST_F(SystemDialogTest, EnterOrEscapeCommitsTheTypedValue)
+{
+    Open();
+    dlg->ShowWindow(SW_SHOW);
+    QWidget* w = dlg->GetWidget();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Case {
+        Qt::Key key;
+        int n;
+        const char* typed;
+        int code;  // limiter level code: (dBu + 30) * 10
+    };
+    for (const Case& c : {Case{Qt::Key_Return, 0, "-10", 200}, Case{Qt::Key_Escape, 1, "6", 360}}) {
+        SCOPED_TRACE(c.typed);
+        CNumEdit& e = dlg->m_edit[SYS_LIMIT_LEVEL][c.n];
+        e.SetFocus();
+        Pump();
+        ASSERT_EQ(CWnd::GetFocus(), &e);
+        e.SetSel(0, -1);
+        QTest::keyClicks(e.GetWidget(), c.typed);
+        QTest::keyClick(e.GetWidget(), c.key);
+        Pump();
+        EXPECT_EQ(Out(c.n).GetLimitThreshold(), c.code);
+        EXPECT_NE(CWnd::GetFocus(), &e);
+        EXPECT_TRUE(dlg->IsWindowVisible());
     }
 }
 

@@ -296,9 +296,12 @@ BOOL CCurSYSDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
     }
+    // The fields' own notices (EN_CHANGE, focus) go on to the fields, which learn from them
+    // that text was typed; only the value notice (code 0) of a field or its spin is an edit.
+    if (HIWORD(wParam) != 0)
+        return CDialog::OnCommand(wParam, lParam);
     if (id == IDC_SYS_NOISE_EDIT || id == IDC_SYS_NOISE_SPIN) {
-        if (HIWORD(wParam) == 0)
-            OnNoiseGate();
+        OnNoiseGate();
         return TRUE;
     }
     for (int f = 0; f < SYS_FIELDS; ++f) {
@@ -306,8 +309,7 @@ BOOL CCurSYSDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         const bool edit = id >= info.nEditBase && id < info.nEditBase + SYS_CHANNELS;
         const bool spin = id >= info.nSpinBase && id < info.nSpinBase + SYS_CHANNELS;
         if (edit || spin) {
-            if (HIWORD(wParam) == 0)
-                OnFieldChanged(f, int(id - (edit ? info.nEditBase : info.nSpinBase)));
+            OnFieldChanged(f, int(id - (edit ? info.nEditBase : info.nSpinBase)));
             return TRUE;
         }
     }
