@@ -47,6 +47,14 @@ struct MSG {
     CPoint pt;  // pointer position on the screen
 };
 
+// Posted messages still waiting in the user-interface thread's queue: the oldest one for hWnd
+// (null: any window) whose number lies in wMsgFilterMin..wMsgFilterMax (both 0: any), taken out
+// with PM_REMOVE (the loop then never delivers it) or left with PM_NOREMOVE. FALSE when none
+// waits. User-interface thread.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+
 // Mouse tracking (TrackMouseEvent): WM_MOUSELEAVE once the pointer leaves, WM_MOUSEHOVER once it
 // has rested for dwHoverTime ms. Each request is answered once.
 struct TRACKMOUSEEVENT {

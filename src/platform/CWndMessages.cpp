@@ -42,6 +42,19 @@ LRESULT CWnd::NotifyParent(WORD wNotifyCode)
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
+BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    IMessageSink* sink = MessageSink::Get();
+    if (!pMsg || !sink)
+        return FALSE;
+    MSG m{};
+    if (!sink->TakePosted(hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0, &m.hwnd, &m.message,
+                          &m.wParam, &m.lParam))
+        return FALSE;
+    *pMsg = m;
+    return TRUE;
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
 {
     if (!m_pWidget)

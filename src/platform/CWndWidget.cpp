@@ -419,7 +419,11 @@ void CWndWidget::HandleInputMethod(QEvent* e)
 
 bool CWndWidget::DeliverInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* target = m_pOwner;
+    return PreTranslateAndSend(m_pOwner, message, wParam, lParam);
+}
+
+bool CWndWidget::PreTranslateAndSend(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam)
+{
     const HWND hTarget = target->m_hWnd;
     MSG msg{hTarget, message, wParam, lParam, CPoint(QCursor::pos().x(), QCursor::pos().y())};
     for (CWnd* w = target; w;) {

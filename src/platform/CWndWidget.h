@@ -55,6 +55,11 @@ public:
     // lets Qt delete its widget later, never under the handler that is still running.
     static int EventDepth();
 
+    // Runs PreTranslateMessage from the target up its parent chain to its top-level window, then
+    // sends the message unless one of them swallowed it: the road of keyboard input, taken by
+    // posted keys too. False when swallowed or when the target went away.
+    static bool PreTranslateAndSend(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam);
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -69,8 +74,7 @@ private:
     void HandleMouse(QEvent* e);
     void HandleKey(QEvent* e);
     void HandleInputMethod(QEvent* e);
-    // Runs PreTranslateMessage along the parent chain, then sends the message unless swallowed.
-    // False when the message was swallowed or the window went away.
+    // PreTranslateAndSend to the widget's own window.
     bool DeliverInput(UINT message, WPARAM wParam, LPARAM lParam);
 
     CWnd* m_pOwner;

@@ -115,6 +115,9 @@ void RegisterViewMenus()
         {MenuPopup("", {MenuItem(CKRV330View::LanguageItemText(cn, GetSystemDefaultLCID()), 729),
                         MenuItem(cn ? "固件更新" : "Firmware Update", 727),
                         MenuItem(cn ? "高级" : "Advanced", 728),
+                        // The input page and the system dialog, whose form buttons stay hidden.
+                        MenuItem(cn ? "输入" : "Input", IDC_INPUT_DIALOG),
+                        MenuItem(cn ? "系统" : "System", IDC_SYSTEM),
                         MenuItem(cn ? "恢复出厂设置" : "Factory Reset", 738),
                         MenuItem(cn ? "帮助(&F)" : "Help(&F)", 730),
                         MenuItem(cn ? "关于(&A)..." : "About(&A)", 731)})});

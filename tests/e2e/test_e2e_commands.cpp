@@ -381,7 +381,7 @@ TEST(ViewCommands, LanguageItemFlipsEveryTextAndTheChoiceSurvivesARestart)
                       {"加载     机器预置场景(&E)", "另存为  机器预置场景(&I)", "删除     机器预置场景(&D)",
                        "加载     电脑上场景文件(&O)", "另存为  电脑上场景文件(&S)", "加载     机器所有场景",
                        "保存     机器所有场景"},
-                      {"English", "固件更新", "高级", "恢复出厂设置", "帮助(&F)", "关于(&A)..."},
+                      {"English", "固件更新", "高级", "输入", "系统", "恢复出厂设置", "帮助(&F)", "关于(&A)..."},
                       {"线路", "蓝牙", "数字", "关闭"},
                       "自定义",
                       "/commands_language_cn.png"};
@@ -390,8 +390,8 @@ TEST(ViewCommands, LanguageItemFlipsEveryTextAndTheChoiceSurvivesARestart)
                       {"Load     Machine Preset(&E)", "Save As Machine Preset(&I)", "Delete   Machine Preset(&D)",
                        "Load     PC Presets File(&O)", "Save As PC Presets File(&S)", "Load     All Presets",
                        "Save     All Presets"},
-                      {chineseSystem ? "中文" : "Chinese", "Firmware Update", "Advanced", "Factory Reset", "Help(&F)",
-                       "About(&A)"},
+                      {chineseSystem ? "中文" : "Chinese", "Firmware Update", "Advanced", "Input", "System", "Factory Reset",
+                       "Help(&F)", "About(&A)"},
                       {"Line", "Bluetooth", "SPDIF", "OFF"},
                       "Custom",
                       "/commands_language_en.png"};

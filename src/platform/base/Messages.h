@@ -93,6 +93,15 @@ public:
     virtual LRESULT Send(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     // True when the calling thread is the user-interface thread.
     virtual bool IsUiThread() = 0;
+    // Takes the oldest posted message still waiting for hWnd (null: any window) whose number
+    // lies in nMin..nMax (both 0: any) out of the queue, or only looks at it without bRemove.
+    // False when none waits; a sink that keeps no queue of its own never has one.
+    virtual bool TakePosted(HWND hWnd, UINT nMin, UINT nMax, bool bRemove, HWND* pWnd, UINT* pMsg, WPARAM* pWParam,
+                            LPARAM* pLParam)
+    {
+        (void)hWnd, (void)nMin, (void)nMax, (void)bRemove, (void)pWnd, (void)pMsg, (void)pWParam, (void)pLParam;
+        return false;
+    }
 };
 
 namespace MessageSink {
