@@ -401,8 +401,10 @@ TEST(E2ePresets, SaveAsWithoutALinkRenamesNothingAndSendsNothing)
 {
     LinkRig rig(LinkRig::Door::Usb);
     rig.hid->Unplug();
-    for (int n = 1; n <= 6; ++n)
-        std::snprintf(reinterpret_cast<char*>(g_StoredScenes[n - 1]), SCENE_NAME_SIZE, "Scene %d", n);
+    for (int n = 1; n <= 6; ++n) {
+        const std::string name = "Scene " + std::to_string(n);
+        std::memcpy(g_StoredScenes[n - 1], name.c_str(), name.size() + 1);
+    }
     rig.Start();
     PumpFor(50);
     ASSERT_FALSE(rig.view->IsLinked());
