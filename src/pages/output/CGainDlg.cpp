@@ -94,6 +94,9 @@ void CGainDlg::SetFaderRange(int nLow, int nHigh, BOOL bRedraw) { m_sliderLevel.
 
 void CGainDlg::SetLevel(int v)
 {
+    // A level from the device or a file beyond 0..66 is shown at the end of the range, without
+    // a box: this runs in every refresh of the page.
+    v = v < 0 ? 0 : (v > MASTER_LEVEL_MAX ? MASTER_LEVEL_MAX : v);
     m_spinLevel.SetPos(v);
     m_sliderLevel.SetValue(v);
     m_editLevel.SetValue(v);

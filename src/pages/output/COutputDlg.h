@@ -40,6 +40,10 @@ constexpr int OUTPUT_PAGE_HEIGHT = 663;
 constexpr int OUTPUT_BANDS = 31;
 constexpr int OUTPUT_STRIPS = 10;
 constexpr int SPEAKER_POSITIONS = 24;
+// Band gain index: 80..320 is -12..+12 dB on the page; 200 is flat (0.0 dB).
+constexpr int kBandGainMin = 80;
+constexpr int kBandGainMax = 320;
+constexpr int kFlatGainIndex = 200;
 
 // Control ids of the page.
 constexpr UINT IDC_BAND_FREQ_EDIT = 5200;  // + band
@@ -122,6 +126,8 @@ public:
     void UpdateInputButtonLook();
     void EnableDropButton(int bEnable, CComBoxBtn* pButton);
     void SetBandBypassLook(BOOL bBypassed, int n);
+    // Band n's gain field and fader show gain index nGainIndex, brought into 80..320 silently.
+    void ShowBandGain(int n, int nGainIndex);
     void UpdateSliderThumbs();
     void ApplyEqModeLook(BOOL bGeq);
     void HighlightBandLabel(int n, BOOL bOn);

@@ -64,8 +64,7 @@ void COutputDlg::ToggleAllBypass()
             continue;
         if (!m_bAllBypass) {
             m_nGain = f->GetGainIndex();
-            m_spinBandGain[b].SetPos(m_nGain);
-            m_sliderBandGain[b].SetValue(m_nGain);
+            ShowBandGain(b, m_nGain);
         }
         SetBandBypassLook(f->IsBypassed(), b);
     }

@@ -213,8 +213,7 @@ void COutputDlg::OnBandBypass(int n)
     if (m_bBypass) {
         SetBandBypassLook(TRUE, n);
     } else {
-        m_spinBandGain[n].SetPos(m_pFilter->GetGainIndex());
-        m_sliderBandGain[n].SetValue(m_pFilter->GetGainIndex());
+        ShowBandGain(n, m_pFilter->GetGainIndex());
         m_btnBypass[n].SetCheck(FALSE);
     }
     CopyBandBypassToGroup(n);
@@ -327,7 +326,7 @@ void COutputDlg::OnCrossoverFreq(bool bHigh)
             const int limit = other->GetFreq();
             if ((bHigh && freq > limit) || (!bHigh && freq < limit)) {
                 freq = limit;
-                spin.SetPos(freq);
+                spin.ShowPos(freq);
             }
         }
         f->SetFreq(freq, TRUE);

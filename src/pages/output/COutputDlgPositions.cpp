@@ -125,8 +125,8 @@ void COutputDlg::RefreshPositionDelay(int ch)
     if (const CKTV_OutData* out = Channel(ch))
         m_strip[ch].m_nPosDelay = out->GetDelay();
     const int p = SpeakerTypeToPosition(TypeOf(ch));
-    m_editPosDelay[p].SetValue(m_strip[ch].m_nPosDelay);
-    m_spinPosDelay[p].SetPos(std::clamp(m_strip[ch].m_nPosDelay, 0, kPositionDelayMax));
+    // The field follows its up-down; a delay beyond the range is shown at its end.
+    m_spinPosDelay[p].ShowPos(m_strip[ch].m_nPosDelay);
 }
 
 void COutputDlg::RefreshPositionDelays()
