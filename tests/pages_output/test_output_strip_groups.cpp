@@ -392,11 +392,18 @@ TEST_F(StripGroupTest, PasteCopiesForTheSpeakerTypeAndRangesAreChecked)
 // inches; a unit outside 1..3 changes nothing.
 TEST_F(StripGroupTest, DelayUnitReachesEveryStrip)
 {
+    for (int i = 0; i < 10; ++i)
+        Out(i)->SetDelay(short(90 * i + 5));
+    scene.ClearAllModified(0);
     for (int unit : {2, 3, 0, 4, 1}) {
         Post(WM_DELAY_UNIT_CHANGED, 2815, unit);
         const int type = unit == 0 || unit == 4 ? 2 : unit - 1;  // the last valid unit stays
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(page->m_strip[i].m_editDelay.GetType(), type) << unit << " strip " << i;
+            // Only the display changes: every output keeps its delay, nothing is stamped.
+            EXPECT_EQ(Out(i)->GetDelay(), 90 * i + 5) << unit << " output " << i;
+            EXPECT_EQ(Out(i)->IsLevelModified(), 0) << unit << " output " << i;
+        }
     }
 }
 

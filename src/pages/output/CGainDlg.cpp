@@ -137,9 +137,11 @@ BOOL CGainDlg::OnCommand(WPARAM wParam, LPARAM)
 {
     switch (LOWORD(wParam)) {
     case IDC_GAIN_LEVEL_EDIT:
-        // The field's value notice carries no code; its other notices are not new values.
-        if (HIWORD(wParam) == 0)
-            OnLevelFromField();
+        // The field's value notice carries no code. Its other notices (text changed, focus in
+        // and out) are the field's own: it takes typed text and shows its highlight by them.
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+        OnLevelFromField();
         return TRUE;
     case IDC_GAIN_LEVEL_SPIN:
         OnLevelFromField();

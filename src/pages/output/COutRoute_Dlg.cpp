@@ -300,13 +300,17 @@ BOOL COutRoute_Dlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_STRIP_GAIN_EDIT:
     case IDC_STRIP_GAIN_SPIN:
-        m_nGain = m_spinGain.GetPos();
-        m_sliderGain.SetValue(m_nGain);
-        Post(WM_STRIP_GAIN, m_nGain);
-        return TRUE;
     case IDC_STRIP_DELAY_EDIT:
     case IDC_STRIP_DELAY_SPIN:
-        Post(WM_STRIP_DELAY, m_spinDelay.GetPos());
+        // Only the value notice (no code) is a new value. The field's own notices (its text
+        // changed by a refresh, focus in and out) belong to the field, which needs them to take
+        // typed text; taken as edits they would switch outputs on and zero delays.
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+        if (id == IDC_STRIP_GAIN_EDIT || id == IDC_STRIP_GAIN_SPIN)
+            OnGainCommand();
+        else
+            Post(WM_STRIP_DELAY, m_spinDelay.GetPos());
         return TRUE;
     default: break;
     }
@@ -316,6 +320,20 @@ BOOL COutRoute_Dlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+void COutRoute_Dlg::OnGainCommand()
+{
+    m_nGain = m_spinGain.GetPos();
+    m_sliderGain.SetValue(m_nGain);
+    Post(WM_STRIP_GAIN, m_nGain);
+    MarkEdited();
+}
+
+void COutRoute_Dlg::MarkEdited()
+{
+    if (m_nChannel >= 0 && m_nChannel < 10)
+        g_nLinkMark[m_nChannel] = 1;
 }
 
 void COutRoute_Dlg::OnFlag(int i)
@@ -338,12 +356,11 @@ void COutRoute_Dlg::SetFlagLook(int i)
 
 void COutRoute_Dlg::OnFader(WPARAM nID, bool bMoved)
 {
-    if (m_nChannel >= 0 && m_nChannel < 10)
-        g_nLinkMark[m_nChannel] = 1;
+    MarkEdited();
     if (nID != IDC_STRIP_FADER)
         return;
     m_nGain = m_sliderGain.GetValue();
-    m_spinGain.SetPos(m_nGain < 0 ? 0 : (m_nGain > kGainMax ? kGainMax : m_nGain));
+    m_spinGain.ShowPos(m_nGain);
     if (bMoved)
         m_editGain.SetFocus();
     Post(WM_STRIP_GAIN, m_nGain);

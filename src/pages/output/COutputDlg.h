@@ -382,6 +382,9 @@ public:
     void OnKeyStep(UINT nID, UINT nKey);
     // WM_KEY_ENTER.
     void OnKeyEnter(UINT nID);
+    // Enter, Tab, Left or Right in a speaker-position delay field: the typed delay is taken in
+    // place. FALSE for any other field.
+    BOOL TakePositionDelay(UINT nID);
 
 private:
     void GoTo(const KeyStep& step);

@@ -111,7 +111,7 @@ BOOL COutputDlg::PointerOutsideGraph(const CRect& rcGraph, CPoint ptNow, CPoint*
 void COutputDlg::OnKeyStep(UINT nID, UINT nKey)
 {
     const BOOL geq = g_pPageHost && g_pPageHost->GetEqModeCheck();
-    if (nKey == VK_LEFT || nKey == VK_RIGHT)
+    if ((nKey == VK_LEFT || nKey == VK_RIGHT) && !TakePositionDelay(nID))
         GoTo(WalkFrom(nID, nKey == VK_RIGHT, geq));
     // A pointer resting over the graph would keep a handle hot while the keys move the band.
     // The graph's rectangle is taken now, not at layout time: the window may have been dragged.
@@ -126,5 +126,16 @@ void COutputDlg::OnKeyStep(UINT nID, UINT nKey)
 
 void COutputDlg::OnKeyEnter(UINT nID)
 {
-    GoTo(EnterFrom(nID, g_pPageHost && g_pPageHost->GetEqModeCheck()));
+    if (!TakePositionDelay(nID))
+        GoTo(EnterFrom(nID, g_pPageHost && g_pPageHost->GetEqModeCheck()));
+}
+
+BOOL COutputDlg::TakePositionDelay(UINT nID)
+{
+    if (nID < IDC_POSITION_DELAY_EDIT || nID >= IDC_POSITION_DELAY_EDIT + SPEAKER_POSITIONS)
+        return FALSE;
+    // The walk does not pass the car picture: the typed delay is taken where it stands (its
+    // value notice), and the field keeps the focus for the next change.
+    m_editPosDelay[nID - IDC_POSITION_DELAY_EDIT].GetDelayValue();
+    return TRUE;
 }

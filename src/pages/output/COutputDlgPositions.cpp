@@ -239,10 +239,12 @@ BOOL COutputDlg::OnPositionCommand(UINT nID, UINT nCode)
         return TRUE;
     }
     if (nID >= IDC_POSITION_DELAY_EDIT && nID < IDC_POSITION_DELAY_EDIT + SPEAKER_POSITIONS) {
-        // Only the field's value notice (no notice code) carries a new delay.
+        // Only the field's value notice (no notice code) carries a new delay; its other notices
+        // go on to the field, which takes typed text and shows its highlight by them.
+        if (nCode != 0)
+            return FALSE;
         const int p = int(nID - IDC_POSITION_DELAY_EDIT);
-        if (nCode == 0)
-            OnPositionDelay(p, m_editPosDelay[p].m_nTag);
+        OnPositionDelay(p, m_editPosDelay[p].m_nTag);
         return TRUE;
     }
     if (nID >= IDC_POSITION_DELAY_SPIN && nID < IDC_POSITION_DELAY_SPIN + SPEAKER_POSITIONS) {
