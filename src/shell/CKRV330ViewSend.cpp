@@ -374,7 +374,7 @@ void CKRV330View::ResetOutputEqFrequencies()
             HoldSystemOutput(FALSE);
         ResetOutputEqChannel(ch);
         for (int i = 0; i < OUTPUT_CHANNELS; ++i)
-            if (i != ch && g_nLinkGroup[i] == g_nLinkGroup[ch])
+            if (IsLinkedOutput(i, ch))
                 ResetOutputEqChannel(i);
         if (m_bLinked)
             HoldSystemOutput(TRUE);

@@ -110,7 +110,9 @@ TEST_F(OutputStripsE2e, LinkGroupIsMutedCopiedAndUnmutedInOrder)
                                            "block 7",      "level 2 on 1", "level 6 on 1", "level 7 on 1"};
     ASSERT_TRUE(PumpUntil([&] { return Described(rig).size() >= want.size(); }));
     EXPECT_EQ(Described(rig), want);
-    EXPECT_EQ(g_nLinkGroup[6], mask);
+    // The table holds the group's value (its lowest member), never the mask.
+    for (int i : {2, 6, 7})
+        EXPECT_EQ(g_nLinkGroup[i], 2) << i;
     for (int i = 0; i < 10; ++i)
         page->m_strip[i].m_nLinkMask = 1 << i;
     rig.view->RebuildLinkGroups();

@@ -230,8 +230,9 @@ TEST_F(StripGroupTest, LinkGroupsChangedMutesCopiesAndLightsTheGroup)
     for (int i = 0; i < 10; ++i)
         page->m_strip[i].SetSelected(i == 7);
     Post(WM_LINK_GROUPS_CHANGED, 2, -1);
+    // The masks become group values, the lowest member's number; the others stay alone.
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(g_nLinkGroup[i], page->m_strip[i].m_nLinkMask) << i;
+        EXPECT_EQ(g_nLinkGroup[i], i == 6 || i == 7 ? 2 : i) << i;
     EXPECT_EQ(host.log, (std::vector<std::string>{"level 2 rec 31 on 0", "level 6 rec 31 on 0", "level 7 rec 31 on 0",
                                                   "copy 2>6", "copy 6>7", "copy 2>7", "level 2 rec 31 on 1",
                                                   "level 6 rec 31 on 1", "level 7 rec 31 on 1"}));
@@ -248,6 +249,9 @@ TEST_F(StripGroupTest, LinkGroupsChangedMutesCopiesAndLightsTheGroup)
     EXPECT_EQ(page->m_strip[7].GetGain(), 350);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(page->m_strip[i].IsSelected(), i == 1 || i == 9) << i;
+    EXPECT_EQ(g_nLinkGroup[9], 1);
+    EXPECT_TRUE(IsLinkedOutput(1, 9));
+    EXPECT_FALSE(IsLinkedOutput(1, 2));
     // A joining output outside 0..9 is dropped.
     host.log.clear();
     Post(WM_LINK_GROUPS_CHANGED, 2, 12);
@@ -277,27 +281,34 @@ TEST_F(StripGroupTest, GroupLampsAllLitWhenAnyIsElseAllDark)
     }
 }
 
-// Pairing outputs 2 and 3: each leaves a group it shared or a group apart from the other, gets
-// a group value no other output holds, has its group byte cleared and its limiter record
-// stamped; b takes a's settings inside a's mute.
+// Pairing outputs 2 and 3: each that was linked to another output leaves its group (output 1's
+// group, value 0, like any other), gets a value no other output holds, has its group byte
+// cleared and its limiter record stamped; an output alone is left as it was. The links among
+// the other outputs stay. b takes a's settings inside a's mute.
 TEST_F(StripGroupTest, PairingLeavesTheGroupsWithoutJoiningAnother)
 {
     struct Case {
         const char* what;
-        int groupA, groupB;
+        std::vector<int> groups;
         std::vector<std::string> leaves;
     };
     const Case cases[] = {
-        {"own groups", 2, 3, {"leave 2 from 2", "leave 3 from 3"}},
-        {"one group with output 6", 6, 6, {"leave 2 from 6", "leave 3 from 6"}},
-        {"both in output 1's group", 0, 0, {}},
-        {"a in output 1's group", 0, 7, {"leave 3 from 7"}},
+        {"each alone", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+        {"one group with output 7", {0, 1, 6, 6, 4, 5, 6, 7, 8, 9}, {"leave 2 from 6", "leave 3 from 6"}},
+        {"linked to each other only", {0, 1, 2, 2, 4, 5, 6, 7, 8, 9}, {"leave 2 from 2"}},
+        {"both in output 1's group", {0, 1, 0, 0, 4, 5, 6, 7, 8, 9}, {"leave 2 from 0", "leave 3 from 0"}},
+        {"a in output 1's group, b with output 8", {0, 1, 0, 7, 4, 5, 6, 7, 8, 9}, {"leave 2 from 0", "leave 3 from 7"}},
+        {"output 1 and 2 linked beside the pair", {0, 0, 0, 3, 4, 5, 6, 7, 8, 9}, {"leave 2 from 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
-        g_nLinkGroup[2] = c.groupA;
-        g_nLinkGroup[3] = c.groupB;
+        for (int i = 0; i < 10; ++i)
+            g_nLinkGroup[i] = c.groups[i];
+        bool wasLinked[10][10];
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                wasLinked[i][j] = IsLinkedOutput(i, j);
         GroupByte(2) = GroupByte(3) = 9;
         scene.ClearAllModified(0);
         host.log.clear();
@@ -309,26 +320,20 @@ TEST_F(StripGroupTest, PairingLeavesTheGroupsWithoutJoiningAnother)
             want.push_back(s);
         EXPECT_EQ(host.log, want);
         for (int ch : {2, 3}) {
-            const bool left = c.groupA != c.groupB || c.groupA != 0;
-            if (!left || g_nLinkGroup[ch] == 0)
-                continue;
-            // Its group value is its own: no other output edits along with it.
-            for (int i = 0; i < 10; ++i) {
-                if (i != ch) {
-                    EXPECT_NE(g_nLinkGroup[i], g_nLinkGroup[ch]) << ch << " shares with " << i;
+            bool left = false;
+            for (const std::string& l : c.leaves)
+                left = left || l.rfind("leave " + std::to_string(ch), 0) == 0;
+            // No other output edits along with a pair output any more.
+            for (int i = 0; i < 10; ++i)
+                EXPECT_FALSE(IsLinkedOutput(i, ch)) << ch << " linked with " << i;
+            EXPECT_EQ(GroupByte(ch), left ? 0 : 9) << ch;
+            EXPECT_EQ(Out(ch)->IsLimitModified(), left ? 1 : 0) << ch;
+        }
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                if (i != 2 && i != 3 && j != 2 && j != 3) {
+                    EXPECT_EQ(IsLinkedOutput(i, j), wasLinked[i][j]) << i << "," << j;
                 }
-            }
-            EXPECT_EQ(GroupByte(ch), 0);
-            EXPECT_EQ(Out(ch)->IsLimitModified(), 1);
-        }
-        if (c.groupA == 0 && c.groupB == 0) {
-            EXPECT_EQ(GroupByte(2), 9);
-        }
-        // Output 1 stays alone unless a pair output already shared its group.
-        if (c.groupA != 0 && c.groupB != 0) {
-            for (int i = 1; i < 10; ++i)
-                EXPECT_NE(g_nLinkGroup[i], g_nLinkGroup[0]) << i;
-        }
     }
 }
 
@@ -509,7 +514,16 @@ TEST(OutputGroupRules, RelationAndSoloValue)
 {
     EXPECT_EQ(COutputDlg::GroupRelation(3, 4), 2);
     EXPECT_EQ(COutputDlg::GroupRelation(5, 5), 1);
-    EXPECT_EQ(COutputDlg::GroupRelation(0, 0), 0);
+    EXPECT_EQ(COutputDlg::GroupRelation(0, 0), 1);  // output 1's group is a group
+    EXPECT_EQ(COutputDlg::GroupRelation(0, 4), 2);
+    // A strip's member mask names the group by its lowest member, the strip's own bit counted.
+    struct MaskCase {
+        int ch, mask, value;
+    };
+    const MaskCase masks[] = {{4, 1 << 4, 4}, {6, (1 << 2) | (1 << 6) | (1 << 7), 2}, {7, 0, 7},
+                              {9, (1 << 0) | (1 << 9), 0}, {3, 1 << 8, 3}, {0, 1023, 0}};
+    for (const MaskCase& m : masks)
+        EXPECT_EQ(COutputDlg::GroupValueOfMask(m.ch, m.mask), m.value) << m.ch << " " << m.mask;
     struct Case {
         std::vector<int> groups;
         int ch;

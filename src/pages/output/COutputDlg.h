@@ -493,8 +493,11 @@ public:
     void ApplySpeakerGroupLink();
     // A message box (caption selector as AfxMessageBox); its answer.
     int ShowPageMessage(const CString& text, UINT nType, int nCaption);
-    // Two link-group values: 2 different, 1 equal and nonzero, 0 both zero.
+    // Two link-group values: 2 different groups, 1 the same group (0 is a group like any other).
     static int GroupRelation(int g1, int g2);
+    // The link-group value of output nCh whose strip holds member mask nMask: the lowest
+    // member of the mask (nCh's own bit counted), so one mask gives one value and never a mask.
+    static int GroupValueOfMask(int nCh, int nMask);
     // The link-group value output nCh takes when it leaves its group: its own number when no
     // other output holds it, else the lowest value no other output holds.
     static int SoloGroupValue(int nCh);

@@ -94,7 +94,7 @@ void COutputDlg::ApplyAllBypassToGroup()
             g_pPageHost->SendOutputChannelMuted(ch);
     };
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (g_nLinkGroup[i] != g_nLinkGroup[c])
+        if (i != c && !IsLinkedOutput(i, c))
             continue;
         if (i != c) {
             mute(i);

@@ -53,7 +53,7 @@ void COutputDlg::CopyToGroup(int nElement, const std::function<void(CFilter&)>& 
             store(*f);
     };
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (i == c || g_nLinkGroup[i] != g_nLinkGroup[c])
+        if (!IsLinkedOutput(i, c))
             continue;
         apply(i);
         if (IsPairHead(i))

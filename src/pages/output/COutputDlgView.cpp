@@ -46,14 +46,14 @@ LRESULT COutputDlg::SelectChannel(WPARAM n, LPARAM)
     const int c = (g_nCurOutput >= 0 && g_nCurOutput < OUTPUT_STRIPS) ? g_nCurOutput : 0;
     m_strip[c].SetSelected(FALSE);
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        if (g_nLinkGroup[i] == g_nLinkGroup[c])
+        if (IsLinkedOutput(i, c))
             m_strip[i].SetSelected(FALSE);
     ClearGroupHighlight(c);
     g_nCurOutput = int(n);
     MovePositionCheck(c, int(n));
     m_strip[n].SetSelected(TRUE);
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        if (g_nLinkGroup[i] == g_nLinkGroup[n])
+        if (IsLinkedOutput(i, int(n)))
             m_strip[i].SetSelected(TRUE);
     UpdateChannelView();
     if (GetSafeHwnd())
@@ -66,7 +66,7 @@ void COutputDlg::ClearGroupHighlight(int nChannel)
     if (nChannel < 0 || nChannel >= OUTPUT_STRIPS)
         return;
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        if (i != nChannel && g_nLinkGroup[i] == g_nLinkGroup[nChannel])
+        if (IsLinkedOutput(i, nChannel))
             m_strip[i].SetSelected(FALSE);
     CheckOutputGroupPositions(nChannel, FALSE);
 }
@@ -76,7 +76,7 @@ void COutputDlg::SetGroupHighlight(int nChannel)
     if (nChannel < 0 || nChannel >= OUTPUT_STRIPS)
         return;
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (i == nChannel || g_nLinkGroup[i] != g_nLinkGroup[nChannel])
+        if (!IsLinkedOutput(i, nChannel))
             continue;
         m_strip[i].SetSelected(TRUE);
         m_graph.DrawGraph(-1);
@@ -92,7 +92,7 @@ void COutputDlg::ShowLinkGroups()
     m_graph.DrawGraph(-1);
     const int c = g_nCurOutput;
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        m_strip[i].SetSelected(c >= 0 && c < OUTPUT_STRIPS && g_nLinkGroup[i] == g_nLinkGroup[c]);
+        m_strip[i].SetSelected(i == c || IsLinkedOutput(i, c));
 }
 
 void COutputDlg::ApplyLinkMode()
