@@ -128,4 +128,49 @@ TEST_F(OutputFieldsTest, TypedValuesAreTakenHoweverTheTypingEnds)
     }
 }
 
+// Up and Down in a field step it by one through its hidden up-down, and the step is an edit:
+// stored and stamped like a typed value, and the field keeps the focus.
+TEST_F(OutputFieldsTest, UpAndDownStepTheFieldAndTheStepIsStored)
+{
+    const int pos = COutputDlg::SpeakerTypeToPosition(SpeakerTypeOf(g_bySpeakerType, 1));
+    ASSERT_LT(pos, SPEAKER_POSITIONS);
+    struct Field {
+        const char* what;
+        std::function<CNumEdit&()> edit;
+        std::function<int()> value;  // from the model
+        int start, up, down;
+        std::function<bool()> stamped;
+    };
+    const Field fields[] = {
+        {"band 6 gain (index)", [&]() -> CNumEdit& { return page->m_editBandGain[5]; },
+         [&] { return Out(0)->GetFilter(5)->GetGainIndex(); }, 230, 231, 229,
+         [&] { return Out(0)->GetFilter(5)->GetModified() != 0; }},
+        {"output 4's strip gain", [&]() -> CNumEdit& { return page->m_strip[3].m_editGain; },
+         [&] { return int(Out(3)->GetGain()); }, 480, 481, 479, [&] { return Out(3)->IsLevelModified() != 0; }},
+        {"output 2's position delay", [&]() -> CNumEdit& { return page->m_editPosDelay[pos]; },
+         [&] { return int(Out(1)->GetDelay()); }, 96, 97, 95, [&] { return Out(1)->IsLevelModified() != 0; }},
+    };
+    for (const Field& f : fields) {
+        for (const bool up : {true, false}) {
+            SCOPED_TRACE(std::string(f.what) + (up ? ", Up" : ", Down"));
+            Start();
+            Out(0)->GetFilter(5)->SetGainIndex(230);
+            Out(3)->SetGain(480);
+            Out(1)->SetDelay(96);
+            page->UpdateChannelView();
+            Pump();
+            rig.scene.ClearAllModified(0);
+            ASSERT_EQ(f.value(), f.start);
+            CNumEdit& edit = f.edit();
+            edit.SetFocus();
+            Pump();
+            QTest::keyClick(edit.GetWidget(), up ? Qt::Key_Up : Qt::Key_Down);
+            Pump();
+            EXPECT_EQ(f.value(), up ? f.up : f.down);
+            EXPECT_TRUE(f.stamped());
+            EXPECT_EQ(CWnd::GetFocus(), &edit);  // the field keeps the focus for the next step
+        }
+    }
+}
+
 }  // namespace

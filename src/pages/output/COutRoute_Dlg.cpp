@@ -76,9 +76,9 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_sliderGain.Create("", vis | SS_NOTIFY, CRect(8, 120, 40, 240), this, IDC_STRIP_FADER);
     m_editGain.Create(vis | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, CRect(44, 122, 94, 140), this,
                       IDC_STRIP_GAIN_EDIT);
-    m_spinGain.Create(WS_CHILD, CRect(0, 0, 0, 0), this, IDC_STRIP_GAIN_SPIN);
+    m_spinGain.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_GAIN_SPIN);
     m_editDelay.Create(WS_CHILD | WS_DISABLED | ES_CENTER, CRect(44, 142, 94, 158), this, IDC_STRIP_DELAY_EDIT);
-    m_spinDelay.Create(WS_CHILD, CRect(0, 0, 0, 0), this, IDC_STRIP_DELAY_SPIN);
+    m_spinDelay.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_DELAY_SPIN);
     for (int i = 0; i < STRIP_FLAGS; ++i) {
         const bool visible = i < 3;
         const DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0) | (i >= 6 ? WS_DISABLED : 0);
@@ -423,6 +423,8 @@ void COutRoute_Dlg::PrepareSpeakerMenu()
 void COutRoute_Dlg::OnKeyStep(UINT nID, UINT nKey)
 {
     if (nID != IDC_STRIP_GAIN_EDIT)
+        return;
+    if (m_spinGain.StepByArrowKey(nKey))
         return;
     CWnd* target = nullptr;
     if (nKey == VK_LEFT)

@@ -378,13 +378,15 @@ public:
     };
     static KeyStep WalkFrom(UINT nID, BOOL bRight, BOOL bGeq);
     static KeyStep EnterFrom(UINT nID, BOOL bGeq);
-    // WM_NUMEDIT_KEYDOWN: Left and Right walk; other keys do nothing.
+    // WM_NUMEDIT_KEYDOWN: Left and Right walk; Up and Down step the field; other keys do nothing.
     void OnKeyStep(UINT nID, UINT nKey);
     // WM_KEY_ENTER.
     void OnKeyEnter(UINT nID);
     // Enter, Tab, Left or Right in a speaker-position delay field: the typed delay is taken in
     // place. FALSE for any other field.
     BOOL TakePositionDelay(UINT nID);
+    // The hidden up-down of the page's field nID; null for any other id.
+    CNumSpin* SpinOfEdit(UINT nID);
 
 private:
     void GoTo(const KeyStep& step);
