@@ -397,6 +397,10 @@ void COutputDlg::SetLanguageTexts()
     const bool cn = g_bChinese != 0;
     const int unitSel = g_nDelayUnit >= 1 && g_nDelayUnit <= 3 ? g_nDelayUnit - 1 : 0;
     m_btnDelayUnit.ResetContent();
+    // The master panel's toggle has one set of faces for both languages; its level field may
+    // show OFF, which is a word of the language.
+    m_dlgGain.m_editLevel.UpdateOffText();
+    m_dlgGain.m_btnOn.SetBitmaps(882, 883, 884, 884, 885, 882);
     if (cn) {
         m_btnLinkLR.SetBitmaps(1054, 1055, 1055, 1056, 1056, 1054);
         for (const char* s : {"毫秒", "厘米", "英寸"})
