@@ -86,6 +86,15 @@ protected:
         }
     }
     CKTV_OutData* Out(int ch) { return scene.GetOutData(ch); }
+    // The outputs' speaker types, and the car picture shown from them.
+    void UseSpeakerTypes(const int (&types)[10])
+    {
+        ResetSpeakerTypes();
+        for (int ch = 0; ch < 10; ++ch)
+            SpeakerTypeOf(g_bySpeakerType, ch) = BYTE(types[ch]);
+        ApplyChannelSpeakerTypes();
+        page->RefreshPositions();
+    }
     void Post(UINT message, WPARAM w, LPARAM l)
     {
         page->PostMessage(message, w, l);
@@ -484,12 +493,8 @@ TEST_F(StripGroupTest, FirstBandFocusFollowsTheModeAndLeavesAnEditAlone)
 // The big-curve view hides every speaker position; leaving it shows those of typed outputs only.
 TEST_F(StripGroupTest, BigCurveHidesThePositionsAndBringsBackTheTypedOnes)
 {
-    ResetSpeakerTypes();
     const int types[10] = {1, 0, 7, 0, 0, 24, 0, 0, 0, 0};
-    for (int ch = 0; ch < 10; ++ch)
-        SpeakerTypeOf(g_bySpeakerType, ch) = BYTE(types[ch]);
-    ApplyChannelSpeakerTypes();
-    page->RefreshPositions();
+    UseSpeakerTypes(types);
     std::vector<int> typed;
     for (int t : types)
         if (t)
@@ -505,6 +510,46 @@ TEST_F(StripGroupTest, BigCurveHidesThePositionsAndBringsBackTheTypedOnes)
             const bool shown = std::count(typed.begin(), typed.end(), p) > 0;
             EXPECT_EQ(page->m_btnPosition[p].IsWindowVisible() != 0, shown) << p;
             EXPECT_EQ(page->m_editPosDelay[p].IsWindowVisible() != 0, shown) << p;
+        }
+    }
+    ResetSpeakerTypes();
+}
+
+// While the big graph covers the car picture, nothing puts a position back over it: neither a
+// strip's new speaker type nor a scene load. The positions come back, the new one with them, when
+// the big view ends.
+TEST_F(StripGroupTest, PositionsStayHiddenUnderTheBigGraphUntilItEnds)
+{
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int newType;  // output 2's type afterwards
+    } rows[] = {
+        {"a strip's speaker type", [&] { Post(WM_STRIP_SPEAKER_TYPE, 1, 8); }, 8},
+        {"a scene load", [&] { page->LoadRoutingFromImage(); }, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int types[10] = {1, 0, 7, 0, 0, 24, 0, 0, 0, 0};
+        UseSpeakerTypes(types);
+        page->ToggleBigCurve();
+        ASSERT_TRUE(g_bBigCurve);
+        row.act();
+        Pump();
+        for (int p = 0; p < SPEAKER_POSITIONS; ++p) {
+            EXPECT_FALSE(page->m_btnPosition[p].IsWindowVisible()) << p;
+            EXPECT_FALSE(page->m_editPosDelay[p].IsWindowVisible()) << p;
+        }
+        page->ToggleBigCurve();
+        Pump();
+        std::vector<int> shown;
+        for (int t : {1, 7, 24, row.newType})
+            if (t)
+                shown.push_back(COutputDlg::SpeakerTypeToPosition(t));
+        for (int p = 0; p < SPEAKER_POSITIONS; ++p) {
+            const bool want = std::count(shown.begin(), shown.end(), p) > 0;
+            EXPECT_EQ(page->m_btnPosition[p].IsWindowVisible() != 0, want) << p;
+            EXPECT_EQ(page->m_editPosDelay[p].IsWindowVisible() != 0, want) << p;
         }
     }
     ResetSpeakerTypes();

@@ -80,9 +80,13 @@ void COutputDlg::ShowPosition(int nType, BOOL bCheck, int ch)
     m_btnPosition[p].SetCheck(bCheck);
     m_btnPosition[p].SetTag(ch);
     m_btnPosition[p].SetLinkedButtons(nullptr, nullptr);
+    m_editPosDelay[p].m_nTag = ch;
+    // The big response graph covers the car picture: the position takes its channel now and
+    // shows when the big view ends (ToggleBigCurve shows every typed channel's position).
+    if (g_bBigCurve)
+        return;
     m_btnPosition[p].ShowWindow(SW_SHOW);
     m_editPosDelay[p].ShowWindow(SW_SHOW);
-    m_editPosDelay[p].m_nTag = ch;
     PlaceCentreButtons(nType, TRUE);
 }
 
