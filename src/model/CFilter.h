@@ -65,7 +65,8 @@ public:
     // Graphic-EQ mode: drags change the gain only.
     void SetFreqLock(BOOL bLock);
     // Called by the change scanner before it packs the record: steps the reference one octave
-    // towards the frequency and keeps the stamp set until they meet.
+    // towards the frequency and keeps the stamp set while they differ; the step that reaches
+    // the frequency leaves the stamp nValue, so that frame goes out once.
     void SetModified(int nValue);
     void SetCurveMode(int nMode) { m_nCurveMode = nMode; }
     void SetInputCrossoverMode(int nMode) { m_nInputXoverMode = nMode; }

@@ -172,13 +172,14 @@ TEST_F(ScannerRulesTest, LargeBandMoveGoesOutOneOctavePerFrame)
     g_bOnline = 1;
     Out(0).GetFilter(0)->SetFreq(100, 1);  // band 0 sits at 20 Hz
     std::vector<int> sent;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const auto frame = scene->GetNextSendData();
         ASSERT_TRUE(frame);
         ASSERT_EQ(frame->GetData()[9], 0);
         sent.push_back(frame->GetData()[14] | frame->GetData()[15] << 8);
     }
-    EXPECT_EQ(sent, (std::vector<int>{40, 80, 100, 100}));
+    // Each frame once: the one that reaches the frequency ends the walk.
+    EXPECT_EQ(sent, (std::vector<int>{40, 80, 100}));
     EXPECT_EQ(Next(), kPollHex);
 }
 
