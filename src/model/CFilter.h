@@ -10,7 +10,8 @@
 // never jumps across the spectrum in one step.
 //
 // Values read from the device are stored as they came, so a record packs back byte for byte;
-// every table lookup and every drawing clamps or draws flat instead.
+// every table lookup and every drawing clamps or draws flat instead. Only a crossover frequency
+// outside 20..20000 Hz is taken at the range's end when its record is unpacked.
 //
 // Thread: the pages and the graph change a filter on the user-interface thread; the change
 // scanner steps and packs it on the comm worker while holding g_csComm. No lock of its own.
