@@ -173,4 +173,44 @@ TEST_F(OutputFieldsTest, UpAndDownStepTheFieldAndTheStepIsStored)
     }
 }
 
+// A click in a field sends the field's value notice as a typed value does; with the value
+// unchanged it edits nothing: with the outputs linked in pairs and off, no output is switched on
+// and nothing is stamped.
+TEST_F(OutputFieldsTest, AClickInAFieldEditsNothing)
+{
+    const int pos = COutputDlg::SpeakerTypeToPosition(SpeakerTypeOf(g_bySpeakerType, 0));
+    ASSERT_LT(pos, SPEAKER_POSITIONS);
+    const struct {
+        const char* what;
+        std::function<CNumEdit&()> edit;
+    } fields[] = {
+        {"output 3's strip gain", [&]() -> CNumEdit& { return page->m_strip[2].m_editGain; }},
+        {"output 10's strip gain", [&]() -> CNumEdit& { return page->m_strip[9].m_editGain; }},
+        {"master level", [&]() -> CNumEdit& { return page->m_dlgGain.m_editLevel; }},
+        {"output 1's speaker-position delay", [&]() -> CNumEdit& { return page->m_editPosDelay[pos]; }},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        Start();
+        for (int ch = 0; ch < 10; ++ch) {
+            g_nLinkGroup[ch] = ch - ch % 2;
+            Out(ch)->SetOn(0);
+        }
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        Click(f.edit(), CPoint(6, 6));
+        Pump();
+        for (int ch = 0; ch < 10; ++ch) {
+            EXPECT_EQ(Out(ch)->GetOn(), 0) << ch;
+            EXPECT_EQ(Out(ch)->GetGain(), 600) << ch;
+            EXPECT_EQ(Out(ch)->IsLevelModified(), 0) << ch;
+        }
+        EXPECT_EQ(g_wMasterLevel, 60);
+        EXPECT_EQ(host.nSys5Pending, 0);
+    }
+    for (int ch = 0; ch < 10; ++ch)
+        g_nLinkGroup[ch] = ch;
+}
+
 }  // namespace

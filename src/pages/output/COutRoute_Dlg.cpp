@@ -324,7 +324,12 @@ BOOL COutRoute_Dlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void COutRoute_Dlg::OnGainCommand()
 {
-    m_nGain = m_spinGain.GetPos();
+    // A click in the field sends the same notice as a new value: only a gain that differs from
+    // the one shown is an edit (posted, it would switch the linked outputs on).
+    const int gain = m_spinGain.GetPos();
+    if (gain == m_nGain)
+        return;
+    m_nGain = gain;
     m_sliderGain.SetValue(m_nGain);
     Post(WM_STRIP_GAIN, m_nGain);
     MarkEdited();
