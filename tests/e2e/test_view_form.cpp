@@ -94,7 +94,7 @@ TEST_F(ViewForm, CustomNameNoticeLightsTheButtonInTheLanguage)
         view().SendMessage(WM_SCENE_NAME_CHANGED);
         EXPECT_EQ(view().GetSceneNameButton().GetWindowText(), cn ? "自定义" : "Custom");
         EXPECT_TRUE(view().GetSceneNameButton().GetCheck());
-        EXPECT_EQ(g_bSendSceneName, 1);
+        EXPECT_EQ(g_bSendSceneName, 0);  // the scanner sent the name with the notice
     }
 }
 
