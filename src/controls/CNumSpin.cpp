@@ -55,6 +55,8 @@ void CNumSpin::SetPos(int nPos)
         buddy->SetValue(nPos);
 }
 
+void CNumSpin::ShowPos(int nPos) { SetPos(nPos < m_nMin ? m_nMin : nPos > m_nMax ? m_nMax : nPos); }
+
 BOOL CNumSpin::IsBuddyModified()
 {
     const CNumEdit* buddy = Buddy();

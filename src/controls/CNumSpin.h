@@ -35,6 +35,9 @@ public:
     int GetDelayPos();
     // A value outside the range shows "Set Pos Error!" and is brought to the nearer end.
     virtual void SetPos(int nPos);
+    // A position the program shows (a value from the device or a file may lie outside the
+    // range): brought to the nearer end without a word, then as SetPos.
+    void ShowPos(int nPos);
     int GetPosition() const { return m_nPos; }
     virtual BOOL IsBuddyModified();
     // Moves the position from grid point to grid point in the direction of the last step.

@@ -84,7 +84,9 @@ void CFilter::SetModified(int nValue)
     } else {
         m_nRefFreq = m_nFreq;
     }
-    m_nModified = 1;
+    // The frame packed now carries the reference; once that is the frequency itself there is
+    // nothing left to send, so the last step is not sent a second time.
+    m_nModified = m_nRefFreq == m_nFreq ? nValue : 1;
 }
 
 // ---- gain, bandwidth, kind ----

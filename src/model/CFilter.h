@@ -10,7 +10,8 @@
 // never jumps across the spectrum in one step.
 //
 // Values read from the device are stored as they came, so a record packs back byte for byte;
-// every table lookup and every drawing clamps or draws flat instead.
+// every table lookup and every drawing clamps or draws flat instead. Only a crossover frequency
+// outside 20..20000 Hz is taken at the range's end when its record is unpacked.
 //
 // Thread: the pages and the graph change a filter on the user-interface thread; the change
 // scanner steps and packs it on the comm worker while holding g_csComm. No lock of its own.
@@ -65,7 +66,8 @@ public:
     // Graphic-EQ mode: drags change the gain only.
     void SetFreqLock(BOOL bLock);
     // Called by the change scanner before it packs the record: steps the reference one octave
-    // towards the frequency and keeps the stamp set until they meet.
+    // towards the frequency and keeps the stamp set while they differ; the step that reaches
+    // the frequency leaves the stamp nValue, so that frame goes out once.
     void SetModified(int nValue);
     void SetCurveMode(int nMode) { m_nCurveMode = nMode; }
     void SetInputCrossoverMode(int nMode) { m_nInputXoverMode = nMode; }

@@ -72,24 +72,18 @@ std::unique_ptr<CSendData> CKTV_Data::GetNextSendData()
     return frame;
 }
 
-// Once anything of the live scene has changed, the live scene is called "Custom" and the
-// device is told so; the view's handler of the message shows it and asks for the name once
-// more (g_bSendSceneName). Until then a stored scene in use keeps the name going out.
+// Once anything of the live scene has changed, the live scene is called "Custom", no stored
+// scene is in use any more, and the device is told so in one name frame; the view's handler of
+// the message only shows it. A name the user gives the scene goes out through g_bSendSceneName.
 std::unique_ptr<CSendData> CKTV_Data::ScanSceneName()
 {
     m_strName = FieldToString(g_Scene + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
-    if (m_strName != g_strCustomName) {
-        WriteCustomName();
-        return NameChanged();
-    }
-    if (g_byCurScene != 0)
-        return NameChanged();
-    if (g_strSceneNameBuf != g_strCustomName) {
-        g_strSceneNameBuf = g_strCustomName;
-        WriteCustomName();
-        return NameChanged();
-    }
-    return nullptr;
+    if (m_strName == g_strCustomName && g_byCurScene == 0 && g_strSceneNameBuf == g_strCustomName)
+        return nullptr;
+    g_byCurScene = 0;
+    g_strSceneNameBuf = g_strCustomName;
+    WriteCustomName();
+    return NameChanged();
 }
 
 std::unique_ptr<CSendData> CKTV_Data::ScanMusic(CMusic_InData& music)

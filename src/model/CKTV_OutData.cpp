@@ -63,7 +63,7 @@ void CKTV_OutData::ForEachLinked(F f) const
         return;
     for (int i = 0; i < LINK_CHANNELS; ++i) {
         CKTV_OutData* other = g_pOutChannel[i];
-        if (i != m_nChannel && other && other != this && g_nLinkGroup[i] == g_nLinkGroup[m_nChannel])
+        if (other && other != this && IsLinkedOutput(i, m_nChannel))
             f(*other);
     }
 }

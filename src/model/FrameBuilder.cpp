@@ -34,7 +34,7 @@ BOOL IsChannelLinked(int channel)
     if (channel < 0 || channel >= LINK_CHANNELS)
         return FALSE;
     for (int i = 0; i < LINK_CHANNELS; ++i) {
-        if (i != channel && g_nLinkGroup[i] == g_nLinkGroup[channel])
+        if (IsLinkedOutput(i, channel))
             return TRUE;
     }
     return FALSE;

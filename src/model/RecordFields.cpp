@@ -25,7 +25,11 @@ void LoadCrossoverRecord(const BYTE* p, CFilter* pHighPass, CFilter* pLowPass)
         if (!filters[k])
             continue;
         const BYTE* q = p + 4 * k;
-        filters[k]->SetFreq(GetRecordWord(q), 0);
+        // A crossover outside the audible range (0 from a blank device, a damaged file) would
+        // sit where no field can show it and no octave step can leave it: it is taken at the
+        // range's end.
+        const int hz = WORD(GetRecordWord(q));
+        filters[k]->SetFreq(hz < CROSSOVER_FREQ_MIN ? CROSSOVER_FREQ_MIN : hz > CROSSOVER_FREQ_MAX ? CROSSOVER_FREQ_MAX : hz, 0);
         filters[k]->SetFilterClass(q[2], 0);
         filters[k]->SetSlope(q[3], 0);
         filters[k]->SetModified(0);

@@ -22,8 +22,12 @@ inline void PutRecordWord(BYTE* p, int v)
 // Crossover record: high-pass reference Hz (16 bits), class, slope, then the low-pass the
 // same way. A missing filter leaves its four bytes alone.
 void PutCrossoverRecord(BYTE* p, const CFilter* pHighPass, const CFilter* pLowPass);
+// The crossover frequencies a channel can hold, Hz.
+constexpr int CROSSOVER_FREQ_MIN = 20;
+constexpr int CROSSOVER_FREQ_MAX = 20000;
 // Loads both filters from a crossover record: frequency and reference take the record's
-// value, class and slope are stored, and the stamps end clear.
+// value (an unsigned word, brought into 20..20000 Hz), class and slope are stored, and the
+// stamps end clear.
 void LoadCrossoverRecord(const BYTE* p, CFilter* pHighPass, CFilter* pLowPass);
 
 // The name's bytes, at most nField of them, then zeros to the end of the field. Setters keep

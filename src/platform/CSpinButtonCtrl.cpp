@@ -82,6 +82,16 @@ int CSpinButtonCtrl::ArrowAt(CPoint point) const
     return point.y < rc.top + rc.Height() / 2 ? 1 : -1;
 }
 
+BOOL CSpinButtonCtrl::StepByArrowKey(UINT nKey)
+{
+    if (!m_hWnd || !(GetStyle() & UDS_ARROWKEYS) || !IsWindowEnabled())
+        return FALSE;
+    if (nKey != VK_UP && nKey != VK_DOWN)
+        return FALSE;
+    Step(nKey == VK_UP ? 1 : -1);
+    return TRUE;
+}
+
 bool CSpinButtonCtrl::Step(int nArrow)
 {
     // The upper arrow moves towards the upper end, whichever way round the range is.

@@ -10,7 +10,8 @@
 // Mouse: a left press on an arrow captures the mouse and steps once; while it is held over that
 // arrow the control steps again after 400 ms and then every 100 ms; the release ends with
 // SB_ENDSCROLL. The upper (right) arrow steps towards the upper end of the range. One notch of
-// the wheel is one step in its direction.
+// the wheel is one step in its direction. With UDS_ARROWKEYS the buddy's Up and Down keys step
+// it too: the buddy's parent hands them over (StepByArrowKey).
 //
 // User-interface thread.
 #pragma once
@@ -53,6 +54,9 @@ public:
 
     // The arrow under a client point: +1 the upper (right) one, -1 the lower (left) one, 0 none.
     int ArrowAt(CPoint point) const;
+    // A key pressed in the buddy. With UDS_ARROWKEYS, Up and Down step the control as its upper
+    // and lower arrows do (hidden or not); TRUE when the key was taken so.
+    BOOL StepByArrowKey(UINT nKey);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -497,10 +497,9 @@ void CKRV330View::SetSceneNameFromTitle(const CString& strTitle)
 
 LRESULT CKRV330View::OnSceneNameChanged(WPARAM, LPARAM)
 {
+    // The scanner has sent the name with the notice: asking for it again would only repeat it.
     m_btnSceneName.SetCheck(TRUE);
     m_btnSceneName.SetWindowText(g_bChinese ? g_strCustomNameCn : g_strCustomName);
-    CSingleLock lock(g_csComm);
-    g_bSendSceneName = 1;
     return 0;
 }
 

@@ -240,14 +240,14 @@ void CKRV330View::CopyOutputForSpeakerType(int nSrc, int nDst)
     const int type = SpeakerTypeOf(g_bySpeakerType, nDst);
     if (type == 1 || type == 7 || type == 13 || type == 16 || type == 19) {
         // A tweeter must not get the full range from a woofer: high-pass at 20 Hz at least,
-        // never off, and a low-pass below it opens to the top.
+        // never off, and a low-pass not above it opens to the top.
         BYTE rec[RECORD_SIZE];
         dst->GetFiltersRecord(rec);
         int hp = rec[0] | (rec[1] << 8);
         int lp = rec[4] | (rec[5] << 8);
         if (hp < 20)
             hp = 20;
-        if (lp < hp)
+        if (lp <= hp)
             lp = 20000;
         if (rec[3] == 8)
             rec[3] = 7;
@@ -376,7 +376,7 @@ void CKRV330View::ResetOutputEqFrequencies()
             HoldSystemOutput(FALSE);
         ResetOutputEqChannel(ch);
         for (int i = 0; i < OUTPUT_CHANNELS; ++i)
-            if (i != ch && g_nLinkGroup[i] == g_nLinkGroup[ch])
+            if (IsLinkedOutput(i, ch))
                 ResetOutputEqChannel(i);
         if (m_bLinked)
             HoldSystemOutput(TRUE);

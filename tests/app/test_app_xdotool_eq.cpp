@@ -16,9 +16,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +99,50 @@ fi
 waitfor '! xdotool search --onlyvisible --name "^Prompting$" >/dev/null 2>&1' && echo "LINK_CLOSED=yes"
 )SH";
 
+// With every output off: L/R Link and OK (left to right), then output 3's strip gain field typed
+// -12 and Enter, the front-left tweeter's position delay typed 1 and Enter, Up in band 5's gain
+// field, and band 6 (+15 dB from the device) bypassed, un-bypassed, and all bypassed and
+// restored; after each (and the all-bypass question answered), any box left on the screen is
+// reported. Places in the window:
+// output 3's gain field (403, 579), the tweeter's delay (24, 200), band 6's bypass (381, 438),
+// the page's Bypass All (1165, 331); OK of the link prompt at 34 % of its width.
+const char* const kFieldSteps = R"SH(
+boxes() { xdotool search --onlyvisible --name '^Prompting$' 2>/dev/null | wc -l; }
+at 1070 18 click 1
+Q=$(prompt)
+[ -n "$Q" ] && echo "LINK_PROMPT=shown" || echo "LINK_PROMPT=none"
+[ -n "$Q" ] && answer "$Q" 34 81
+waitfor '[ -e "$SYNC/linked" ]' && echo "LINKED=seen" || echo "LINKED=none"
+"$GRAB" "$SHOTS/xdotool_fields_linked.png" 30000 >/dev/null 2>&1
+type_into() { at $1 $2 click 1; sleep 0.3; xdotool key ctrl+a; xdotool type -- "$3"; xdotool key Return; }
+type_into 403 579 -12
+waitfor '[ -e "$SYNC/strip" ]' && echo "STRIP=seen" || echo "STRIP=none"
+type_into 24 200 1
+waitfor '[ -e "$SYNC/position" ]' && echo "POSITION=seen" || echo "POSITION=none"
+at 355 340 click 1
+sleep 0.3
+xdotool key Up
+waitfor '[ -e "$SYNC/up" ]' && echo "UP=seen" || echo "UP=none"
+"$GRAB" "$SHOTS/xdotool_fields_typed.png" 30000 >/dev/null 2>&1
+: > "$SYNC/bypass-start"
+# The band's bypass twice; then Bypass All twice, each time answering its question Yes (34 %).
+n=0
+for step in "381 438" "381 438" "1165 331" "1165 331"; do
+  at $step click 1
+  sleep 0.5
+  n=$((n + 1))
+  if [ "${step% *}" = 1165 ]; then
+    Q=$(prompt)
+    [ -n "$Q" ] && echo "ASKED_$n=yes" && answer "$Q" 34 81
+    sleep 0.5
+  fi
+  echo "BOXES_$n=$(boxes)"
+done
+waitfor '[ -e "$SYNC/restored" ]' && echo "RESTORED=seen" || echo "RESTORED=none"
+echo "BOXES=$(boxes)"
+"$GRAB" "$SHOTS/xdotool_fields_restored.png" 30000 >/dev/null 2>&1
+)SH";
+
 const char* const kEnd = R"SH(
 kill -TERM $P; wait $P; echo "EXIT=$?"
 )SH";
@@ -139,6 +186,70 @@ int LastBandWrite(const CDeviceEmulator& emu)
     return writes.empty() ? -1 : writes.back();
 }
 
+// The single-record writes and whole-block writes (a frame of all 37 records) to one output, in the order the device got
+// them, as the record they carry (a whole block gives that record out of the block).
+// Requests from..to of the log count (to 0: all).
+std::vector<std::vector<BYTE>> RecordWrites(const CDeviceEmulator& emu, int nChannel, int nRecord, size_t from = 0,
+                                            size_t to = 0)
+{
+    std::vector<std::vector<BYTE>> records;
+    const std::vector<std::vector<BYTE>> log = emu.GetRequestLog();
+    for (size_t i = from; i < (to ? std::min(to, log.size()) : log.size()); ++i) {
+        const std::vector<BYTE>& f = log[i];
+        if (f.size() < size_t(EMU_FRAME_OVERHEAD + EMU_RECORD_SIZE) || f[EMU_POS_CODE] != EMU_CODE_WRITE ||
+            f[EMU_POS_TYPE] != EMU_TYPE_OUTPUT || f[EMU_POS_CHANNEL] != nChannel)
+            continue;
+        size_t at = 0;
+        if (f[EMU_POS_RECORD] == nRecord && f.size() == size_t(EMU_FRAME_OVERHEAD + EMU_RECORD_SIZE))
+            at = EMU_POS_PAYLOAD;
+        else if (f.size() == size_t(EMU_FRAME_OVERHEAD + EMU_OUTPUT_RECORDS * EMU_RECORD_SIZE))
+            at = size_t(EMU_POS_PAYLOAD + nRecord * EMU_RECORD_SIZE);
+        if (at)
+            records.emplace_back(f.begin() + long(at), f.begin() + long(at + EMU_RECORD_SIZE));
+    }
+    return records;
+}
+
+int Word(const std::vector<BYTE>& record, int at) { return record[size_t(at)] | record[size_t(at) + 1] << 8; }
+
+// One output's record in the device's live scene.
+std::vector<BYTE> StoredRecord(const CDeviceEmulator& emu, int nChannel, int nRecord)
+{
+    const std::vector<BYTE> scene = emu.GetScene(0);
+    const size_t at = EMU_OUTPUT_OFFSET + size_t(nChannel) * EMU_OUTPUT_RECORDS * EMU_RECORD_SIZE +
+                      size_t(nRecord) * EMU_RECORD_SIZE;
+    return std::vector<BYTE>(scene.begin() + long(at), scene.begin() + long(at + EMU_RECORD_SIZE));
+}
+
+// The last requests the device got, in hex, for a failure's message.
+std::string LogTail(const CDeviceEmulator& emu, size_t n = 12)
+{
+    const std::vector<std::vector<BYTE>> log = emu.GetRequestLog();
+    std::string text;
+    for (size_t i = log.size() > n ? log.size() - n : 0; i < log.size(); ++i) {
+        text += "\n ";
+        for (size_t k = 0; k < std::min<size_t>(log[i].size(), 24); ++k) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", log[i][k]);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+// The program has nothing more to say: its last requests are state polls.
+bool Settled(const CDeviceEmulator& emu)
+{
+    const std::vector<std::vector<BYTE>> log = emu.GetRequestLog();
+    if (log.size() < 3)
+        return false;
+    for (size_t i = log.size() - 3; i < log.size(); ++i)
+        if (log[i][EMU_POS_CODE] != EMU_CODE_READ || log[i][EMU_POS_TYPE] != EMU_TYPE_SYSTEM ||
+            log[i][EMU_POS_CHANNEL] != EMU_SYS_POLL)
+            return false;
+    return true;
+}
+
 // A file the test drops into SYNC once ready holds, and only after the marks before it.
 struct Mark {
     const char* file;
@@ -155,13 +266,13 @@ Mark DeviceRead()
 
 // Runs the script; while it runs, drops each mark's file once it is due.
 ScriptValues RunScript(const std::string& script, CDeviceEmulator& emu, const QString& config, const QString& shots,
-                       int nPort, const std::vector<Mark>& marks)
+                       int nPort, const std::vector<Mark>& marks, const QString& lang)
 {
     const QDir sync(config + "/sync");
     QDir(sync).removeRecursively();
     QDir().mkpath(sync.path());
     QProcess run;
-    run.setProcessEnvironment(ProgramEnvironment(config, nPort));
+    run.setProcessEnvironment(ProgramEnvironment(config, nPort, lang));
     run.start(QStandardPaths::findExecutable("xvfb-run"),
               {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", QString::fromStdString(script), "sh", ORVANE_PROGRAM,
                ORVANE_SCREENGRAB, shots, sync.path()});
@@ -203,12 +314,13 @@ protected:
         ASSERT_TRUE(server.Start(0));
     }
     // The program started, the steps, the program ended; the emulator stops with the script.
-    ScriptValues Run(const char* steps, const char* name, const std::vector<Mark>& marks)
+    ScriptValues Run(const char* steps, const char* name, const std::vector<Mark>& marks,
+                     const QString& lang = QStringLiteral("en_US.UTF-8"))
     {
         const QString config = QString::fromStdString(TestEnv::TempDir()) + "/" + name;
         QDir().mkpath(config);
         const ScriptValues r =
-            RunScript(std::string(kStart) + steps + kEnd, emu, config, shots, server.GetPort(), marks);
+            RunScript(std::string(kStart) + steps + kEnd, emu, config, shots, server.GetPort(), marks, lang);
         server.Stop();
         return r;
     }
@@ -293,4 +405,138 @@ TEST_F(OutputPageByPointer, MapAndLinkButtonsOpenTheirPrompts)
     ASSERT_FALSE(map.isNull());
     ASSERT_FALSE(link.isNull());
     EXPECT_NE(map, link);
+}
+
+// With every output of the device off, the left/right link copies the pairs and switches no
+// output on; typed values in a strip's gain field and a position's delay field and Up in a band's
+// gain field each reach the device as that output's record; a band beyond the field's +12 dB
+// taken out of its bypass and back from the all-bypass pops no box.
+TEST_F(OutputPageByPointer, LinkSwitchesNothingOnAndTypedFieldsReachTheDevice)
+{
+    constexpr int kLevel = 31;          // an output's level record: on, polarity, gain, delay, mode, type
+    constexpr int kLoudBand = 5;        // band 6 of output 1: +15 dB from the device
+    constexpr int kLoudCode = 750;
+    std::vector<BYTE> scene = emu.GetScene(0);
+    for (int ch = 0; ch < EMU_OUTPUT_CHANNELS; ++ch)
+        scene[size_t(EMU_OUTPUT_OFFSET + (ch * EMU_OUTPUT_RECORDS + kLevel) * EMU_RECORD_SIZE)] = 0;
+    const size_t loud = size_t(EMU_OUTPUT_OFFSET + kLoudBand * EMU_RECORD_SIZE + 2);
+    scene[loud] = BYTE(kLoudCode & 0xFF);
+    scene[loud + 1] = BYTE(kLoudCode >> 8);
+    ASSERT_TRUE(emu.SetScene(0, scene));
+
+    size_t linkedAt = 0, bypassFrom = 0;
+    std::vector<BYTE> levelBefore;
+    bool allOffAfterLink = false;
+    const std::vector<Mark> marks = {
+        DeviceRead(),
+        // The right-hand outputs of the four pairs took their left partner's block.
+        {"linked", [&](const CDeviceEmulator& e, const QDir&) {
+             for (int ch : {1, 3, 5, 7})
+                 if (RecordWrites(e, ch, 0).empty())
+                     return false;
+             if (!Settled(e))
+                 return false;
+             linkedAt = e.GetRequestCount();
+             levelBefore = StoredRecord(e, 2, kLevel);
+             allOffAfterLink = true;
+             for (int ch = 0; ch < EMU_OUTPUT_CHANNELS; ++ch)
+                 allOffAfterLink = allOffAfterLink && StoredRecord(e, ch, kLevel)[0] == 0;
+             return true;
+         }},
+        {"strip", [&](const CDeviceEmulator& e, const QDir&) {
+             return Word(StoredRecord(e, 2, kLevel), 2) == 480 && Settled(e);
+         }},
+        {"position", [](const CDeviceEmulator& e, const QDir&) {
+             return Word(StoredRecord(e, 0, kLevel), 4) == 48 && Settled(e);
+         }},
+        {"up", [](const CDeviceEmulator& e, const QDir&) { return StoredGainCode(e) == 601 && Settled(e); }},
+        // Bypassed, back, all bypassed, all back: the loud band went flat and came back twice.
+        {"restored", [&](const CDeviceEmulator& e, const QDir& sync) {
+             if (!bypassFrom && sync.exists("bypass-start"))
+                 bypassFrom = e.GetRequestCount();
+             if (!bypassFrom || !Settled(e))
+                 return false;
+             std::vector<int> codes;
+             for (const std::vector<BYTE>& r : RecordWrites(e, 0, kLoudBand, bypassFrom))
+                 if (codes.empty() || codes.back() != Word(r, 2))
+                     codes.push_back(Word(r, 2));
+             return codes == std::vector<int>{kFlatCode, kLoudCode, kFlatCode, kLoudCode};
+         }},
+    };
+    const ScriptValues r = Run(kFieldSteps, "xdotool-fields", marks);
+    ASSERT_NE(r.Get("START"), "<missing>") << "the window never showed";
+    EXPECT_EQ(r.Get("LINK_PROMPT"), "shown");
+    ASSERT_EQ(r.Get("LINKED"), "seen") << LogTail(emu);
+    EXPECT_TRUE(allOffAfterLink);
+
+    // Until the first typed value, no level record and no copied block switched an output on.
+    size_t levelWrites = 0;
+    for (int ch = 0; ch < EMU_OUTPUT_CHANNELS; ++ch) {
+        for (const std::vector<BYTE>& level : RecordWrites(emu, ch, kLevel, 0, linkedAt)) {
+            EXPECT_EQ(level[0], 0) << "output " << ch + 1;
+            ++levelWrites;
+        }
+    }
+    EXPECT_GE(levelWrites, 4u);  // the four copied blocks at least
+
+    // -12 dB into output 3's field: its level record with gain step 480, switched on as any gain
+    // edit does, the rest as it was.
+    EXPECT_EQ(r.Get("STRIP"), "seen");
+    const std::vector<std::vector<BYTE>> strip = RecordWrites(emu, 2, kLevel, linkedAt);
+    ASSERT_FALSE(strip.empty());
+    ASSERT_EQ(levelBefore.size(), size_t(EMU_RECORD_SIZE));
+    std::vector<BYTE> expected = levelBefore;
+    expected[0] = 1;
+    expected[2] = BYTE(480 & 0xFF);
+    expected[3] = BYTE(480 >> 8);
+    EXPECT_EQ(strip.front(), expected);
+
+    // 1 ms typed into the front-left tweeter's delay: output 1's level record with 48 samples.
+    EXPECT_EQ(r.Get("POSITION"), "seen");
+    EXPECT_EQ(Word(StoredRecord(emu, 0, kLevel), 4), 48);
+    // Up in band 5's gain field: one step, sent.
+    EXPECT_EQ(r.Get("UP"), "seen");
+    EXPECT_EQ(LastBandWrite(emu), 601);
+
+    // No box at any step of the loud band.
+    EXPECT_EQ(r.Get("RESTORED"), "seen");
+    for (const char* key : {"BOXES_1", "BOXES_2", "BOXES_3", "BOXES_4", "BOXES"})
+        EXPECT_EQ(r.Get(key), "0") << key;
+    EXPECT_EQ(r.Get("ASKED_3"), "yes");
+    EXPECT_EQ(Word(StoredRecord(emu, 0, kLoudBand), 2), kLoudCode);
+    EXPECT_EQ(r.Get("EXIT"), "0");
+}
+
+// The master panel's output toggle under the fader wears its face in both languages: a picture
+// with a text on it, the same in each language.
+TEST_F(OutputPageByPointer, MasterToggleHasItsFaceInBothLanguages)
+{
+    const char* const grab = R"SH(
+"$GRAB" "$SHOTS/xdotool_master_$LANGNAME.png" 30000 >/dev/null 2>&1
+)SH";
+    QImage faces[2];
+    const char* const langs[2][2] = {{"en_US.UTF-8", "en"}, {"zh_CN.UTF-8", "cn"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(langs[i][1]);
+        if (i) {
+            ASSERT_TRUE(server.Start(0));
+        }
+        qputenv("LANGNAME", langs[i][1]);
+        const ScriptValues r = Run(grab, langs[i][1], {DeviceRead()}, QString::fromLatin1(langs[i][0]));
+        const auto start = r.Point("START");
+        ASSERT_NE(start.first, -1) << "the window never showed";
+        const QImage shot(shots + "/xdotool_master_" + langs[i][1] + ".png");
+        ASSERT_FALSE(shot.isNull());
+        // The toggle's place in the window: 40..72 x 652..670.
+        faces[i] = shot.copy(start.first + 40, start.second + 652, 32, 18);
+        QSet<QRgb> colours;
+        for (int y = 0; y < faces[i].height(); ++y)
+            for (int x = 0; x < faces[i].width(); ++x)
+                colours.insert(faces[i].pixel(x, y));
+        EXPECT_GT(colours.size(), 4) << "a blank box";
+        EXPECT_FALSE(colours.contains(qRgb(255, 255, 255)) && colours.size() < 8) << "a white box";
+    }
+    qunsetenv("LANGNAME");
+    // The same picture in both languages.
+    EXPECT_EQ(faces[0], faces[1]);
 }

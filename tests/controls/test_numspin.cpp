@@ -227,6 +227,21 @@ TEST_F(SpinTest, PositionOutsideTheRangeSaysSoAndTakesTheNearerEnd)
     EXPECT_EQ(ui.m_messages[1].first, "设定Pos错误!");
 }
 
+// What the program shows from the model is brought into the range without a box.
+TEST_F(SpinTest, ShownPositionTakesTheNearerEndSilently)
+{
+    Field(NUMTYPE_LEVEL, "", 80, 320, 200);
+    CModelUiRecorder ui;
+    const int cases[][2] = {{350, 320}, {-5, 80}, {79, 80}, {321, 320}, {230, 230}, {80, 80}};
+    for (const auto& c : cases) {
+        spin.ShowPos(c[0]);
+        EXPECT_EQ(spin.GetPosition(), c[1]) << c[0];
+        EXPECT_EQ(edit.GetValue(), c[1]) << c[0];
+    }
+    EXPECT_TRUE(ui.m_messages.empty());
+    EXPECT_TRUE(Heard().empty());  // showing is no edit: the parent hears nothing
+}
+
 TEST_F(SpinTest, StepStartsFromTheSpinsOwnPositionNotAValueSetOnTheBuddy)
 {
     Field(NUMTYPE_FREQ, "", 0, 100, 50);

@@ -8,6 +8,7 @@
 #include "CKRV330App.h"
 #include "CKTV_OutData.h"
 #include "COutputDlg.h"
+#include "FixedField.h"
 #include "Globals.h"
 #include "SceneImage.h"
 
@@ -94,6 +95,22 @@ TEST_F(OutputStripsE2e, FlagToggleClickReachesTheDeviceAsTheLimiterRecord)
     EXPECT_EQ(Described(rig), std::vector<std::string>{"limit 6 flags " + std::to_string(before)});
 }
 
+// The first edit after the connect makes the live scene a custom one: the device hears its level
+// record and the name "Custom" once, not once per rule that names the scene.
+TEST_F(OutputStripsE2e, FirstEditAfterConnectNamesTheSceneCustomOnce)
+{
+    Click(page->m_strip[4].m_btnOn);
+    ASSERT_TRUE(rig.WaitSettled());
+    int names = 0, levels = 0;
+    for (const Frame& f : rig.RequestsWithoutPolls()) {
+        names += f.size() > 16 && f[4] == 0xA1 && f[7] == 0x09 && f[8] == 0x00;
+        levels += Describe(f).rfind("level 4 on", 0) == 0;
+    }
+    EXPECT_EQ(levels, 1);
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(FieldToString(rig.emu.GetScene(0).data(), 16), "Custom");
+}
+
 // Outputs 2, 6 and 7 made one group by the link dialog's masks: the device hears each member go
 // off, outputs 6 and 7 take output 2's block, then each member back on.
 TEST_F(OutputStripsE2e, LinkGroupIsMutedCopiedAndUnmutedInOrder)
@@ -110,7 +127,9 @@ TEST_F(OutputStripsE2e, LinkGroupIsMutedCopiedAndUnmutedInOrder)
                                            "block 7",      "level 2 on 1", "level 6 on 1", "level 7 on 1"};
     ASSERT_TRUE(PumpUntil([&] { return Described(rig).size() >= want.size(); }));
     EXPECT_EQ(Described(rig), want);
-    EXPECT_EQ(g_nLinkGroup[6], mask);
+    // The table holds the group's value (its lowest member), never the mask.
+    for (int i : {2, 6, 7})
+        EXPECT_EQ(g_nLinkGroup[i], 2) << i;
     for (int i = 0; i < 10; ++i)
         page->m_strip[i].m_nLinkMask = 1 << i;
     rig.view->RebuildLinkGroups();

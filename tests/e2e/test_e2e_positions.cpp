@@ -205,6 +205,14 @@ TEST(PositionsE2e, LeftRightLinkCopiesEachPairsDestinationAndLocksTheTypes)
     };
     // The device's map: pairs CH1/CH2, CH3/CH4, CH5/CH6, CH7/CH8 (CH9 has no type).
     ASSERT_EQ(TypeOf(8), 0);
+    // Every output of the device switched off; the link must not switch any on (not in a
+    // copied block, not by a level record, not in the model).
+    const int onByte = BlockOffset(BLOCK_OUTPUT, 0) + OUT_REC_LEVEL * RECORD_SIZE;
+    for (int ch = 0; ch < 10; ++ch)
+        rig.view->GetOutputPage().OnStripOutputOn(ch, 0);
+    ASSERT_TRUE(rig.WaitSettled());
+    for (int ch = 0; ch < 10; ++ch)
+        ASSERT_EQ(rig.emu.GetScene(0)[size_t(onByte + ch * OUTPUT_BLOCK_SIZE)], 0) << ch;
     const Case cases[] = {{0, {1, 3, 5, 7}}, {1, {0, 2, 4, 6}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
@@ -225,6 +233,19 @@ TEST(PositionsE2e, LeftRightLinkCopiesEachPairsDestinationAndLocksTheTypes)
             return blocks.size() >= c.destinations.size();
         });
         EXPECT_EQ(blocks, c.destinations);
+        ASSERT_TRUE(rig.WaitSettled());
+        for (const Frame& f : rig.RequestsWithoutPolls()) {
+            if (f.size() < 16 || f[4] != 0xA1 || f[7] != 0x04)
+                continue;
+            const bool block = f.size() == 312;
+            if (block || f[9] == OUT_REC_LEVEL) {
+                EXPECT_EQ(f[14 + (block ? OUT_REC_LEVEL * RECORD_SIZE : 0)], 0) << "output " << int(f[8]) + 1;
+            }
+        }
+        for (int ch = 0; ch < 10; ++ch) {
+            EXPECT_EQ(rig.view->GetOutputPage().GetScene()->GetOutData(ch)->GetOn(), 0) << ch;
+            EXPECT_EQ(rig.emu.GetScene(0)[size_t(onByte + ch * OUTPUT_BLOCK_SIZE)], 0) << ch;
+        }
         EXPECT_EQ(g_bLRLink, 1);
         EXPECT_EQ(g_bAssignFlag, 1);
         EXPECT_TRUE(rig.view->GetLinkLRButton().GetCheck());

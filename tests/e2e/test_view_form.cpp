@@ -100,7 +100,7 @@ TEST_F(ViewForm, CustomNameNoticeLightsTheButtonInTheLanguage)
         view().SendMessage(WM_SCENE_NAME_CHANGED);
         EXPECT_EQ(view().GetSceneNameButton().GetWindowText(), cn ? "自定义" : "Custom");
         EXPECT_TRUE(view().GetSceneNameButton().GetCheck());
-        EXPECT_EQ(g_bSendSceneName, 1);
+        EXPECT_EQ(g_bSendSceneName, 0);  // the scanner sent the name with the notice
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(ViewForm, CopyToATweeterKeepsAUsableHighPass)
     const CopyCase cases[] = {
         {1, 10, 15, 8, 20, 20000, 7},     // tweeter: the low-pass below 20 Hz opens up
         {13, 500, 18000, 3, 500, 18000, 3},  // tweeter whose crossover is usable: kept
-        {3, 10, 15, 8, 10, 15, 8},        // woofer: the source's crossover as it is
+        {3, 10, 15, 8, 20, 20, 8},        // woofer: the source's crossover as loaded (at 20 Hz at least)
     };
     CKTV_OutData* src = rig.scene->GetOutData(0);
     for (const CopyCase& c : cases) {

@@ -158,11 +158,11 @@ TEST_F(InputChannelsTest, StampsAndCopies)
     EXPECT_EQ(u.GetLowPass()->GetModified(), 1);
     u.SetAllModified(0);
 
-    u.GetHighPass()->SetFreq(50, 1);  // from 20 Hz: 40, 50, then 50 once more as it settles
+    u.GetHighPass()->SetFreq(50, 1);  // from 20 Hz: 40, then 50, which settles it
     EXPECT_TRUE(u.TakeFilterChanges());
     EXPECT_EQ(u.GetHighPass()->GetRefFreq(), 40);
     EXPECT_TRUE(u.TakeFilterChanges());
-    EXPECT_TRUE(u.TakeFilterChanges());
+    EXPECT_EQ(u.GetHighPass()->GetRefFreq(), 50);
     EXPECT_FALSE(u.TakeFilterChanges());
 
     Music(2).SetVolume(123);

@@ -297,9 +297,9 @@ TEST_F(OutputChannelTest, StampsAndFilterChanges)
     EXPECT_TRUE(o.TakeFilterChanges());
     EXPECT_EQ(o.GetLowPass()->GetRefFreq(), 10000);
     EXPECT_TRUE(o.TakeFilterChanges());
+    EXPECT_EQ(o.GetLowPass()->GetRefFreq(), 5000);
     EXPECT_TRUE(o.TakeFilterChanges());
     EXPECT_EQ(o.GetLowPass()->GetRefFreq(), 4000);
-    EXPECT_TRUE(o.TakeFilterChanges());
     EXPECT_FALSE(o.TakeFilterChanges());
 }
 

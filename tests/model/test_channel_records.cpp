@@ -2,6 +2,10 @@
 // alone, the unpackers, and packers that have nowhere to write.
 #include "test_scene_support.h"
 
+#include "CFilter.h"
+#include "CKTV_OutData.h"
+#include "RecordFields.h"
+
 using namespace scene_test;
 
 namespace {
@@ -142,6 +146,43 @@ TEST_F(OutputRecordsTest, SendFiltersRecordSkipsTheOctaveWalk)
     EXPECT_EQ(ToHex(frame->GetData() + 14, 8), "88 13 02 01 20 4E 02 01");
     EXPECT_EQ(o.GetHighPass()->GetModified(), 0);
     EXPECT_EQ(Next(), kPollHex);
+}
+
+// A crossover outside 20..20000 Hz in a block from the device or a file is taken at the nearer
+// end (the word is unsigned); inside the range it is kept as it came. From there an edit walks
+// one octave per frame as from any other frequency.
+TEST_F(OutputRecordsTest, CrossoverOutsideTheAudibleRangeIsTakenAtItsEnd)
+{
+    g_bOnline = 1;
+    const struct {
+        WORD word;
+        int hz;
+    } cases[] = {{0, 20}, {19, 20}, {20, 20}, {1000, 1000}, {20000, 20000}, {20001, 20000}, {0x8000, 20000},
+                 {0xFFFF, 20000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        BYTE block[OUTPUT_BLOCK_SIZE];
+        std::memcpy(block, g_Scene + BlockOffset(BLOCK_OUTPUT, 4), sizeof block);
+        BYTE* filters = block + OUT_REC_FILTERS * RECORD_SIZE;
+        PutRecordWord(filters, c.word);
+        PutRecordWord(filters + 4, c.word);
+        CKTV_OutData& o = Out(4);
+        o.LoadFromDevice(block);
+        for (CFilter* f : {o.GetHighPass(), o.GetLowPass()}) {
+            EXPECT_EQ(f->GetFreq(), c.hz);
+            EXPECT_EQ(f->GetRefFreq(), c.hz);
+            EXPECT_EQ(f->GetModified(), 0);
+        }
+    }
+    BYTE block[OUTPUT_BLOCK_SIZE];
+    std::memcpy(block, g_Scene + BlockOffset(BLOCK_OUTPUT, 4), sizeof block);
+    PutRecordWord(block + OUT_REC_FILTERS * RECORD_SIZE, 0);
+    Out(4).LoadFromDevice(block);
+    Out(4).GetHighPass()->SetFreq(160, 1);
+    std::vector<int> sent;
+    while (Out(4).TakeFilterChanges() && sent.size() < 10)
+        sent.push_back(Out(4).GetHighPass()->GetRefFreq());
+    EXPECT_EQ(sent, (std::vector<int>{40, 80, 160}));
 }
 
 TEST_F(OutputRecordsTest, ReadersForTheMapAndTheLimiterGraph)

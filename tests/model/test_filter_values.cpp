@@ -178,14 +178,14 @@ TEST_F(FilterTest, ReferenceStepping)
         std::vector<int> scans;   // references the following scans send
     };
     const Row kRows[] = {
-        {"band up five times", 1, 20, 100, 20, {40, 80, 100, 100}},
-        {"band down sixteen times", 1, 16000, 1000, 16000, {8000, 4000, 2000, 1000, 1000}},
+        {"band up five times", 1, 20, 100, 20, {40, 80, 100}},
+        {"band down sixteen times", 1, 16000, 1000, 16000, {8000, 4000, 2000, 1000}},
         {"band within an octave up", 1, 1000, 1999, 1999, {1999}},
-        {"band an octave up", 1, 1000, 2000, 1000, {2000, 2000}},
+        {"band an octave up", 1, 1000, 2000, 1000, {2000}},
         {"band an octave down", 1, 1000, 500, 500, {500}},
-        {"crossover an octave down", 0, 1000, 500, 1000, {500, 500}},
-        {"crossover within an octave down", 0, 1000, 700, 1000, {700, 700}},
-        {"crossover up ten times", 0, 100, 1000, 100, {200, 400, 800, 1000, 1000}},
+        {"crossover an octave down", 0, 1000, 500, 1000, {500}},
+        {"crossover within an octave down", 0, 1000, 700, 1000, {700}},
+        {"crossover up ten times", 0, 100, 1000, 100, {200, 400, 800, 1000}},
     };
     for (const Row& r : kRows) {
         CFilter f;

@@ -91,30 +91,40 @@ TEST_F(ScannerRulesTest, FirstEditRenamesTheLiveSceneCustom)
     EXPECT_EQ(Next(), kPollHex);
 }
 
-TEST_F(ScannerRulesTest, NameRuleRepeatsUntilTheViewAnswers)
+// Whatever still says the scene is a stored one (its name, a stored scene in use, the name the
+// view last showed), one name frame makes it "Custom" in every respect; a scene already custom
+// in every respect sends nothing. A name the view asks for still goes out, once.
+TEST_F(ScannerRulesTest, CustomNameGoesOutOnceWhateverNamedTheSceneBefore)
 {
-    // A stored scene is in use: the name goes out on every scan until the view's handler asks
-    // for it once more, which clears the scene in use.
-    g_byCurScene = 3;
-    g_bSceneModified = 1;
-    EXPECT_EQ(Next(), kCustomNameHex);
-    EXPECT_EQ(Next(), kCustomNameHex);
-    EXPECT_EQ(NamePosts(), 2);
+    struct Case {
+        const char* name;
+        int curScene;
+        const char* buf;
+        int frames;
+    };
+    const Case cases[] = {
+        {"Rock", 3, "", 1},       {"Rock", 0, "Custom", 1}, {"Custom", 3, "Custom", 1},
+        {"Custom", 0, "", 1},     {"Custom", 0, "Custom", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.curScene) + " '" + c.buf + "'");
+        std::memset(g_Scene, 0, 16);
+        std::memcpy(g_Scene, c.name, std::strlen(c.name));
+        g_byCurScene = BYTE(c.curScene);
+        g_strSceneNameBuf = c.buf;
+        g_bSceneModified = 1;
+        const int posts = NamePosts();
+        for (int i = 0; i < c.frames; ++i)
+            EXPECT_EQ(Next(), kCustomNameHex);
+        EXPECT_EQ(Next(), kPollHex);
+        EXPECT_EQ(NamePosts() - posts, c.frames);
+        EXPECT_EQ(FieldToString(g_Scene, 16), "Custom");
+        EXPECT_EQ(g_byCurScene, 0);
+        EXPECT_EQ(g_strSceneNameBuf, "Custom");
+    }
     g_bSendSceneName = 1;
     EXPECT_EQ(Next(), kCustomNameHex);
-    EXPECT_EQ(g_byCurScene, 0);
     EXPECT_EQ(g_bSendSceneName, 0);
-    EXPECT_EQ(NamePosts(), 2);
-    EXPECT_EQ(Next(), kPollHex);
-}
-
-TEST_F(ScannerRulesTest, NameRuleOnceMoreWhenTheViewHasNotSeenCustom)
-{
-    g_strSceneNameBuf.clear();
-    g_bSceneModified = 1;
-    EXPECT_EQ(Next(), kCustomNameHex);
-    EXPECT_EQ(g_strSceneNameBuf, "Custom");
-    EXPECT_EQ(NamePosts(), 1);
     EXPECT_EQ(Next(), kPollHex);
 }
 
@@ -172,13 +182,14 @@ TEST_F(ScannerRulesTest, LargeBandMoveGoesOutOneOctavePerFrame)
     g_bOnline = 1;
     Out(0).GetFilter(0)->SetFreq(100, 1);  // band 0 sits at 20 Hz
     std::vector<int> sent;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const auto frame = scene->GetNextSendData();
         ASSERT_TRUE(frame);
         ASSERT_EQ(frame->GetData()[9], 0);
         sent.push_back(frame->GetData()[14] | frame->GetData()[15] << 8);
     }
-    EXPECT_EQ(sent, (std::vector<int>{40, 80, 100, 100}));
+    // Each frame once: the one that reaches the frequency ends the walk.
+    EXPECT_EQ(sent, (std::vector<int>{40, 80, 100}));
     EXPECT_EQ(Next(), kPollHex);
 }
 

@@ -4,8 +4,11 @@
 // through the image into a second scene object.
 #include "test_scene_support.h"
 
+#include "RecordFields.h"
+
 #include <random>
 #include <set>
+#include <vector>
 
 using namespace scene_test;
 
@@ -38,6 +41,16 @@ void MakeRandomImage(BYTE* image, unsigned seed)
         PutRandomName(image + BlockOffset(BLOCK_MUSIC, c) + 35 * 8, 8, rng);
     for (int c = 0; c < OUTPUT_CHANNELS; ++c)
         PutRandomName(image + BlockOffset(BLOCK_OUTPUT, c) + OUT_REC_NAME * 8, 8, rng);
+    // Crossover frequencies as a device holds them, 20..20000 Hz: values outside are taken at
+    // the range's end when loaded, so they do not pack back.
+    std::vector<BYTE*> crossovers = {image + EFFECT_BLOCK_OFFSET + 120, image + MIC_BLOCK_OFFSET + 10 * 8};
+    for (int c = 0; c < MUSIC_CHANNELS; ++c)
+        crossovers.push_back(image + BlockOffset(BLOCK_MUSIC, c) + 32 * 8);
+    for (int c = 0; c < OUTPUT_CHANNELS; ++c)
+        crossovers.push_back(image + BlockOffset(BLOCK_OUTPUT, c) + OUT_REC_FILTERS * 8);
+    for (BYTE* record : crossovers)
+        for (int k = 0; k < 2; ++k)
+            PutRecordWord(record + 4 * k, 20 + int(rng() % 19981));
 }
 
 // Image bytes no packer writes: they belong to the device, the link table or the output page.

@@ -10,12 +10,26 @@
 #include "COutputDlg.h"
 #include "CPageHost.h"
 #include "Globals.h"
+#include "SpeakerTable.h"
 #include "SpeakerTypeMenus.h"
+#include "SpeakerTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+// The device's default speaker map (types 1, 7, 2, 8, 3, 9, 15, 18, 22, 23 on outputs 1..10), so
+// that every output has a position and a delay field on the car picture. ResetSpeakerTypes
+// undoes it.
+inline void UseDefaultSpeakerMap()
+{
+    ResetSpeakerTypes();
+    const BYTE types[10] = {1, 7, 2, 8, 3, 9, 15, 18, 22, 23};
+    for (int ch = 0; ch < 10; ++ch)
+        SpeakerTypeOf(g_bySpeakerType, ch) = types[ch];
+    ApplyChannelSpeakerTypes();
+}
 
 struct OutputPageRig {
     CKTV_Data scene;

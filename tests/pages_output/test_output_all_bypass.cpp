@@ -8,9 +8,11 @@
 #include "CKTV_OutData.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "ModelUi.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -105,6 +107,38 @@ TEST_F(OutputAllBypassTest, NothingToRestoreAsksNothingAndStaysBypassed)
         EXPECT_TRUE(host.bAllBypass);
         EXPECT_TRUE(out->IsAllBypass());
     }
+}
+
+// A band of +15 dB from the device or a file lies beyond the field's +12 dB: taken out of its
+// bypass and brought back by the all-bypass restore it is shown at the field's and the fader's
+// top, without a box, and the model keeps what it was given.
+TEST_F(OutputAllBypassTest, BandBeyondTheFieldsRangeIsShownAtItsTopWithoutABox)
+{
+    CModelUiRecorder ui;
+    CFilter* band = Out(4)->GetFilter(5);
+    band->SetGainIndex(350);
+    band->SetBypass(TRUE);
+    page->SelectChannel(4);
+    ASSERT_TRUE(page->m_btnBypass[5].GetCheck());
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"un-bypassed by its button", [&] { page->OnBandBypass(5); }},
+        {"all bypassed", [&] { page->ToggleAllBypass(); }},
+        {"all restored", [&] { page->ToggleAllBypass(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(ui.m_messages.empty());
+        if (band->IsBypassed())
+            continue;
+        EXPECT_EQ(page->m_spinBandGain[5].GetPosition(), 320);
+        EXPECT_EQ(page->m_sliderBandGain[5].GetPos(), 0);  // the top of the track, not beyond
+    }
+    EXPECT_FALSE(band->IsBypassed());
+    EXPECT_EQ(band->GetGainIndex(), 350);
 }
 
 }  // namespace

@@ -68,6 +68,13 @@ TEST_F(OutputMarkTest, EveryKindOfEditMarksTheOutputEdited)
         {"strip fader of output 8", [](COutputDlg& p) {
              p.m_strip[7].SendMessage(WM_SLIDER_MOVING, IDC_STRIP_FADER, 0);
          }, 7},
+        {"strip gain field of output 3", [](COutputDlg& p) {
+             p.m_strip[2].m_spinGain.SetPos(420);
+             p.m_strip[2].SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STRIP_GAIN_EDIT, 0), 0);
+         }, 2},
+        {"strip gain field of output 4 shown anew (no edit)", [](COutputDlg& p) {
+             p.m_strip[3].SetGainValue(123);
+         }, -1},
         {"another output chosen", [](COutputDlg& p) { p.SelectChannel(WPARAM(5)); }, -1},
     };
     for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "ModelUi.h"
 #include "SpeakerTable.h"
 #include "SpeakerTypeMenus.h"
+#include "SceneImage.h"
 #include "SpeakerTypes.h"
 
 #include <QDir>
@@ -259,3 +260,30 @@ TEST_F(OutputPageTest, PicturesOfThePageInBothLanguages)
 }
 
 }  // namespace
+
+// The master panel's output toggle wears its faces in both languages (a blank box otherwise),
+// and a master level at OFF shows the word of the language after a switch.
+TEST_F(OutputPageTest, MasterToggleHasItsFacesAndOffFollowsTheLanguage)
+{
+    const WORD savedLevel = g_wMasterLevel;
+    g_wMasterLevel = 0;
+    page->UpdateChannelView();
+    for (int lang : {1, 0}) {
+        SCOPED_TRACE(lang);
+        g_bChinese = lang;
+        page->SetLanguageTexts();
+        Pump();
+        CBitButton& toggle = page->m_dlgGain.m_btnOn;
+        const QImage img = GrabOf(toggle).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(img.isNull());
+        // A face carries its word and its edge; a blank box is one flat colour.
+        const COLORREF corner = PixelOf(img, 0, 0);
+        int marked = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                marked += !Near(PixelOf(img, x, y), corner, 30);
+        EXPECT_GT(marked, img.width() * img.height() / 20) << "a blank box";
+        EXPECT_EQ(page->m_dlgGain.m_editLevel.GetWindowText(), lang ? CString("关闭") : CString("OFF"));
+    }
+    g_wMasterLevel = savedLevel;
+}

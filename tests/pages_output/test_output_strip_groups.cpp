@@ -86,6 +86,15 @@ protected:
         }
     }
     CKTV_OutData* Out(int ch) { return scene.GetOutData(ch); }
+    // The outputs' speaker types, and the car picture shown from them.
+    void UseSpeakerTypes(const int (&types)[10])
+    {
+        ResetSpeakerTypes();
+        for (int ch = 0; ch < 10; ++ch)
+            SpeakerTypeOf(g_bySpeakerType, ch) = BYTE(types[ch]);
+        ApplyChannelSpeakerTypes();
+        page->RefreshPositions();
+    }
     void Post(UINT message, WPARAM w, LPARAM l)
     {
         page->PostMessage(message, w, l);
@@ -230,8 +239,9 @@ TEST_F(StripGroupTest, LinkGroupsChangedMutesCopiesAndLightsTheGroup)
     for (int i = 0; i < 10; ++i)
         page->m_strip[i].SetSelected(i == 7);
     Post(WM_LINK_GROUPS_CHANGED, 2, -1);
+    // The masks become group values, the lowest member's number; the others stay alone.
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(g_nLinkGroup[i], page->m_strip[i].m_nLinkMask) << i;
+        EXPECT_EQ(g_nLinkGroup[i], i == 6 || i == 7 ? 2 : i) << i;
     EXPECT_EQ(host.log, (std::vector<std::string>{"level 2 rec 31 on 0", "level 6 rec 31 on 0", "level 7 rec 31 on 0",
                                                   "copy 2>6", "copy 6>7", "copy 2>7", "level 2 rec 31 on 1",
                                                   "level 6 rec 31 on 1", "level 7 rec 31 on 1"}));
@@ -248,6 +258,9 @@ TEST_F(StripGroupTest, LinkGroupsChangedMutesCopiesAndLightsTheGroup)
     EXPECT_EQ(page->m_strip[7].GetGain(), 350);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(page->m_strip[i].IsSelected(), i == 1 || i == 9) << i;
+    EXPECT_EQ(g_nLinkGroup[9], 1);
+    EXPECT_TRUE(IsLinkedOutput(1, 9));
+    EXPECT_FALSE(IsLinkedOutput(1, 2));
     // A joining output outside 0..9 is dropped.
     host.log.clear();
     Post(WM_LINK_GROUPS_CHANGED, 2, 12);
@@ -277,27 +290,34 @@ TEST_F(StripGroupTest, GroupLampsAllLitWhenAnyIsElseAllDark)
     }
 }
 
-// Pairing outputs 2 and 3: each leaves a group it shared or a group apart from the other, gets
-// a group value no other output holds, has its group byte cleared and its limiter record
-// stamped; b takes a's settings inside a's mute.
+// Pairing outputs 2 and 3: each that was linked to another output leaves its group (output 1's
+// group, value 0, like any other), gets a value no other output holds, has its group byte
+// cleared and its limiter record stamped; an output alone is left as it was. The links among
+// the other outputs stay. b takes a's settings inside a's mute.
 TEST_F(StripGroupTest, PairingLeavesTheGroupsWithoutJoiningAnother)
 {
     struct Case {
         const char* what;
-        int groupA, groupB;
+        std::vector<int> groups;
         std::vector<std::string> leaves;
     };
     const Case cases[] = {
-        {"own groups", 2, 3, {"leave 2 from 2", "leave 3 from 3"}},
-        {"one group with output 6", 6, 6, {"leave 2 from 6", "leave 3 from 6"}},
-        {"both in output 1's group", 0, 0, {}},
-        {"a in output 1's group", 0, 7, {"leave 3 from 7"}},
+        {"each alone", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+        {"one group with output 7", {0, 1, 6, 6, 4, 5, 6, 7, 8, 9}, {"leave 2 from 6", "leave 3 from 6"}},
+        {"linked to each other only", {0, 1, 2, 2, 4, 5, 6, 7, 8, 9}, {"leave 2 from 2"}},
+        {"both in output 1's group", {0, 1, 0, 0, 4, 5, 6, 7, 8, 9}, {"leave 2 from 0", "leave 3 from 0"}},
+        {"a in output 1's group, b with output 8", {0, 1, 0, 7, 4, 5, 6, 7, 8, 9}, {"leave 2 from 0", "leave 3 from 7"}},
+        {"output 1 and 2 linked beside the pair", {0, 0, 0, 3, 4, 5, 6, 7, 8, 9}, {"leave 2 from 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
-        g_nLinkGroup[2] = c.groupA;
-        g_nLinkGroup[3] = c.groupB;
+        for (int i = 0; i < 10; ++i)
+            g_nLinkGroup[i] = c.groups[i];
+        bool wasLinked[10][10];
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                wasLinked[i][j] = IsLinkedOutput(i, j);
         GroupByte(2) = GroupByte(3) = 9;
         scene.ClearAllModified(0);
         host.log.clear();
@@ -309,26 +329,20 @@ TEST_F(StripGroupTest, PairingLeavesTheGroupsWithoutJoiningAnother)
             want.push_back(s);
         EXPECT_EQ(host.log, want);
         for (int ch : {2, 3}) {
-            const bool left = c.groupA != c.groupB || c.groupA != 0;
-            if (!left || g_nLinkGroup[ch] == 0)
-                continue;
-            // Its group value is its own: no other output edits along with it.
-            for (int i = 0; i < 10; ++i) {
-                if (i != ch) {
-                    EXPECT_NE(g_nLinkGroup[i], g_nLinkGroup[ch]) << ch << " shares with " << i;
+            bool left = false;
+            for (const std::string& l : c.leaves)
+                left = left || l.rfind("leave " + std::to_string(ch), 0) == 0;
+            // No other output edits along with a pair output any more.
+            for (int i = 0; i < 10; ++i)
+                EXPECT_FALSE(IsLinkedOutput(i, ch)) << ch << " linked with " << i;
+            EXPECT_EQ(GroupByte(ch), left ? 0 : 9) << ch;
+            EXPECT_EQ(Out(ch)->IsLimitModified(), left ? 1 : 0) << ch;
+        }
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                if (i != 2 && i != 3 && j != 2 && j != 3) {
+                    EXPECT_EQ(IsLinkedOutput(i, j), wasLinked[i][j]) << i << "," << j;
                 }
-            }
-            EXPECT_EQ(GroupByte(ch), 0);
-            EXPECT_EQ(Out(ch)->IsLimitModified(), 1);
-        }
-        if (c.groupA == 0 && c.groupB == 0) {
-            EXPECT_EQ(GroupByte(2), 9);
-        }
-        // Output 1 stays alone unless a pair output already shared its group.
-        if (c.groupA != 0 && c.groupB != 0) {
-            for (int i = 1; i < 10; ++i)
-                EXPECT_NE(g_nLinkGroup[i], g_nLinkGroup[0]) << i;
-        }
     }
 }
 
@@ -392,11 +406,18 @@ TEST_F(StripGroupTest, PasteCopiesForTheSpeakerTypeAndRangesAreChecked)
 // inches; a unit outside 1..3 changes nothing.
 TEST_F(StripGroupTest, DelayUnitReachesEveryStrip)
 {
+    for (int i = 0; i < 10; ++i)
+        Out(i)->SetDelay(short(90 * i + 5));
+    scene.ClearAllModified(0);
     for (int unit : {2, 3, 0, 4, 1}) {
         Post(WM_DELAY_UNIT_CHANGED, 2815, unit);
         const int type = unit == 0 || unit == 4 ? 2 : unit - 1;  // the last valid unit stays
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(page->m_strip[i].m_editDelay.GetType(), type) << unit << " strip " << i;
+            // Only the display changes: every output keeps its delay, nothing is stamped.
+            EXPECT_EQ(Out(i)->GetDelay(), 90 * i + 5) << unit << " output " << i;
+            EXPECT_EQ(Out(i)->IsLevelModified(), 0) << unit << " output " << i;
+        }
     }
 }
 
@@ -472,12 +493,8 @@ TEST_F(StripGroupTest, FirstBandFocusFollowsTheModeAndLeavesAnEditAlone)
 // The big-curve view hides every speaker position; leaving it shows those of typed outputs only.
 TEST_F(StripGroupTest, BigCurveHidesThePositionsAndBringsBackTheTypedOnes)
 {
-    ResetSpeakerTypes();
     const int types[10] = {1, 0, 7, 0, 0, 24, 0, 0, 0, 0};
-    for (int ch = 0; ch < 10; ++ch)
-        SpeakerTypeOf(g_bySpeakerType, ch) = BYTE(types[ch]);
-    ApplyChannelSpeakerTypes();
-    page->RefreshPositions();
+    UseSpeakerTypes(types);
     std::vector<int> typed;
     for (int t : types)
         if (t)
@@ -498,11 +515,60 @@ TEST_F(StripGroupTest, BigCurveHidesThePositionsAndBringsBackTheTypedOnes)
     ResetSpeakerTypes();
 }
 
+// While the big graph covers the car picture, nothing puts a position back over it: neither a
+// strip's new speaker type nor a scene load. The positions come back, the new one with them, when
+// the big view ends.
+TEST_F(StripGroupTest, PositionsStayHiddenUnderTheBigGraphUntilItEnds)
+{
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int newType;  // output 2's type afterwards
+    } rows[] = {
+        {"a strip's speaker type", [&] { Post(WM_STRIP_SPEAKER_TYPE, 1, 8); }, 8},
+        {"a scene load", [&] { page->LoadRoutingFromImage(); }, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int types[10] = {1, 0, 7, 0, 0, 24, 0, 0, 0, 0};
+        UseSpeakerTypes(types);
+        page->ToggleBigCurve();
+        ASSERT_TRUE(g_bBigCurve);
+        row.act();
+        Pump();
+        for (int p = 0; p < SPEAKER_POSITIONS; ++p) {
+            EXPECT_FALSE(page->m_btnPosition[p].IsWindowVisible()) << p;
+            EXPECT_FALSE(page->m_editPosDelay[p].IsWindowVisible()) << p;
+        }
+        page->ToggleBigCurve();
+        Pump();
+        std::vector<int> shown;
+        for (int t : {1, 7, 24, row.newType})
+            if (t)
+                shown.push_back(COutputDlg::SpeakerTypeToPosition(t));
+        for (int p = 0; p < SPEAKER_POSITIONS; ++p) {
+            const bool want = std::count(shown.begin(), shown.end(), p) > 0;
+            EXPECT_EQ(page->m_btnPosition[p].IsWindowVisible() != 0, want) << p;
+            EXPECT_EQ(page->m_editPosDelay[p].IsWindowVisible() != 0, want) << p;
+        }
+    }
+    ResetSpeakerTypes();
+}
+
 TEST(OutputGroupRules, RelationAndSoloValue)
 {
     EXPECT_EQ(COutputDlg::GroupRelation(3, 4), 2);
     EXPECT_EQ(COutputDlg::GroupRelation(5, 5), 1);
-    EXPECT_EQ(COutputDlg::GroupRelation(0, 0), 0);
+    EXPECT_EQ(COutputDlg::GroupRelation(0, 0), 1);  // output 1's group is a group
+    EXPECT_EQ(COutputDlg::GroupRelation(0, 4), 2);
+    // A strip's member mask names the group by its lowest member, the strip's own bit counted.
+    struct MaskCase {
+        int ch, mask, value;
+    };
+    const MaskCase masks[] = {{4, 1 << 4, 4}, {6, (1 << 2) | (1 << 6) | (1 << 7), 2}, {7, 0, 7},
+                              {9, (1 << 0) | (1 << 9), 0}, {3, 1 << 8, 3}, {0, 1023, 0}};
+    for (const MaskCase& m : masks)
+        EXPECT_EQ(COutputDlg::GroupValueOfMask(m.ch, m.mask), m.value) << m.ch << " " << m.mask;
     struct Case {
         std::vector<int> groups;
         int ch;

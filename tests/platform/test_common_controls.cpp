@@ -148,6 +148,37 @@ TEST_F(CommonControlsTest, UpDownWrapsShowsItsBuddyAndFollowsTheWheel)
     EXPECT_EQ(top.m_notices.back().delta, -1);
 }
 
+// With UDS_ARROWKEYS, Up and Down from the buddy step a hidden control as its arrows would;
+// without the style, other keys, or disabled, nothing moves.
+TEST_F(CommonControlsTest, ArrowKeysStepAnUpDownWithThatStyle)
+{
+    struct Case {
+        DWORD style;
+        bool enabled;
+        UINT key;
+        BOOL taken;
+        int pos;
+    };
+    const Case cases[] = {
+        {UDS_ARROWKEYS, true, VK_UP, TRUE, 6},   {UDS_ARROWKEYS, true, VK_DOWN, TRUE, 4},
+        {UDS_ARROWKEYS, true, VK_LEFT, FALSE, 5}, {UDS_ARROWKEYS, true, VK_RIGHT, FALSE, 5},
+        {0, true, VK_UP, FALSE, 5},              {UDS_ARROWKEYS, false, VK_UP, FALSE, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.style << " " << c.enabled << " " << c.key);
+        CSpinButtonCtrl spin;  // hidden, as the pages make them
+        ASSERT_TRUE(spin.Create(WS_CHILD | c.style, Box(10, 10, 16, 24), &top, 7));
+        spin.SetRange32(0, 9);
+        spin.SetPos32(5);
+        spin.EnableWindow(c.enabled);
+        top.m_notices.clear();
+        EXPECT_EQ(spin.StepByArrowKey(c.key), c.taken);
+        EXPECT_EQ(spin.GetPos32(), c.pos);
+        // A step asks the parent first, as an arrow does.
+        EXPECT_EQ(top.m_notices.size(), c.taken ? 1u : 0u);
+    }
+}
+
 TEST_F(CommonControlsTest, NoticesGoToTheControlFirst)
 {
     CSelfSpin spin;

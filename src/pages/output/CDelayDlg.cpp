@@ -94,7 +94,7 @@ void CDelayDlg::LoadDelays()
 {
     for (int c = 0; c < DELAY_DLG_CHANNELS; ++c)
         if (g_pOutChannel[c])
-            m_spinDelay[c].SetPos(g_pOutChannel[c]->GetDelay());
+            m_spinDelay[c].ShowPos(g_pOutChannel[c]->GetDelay());
 }
 
 void CDelayDlg::SetDelayUnit(int nUnit)

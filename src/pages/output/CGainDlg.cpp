@@ -94,6 +94,9 @@ void CGainDlg::SetFaderRange(int nLow, int nHigh, BOOL bRedraw) { m_sliderLevel.
 
 void CGainDlg::SetLevel(int v)
 {
+    // A level from the device or a file beyond 0..66 is shown at the end of the range, without
+    // a box: this runs in every refresh of the page.
+    v = v < 0 ? 0 : (v > MASTER_LEVEL_MAX ? MASTER_LEVEL_MAX : v);
     m_spinLevel.SetPos(v);
     m_sliderLevel.SetValue(v);
     m_editLevel.SetValue(v);
@@ -134,9 +137,11 @@ BOOL CGainDlg::OnCommand(WPARAM wParam, LPARAM)
 {
     switch (LOWORD(wParam)) {
     case IDC_GAIN_LEVEL_EDIT:
-        // The field's value notice carries no code; its other notices are not new values.
-        if (HIWORD(wParam) == 0)
-            OnLevelFromField();
+        // The field's value notice carries no code. Its other notices (text changed, focus in
+        // and out) are the field's own: it takes typed text and shows its highlight by them.
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+        OnLevelFromField();
         return TRUE;
     case IDC_GAIN_LEVEL_SPIN:
         OnLevelFromField();

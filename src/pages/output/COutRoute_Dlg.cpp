@@ -76,9 +76,9 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_sliderGain.Create("", vis | SS_NOTIFY, CRect(8, 120, 40, 240), this, IDC_STRIP_FADER);
     m_editGain.Create(vis | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, CRect(44, 122, 94, 140), this,
                       IDC_STRIP_GAIN_EDIT);
-    m_spinGain.Create(WS_CHILD, CRect(0, 0, 0, 0), this, IDC_STRIP_GAIN_SPIN);
+    m_spinGain.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_GAIN_SPIN);
     m_editDelay.Create(WS_CHILD | WS_DISABLED | ES_CENTER, CRect(44, 142, 94, 158), this, IDC_STRIP_DELAY_EDIT);
-    m_spinDelay.Create(WS_CHILD, CRect(0, 0, 0, 0), this, IDC_STRIP_DELAY_SPIN);
+    m_spinDelay.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_DELAY_SPIN);
     for (int i = 0; i < STRIP_FLAGS; ++i) {
         const bool visible = i < 3;
         const DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0) | (i >= 6 ? WS_DISABLED : 0);
@@ -300,13 +300,17 @@ BOOL COutRoute_Dlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_STRIP_GAIN_EDIT:
     case IDC_STRIP_GAIN_SPIN:
-        m_nGain = m_spinGain.GetPos();
-        m_sliderGain.SetValue(m_nGain);
-        Post(WM_STRIP_GAIN, m_nGain);
-        return TRUE;
     case IDC_STRIP_DELAY_EDIT:
     case IDC_STRIP_DELAY_SPIN:
-        Post(WM_STRIP_DELAY, m_spinDelay.GetPos());
+        // Only the value notice (no code) is a new value. The field's own notices (its text
+        // changed by a refresh, focus in and out) belong to the field, which needs them to take
+        // typed text; taken as edits they would switch outputs on and zero delays.
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+        if (id == IDC_STRIP_GAIN_EDIT || id == IDC_STRIP_GAIN_SPIN)
+            OnGainCommand();
+        else
+            Post(WM_STRIP_DELAY, m_spinDelay.GetPos());
         return TRUE;
     default: break;
     }
@@ -316,6 +320,25 @@ BOOL COutRoute_Dlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+void COutRoute_Dlg::OnGainCommand()
+{
+    // A click in the field sends the same notice as a new value: only a gain that differs from
+    // the one shown is an edit (posted, it would switch the linked outputs on).
+    const int gain = m_spinGain.GetPos();
+    if (gain == m_nGain)
+        return;
+    m_nGain = gain;
+    m_sliderGain.SetValue(m_nGain);
+    Post(WM_STRIP_GAIN, m_nGain);
+    MarkEdited();
+}
+
+void COutRoute_Dlg::MarkEdited()
+{
+    if (m_nChannel >= 0 && m_nChannel < 10)
+        g_nLinkMark[m_nChannel] = 1;
 }
 
 void COutRoute_Dlg::OnFlag(int i)
@@ -338,12 +361,11 @@ void COutRoute_Dlg::SetFlagLook(int i)
 
 void COutRoute_Dlg::OnFader(WPARAM nID, bool bMoved)
 {
-    if (m_nChannel >= 0 && m_nChannel < 10)
-        g_nLinkMark[m_nChannel] = 1;
+    MarkEdited();
     if (nID != IDC_STRIP_FADER)
         return;
     m_nGain = m_sliderGain.GetValue();
-    m_spinGain.SetPos(m_nGain < 0 ? 0 : (m_nGain > kGainMax ? kGainMax : m_nGain));
+    m_spinGain.ShowPos(m_nGain);
     if (bMoved)
         m_editGain.SetFocus();
     Post(WM_STRIP_GAIN, m_nGain);
@@ -406,6 +428,8 @@ void COutRoute_Dlg::PrepareSpeakerMenu()
 void COutRoute_Dlg::OnKeyStep(UINT nID, UINT nKey)
 {
     if (nID != IDC_STRIP_GAIN_EDIT)
+        return;
+    if (m_spinGain.StepByArrowKey(nKey))
         return;
     CWnd* target = nullptr;
     if (nKey == VK_LEFT)

@@ -120,6 +120,11 @@ protected:
 private:
     void Post(UINT message, LPARAM lParam);
     void OnFader(WPARAM nID, bool bMoved);
+    // The gain field's or spin's value: when it differs from the gain shown, shown on the fader,
+    // posted and the output marked edited.
+    void OnGainCommand();
+    // Sets the strip's output's edited mark (g_nLinkMark).
+    void MarkEdited();
     void OnFlag(int i);
     void SetFlagLook(int i);
     void SetPolarityImages();

@@ -121,6 +121,8 @@ void COutputDlg::CreateControls()
     const DWORD vis = WS_CHILD | WS_VISIBLE;
     const DWORD edit = vis | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
     const DWORD hidden = WS_CHILD;
+    // The fields' up-downs stay hidden; Up and Down in a field step it through them.
+    const DWORD spin = WS_CHILD | UDS_ARROWKEYS;
     const CRect none(0, 0, 0, 0);
 
     m_graph.Create("", vis | SS_CENTER | SS_NOTIFY, CRect(212, 4, 212 + 947, 4 + 215), this, IDC_EQ_GRAPH);
@@ -136,9 +138,9 @@ void COutputDlg::CreateControls()
                                    IDC_BAND_SLIDER + UINT(n));
         m_btnBypass[n].Create("BY", vis | BS_OWNERDRAW | BS_NOTIFY, BandRowRect(x + 3, 259, 16, 12), this,
                               IDC_BAND_BYPASS + UINT(n));
-        m_spinBandFreq[n].Create(hidden, none, this, IDC_BAND_FREQ_SPIN + UINT(n));
-        m_spinBandQ[n].Create(hidden, none, this, IDC_BAND_Q_SPIN + UINT(n));
-        m_spinBandGain[n].Create(hidden, none, this, IDC_BAND_GAIN_SPIN + UINT(n));
+        m_spinBandFreq[n].Create(spin, none, this, IDC_BAND_FREQ_SPIN + UINT(n));
+        m_spinBandQ[n].Create(spin, none, this, IDC_BAND_Q_SPIN + UINT(n));
+        m_spinBandGain[n].Create(spin, none, this, IDC_BAND_GAIN_SPIN + UINT(n));
     }
     m_btnAllBypass.Create("ALLBYPASS", vis | BS_OWNERDRAW, TemplateRect(1002, 255, 21, 14), this, IDC_ALL_BYPASS);
     m_btnEqMode.Create("BY", vis | BS_OWNERDRAW, TemplateRect(1002, 207, 21, 14), this, IDC_PAGE_EQ_MODE);
@@ -153,8 +155,8 @@ void COutputDlg::CreateControls()
     m_editLpfFreq.Create(edit, TemplateRect(95, 59, 54, 10), this, IDC_LPF_FREQ_EDIT);
     m_btnHpfClass.Create("", vis, TemplateRect(13, 83, 68, 13), this, IDC_HPF_CLASS);
     m_btnLpfClass.Create("", vis, TemplateRect(95, 82, 71, 13), this, IDC_LPF_CLASS);
-    m_spinHpfFreq.Create(hidden, none, this, IDC_HPF_FREQ_SPIN);
-    m_spinLpfFreq.Create(hidden, none, this, IDC_LPF_FREQ_SPIN);
+    m_spinHpfFreq.Create(spin, none, this, IDC_HPF_FREQ_SPIN);
+    m_spinLpfFreq.Create(spin, none, this, IDC_LPF_FREQ_SPIN);
 
     for (int p = 0; p < SPEAKER_POSITIONS; ++p) {
         const Position& pos = kPositions[p];
@@ -162,7 +164,7 @@ void COutputDlg::CreateControls()
                                 IDC_POSITION_BUTTON + UINT(p));
         m_editPosDelay[p].Create(WS_CHILD | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, TemplateRect(pos.ex, pos.ey, 31, 10),
                                  this, IDC_POSITION_DELAY_EDIT + UINT(p));
-        m_spinPosDelay[p].Create(hidden, none, this, IDC_POSITION_DELAY_SPIN + UINT(p));
+        m_spinPosDelay[p].Create(spin, none, this, IDC_POSITION_DELAY_SPIN + UINT(p));
         // Shown only while a channel holds the position's speaker type.
         m_editPosDelay[p].ShowWindow(SW_HIDE);
     }
@@ -175,12 +177,12 @@ void COutputDlg::CreateControls()
                             kPairToggle[k]);
     m_btnPolarity.Create("", hidden, TemplateRect(675, 458, 66, 17), this, IDC_PAGE_POLARITY);
     m_editGain.Create(hidden | ES_CENTER, TemplateRect(374, 540, 51, 12), this, IDC_PAGE_GAIN_EDIT);
-    m_spinGain.Create(hidden, none, this, IDC_PAGE_GAIN_SPIN);
+    m_spinGain.Create(spin, none, this, IDC_PAGE_GAIN_SPIN);
     m_sliderGain.Create("", hidden | SS_NOTIFY, TemplateRect(382, 453, 18, 14), this, IDC_PAGE_GAIN_SLIDER);
     for (int k = 0; k < 3; ++k) {
         m_editDelay[k].Create(hidden | ES_CENTER, TemplateRect(778, 504 + 20 * k, 74, 12), this,
                               IDC_PAGE_DELAY_EDIT + UINT(k));
-        m_spinDelay[k].Create(hidden, none, this, IDC_PAGE_DELAY_SPIN + UINT(k));
+        m_spinDelay[k].Create(spin, none, this, IDC_PAGE_DELAY_SPIN + UINT(k));
     }
     m_btnInput.Create("", hidden | WS_DISABLED, TemplateRect(792, 523, 39, 14), this, IDC_INPUT_LOOK);
     m_btnThirdPage.Create("", hidden, TemplateRect(777, 455, 61, 14), this, IDC_THIRD_PAGE);
@@ -409,6 +411,10 @@ void COutputDlg::SetLanguageTexts()
     const bool cn = g_bChinese != 0;
     const int unitSel = g_nDelayUnit >= 1 && g_nDelayUnit <= 3 ? g_nDelayUnit - 1 : 0;
     m_btnDelayUnit.ResetContent();
+    // The master panel's toggle has one set of faces for both languages; its level field may
+    // show OFF, which is a word of the language.
+    m_dlgGain.m_editLevel.UpdateOffText();
+    m_dlgGain.m_btnOn.SetBitmaps(882, 883, 884, 884, 885, 882);
     if (cn) {
         m_btnLinkLR.SetBitmaps(1054, 1055, 1055, 1056, 1056, 1054);
         for (const char* s : {"毫秒", "厘米", "英寸"})

@@ -40,6 +40,10 @@ constexpr int OUTPUT_PAGE_HEIGHT = 663;
 constexpr int OUTPUT_BANDS = 31;
 constexpr int OUTPUT_STRIPS = 10;
 constexpr int SPEAKER_POSITIONS = 24;
+// Band gain index: 80..320 is -12..+12 dB on the page; 200 is flat (0.0 dB).
+constexpr int kBandGainMin = 80;
+constexpr int kBandGainMax = 320;
+constexpr int kFlatGainIndex = 200;
 
 // Control ids of the page.
 constexpr UINT IDC_BAND_FREQ_EDIT = 5200;  // + band
@@ -122,6 +126,8 @@ public:
     void UpdateInputButtonLook();
     void EnableDropButton(int bEnable, CComBoxBtn* pButton);
     void SetBandBypassLook(BOOL bBypassed, int n);
+    // Band n's gain field and fader show gain index nGainIndex, brought into 80..320 silently.
+    void ShowBandGain(int n, int nGainIndex);
     void UpdateSliderThumbs();
     void ApplyEqModeLook(BOOL bGeq);
     void HighlightBandLabel(int n, BOOL bOn);
@@ -378,10 +384,15 @@ public:
     };
     static KeyStep WalkFrom(UINT nID, BOOL bRight, BOOL bGeq);
     static KeyStep EnterFrom(UINT nID, BOOL bGeq);
-    // WM_NUMEDIT_KEYDOWN: Left and Right walk; other keys do nothing.
+    // WM_NUMEDIT_KEYDOWN: Left and Right walk; Up and Down step the field; other keys do nothing.
     void OnKeyStep(UINT nID, UINT nKey);
     // WM_KEY_ENTER.
     void OnKeyEnter(UINT nID);
+    // Enter, Tab, Left or Right in a speaker-position delay field: the typed delay is taken in
+    // place. FALSE for any other field.
+    BOOL TakePositionDelay(UINT nID);
+    // The hidden up-down of the page's field nID; null for any other id.
+    CNumSpin* SpinOfEdit(UINT nID);
 
 private:
     void GoTo(const KeyStep& step);
@@ -490,8 +501,11 @@ public:
     void ApplySpeakerGroupLink();
     // A message box (caption selector as AfxMessageBox); its answer.
     int ShowPageMessage(const CString& text, UINT nType, int nCaption);
-    // Two link-group values: 2 different, 1 equal and nonzero, 0 both zero.
+    // Two link-group values: 2 different groups, 1 the same group (0 is a group like any other).
     static int GroupRelation(int g1, int g2);
+    // The link-group value of output nCh whose strip holds member mask nMask: the lowest
+    // member of the mask (nCh's own bit counted), so one mask gives one value and never a mask.
+    static int GroupValueOfMask(int nCh, int nMask);
     // The link-group value output nCh takes when it leaves its group: its own number when no
     // other output holds it, else the lowest value no other output holds.
     static int SoloGroupValue(int nCh);

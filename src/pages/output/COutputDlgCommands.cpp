@@ -64,8 +64,7 @@ void COutputDlg::ToggleAllBypass()
             continue;
         if (!m_bAllBypass) {
             m_nGain = f->GetGainIndex();
-            m_spinBandGain[b].SetPos(m_nGain);
-            m_sliderBandGain[b].SetValue(m_nGain);
+            ShowBandGain(b, m_nGain);
         }
         SetBandBypassLook(f->IsBypassed(), b);
     }
@@ -95,7 +94,7 @@ void COutputDlg::ApplyAllBypassToGroup()
             g_pPageHost->SendOutputChannelMuted(ch);
     };
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (g_nLinkGroup[i] != g_nLinkGroup[c])
+        if (i != c && !IsLinkedOutput(i, c))
             continue;
         if (i != c) {
             mute(i);

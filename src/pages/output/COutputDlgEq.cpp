@@ -53,7 +53,7 @@ void COutputDlg::CopyToGroup(int nElement, const std::function<void(CFilter&)>& 
             store(*f);
     };
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (i == c || g_nLinkGroup[i] != g_nLinkGroup[c])
+        if (!IsLinkedOutput(i, c))
             continue;
         apply(i);
         if (IsPairHead(i))
@@ -213,8 +213,7 @@ void COutputDlg::OnBandBypass(int n)
     if (m_bBypass) {
         SetBandBypassLook(TRUE, n);
     } else {
-        m_spinBandGain[n].SetPos(m_pFilter->GetGainIndex());
-        m_sliderBandGain[n].SetValue(m_pFilter->GetGainIndex());
+        ShowBandGain(n, m_pFilter->GetGainIndex());
         m_btnBypass[n].SetCheck(FALSE);
     }
     CopyBandBypassToGroup(n);
@@ -327,7 +326,7 @@ void COutputDlg::OnCrossoverFreq(bool bHigh)
             const int limit = other->GetFreq();
             if ((bHigh && freq > limit) || (!bHigh && freq < limit)) {
                 freq = limit;
-                spin.SetPos(freq);
+                spin.ShowPos(freq);
             }
         }
         f->SetFreq(freq, TRUE);

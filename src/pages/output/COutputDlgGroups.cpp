@@ -7,6 +7,7 @@
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
 #include "CPageHost.h"
+#include "FrameBuilder.h"
 #include "Globals.h"
 #include "MessageBox.h"
 #include "OutputPageGlobals.h"
@@ -35,9 +36,19 @@ void SetFace(CBitButton& b, UINT id) { b.SetBitmaps(id, id, id, 0, 0, 0); }
 
 int COutputDlg::GroupRelation(int g1, int g2)
 {
-    if (g1 != g2)
-        return 2;
-    return g1 != 0 ? 1 : 0;
+    // Every value is a group: 0 is output 1's own, not "no group".
+    return g1 != g2 ? 2 : 1;
+}
+
+int COutputDlg::GroupValueOfMask(int nCh, int nMask)
+{
+    // The group is named by its lowest member, so the members of one mask agree on the value
+    // and an output alone keeps its own number.
+    const int mask = nMask | (1 << nCh);
+    for (int i = 0; i < OUTPUT_STRIPS; ++i)
+        if ((mask >> i) & 1)
+            return i;
+    return nCh;
 }
 
 int COutputDlg::SoloGroupValue(int nCh)
@@ -63,8 +74,9 @@ void COutputDlg::OnLinkGroupsChanged(int a, int b)
 {
     if (a < 0 || a >= OUTPUT_STRIPS || b >= OUTPUT_STRIPS)
         return;
+    // The masks say who is with whom; the link table holds group values, never masks.
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        g_nLinkGroup[i] = m_strip[i].m_nLinkMask;
+        g_nLinkGroup[i] = GroupValueOfMask(i, m_strip[i].m_nLinkMask & ((1 << OUTPUT_STRIPS) - 1));
     const int g = m_strip[a].m_nLinkMask;
     {
         // Mute, copies and unmute reach the queue as one run.
@@ -76,7 +88,7 @@ void COutputDlg::OnLinkGroupsChanged(int a, int b)
     if (b >= 0)
         ShowJoinedGroup(a, g, b, m_strip[b].m_nLinkMask);
     else
-        UpdateGroupLamps(a, g);
+        UpdateGroupLamps(a, g_nLinkGroup[a]);
 }
 
 void COutputDlg::HoldGroupOutputs(int a, BOOL bHold)
@@ -109,7 +121,7 @@ void COutputDlg::CopyToLinkGroup(int a)
         return;
     CSingleLock lock(g_csComm);
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (i == a || g_nLinkGroup[i] != g_nLinkGroup[a])
+        if (!IsLinkedOutput(i, a))
             continue;
         g_pPageHost->CopyOutputSettings(a, i);
         if (i % 2 == 0 && i + 1 < OUTPUT_STRIPS && g_bStereoPair[i])
@@ -145,10 +157,10 @@ BOOL COutputDlg::HasOtherMembers(int n) const
 
 void COutputDlg::LeaveLinkGroup(int nCh)
 {
-    const int k = g_nLinkGroup[nCh];
-    if (k == 0)
+    // An output alone has no group to leave, whatever its value (0 is output 1's own group).
+    if (!IsChannelLinked(nCh))
         return;
-    // Not 0: that is output 1's own group, which the output would silently join.
+    const int k = g_nLinkGroup[nCh];
     g_nLinkGroup[nCh] = SoloGroupValue(nCh);
     if (g_pPageHost)
         g_pPageHost->RemoveFromLinkGroup(nCh, k);
@@ -192,10 +204,9 @@ void COutputDlg::PairChannels(int a, int b)
     g_bStereoPair[a] = g_bStereoPair[b] = 1;
     if (g_nCurOutput == b)
         SelectChannel(WPARAM(a));
-    if (GroupRelation(g_nLinkGroup[a], g_nLinkGroup[b]) != 0) {
-        LeaveLinkGroup(a);
-        LeaveLinkGroup(b);
-    }
+    // Linked to each other or each to others: a pair stands outside every link group.
+    LeaveLinkGroup(a);
+    LeaveLinkGroup(b);
     {
         CSingleLock lock(g_csComm);
         HoldGroupOutputs(a, TRUE);
@@ -209,7 +220,7 @@ void COutputDlg::PairChannels(int a, int b)
     m_strip[b].m_btnGroup.SetCheck(FALSE);
     const int c = g_nCurOutput;
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        m_strip[i].SetSelected(c >= 0 && c < OUTPUT_STRIPS && g_nLinkGroup[i] == g_nLinkGroup[c]);
+        m_strip[i].SetSelected(i == c || IsLinkedOutput(i, c));
 }
 
 void COutputDlg::UnpairChannels(int a, int b, BOOL bSelect)

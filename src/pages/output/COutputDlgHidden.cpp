@@ -190,7 +190,7 @@ void COutputDlg::CopyOnToGroup(int n)
     // The partners take n's own state: m_bOn alone may be left from another channel.
     m_bOn = source->GetOn() ? 1 : 0;
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (i == n || g_nLinkGroup[i] != g_nLinkGroup[n])
+        if (!IsLinkedOutput(i, n))
             continue;
         if (CKTV_OutData* out = Channel(i)) {
             out->SetOn(m_bOn);

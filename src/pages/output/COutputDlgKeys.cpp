@@ -1,5 +1,6 @@
 // The output page's keyboard walk: Left and Right (and Tab) step from edit to edit, Enter steps
-// through a band's frequency, Q and gain; in GEQ mode only the gain edits are walked.
+// through a band's frequency, Q and gain; in GEQ mode only the gain edits are walked. Up and
+// Down step the field itself through its hidden up-down.
 #include "COutputDlg.h"
 
 #include "AppMessages.h"
@@ -111,8 +112,10 @@ BOOL COutputDlg::PointerOutsideGraph(const CRect& rcGraph, CPoint ptNow, CPoint*
 void COutputDlg::OnKeyStep(UINT nID, UINT nKey)
 {
     const BOOL geq = g_pPageHost && g_pPageHost->GetEqModeCheck();
-    if (nKey == VK_LEFT || nKey == VK_RIGHT)
+    if ((nKey == VK_LEFT || nKey == VK_RIGHT) && !TakePositionDelay(nID))
         GoTo(WalkFrom(nID, nKey == VK_RIGHT, geq));
+    else if (CNumSpin* spin = SpinOfEdit(nID))
+        spin->StepByArrowKey(nKey);
     // A pointer resting over the graph would keep a handle hot while the keys move the band.
     // The graph's rectangle is taken now, not at layout time: the window may have been dragged.
     if (!m_graph.GetSafeHwnd())
@@ -124,7 +127,37 @@ void COutputDlg::OnKeyStep(UINT nID, UINT nKey)
         SetCursorPos(target.x, target.y);
 }
 
+CNumSpin* COutputDlg::SpinOfEdit(UINT nID)
+{
+    const struct {
+        UINT edit;
+        CNumSpin* spins;
+        int count;
+    } rows[] = {{IDC_BAND_FREQ_EDIT, m_spinBandFreq, OUTPUT_BANDS},
+                {IDC_BAND_Q_EDIT, m_spinBandQ, OUTPUT_BANDS},
+                {IDC_BAND_GAIN_EDIT, m_spinBandGain, OUTPUT_BANDS},
+                {IDC_POSITION_DELAY_EDIT, m_spinPosDelay, SPEAKER_POSITIONS},
+                {kHpf, &m_spinHpfFreq, 1},
+                {kLpf, &m_spinLpfFreq, 1},
+                {kHiddenGain, &m_spinGain, 1}};
+    for (const auto& r : rows)
+        if (nID >= r.edit && nID < r.edit + UINT(r.count))
+            return &r.spins[nID - r.edit];
+    return nullptr;
+}
+
 void COutputDlg::OnKeyEnter(UINT nID)
 {
-    GoTo(EnterFrom(nID, g_pPageHost && g_pPageHost->GetEqModeCheck()));
+    if (!TakePositionDelay(nID))
+        GoTo(EnterFrom(nID, g_pPageHost && g_pPageHost->GetEqModeCheck()));
+}
+
+BOOL COutputDlg::TakePositionDelay(UINT nID)
+{
+    if (nID < IDC_POSITION_DELAY_EDIT || nID >= IDC_POSITION_DELAY_EDIT + SPEAKER_POSITIONS)
+        return FALSE;
+    // The walk does not pass the car picture: the typed delay is taken where it stands (its
+    // value notice), and the field keeps the focus for the next change.
+    m_editPosDelay[nID - IDC_POSITION_DELAY_EDIT].GetDelayValue();
+    return TRUE;
 }

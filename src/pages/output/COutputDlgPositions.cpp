@@ -80,9 +80,13 @@ void COutputDlg::ShowPosition(int nType, BOOL bCheck, int ch)
     m_btnPosition[p].SetCheck(bCheck);
     m_btnPosition[p].SetTag(ch);
     m_btnPosition[p].SetLinkedButtons(nullptr, nullptr);
+    m_editPosDelay[p].m_nTag = ch;
+    // The big response graph covers the car picture: the position takes its channel now and
+    // shows when the big view ends (ToggleBigCurve shows every typed channel's position).
+    if (g_bBigCurve)
+        return;
     m_btnPosition[p].ShowWindow(SW_SHOW);
     m_editPosDelay[p].ShowWindow(SW_SHOW);
-    m_editPosDelay[p].m_nTag = ch;
     PlaceCentreButtons(nType, TRUE);
 }
 
@@ -125,8 +129,8 @@ void COutputDlg::RefreshPositionDelay(int ch)
     if (const CKTV_OutData* out = Channel(ch))
         m_strip[ch].m_nPosDelay = out->GetDelay();
     const int p = SpeakerTypeToPosition(TypeOf(ch));
-    m_editPosDelay[p].SetValue(m_strip[ch].m_nPosDelay);
-    m_spinPosDelay[p].SetPos(std::clamp(m_strip[ch].m_nPosDelay, 0, kPositionDelayMax));
+    // The field follows its up-down; a delay beyond the range is shown at its end.
+    m_spinPosDelay[p].ShowPos(m_strip[ch].m_nPosDelay);
 }
 
 void COutputDlg::RefreshPositionDelays()
@@ -239,10 +243,12 @@ BOOL COutputDlg::OnPositionCommand(UINT nID, UINT nCode)
         return TRUE;
     }
     if (nID >= IDC_POSITION_DELAY_EDIT && nID < IDC_POSITION_DELAY_EDIT + SPEAKER_POSITIONS) {
-        // Only the field's value notice (no notice code) carries a new delay.
+        // Only the field's value notice (no notice code) carries a new delay; its other notices
+        // go on to the field, which takes typed text and shows its highlight by them.
+        if (nCode != 0)
+            return FALSE;
         const int p = int(nID - IDC_POSITION_DELAY_EDIT);
-        if (nCode == 0)
-            OnPositionDelay(p, m_editPosDelay[p].m_nTag);
+        OnPositionDelay(p, m_editPosDelay[p].m_nTag);
         return TRUE;
     }
     if (nID >= IDC_POSITION_DELAY_SPIN && nID < IDC_POSITION_DELAY_SPIN + SPEAKER_POSITIONS) {

@@ -99,18 +99,14 @@ void COutputDlg::OnStripGain(int nCh, int nGain)
         m_strip[nCh].SetOutputOn(1);
     }
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (i == nCh || g_nLinkGroup[i] != g_nLinkGroup[nCh])
+        CKTV_OutData* other = IsLinkedOutput(i, nCh) ? Channel(i) : nullptr;
+        if (!other)
             continue;
-        if (CKTV_OutData* other = Channel(i)) {
-            // Only what differs: a strip shown a new gain reports it back, and a linked strip
-            // would answer in turn, re-stamping both channels' level records for ever.
-            if (m_strip[i].GetGain() != other->GetGain())
-                m_strip[i].SetGainValue(other->GetGain());
-            if (!other->GetOn()) {
-                other->SetOn(1);
-                m_strip[i].SetOutputOn(1);
-            }
-        }
+        m_strip[i].SetGainValue(other->GetGain());
+        // An output already on is left unstamped: its level record has nothing new to say.
+        if (!other->GetOn())
+            other->SetOn(1);
+        m_strip[i].SetOutputOn(1);
     }
 }
 

@@ -16,11 +16,6 @@
 
 namespace {
 
-// Values from the device or a file may lie outside a control's range: shown at the range's end,
-// silently (a refresh must never stop on a message box).
-void ShowSpin(CNumSpin& spin, int v, int lo, int hi) { spin.SetPos(std::clamp(v, lo, hi)); }
-void ShowGainSlider(CBitmapSlider& s, int nGainIndex) { s.SetValue(std::clamp(nGainIndex, 80, 320)); }
-
 constexpr int kGainMax = 600;
 
 bool IsChannel(WPARAM n) { return n < WPARAM(OUTPUT_STRIPS); }
@@ -51,14 +46,14 @@ LRESULT COutputDlg::SelectChannel(WPARAM n, LPARAM)
     const int c = (g_nCurOutput >= 0 && g_nCurOutput < OUTPUT_STRIPS) ? g_nCurOutput : 0;
     m_strip[c].SetSelected(FALSE);
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        if (g_nLinkGroup[i] == g_nLinkGroup[c])
+        if (IsLinkedOutput(i, c))
             m_strip[i].SetSelected(FALSE);
     ClearGroupHighlight(c);
     g_nCurOutput = int(n);
     MovePositionCheck(c, int(n));
     m_strip[n].SetSelected(TRUE);
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        if (g_nLinkGroup[i] == g_nLinkGroup[n])
+        if (IsLinkedOutput(i, int(n)))
             m_strip[i].SetSelected(TRUE);
     UpdateChannelView();
     if (GetSafeHwnd())
@@ -71,7 +66,7 @@ void COutputDlg::ClearGroupHighlight(int nChannel)
     if (nChannel < 0 || nChannel >= OUTPUT_STRIPS)
         return;
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        if (i != nChannel && g_nLinkGroup[i] == g_nLinkGroup[nChannel])
+        if (IsLinkedOutput(i, nChannel))
             m_strip[i].SetSelected(FALSE);
     CheckOutputGroupPositions(nChannel, FALSE);
 }
@@ -81,7 +76,7 @@ void COutputDlg::SetGroupHighlight(int nChannel)
     if (nChannel < 0 || nChannel >= OUTPUT_STRIPS)
         return;
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (i == nChannel || g_nLinkGroup[i] != g_nLinkGroup[nChannel])
+        if (!IsLinkedOutput(i, nChannel))
             continue;
         m_strip[i].SetSelected(TRUE);
         m_graph.DrawGraph(-1);
@@ -97,7 +92,7 @@ void COutputDlg::ShowLinkGroups()
     m_graph.DrawGraph(-1);
     const int c = g_nCurOutput;
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        m_strip[i].SetSelected(c >= 0 && c < OUTPUT_STRIPS && g_nLinkGroup[i] == g_nLinkGroup[c]);
+        m_strip[i].SetSelected(i == c || IsLinkedOutput(i, c));
 }
 
 void COutputDlg::ApplyLinkMode()
@@ -121,10 +116,11 @@ void COutputDlg::LoadBand(int n)
     m_nFreq = m_pFilter->GetFreq();
     m_nQ = m_pFilter->GetBandwidthIndex();
     m_nGain = m_pFilter->GetGainIndex();
-    ShowSpin(m_spinBandFreq[n], m_nFreq, 20, 20000);
-    ShowSpin(m_spinBandQ[n], m_nQ, 0, 295);
-    ShowSpin(m_spinBandGain[n], m_nGain, 80, 320);
-    ShowGainSlider(m_sliderBandGain[n], m_nGain);
+    // Values from the device or a file may lie outside a field's range: shown at its end,
+    // silently (a refresh must never stop on a message box).
+    m_spinBandFreq[n].ShowPos(m_nFreq);
+    m_spinBandQ[n].ShowPos(m_nQ);
+    ShowBandGain(n, m_nGain);
     m_pFilter->SetLinkedCtrl(&m_sliderBandGain[n]);
     SetBandBypassLook(m_pFilter->IsBypassed(), n);
 }
@@ -154,7 +150,7 @@ void COutputDlg::LoadCrossovers()
         m_nHpfFreq = m_pHighPass->GetFreq();
         m_nHpfClass = std::min(m_pHighPass->GetFilterClass(), 2);
         m_nHpfSlope = std::min(m_pHighPass->GetSlope(), 8);
-        ShowSpin(m_spinHpfFreq, m_nHpfFreq, 20, 20000);
+        m_spinHpfFreq.ShowPos(m_nHpfFreq);
         m_btnHpfClass.SetCurSel(m_nHpfClass);
         m_btnHpfSlope.SetCurSel(m_nHpfSlope);
         EnableDropButton(m_nHpfSlope, &m_btnHpfClass);
@@ -164,7 +160,7 @@ void COutputDlg::LoadCrossovers()
         m_nLpfClass = std::min(m_pLowPass->GetFilterClass(), 2);
         m_nLpfSlope = std::min(m_pLowPass->GetSlope(), 8);
         UpdateSliderThumbs();
-        ShowSpin(m_spinLpfFreq, m_nLpfFreq, 20, 20000);
+        m_spinLpfFreq.ShowPos(m_nLpfFreq);
         m_btnLpfClass.SetCurSel(m_nLpfClass);
         m_btnLpfSlope.SetCurSel(m_nLpfSlope);
         EnableDropButton(m_nLpfSlope, &m_btnLpfClass);
@@ -194,7 +190,7 @@ void COutputDlg::UpdateChannelView()
     LoadCrossovers();
 
     m_nOutGain = std::clamp<int>(m_pOutData->GetGain(), 0, kGainMax);
-    m_spinGain.SetPos(m_nOutGain);
+    m_spinGain.ShowPos(m_nOutGain);
     m_sliderGain.SetValue(m_nOutGain);
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
         const CKTV_OutData* out = Channel(i);
@@ -255,9 +251,17 @@ void COutputDlg::SetBandBypassLook(BOOL bBypassed, int n)
     m_btnBypass[n].SetCheck(bBypassed);
     if (!bBypassed)
         return;
-    m_spinBandGain[n].SetPos(200);
-    m_sliderBandGain[n].SetValue(200);
+    ShowBandGain(n, kFlatGainIndex);
     m_editBandGain[n].SetWindowText("0.0");
+}
+
+void COutputDlg::ShowBandGain(int n, int nGainIndex)
+{
+    // The fader's track ends where the field's range does: beyond it the thumb would leave
+    // the track.
+    const int v = std::clamp(nGainIndex, kBandGainMin, kBandGainMax);
+    m_spinBandGain[n].ShowPos(v);
+    m_sliderBandGain[n].SetValue(v);
 }
 
 void COutputDlg::UpdateSliderThumbs()
@@ -359,7 +363,7 @@ void COutputDlg::ReloadEqPoint(int nElement)
         return;
     int& freq = high ? m_nHpfFreq : m_nLpfFreq;
     freq = m_pFilter->GetFreq();
-    ShowSpin(high ? m_spinHpfFreq : m_spinLpfFreq, freq, 20, 20000);
+    (high ? m_spinHpfFreq : m_spinLpfFreq).ShowPos(freq);
     high ? CopyHpfFreqToGroup() : CopyLpfFreqToGroup();
     UpdateSliderThumbs();
     m_graph.DrawGraph(nElement);
