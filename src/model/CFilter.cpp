@@ -37,6 +37,7 @@ CFilter::CFilter()
 
 void CFilter::SetFreq(int nHz, BOOL bFromUser)
 {
+    const CModelEdit edit;
     if (!bFromUser) {
         m_nFreq = nHz;
         m_nRefFreq = nHz;
@@ -70,6 +71,7 @@ void CFilter::SetFreq(int nHz, BOOL bFromUser)
 
 void CFilter::SetModified(int nValue)
 {
+    const CModelEdit edit;
     if (m_nFreq == m_nRefFreq) {
         m_nModified = nValue;
         return;
@@ -91,6 +93,7 @@ void CFilter::SetModified(int nValue)
 
 void CFilter::SetGainIndex(int n)
 {
+    const CModelEdit edit;
     m_dGain = n * 0.1 - 20;
     if (m_dGain != 0.0) {
         m_bBypass = 0;
@@ -106,6 +109,7 @@ void CFilter::SetGainIndex(int n)
 
 void CFilter::SetGain(double dDb)
 {
+    const CModelEdit edit;
     m_dGain = dDb;
     if (m_nCurveMode == 1)
         CalcHandleAndLabelRects();
@@ -115,6 +119,7 @@ void CFilter::SetGain(double dDb)
 
 void CFilter::SetBandwidthIndex(int n)
 {
+    const CModelEdit edit;
     m_dBandwidth = 0.05 + 0.01 * n;
     if (m_nCurveMode == 1)
         CalcBandwidthHandles();
@@ -124,6 +129,7 @@ void CFilter::SetBandwidthIndex(int n)
 
 void CFilter::SetBandwidthIndexDrag(int n)
 {
+    const CModelEdit edit;
     m_dBandwidth = 0.05 + 0.01 * n;
     if (m_nCurveMode == 1)
         CalcBandwidthHandlesAlt();
@@ -133,6 +139,7 @@ void CFilter::SetBandwidthIndexDrag(int n)
 
 void CFilter::SetBandwidth(double dOct)
 {
+    const CModelEdit edit;
     m_dBandwidth = dOct;
     if (m_nCurveMode == 1)
         CalcBandwidthHandles();
@@ -142,6 +149,7 @@ void CFilter::SetBandwidth(double dOct)
 
 void CFilter::SetSlope(int nSlope, BOOL bStamp)
 {
+    const CModelEdit edit;
     m_nSlope = nSlope;
     CalcResponse();
     if (bStamp)
@@ -150,6 +158,7 @@ void CFilter::SetSlope(int nSlope, BOOL bStamp)
 
 void CFilter::SetFilterClass(int nClass, BOOL bStamp)
 {
+    const CModelEdit edit;
     m_nClass = nClass;
     CalcResponse();
     if (bStamp)
@@ -158,6 +167,7 @@ void CFilter::SetFilterClass(int nClass, BOOL bStamp)
 
 void CFilter::SetType(int nType)
 {
+    const CModelEdit edit;
     m_nType = nType;
     if (nType == FILTER_LOW_PASS)
         m_nRefFreq = 20000;
@@ -175,6 +185,7 @@ void CFilter::ApplyShelfLimit()
 
 void CFilter::SetShelfType(int nSelector)
 {
+    const CModelEdit edit;
     switch (nSelector) {
     case 0: m_nType = FILTER_PEQ; break;
     case 1: m_nType = FILTER_LOW_SHELF; m_nSlope = 0; break;
@@ -191,6 +202,7 @@ void CFilter::SetShelfType(int nSelector)
 
 void CFilter::SetLowShelf(int nSlope)
 {
+    const CModelEdit edit;
     m_nType = FILTER_LOW_SHELF;
     m_nSlope = nSlope;
     ApplyShelfLimit();
@@ -201,6 +213,7 @@ void CFilter::SetLowShelf(int nSlope)
 
 void CFilter::SetHighShelf(int nSlope)
 {
+    const CModelEdit edit;
     m_nType = FILTER_HIGH_SHELF;
     m_nSlope = nSlope;
     ApplyShelfLimit();
@@ -213,6 +226,7 @@ void CFilter::SetHighShelf(int nSlope)
 
 void CFilter::SetBypass(BOOL bOn)
 {
+    const CModelEdit edit;
     bOn = bOn ? 1 : 0;
     if (m_bMute) {
         m_bMute = 0;
@@ -231,6 +245,7 @@ void CFilter::SetBypass(BOOL bOn)
 
 void CFilter::SetMute(BOOL bOn)
 {
+    const CModelEdit edit;
     if (bOn) {
         m_bSavedMute = m_bMute;
         m_bMute = bOn;
@@ -245,6 +260,7 @@ void CFilter::SetMute(BOOL bOn)
 
 void CFilter::ResetBand(int nHz)
 {
+    const CModelEdit edit;
     m_nFreq = nHz;
     m_nRefFreq = nHz;
     m_dBandwidth = 0.57;
@@ -257,12 +273,14 @@ void CFilter::ResetBand(int nHz)
 
 void CFilter::SetFreqLock(BOOL bLock)
 {
+    const CModelEdit edit;
     m_bFreqLock = bLock;
     CalcHandleAndLabelRects();
 }
 
 void CFilter::CopyFrom(const CFilter& other)
 {
+    const CModelEdit edit;
     m_nType = other.m_nType;
     m_nFreq = other.m_nFreq;
     m_nRefFreq = other.m_nFreq;

@@ -13,7 +13,8 @@
 // every table lookup and every drawing clamps or draws flat instead.
 //
 // Thread: the pages and the graph change a filter on the user-interface thread; the change
-// scanner steps and packs it on the comm worker while holding g_csComm. No lock of its own.
+// scanner steps and packs it on the comm worker. Every change (setters, drags, SetModified)
+// holds g_csComm (CModelEdit), so an edit and its stamp are one step for the scanner.
 #pragma once
 
 #include "FilterResponse.h"
