@@ -1,11 +1,14 @@
 // Shared parts of the firmware update tests: update files made here, a progress bar and a
-// status line that record what the update shows, and the check of what they recorded.
+// status line that record what the update shows, the check of what they recorded, and the
+// comm worker's view of an update.
 //
 // The emulated loader reads a controller start record as the body length (little endian), so
 // every controller image made here starts with its body length.
 #pragma once
 
+#include "CommWorker.h"
 #include "FirmwareFile.h"
+#include "FirmwareUpdate.h"
 #include "LinkProgress.h"
 #include "LinkTexts.h"
 #include "TestEnv.h"
@@ -146,5 +149,18 @@ inline void ExpectBarNeverFull(const RecordingProgress& bar)
     for (int p : bar.Positions())
         ASSERT_LT(p, bar.GetUpper());
 }
+
+// The main view's side of the comm worker, as far as an update goes.
+class HexTransactions : public ICommTransactions {
+public:
+    explicit HexTransactions(CFirmwareUpdate& update) : m_update(update) {}
+    void UsbTransact() override { ADD_FAILURE() << "ordinary transaction in firmware mode"; }
+    void NetTransact() override { ADD_FAILURE() << "ordinary transaction in firmware mode"; }
+    void UsbTransactHex() override { m_update.UsbTransactHex(); }
+    void NetTransactHex() override { m_update.NetTransactHex(); }
+
+private:
+    CFirmwareUpdate& m_update;
+};
 
 }  // namespace fwkit
