@@ -1,6 +1,7 @@
 #include "QtMessageSink.h"
 
 #include "CWnd.h"
+#include "RaceAnnotations.h"
 #include "WindowRegistry.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,9 @@ bool CQtMessageSink::Post(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!WindowRegistry::Exists(hWnd))
         return false;
-    QCoreApplication::postEvent(this, new PostedMessageEvent(hWnd, msg, wParam, lParam));
+    auto* event = new PostedMessageEvent(hWnd, msg, wParam, lParam);
+    RACE_RELEASE(event);
+    QCoreApplication::postEvent(this, event);
     return true;
 }
 
@@ -48,6 +51,8 @@ bool CQtMessageSink::IsUiThread() { return QThread::currentThread() == thread();
 
 void CQtMessageSink::customEvent(QEvent* event)
 {
+    // The poster's writes (the event itself among them) came before this, through Qt's queue.
+    RACE_ACQUIRE(event);
     if (event->type() != kPostedMessage)
         return;
     auto* e = static_cast<PostedMessageEvent*>(event);
