@@ -222,7 +222,7 @@ BOOL CNet_Socket::CheckLink(const std::atomic<int>* pEnabled)
     };
     if (IsDeviceOnSubnet()) {
         int result = m_bReachable.load();
-        if (enabled() && !result) {
+        if (enabled() && (!result || m_bAskAgain.exchange(0))) {
             result = PingDevice();
             if (result) {
                 // A stop during the settling pause ends the step: the notice waits for the

@@ -86,12 +86,15 @@ public:
     // The device answered a ping / an adapter lies on its subnet (through the IReachability).
     BOOL PingDevice();
     BOOL IsDeviceOnSubnet();
-    // One watchdog step (watchdog thread). On the device's subnet and not yet reachable: ping,
-    // and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0), so the notice goes
-    // out only on the change to reachable. Off the subnet: m_bReachable = 0. Ends with a
+    // One watchdog step (watchdog thread). On the device's subnet and not yet reachable (or
+    // asked again): ping, and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0), so
+    // the notice goes out only on the change to reachable. Off the subnet: m_bReachable = 0. Ends with a
     // 1000 ms pause. pEnabled: the watchdog's enabled flag, read at the start and before the
     // result is stored; clear, the step stores nothing. Returns m_bReachable.
     BOOL CheckLink(const std::atomic<int>* pEnabled);
+    // The view could not act on the last WM_NET_REACHABLE: the next watchdog step pings again
+    // and, when the device answers, posts the notice once more (any thread).
+    void AskAgain() { m_bAskAgain = 1; }
     // Makes this object the watchdog's owner and starts its 500 ms tick.
     void StartPingThread();
     // Stops the tick (waiting for a running step); keep FALSE also ends the watchdog thread
@@ -155,6 +158,7 @@ private:
     CSystemReachability m_systemReach;
     IReachability* const m_pReach;
     std::atomic<int> m_socket{-1};
+    std::atomic<int> m_bAskAgain{0};  // see AskAgain
     int m_nSendTimeoutMs = 1000;
     int m_nRecvTimeoutMs = 1000;        // what a connect sets
     int m_nSocketRecvTimeoutMs = 1000;  // the open socket's, as last set (comm worker)

@@ -144,8 +144,16 @@ BOOL CKRV330View::ConnectNet()
 
 LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 {
-    if (ConnectNet())
+    const bool bTypeSet = g_nLinkType != 0;
+    if (ConnectNet()) {
         PostMessage(WM_STOP_PING);
+        return 0;
+    }
+    // Refused because a link type is still set with nothing open (a network update waiting for
+    // its device): the watchdog tells only of a change to reachable, so it is asked to tell
+    // again, or no connect would follow once the type is cleared.
+    if (bTypeSet && !m_bLinked)
+        m_Link.GetNetSocket()->AskAgain();
     return 0;
 }
 
@@ -360,19 +368,21 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     if (!m_bLinked)
         return 0;
     StopComm(TRUE);
-    if (g_bUpdating) {
-        g_bUpdating = 0;
-        ReportUpdateFailed();
-        if (m_Link.GetFirmwareUpdate())
-            m_Link.GetFirmwareUpdate()->EndUpdate();
-    }
+    const BOOL bWasUpdating = g_bUpdating;
     g_bUpdating = 0;
+    if (bWasUpdating && m_Link.GetFirmwareUpdate())
+        m_Link.GetFirmwareUpdate()->EndUpdate();
     // A batch that the loss cut short never ends: its popup goes now, giving the view back.
     if (g_pDisplayDlg)
         g_pDisplayDlg->HideProgress();
-    ShowConnectFailure();
+    // Closed before any box: a box runs a message loop, and the watchdog's notice that the
+    // device answers again, handled in it, must find no link type left to refuse the connect.
+    const int nLinkType = g_nLinkType;
     CloseByLinkType();
     m_SendQueue.RemoveAllSendData();
+    if (bWasUpdating)
+        ReportUpdateFailed();
+    ShowConnectFailure(nLinkType);
     return 0;
 }
 
@@ -392,9 +402,11 @@ LRESULT CKRV330View::OnBatchDone(WPARAM, LPARAM)
     return 0;
 }
 
-void CKRV330View::ShowConnectFailure()
+void CKRV330View::ShowConnectFailure() { ShowConnectFailure(g_nLinkType.load()); }
+
+void CKRV330View::ShowConnectFailure(int nLinkType)
 {
-    switch (g_nLinkType.load()) {
+    switch (nLinkType) {
     case 1:
         ShowMessage(g_strUsbFailCn, g_strUsbFailEn, TIMED_PROMPT);
         break;
