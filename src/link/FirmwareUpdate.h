@@ -111,7 +111,8 @@ public:
 private:
     // Appends with the next progress index (counting from the items queued already).
     void QueueIndexed(std::unique_ptr<CSendData> item, int& index);
-    // The end frame, with the index of the item queued before it.
+    // The end frame, with the index of the item queued before it; the transfer popup's bar
+    // gets the range 0..that index.
     void QueueEnd(int index);
     // Head item, its step and attempt count; FALSE when there is no head after a refill.
     // Called with g_csComm held.

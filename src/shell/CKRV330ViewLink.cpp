@@ -178,10 +178,13 @@ void CKRV330View::OnConnect()
     }
     // The USB devices that no running copy holds; the popups' USB entries index into this.
     g_arrUpgradeDevices.clear();
-    EnumHidDevices();
-    for (const std::string& path : g_arrUsbDevices)
-        if (IsUsbPathFree(path))
-            g_arrUpgradeDevices.push_back(path);
+    {
+        CSingleLock lock(g_csComm);  // the device list is the link's (see CUsbLink)
+        EnumHidDevices();
+        for (const std::string& path : g_arrUsbDevices)
+            if (IsUsbPathFree(path))
+                g_arrUpgradeDevices.push_back(path);
+    }
     const int n = int(g_arrUpgradeDevices.size());
     const BOOL bReachable = m_Link.GetNetSocket()->m_bReachable.load() ? TRUE : FALSE;
 
@@ -454,7 +457,12 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
     }
     if (nEventType != DBT_DEVICEREMOVECOMPLETE)
         return TRUE;
-    if (!SamePathIgnoringCase(pNotice->dbcc_name, g_strUsbPath) || g_nLinkType != 1) {
+    CString usbPath;
+    {
+        CSingleLock lock(g_csComm);  // the worker reopens the device after the apply step
+        usbPath = g_strUsbPath;
+    }
+    if (!SamePathIgnoringCase(pNotice->dbcc_name, usbPath) || g_nLinkType != 1) {
         EnumHidDevices();
         return TRUE;
     }

@@ -68,8 +68,11 @@ protected:
 TEST_F(E2eFirmwareTest, GoodFileIsWrittenAndEndsInSuccess)
 {
     const int body = 100;
-    g_strFirmwarePath = WriteFile("e2e-good.bin", ControllerFile(body));
+    const Bytes file = ControllerFile(body);
+    g_strFirmwarePath = WriteFile("e2e-good.bin", file);
     ASSERT_TRUE(rig.view->LoadUpdateFile());
+    // The form's hidden bar counts the blocks of a controller file: its length / 48.
+    EXPECT_EQ(rig.view->GetViewProgress().GetRangeUpper(), int(file.size()) / 48);
     ASSERT_TRUE(rig.view->OpenUsbForUpdate(rig.hid->GetPath()));
     EXPECT_EQ(g_bUpdating, 1);
 

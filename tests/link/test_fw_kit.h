@@ -81,7 +81,8 @@ inline std::string WriteFile(const std::string& name, const Bytes& bytes)
     return path;
 }
 
-// The update dialog's bar: every position set, in order.
+// A bar of the update as the link sees it (the dialog's, the transfer popup's): every position
+// set, in order.
 class RecordingProgress : public ILinkProgress {
 public:
     explicit RecordingProgress(int upper) : m_upper(upper) {}
@@ -96,7 +97,17 @@ public:
         std::lock_guard<std::mutex> lk(m_mutex);
         return m_pos;
     }
-    int GetUpper() const override { return m_upper; }
+    int GetUpper() const override
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        return m_upper;
+    }
+    void SetUpper(int upper) override
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        m_upper = upper;
+        m_pos = std::min(m_pos, upper);
+    }
     std::vector<int> Positions() const
     {
         std::lock_guard<std::mutex> lk(m_mutex);
@@ -104,8 +115,8 @@ public:
     }
 
 private:
-    const int m_upper;
     mutable std::mutex m_mutex;
+    int m_upper;
     int m_pos = 0;
     std::vector<int> m_positions;
 };
