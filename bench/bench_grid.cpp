@@ -1,9 +1,13 @@
 // Cost of the grid: one full paint of a 1000 x 20 grid scrolled to its middle (only the cells in
-// view are drawn), and sorting 10 000 rows by text.
+// view are drawn), sorting 10 000 rows by text, and pasting a long text of short lines into the
+// preset list's 7 x 2 grid (the lines past the grid are read and passed over; the cost should
+// grow with the text's length: twice the lines, about twice the time).
 #include "CGridCtrl.h"
+#include "OleData.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -27,13 +31,22 @@ QApplication& App()
 
 class CBenchHost : public CWnd {};
 
+// A grid window of rows x cols (one fixed row and column) on a host window of its own.
+struct BenchGrid {
+    QApplication& app = App();  // before the windows
+    CBenchHost host;
+    CGridCtrl grid;
+    BenchGrid(int rows, int cols, int cx, int cy) : grid(rows, cols, 1, 1)
+    {
+        host.CreateEx(0, nullptr, "host", WS_POPUP, CRect(0, 0, cx + 20, cy + 20), nullptr, 0);
+        grid.Create(CRect(0, 0, cx, cy), &host, 1);
+    }
+};
+
 void BM_PaintScrolledGrid(benchmark::State& state)
 {
-    App();
-    CBenchHost host;
-    host.CreateEx(0, nullptr, "host", WS_POPUP, CRect(0, 0, 820, 620), nullptr, 0);
-    CGridCtrl grid(1000, 20, 1, 1);
-    grid.Create(CRect(0, 0, 800, 600), &host, 1);
+    BenchGrid bench(1000, 20, 800, 600);
+    CGridCtrl& grid = bench.grid;
     for (int r = 0; r < 1000; ++r) {
         grid.SetRowHeight(r, 20);
         for (int c = 0; c < 20; ++c)
@@ -80,5 +93,24 @@ void BM_SortTenThousandRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortTenThousandRows)->Unit(benchmark::kMillisecond);
+
+void BM_PasteLines(benchmark::State& state)
+{
+    BenchGrid bench(7, 2, 300, 180);
+    CGridCtrl& grid = bench.grid;
+    const int lines = int(state.range(0));
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::to_string(i % 6 + 1) + "\tScene " + std::to_string(i) + "\n";
+    QMimeData mime;
+    mime.setText(QString::fromStdString(text));
+    COleDataObject data;
+    data.Attach(&mime);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(grid.PasteCellsText(CCellPos(1, 0), &data));
+    state.counters["lines"] = lines;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_PasteLines)->Arg(100000)->Arg(200000)->Arg(400000)->Arg(800000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

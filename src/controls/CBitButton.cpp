@@ -138,11 +138,13 @@ BOOL CBitButton::ShowWindow(int nCmdShow)
 
 CBitButton::Face CBitButton::ChooseFace(UINT itemState) const
 {
+    CFont* const* fonts = m_bChecked ? m_pCheckedFont : m_pFont;
+    // Without a font of its own the disabled caption keeps the caption's font, not the window's.
     if (itemState & ODS_DISABLED)
-        return Face{m_nDisabledBitmap[m_bChecked ? 1 : 0], m_clrDisabled, m_pDisabledFont, true};
+        return Face{m_nDisabledBitmap[m_bChecked ? 1 : 0], m_clrDisabled, m_pDisabledFont ? m_pDisabledFont : fonts[0],
+                    true};
     const UINT* bitmaps = m_bChecked ? m_nCheckedBitmap : m_nBitmap;
     const COLORREF* colours = m_bChecked ? m_clrCheckedText : m_clrText;
-    CFont* const* fonts = m_bChecked ? m_pCheckedFont : m_pFont;
     // The pressed picture shows only while the pointer is also over the button.
     const int state = !m_bHover ? 0 : m_bPressed ? 2 : 1;
     UINT bitmap = bitmaps[state];

@@ -116,14 +116,29 @@ BOOL CBitmapSlider::SetBitmapThumbDisabled(UINT nID)
     return TRUE;
 }
 
+BOOL CBitmapSlider::SetBitmapThumbBg(UINT nID)
+{
+    m_bmThumbBg.DeleteObject();
+    m_bmThumbBgMask.DeleteObject();
+    BOOL ok = TRUE;
+    if (nID) {
+        ok = m_bmThumbBg.LoadBitmap(nID);
+        if (ok)
+            PrepareMask(&m_bmThumbBg, &m_bmThumbBgMask, SLIDER_KEY_FROM_PIXEL, 0, 0);
+    }
+    if (m_hWnd)
+        Invalidate(FALSE);
+    return ok;
+}
+
 void CBitmapSlider::DeleteThumb()
 {
     m_bmThumb.DeleteObject();
     m_bmThumbMask.DeleteObject();
     m_bmThumbActive.DeleteObject();
     m_bmThumbActiveMask.DeleteObject();
-    m_bmThumbBg.DeleteObject();
-    m_ptSavedThumb = CPoint(-1, -1);
+    m_bmUnderThumb.DeleteObject();
+    m_rcSavedThumb = CRect();
 }
 
 void CBitmapSlider::DeleteChannel()

@@ -47,6 +47,9 @@ public:
     // The picture shown in the thumb's place while disabled; its mask (key: its top-left
     // pixel) replaces the thumb's.
     BOOL SetBitmapThumbDisabled(UINT nID);
+    // The picture drawn behind the thumb, centred on it, through a mask keyed on its top-left
+    // pixel; id 0 forgets it. FALSE when it does not load (none is drawn then).
+    BOOL SetBitmapThumbBg(UINT nID);
     void SetMargin(int nLeft, int nTop, int nRight, int nBottom);
     void SetMarginLeft(int n) { m_geo.nMarginLeft = n; }
     void SetMarginTop(int n) { m_geo.nMarginTop = n; }
@@ -124,7 +127,7 @@ private:
     int m_nPos = 0;
     int m_nPage = 13;
     CRect m_rect;  // client rectangle, taken when a picture is set
-    CPoint m_ptSavedThumb{-1, -1};
+    CRect m_rcSavedThumb;  // where m_bmUnderThumb belongs; empty: nothing saved
     int m_nDragOffset = 0;
     BOOL m_bMoved = FALSE;
     BOOL m_bChannelActive = FALSE;
@@ -140,6 +143,8 @@ private:
     BOOL m_bEnable = TRUE;
     CBitmap m_bmChannel, m_bmChannelMask, m_bmChannelActive, m_bmChannelActiveMask;
     CBitmap m_bmThumb, m_bmThumbMask, m_bmThumbActive, m_bmThumbActiveMask;
-    CBitmap m_bmThumbBg, m_bmThumbDisabled;
+    CBitmap m_bmThumbBg, m_bmThumbBgMask, m_bmThumbDisabled;
+    // What lay under the last thumb drawn over the parent's pixels, to put back before the next.
+    CBitmap m_bmUnderThumb;
     int m_nThumbID = -1;
 };

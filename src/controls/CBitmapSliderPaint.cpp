@@ -6,6 +6,8 @@
 #include "CWindowDC.h"
 #include "SliderMask.h"
 
+#include <algorithm>
+
 void CBitmapSlider::OnPaint()
 {
     CPaintDC dc(this);
@@ -42,31 +44,55 @@ void CBitmapSlider::Paint(CDC* pDC)
     }
 
     const int tw = m_geo.nThumbWidth, th = m_geo.nThumbHeight;
-    if (m_ptSavedThumb.x != -1) {
-        DrawPicture(&memDC, m_ptSavedThumb.x, m_ptSavedThumb.y, tw, th, &m_bmThumbBg);
-        m_ptSavedThumb = CPoint(-1, -1);
+    if (!m_rcSavedThumb.IsRectEmpty()) {
+        DrawPicture(&memDC, m_rcSavedThumb.left, m_rcSavedThumb.top, m_rcSavedThumb.Width(), m_rcSavedThumb.Height(),
+                    &m_bmUnderThumb);
+        m_rcSavedThumb = CRect();
     }
     const CPoint at = vertical ? CPoint(m_geo.nMarginLeft, p - th / 2) : CPoint(p - tw / 2, m_geo.nMarginTop);
+    // Each picture is drawn at its own size, centred on the thumb's place: the active, disabled
+    // and background pictures need not be the thumb's size (a smaller one left a black band).
+    const CRect place(at, CSize(tw, th));
+    auto centred = [&place](CBitmap& bmp) {
+        const CSize size = bmp.GetSize();
+        const CPoint topLeft(place.left + (place.Width() - size.cx) / 2, place.top + (place.Height() - size.cy) / 2);
+        return CRect(topLeft, size);
+    };
+    auto draw = [&memDC, &centred](CBitmap& bmp, CBitmap* mask) {
+        const CRect rc = centred(bmp);
+        DrawTransparent(&memDC, rc.left, rc.top, rc.Width(), rc.Height(), &bmp, mask);
+    };
+    const bool back = m_bmThumbBg.GetSafeHandle() != nullptr;
     if (m_bThumb && m_bEnable) {
         const bool active = m_bThumbActive && (m_bDragging || m_bActive);
         CBitmap* pic = active ? &m_bmThumbActive : &m_bmThumb;
         CBitmap* mask = !m_bTransparentThumb ? nullptr : active ? &m_bmThumbActiveMask : &m_bmThumbMask;
         if (seeThrough) {
-            // Keep what lies under the thumb, to put back before the thumb moves on.
-            m_bmThumbBg.DeleteObject();
-            m_bmThumbBg.CreateCompatibleBitmap(&memDC, tw, th);
+            // Keep what lies under the thumb and its background, to put back before the thumb moves on.
+            CRect saved = centred(*pic);
+            if (back) {
+                const CRect rb = centred(m_bmThumbBg);
+                saved.SetRect(std::min(saved.left, rb.left), std::min(saved.top, rb.top), std::max(saved.right, rb.right),
+                              std::max(saved.bottom, rb.bottom));
+            }
+            saved.SetRect(std::max(saved.left, m_rect.left), std::max(saved.top, m_rect.top),
+                          std::min(saved.right, m_rect.right), std::min(saved.bottom, m_rect.bottom));
+            m_bmUnderThumb.DeleteObject();
+            m_bmUnderThumb.CreateCompatibleBitmap(&memDC, saved.Width(), saved.Height());
             CDC save;
             save.CreateCompatibleDC(&memDC);
-            CBitmap* old = save.SelectObject(&m_bmThumbBg);
-            save.BitBlt(0, 0, tw, th, &memDC, at.x, at.y, SRCCOPY);
+            CBitmap* old = save.SelectObject(&m_bmUnderThumb);
+            save.BitBlt(0, 0, saved.Width(), saved.Height(), &memDC, saved.left, saved.top, SRCCOPY);
             save.SelectObject(old);
-            m_ptSavedThumb = at;
+            m_rcSavedThumb = saved;
         }
-        DrawTransparent(&memDC, at.x, at.y, tw, th, pic, mask);
+        if (back)
+            draw(m_bmThumbBg, &m_bmThumbBgMask);
+        draw(*pic, mask);
     } else if (m_bmThumbDisabled.GetSafeHandle()) {
-        const CSize size = m_bmThumbDisabled.GetSize();
-        DrawTransparent(&memDC, at.x, at.y, size.cx, size.cy, &m_bmThumbDisabled,
-                        m_bTransparentThumb ? &m_bmThumbMask : nullptr);
+        if (back)
+            draw(m_bmThumbBg, &m_bmThumbBgMask);
+        draw(m_bmThumbDisabled, m_bTransparentThumb ? &m_bmThumbMask : nullptr);
     }
 
     // Keyboard focus on a slider whose parent shows through: a dotted frame, since the active

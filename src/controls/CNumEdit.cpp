@@ -204,6 +204,50 @@ HBRUSH CNumEdit::CtlColor(CDC* pDC, UINT)
     return reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
 
+namespace {
+
+// Narrower than this a value is no longer read at a glance; it scrolls instead.
+constexpr int kNarrowestPercent = 50;
+
+int TextWidth(CFont* font, const CString& text)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(font);
+    return dc.GetTextExtent(text).cx;
+}
+
+}  // namespace
+
+CFont* CNumEdit::TextFont() const
+{
+    CFont* base = GetFont();
+    if (!base || !m_hWnd)
+        return base;
+    CRect rc;
+    GetClientRect(&rc);
+    // The edit's text may use the whole box but its one-pixel edges.
+    const int room = rc.Width() - 2;
+    const CString text = GetWindowText();
+    if (base != m_pFitBase || text != m_strFitText || room != m_nFitWidth) {
+        m_pFitBase = base;
+        m_strFitText = text;
+        m_nFitWidth = room;
+        m_nFitPercent = 100;
+        const int full = TextWidth(base, text);
+        if (full > room && room > 0) {
+            // Start from the proportion and narrow further while rounding still spills over.
+            for (int pct = 100 * room / full; pct >= kNarrowestPercent; --pct) {
+                if (m_fontFit.CreateNarrowed(*base, pct) && TextWidth(&m_fontFit, text) <= room) {
+                    m_nFitPercent = pct;
+                    break;
+                }
+            }
+        }
+    }
+    return m_nFitPercent < 100 ? &m_fontFit : base;
+}
+
 void CNumEdit::OnKillFocus(CWnd*)
 {
     Default();

@@ -13,6 +13,9 @@
 // posted to the parent as WM_NUMEDIT_KEYDOWN (wParam the id, lParam the virtual key), after the
 // box has handled it; Enter and the wheel mean nothing to the box itself.
 //
+// A value is always shown whole: when its text is wider than the box, the box draws it in a
+// narrower copy of its font, just narrow enough to fit (see TextFont).
+//
 // A read-only delay box shows its embedded CSpinBtn over its whole area: the box's text as its
 // caption, and arrow areas that step the paired CNumSpin.
 //
@@ -88,6 +91,8 @@ public:
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor) override;
 
 protected:
+    // The window's font, or the narrowed copy that fits the current text into the box.
+    CFont* TextFont() const override;
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -118,4 +123,11 @@ private:
     COLORREF m_clrHighlight = NUMEDIT_HIGHLIGHT;
     BOOL m_bHighlight = FALSE;
     int m_bEnabledLook = 1;
+
+    // The narrowed font and what it was made for; m_nFitPercent 100 means the window's font fits.
+    mutable CFont m_fontFit;
+    mutable CFont* m_pFitBase = nullptr;
+    mutable CString m_strFitText;
+    mutable int m_nFitWidth = -1;
+    mutable int m_nFitPercent = 100;
 };

@@ -1,60 +1,59 @@
 #include "SpeakerTypeMenus.h"
 
 #include "MenuTemplate.h"
+#include "SpeakerTypes.h"
 
 namespace {
 
-// Names of one language; the tree is the same in both.
+// The submenu names of one language; the items carry the types' own names (the strip captions).
 struct SpeakerMenuTexts {
-    const char* none;
+    BOOL chinese;
     const char* front;
     const char* rear;
     const char* center;
     const char* subwoofer;
     const char* left;
     const char* right;
-    const char* tweeter;
-    const char* midrange;
-    const char* woofer;
-    const char* midTweeter;
-    const char* midWoofer;
-    const char* full;
-    const char* leftSub;
-    const char* rightSub;
-    const char* sub;
 };
 
-const SpeakerMenuTexts kChinese = {"空", "前置", "后置", "中置", "超低", "左", "右", "高频", "中频", "低频",
-                                   "中高频", "中低频", "全频", "左超低", "右超低", "超低"};
-const SpeakerMenuTexts kEnglish = {"NULL", "Front", "Rear", "Center", "Subwoofer", "Left", "Right",
-                                   "Tweeter", "Midrange", "Woofer", "Midrange Tweeter", "Midrange Woofer",
-                                   "Full", "L-Subwoofer", "R-Subwoofer", "Subwoofer"};
+const SpeakerMenuTexts kChinese = {TRUE, "前置", "后置", "中置", "超低", "左", "右"};
+const SpeakerMenuTexts kEnglish = {FALSE, "Front", "Rear", "Center", "Subwoofer", "Left", "Right"};
 
-UINT Cmd(int type) { return ID_SPEAKER_TYPE_BASE + UINT(type); }
-
-// Six ways of a front side, from the first type of that side.
-std::vector<MenuTemplateItem> FrontSide(const SpeakerMenuTexts& t, int first)
+// A menu template keeps its texts by pointer: the names are kept here for the program's life.
+const char* TypeName(int type, BOOL chinese)
 {
-    return {MenuItem(t.tweeter, Cmd(first)),        MenuItem(t.midrange, Cmd(first + 1)),
-            MenuItem(t.woofer, Cmd(first + 2)),     MenuItem(t.midTweeter, Cmd(first + 3)),
-            MenuItem(t.midWoofer, Cmd(first + 4)),  MenuItem(t.full, Cmd(first + 5))};
+    static const auto names = [] {
+        std::vector<CString> all;
+        for (BOOL cn : {FALSE, TRUE})
+            for (int t = 0; t <= SPEAKER_TYPE_MAX; ++t)
+                all.push_back(GetSpeakerTypeName(t, cn));
+        return all;
+    }();
+    return names[size_t((chinese ? SPEAKER_TYPE_MAX + 1 : 0) + type)].c_str();
 }
 
-// Tweeter, woofer and full range, from the first type.
-std::vector<MenuTemplateItem> ThreeWays(const SpeakerMenuTexts& t, int first)
+MenuTemplateItem TypeItem(const SpeakerMenuTexts& t, int type)
 {
-    return {MenuItem(t.tweeter, Cmd(first)), MenuItem(t.woofer, Cmd(first + 1)), MenuItem(t.full, Cmd(first + 2))};
+    return MenuItem(TypeName(type, t.chinese), ID_SPEAKER_TYPE_BASE + UINT(type));
+}
+
+// The items of the types first .. last.
+std::vector<MenuTemplateItem> TypeItems(const SpeakerMenuTexts& t, int first, int last)
+{
+    std::vector<MenuTemplateItem> items;
+    for (int type = first; type <= last; ++type)
+        items.push_back(TypeItem(t, type));
+    return items;
 }
 
 std::vector<MenuTemplateItem> SpeakerMenu(const SpeakerMenuTexts& t)
 {
     return {MenuPopup("", {
-        MenuItem(t.none, Cmd(0)),
-        MenuPopup(t.front, {MenuPopup(t.left, FrontSide(t, 1)), MenuPopup(t.right, FrontSide(t, 7))}),
-        MenuPopup(t.rear, {MenuPopup(t.left, ThreeWays(t, 13)), MenuPopup(t.right, ThreeWays(t, 16))}),
-        MenuPopup(t.center, ThreeWays(t, 19)),
-        MenuPopup(t.subwoofer, {MenuItem(t.leftSub, Cmd(22)), MenuItem(t.rightSub, Cmd(23)),
-                                MenuItem(t.sub, Cmd(24))}),
+        TypeItem(t, 0),
+        MenuPopup(t.front, {MenuPopup(t.left, TypeItems(t, 1, 6)), MenuPopup(t.right, TypeItems(t, 7, 12))}),
+        MenuPopup(t.rear, {MenuPopup(t.left, TypeItems(t, 13, 15)), MenuPopup(t.right, TypeItems(t, 16, 18))}),
+        MenuPopup(t.center, TypeItems(t, 19, 21)),
+        MenuPopup(t.subwoofer, TypeItems(t, 22, 24)),
     })};
 }
 

@@ -203,6 +203,9 @@ LRESULT CGridCtrl::OnSetFont(WPARAM hFont, LPARAM)
 
     m_fontGrid.DeleteObject();
     m_fontGrid.CreateFontIndirect(&m_lfGrid);
+    // The window's font as well, so that whoever asks the grid for its font (the in-cell
+    // editors, the title tip) gets this one.
+    CWnd::SetFont(&m_fontGrid, FALSE);
     if (CDC* pDC = m_hWnd ? GetDC() : nullptr) {
         CFont* pOld = pDC->SelectObject(&m_fontGrid);
         TEXTMETRIC tm{};

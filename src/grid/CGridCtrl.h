@@ -111,7 +111,9 @@ public:
     void SetDragDropEnabled(BOOL b) { m_bDragDropEnabled = b; }
     BOOL IsDragDropEnabled() const { return m_bDragDropEnabled; }
     void EnableSelection(BOOL b = TRUE) { m_bSelectEnabled = b; }
+    // Pictures cells may show at their left (SetItemImage); not owned, null for none.
     void SetImageList(CImageList* pList) { m_pImageList = pList; }
+    CImageList* GetImageList() const { return m_pImageList; }
     // Drawing off: painters draw nothing. Turning it back on repaints; bUpdateScrollBars also
     // refits the scroll bars.
     void SetRedraw(BOOL bAllowDraw, BOOL bResetScrollBars = FALSE);
@@ -272,7 +274,7 @@ public:
     BOOL Load(LPCTSTR filename);
     // A new image list holding the focus cell's picture; the caller deletes it. Null without a
     // focus cell. pHotSpot receives the grab point.
-    CImageList* CreateDragImage(CPoint* pHotSpot);
+    virtual CImageList* CreateDragImage(CPoint* pHotSpot);
 
     // Mouse and editing.
     CCellPos GetRightClickCell() const { return m_cellRClick; }
@@ -337,13 +339,13 @@ protected:
     void OnSysColorChange();
     void OnEditEndNotify(NMHDR* pNMHDR, LRESULT* pResult);
 
-    // Printing steps (CGridCtrlPrint.cpp).
-    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
-    void OnPrint(CDC* pDC, CPrintInfo* pInfo);
-    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
-    void PrintColumnHeadings(CDC* pDC, CPrintInfo* pInfo);
-    void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
-    void PrintFooter(CDC* pDC, CPrintInfo* pInfo);
+    // Printing steps (CGridCtrlPrint.cpp); a derived grid may print its pages its own way.
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintColumnHeadings(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintFooter(CDC* pDC, CPrintInfo* pInfo);
 
     // One quicksort pass over the rows low..high (high -1: the last row).
     BOOL SortTextItems(int nCol, BOOL bAscending, int low, int high);
@@ -362,6 +364,14 @@ protected:
     void PaintBlock(const CRect& clip, int row0, int row1, int y0, int col0, int col1, int x0, Paint paint);
     static DWORD SelectionKey(int nRow, int nCol) { return (DWORD(nCol) << 16) | (DWORD(nRow) & 0xFFFF); }
     void ShowSelectionChange(int nRow, int nCol, BOOL bPaintNow, CDC* pDC);
+    // The cell's picture in the image list: its index and the room it takes, one pixel wider and
+    // higher than the picture. FALSE when the cell shows none.
+    BOOL GetCellImage(int nRow, int nCol, int* pImage, CSize* pSize) const;
+    // Draws the cell's picture at the rectangle's top-left corner and moves the rectangle's left
+    // edge past it and a margin.
+    void DrawCellImage(CDC* pDC, int nRow, int nCol, CRect& rect);
+    // Repaints the nCount cells of a row or column on one window context.
+    BOOL RepaintLine(int nCount, const std::function<BOOL(int, CDC*)>& repaint);
 
 public:
     // Colours.

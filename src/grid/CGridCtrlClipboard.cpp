@@ -4,6 +4,7 @@
 
 #include "OleData.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,16 +65,19 @@ BOOL CGridCtrl::PasteCellsText(CCellPos cell, COleDataObject* pDataObject)
         return FALSE;
     // The block's own length bounds the text: a block without a terminator is read no further.
     const std::string block = pDataObject->GetTextBlock();
-    const size_t nul = block.find('\0');
-    std::string text = nul == std::string::npos ? block : block.substr(0, nul);
+    const size_t end = std::min(block.find('\0'), block.size());
 
+    // Line by line from a moving start, so the cost follows the length of the text.
     int n = 0;
+    size_t start = 0;
     bool more = true;
     while (more) {
-        const size_t lf = text.find('\n');
-        CString line = text.substr(0, lf);
-        more = lf != std::string::npos;
-        text = more ? text.substr(lf + 1) : std::string();
+        size_t lf = block.find('\n', start);
+        more = lf < end;
+        if (!more)
+            lf = end;
+        CString line = block.substr(start, lf - start);
+        start = lf + 1;
         if (line.empty() && more)
             line = " ";
         const std::vector<CString> fields = SplitFields(line);

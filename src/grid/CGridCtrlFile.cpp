@@ -5,6 +5,7 @@
 
 #include "Globals.h"
 #include "MessageBox.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,7 +65,7 @@ BOOL CGridCtrl::Save(LPCTSTR filename)
 
 BOOL CGridCtrl::Load(LPCTSTR filename)
 {
-    FilePtr file(filename ? std::fopen(filename, "rb") : nullptr);
+    FilePtr file(filename ? OpenRegularFileStream(filename) : nullptr);
     if (!file) {
         ReportFileError(filename ? filename : "", filename ? errno : ENOENT);
         return FALSE;

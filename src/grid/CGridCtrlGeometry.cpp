@@ -152,10 +152,13 @@ BOOL CGridCtrl::GetCellBounds(int nRow, int nCol, LPRECT pRect)
 
 BOOL CGridCtrl::GetCellTextRect(int nRow, int nCol, LPRECT pRect)
 {
-    // No image list is ever given to this grid, so the text takes the whole cell.
-    if (!GetCell(nRow, nCol))
+    if (!GetCell(nRow, nCol) || !GetCellBounds(nRow, nCol, pRect))
         return FALSE;
-    return GetCellBounds(nRow, nCol, pRect);
+    int image = -1;
+    CSize size;
+    if (GetCellImage(nRow, nCol, &image, &size))
+        pRect->left += size.cx + m_nCellMargin;
+    return TRUE;
 }
 
 BOOL CGridCtrl::GetRangeBounds(const CCellBlock& range, LPRECT lpRect)

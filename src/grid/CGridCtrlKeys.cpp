@@ -186,6 +186,8 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     CCellPos next = m_cellFocus;
     bool wrapped = false;
     const int F = m_nFixedRowCount, G = m_nFixedColumnCount, R = m_nRowCount, C = m_nColumnCount;
+    // Down and Tab wrap to row index 1; a grid of one row has none, so they stay in the row.
+    const int wrapRow = R > 1 ? 1 : m_cellFocus.row;
 
     if (CtrlDown()) {
         switch (nChar) {
@@ -204,7 +206,7 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (next.row < R - 1)
             next.row++;
         else
-            next.row = 1;
+            next.row = wrapRow;
         break;
     case VK_UP:
         if (next.row > F)
@@ -248,7 +250,7 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
                 next.col++;
             } else {
                 next.col = G;
-                next.row = next.row < R - 1 ? next.row + 1 : 1;
+                next.row = next.row < R - 1 ? next.row + 1 : wrapRow;
                 wrapped = true;
             }
         } else {
@@ -278,7 +280,9 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         break;
     }
 
-    if (next == m_cellFocus)
+    // The focus never moves to a cell that does not exist (a wrap into a grid without
+    // non-fixed columns): the keyboard would have nothing left to act on.
+    if (next == m_cellFocus || !IsValidCell(next))
         return;
 
     if (m_nMouseMode == MODE_IDLE) {

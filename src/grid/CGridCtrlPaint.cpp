@@ -2,6 +2,7 @@
 // and tests use with their own contexts.
 #include "CGridCtrl.h"
 
+#include "CImageList.h"
 #include "CMemDC.h"
 #include "CWindowDC.h"
 #include "WinApi.h"
@@ -61,6 +62,27 @@ CFont* CGridCtrl::CellFont(const LOGFONT& lf)
         m_lfCell = lf;
     }
     return &m_fontCell;
+}
+
+BOOL CGridCtrl::GetCellImage(int nRow, int nCol, int* pImage, CSize* pSize) const
+{
+    const CCellData* pCell = GetCell(nRow, nCol);
+    if (!m_pImageList || !pCell || pCell->m_nImage < 0 || pCell->m_nImage >= m_pImageList->GetImageCount())
+        return FALSE;
+    const CSize size = m_pImageList->GetImageSize();
+    *pImage = pCell->m_nImage;
+    *pSize = CSize(size.cx + 1, size.cy + 1);
+    return TRUE;
+}
+
+void CGridCtrl::DrawCellImage(CDC* pDC, int nRow, int nCol, CRect& rect)
+{
+    int image = -1;
+    CSize size;
+    if (!GetCellImage(nRow, nCol, &image, &size))
+        return;
+    m_pImageList->Draw(pDC, image, rect.TopLeft(), ILD_NORMAL);
+    rect.left += size.cx + m_nCellMargin;
 }
 
 template <class Paint>
@@ -176,6 +198,7 @@ BOOL CGridCtrl::PaintFixedCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL)
 
     pDC->SetBkMode(TRANSPARENT);
     rect.DeflateRect(m_nCellMargin, 0);
+    DrawCellImage(pDC, nRow, nCol, rect);
     pDC->DrawText(pCell->m_strText, &rect, pCell->m_nFormat);
 
     pDC->RestoreDC(saved);
@@ -221,6 +244,7 @@ BOOL CGridCtrl::PaintCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL)
 
     pDC->SelectObject(CellFont(pCell->m_logFont));
     rect.DeflateRect(m_nCellMargin, 0);
+    DrawCellImage(pDC, nRow, nCol, rect);
     pDC->DrawText(pCell->m_strText, &rect, pCell->m_nFormat);
 
     pDC->RestoreDC(saved);
@@ -234,45 +258,57 @@ BOOL CGridCtrl::RepaintCell(int nRow, int nCol, CDC* pDC)
     CRect rect;
     if (!GetCellBounds(nRow, nCol, &rect))
         return FALSE;
+    // Painted at once on a window context, so focus and selection show without a full repaint.
+    CDC* pOwnDC = pDC ? nullptr : GetDC();
+    if (!pDC)
+        pDC = pOwnDC;
     if (!pDC) {
-        // A window context outside a paint reaches no screen here: let the next paint draw it.
         CRect inv(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
         InvalidateRect(&inv, TRUE);
         return TRUE;
     }
-    if (IsCellFixed(nRow, nCol))
-        return PaintFixedCell(pDC, nRow, nCol, rect, TRUE);
-    const BOOL result = PaintCell(pDC, nRow, nCol, rect, TRUE);
-    CPen pen;
-    if (pen.CreatePen(PS_SOLID, 0, m_crLines)) {
-        CPen* pOld = pDC->SelectObject(&pen);
-        if (m_nLineMode == 3 || m_nLineMode == 1) {
-            pDC->MoveTo(rect.left, rect.bottom);
-            pDC->LineTo(rect.right + 1, rect.bottom);
+    BOOL result;
+    if (IsCellFixed(nRow, nCol)) {
+        result = PaintFixedCell(pDC, nRow, nCol, rect, TRUE);
+    } else {
+        result = PaintCell(pDC, nRow, nCol, rect, TRUE);
+        CPen pen;
+        if (pen.CreatePen(PS_SOLID, 0, m_crLines)) {
+            CPen* pOld = pDC->SelectObject(&pen);
+            if (m_nLineMode == 3 || m_nLineMode == 1) {
+                pDC->MoveTo(rect.left, rect.bottom);
+                pDC->LineTo(rect.right + 1, rect.bottom);
+            }
+            if (m_nLineMode == 3 || m_nLineMode == 2) {
+                pDC->MoveTo(rect.right, rect.top);
+                pDC->LineTo(rect.right, rect.bottom + 1);
+            }
+            pDC->SelectObject(pOld);
         }
-        if (m_nLineMode == 3 || m_nLineMode == 2) {
-            pDC->MoveTo(rect.right, rect.top);
-            pDC->LineTo(rect.right, rect.bottom + 1);
-        }
-        pDC->SelectObject(pOld);
     }
+    if (pOwnDC)
+        ReleaseDC(pOwnDC);
     return result;
+}
+
+BOOL CGridCtrl::RepaintLine(int nCount, const std::function<BOOL(int, CDC*)>& repaint)
+{
+    CDC* pDC = m_hWnd ? GetDC() : nullptr;
+    BOOL ok = TRUE;
+    for (int i = 0; i < nCount; ++i)
+        if (!repaint(i, pDC))
+            ok = FALSE;
+    if (pDC)
+        ReleaseDC(pDC);
+    return ok;
 }
 
 BOOL CGridCtrl::RepaintRow(int nRow)
 {
-    BOOL ok = TRUE;
-    for (int col = 0; col < m_nColumnCount; ++col)
-        if (!RepaintCell(nRow, col))
-            ok = FALSE;
-    return ok;
+    return RepaintLine(m_nColumnCount, [this, nRow](int col, CDC* pDC) { return RepaintCell(nRow, col, pDC); });
 }
 
 BOOL CGridCtrl::RepaintColumn(int nColumn)
 {
-    BOOL ok = TRUE;
-    for (int row = 0; row < m_nRowCount; ++row)
-        if (!RepaintCell(row, nColumn))
-            ok = FALSE;
-    return ok;
+    return RepaintLine(m_nRowCount, [this, nColumn](int row, CDC* pDC) { return RepaintCell(row, nColumn, pDC); });
 }

@@ -107,7 +107,11 @@ CSize CGridCtrl::GetCellExtent(int nRow, int nCol, CDC* pDC)
     pDC->SelectObject(pOld);
     size.cx += 4 * m_nCellMargin;
     size.cy += 2 * m_nCellMargin;
-    return size;  // no image list is ever given to this grid
+    int image = -1;
+    CSize imageSize;
+    if (GetCellImage(nRow, nCol, &image, &imageSize))
+        return CSize(size.cx + imageSize.cx, std::max(size.cy, imageSize.cy));
+    return size;
 }
 
 BOOL CGridCtrl::AutoSizeColumn(int nCol)

@@ -11,7 +11,10 @@ BOOL CTitleTip::Create(CWnd* pParentWnd)
 {
     m_pOwnerWnd = pParentWnd;
     const CRect rc(0, 0, 0, 0);
-    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ZTitleTip", "", WS_POPUP | WS_BORDER, rc, pParentWnd, 0);
+    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ZTitleTip", "", WS_POPUP | WS_BORDER, rc, pParentWnd, 0))
+        return FALSE;
+    SetBackgroundColor(GetSysColor(COLOR_INFOBK));  // the tip's class background
+    return TRUE;
 }
 
 BOOL CTitleTip::NeedsTip(const CRect& rectCell, int nTextWidth, int xoffset)
@@ -72,17 +75,36 @@ void CTitleTip::HideTip()
     ShowWindow(SW_HIDE);
 }
 
+CWnd* CTitleTip::WindowUnder(CPoint ptScreen)
+{
+    CWnd* pWnd = CWnd::WindowFromPoint(ptScreen);
+    // Over the tip itself the pointer is over the owner's cell.
+    if (pWnd == this)
+        pWnd = m_pOwnerWnd && m_pOwnerWnd->m_hWnd ? m_pOwnerWnd : nullptr;
+    return pWnd;
+}
+
+void CTitleTip::PostPointerMessage(CWnd* pWnd, UINT message, UINT ncMessage, WPARAM keys, CPoint ptScreen)
+{
+    if (!pWnd || !pWnd->m_hWnd)
+        return;
+    const UINT hit = UINT(pWnd->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptScreen.x, ptScreen.y)));
+    if (hit == HTCLIENT) {
+        CPoint pt = ptScreen;
+        pWnd->ScreenToClient(&pt);
+        pWnd->PostMessage(message, keys, MAKELPARAM(pt.x, pt.y));
+    } else {
+        pWnd->PostMessage(ncMessage, hit, MAKELPARAM(ptScreen.x, ptScreen.y));
+    }
+}
+
 void CTitleTip::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (m_rcHover.PtInRect(point))
         return;
     HideTip();
-    if (!m_pOwnerWnd || !m_pOwnerWnd->m_hWnd)
-        return;
-    // The tip lies over its owner's cell: the owner is the window underneath.
     ClientToScreen(&point);
-    m_pOwnerWnd->ScreenToClient(&point);
-    m_pOwnerWnd->PostMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y));
+    PostPointerMessage(WindowUnder(point), WM_MOUSEMOVE, WM_NCMOUSEMOVE, nFlags, point);
 }
 
 BOOL CTitleTip::PreTranslateMessage(MSG* pMsg)
@@ -93,13 +115,14 @@ BOOL CTitleTip::PreTranslateMessage(MSG* pMsg)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
-        CWnd* pOwner = m_pOwnerWnd;
+        CPoint pt(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam));
+        ClientToScreen(&pt);
+        CWnd* pWnd = WindowUnder(pt);
+        const UINT ncMessage = pMsg->message == WM_LBUTTONDOWN   ? WM_NCLBUTTONDOWN
+                               : pMsg->message == WM_RBUTTONDOWN ? WM_NCRBUTTONDOWN
+                                                                 : WM_NCMBUTTONDOWN;
         HideTip();
-        if (pOwner && pOwner->m_hWnd) {
-            CPoint pt = pMsg->pt;
-            pOwner->ScreenToClient(&pt);
-            pOwner->PostMessage(pMsg->message, pMsg->wParam, MAKELPARAM(pt.x, pt.y));
-        }
+        PostPointerMessage(pWnd, pMsg->message, ncMessage, pMsg->wParam, pt);
         return TRUE;
     }
     case WM_KEYDOWN:

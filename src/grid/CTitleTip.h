@@ -1,7 +1,8 @@
 // A small bordered popup that shows the whole text of a grid cell too narrow for it, drawn over
-// the cell. While shown it holds the mouse capture and hands every click, key and pointer move
-// to the owner, hiding itself on the way. The grid creates it hidden and hides it when it
-// scrolls; the grid never shows it itself.
+// the cell. While shown it holds the mouse capture and hides itself on any click, key or move
+// out of its hover area, passing the click or move on to the window under the pointer (the
+// owner where the pointer is over the tip) and the key to the owner. The grid creates it hidden
+// and hides it when it scrolls; the grid never shows it itself.
 #pragma once
 
 #include "CWnd.h"
@@ -32,6 +33,11 @@ public:
 
 protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // The window under the screen point, the owner standing for the tip; null over no window.
+    CWnd* WindowUnder(CPoint ptScreen);
+    // Posts the pointer message to the window: in its client coordinates over its client area,
+    // else as the non-client message with the hit-test code and the screen point.
+    static void PostPointerMessage(CWnd* pWnd, UINT message, UINT ncMessage, WPARAM keys, CPoint ptScreen);
 
     CWnd* m_pOwnerWnd = nullptr;
     CRect m_rcHover;

@@ -1,10 +1,9 @@
 #include "FirmwareFile.h"
 
+#include "RegularFile.h"
 #include "Texts.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -80,11 +79,8 @@ CFirmwareFile::EResult CFirmwareFile::Parse(const std::vector<BYTE>& file)
 CFirmwareFile::EResult CFirmwareFile::Load(const CString& path)
 {
     Clear();
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in)
-        return EResult::CannotOpen;
-    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::vector<BYTE> bytes;
+    if (path.empty() || !ReadRegularFile(path, bytes))
         return EResult::CannotOpen;
     return Parse(bytes);
 }

@@ -24,9 +24,11 @@ BOOL CSerialLink::OpenSerialLink()
 
 BOOL CSerialLink::CloseSerialLink()
 {
+    // Closing when no port is open fails, as closing no handle does.
+    const BOOL wasOpen = m_port.IsOpen();
     StopWorker();
     m_port.ClosePort();
-    return TRUE;
+    return wasOpen;
 }
 
 BOOL CSerialLink::ComTransact()

@@ -45,7 +45,8 @@ public:
     // Opens g_strComPort at 57600 8N1 (event mask 9, write buffer 512) and starts the port's
     // monitoring. TRUE on success; on failure the port is closed again and nothing changed.
     BOOL OpenSerialLink();
-    // Stops the worker, forgets the carried request and closes the port. TRUE.
+    // Stops the worker, forgets the carried request and closes the port. TRUE when a port was
+    // open, FALSE when there was none to close.
     BOOL CloseSerialLink();
 
     // Worker: the COM transaction step. TRUE when the head request now travels.

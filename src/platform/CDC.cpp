@@ -61,6 +61,9 @@ void CDC::Impl::End()
     own.reset();
     painter = nullptr;
     scratch = QImage();
+    before = QImage();
+    windowSize = nullptr;
+    drawn = false;
     saved.clear();
     s = DCState();
     kind = None;
@@ -91,10 +94,44 @@ void CDC::Impl::SwitchBitmap(const GdiRef<BitmapData>& bmp, CBitmap* wrapper)
     s.bitmapObj = wrapper ? wrapper : DefaultBitmapWrapper();
 }
 
+void CDC::Impl::FollowWindow()
+{
+    if (kind != Scratch || !windowSize)
+        return;
+    const CSize now = windowSize();
+    if (now.cx <= scratch.width() && now.cy <= scratch.height())
+        return;
+    const QSize grown(std::max(now.cx, scratch.width()), std::max(now.cy, scratch.height()));
+    // New parts start white in both pictures: a window not shown yet has no pixels to copy.
+    auto grow = [&grown](const QImage& old) {
+        QImage out(grown, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, old);
+        return out;
+    };
+    own.reset();
+    scratch = grow(scratch);
+    if (!before.isNull())
+        before = grow(before);
+    own = std::make_unique<QPainter>(&scratch);
+    painter = own.get();
+    bounds = scratch.rect();
+}
+
 QPainter* CDC::Impl::Prepare()
 {
+    FollowWindow();
     if (!painter)
         return nullptr;
+    if (kind == Scratch && !drawn) {
+        // The first drawing: keep the picture as it was, to tell later what was drawn. A
+        // context that only measures or reads never copies it.
+        if (windowSize)
+            before = scratch.copy();
+        drawn = true;
+    }
     painter->setWorldTransform(QTransform());
     if (s.hasClip)
         painter->setClipRegion(s.clip);
@@ -207,6 +244,24 @@ void CDC::AttachScratch(CSize size, const QImage* pInitial)
     d->own = std::make_unique<QPainter>(&d->scratch);
     d->painter = d->own.get();
     d->bounds = d->scratch.rect();
+}
+
+void CDC::AttachWindowScratch(CSize size, const QImage* pInitial, std::function<CSize()> sizeNow)
+{
+    AttachScratch(size, pInitial);
+    d->windowSize = std::move(sizeNow);
+}
+
+bool CDC::TakeWindowDrawing(QImage* pBefore, QImage* pAfter)
+{
+    if (d->kind != Impl::Scratch || !d->windowSize || !d->drawn)
+        return false;
+    d->own.reset();
+    d->painter = nullptr;
+    *pBefore = std::move(d->before);
+    *pAfter = std::move(d->scratch);
+    d->End();
+    return true;
 }
 
 CPen* CDC::SelectObject(CPen* pPen)
@@ -524,6 +579,7 @@ int CDC::GetDeviceCaps(int nIndex) const
 
 int CDC::GetClipBox(LPRECT lpRect) const
 {
+    d->FollowWindow();
     QRegion area(d->bounds);
     if (d->s.hasClip)
         area = area.intersected(d->s.clip);

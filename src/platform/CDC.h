@@ -10,8 +10,9 @@
 // and is applied to the painter at every call, so two contexts sharing one paint (erase and paint)
 // never see each other's settings.
 //
-// A context on a window outside its paint (GetDC, CClientDC) measures text and draws into a
-// scratch picture that is not shown: drawing that must be seen belongs in OnPaint.
+// A context on a window outside its paint (GetDC, CClientDC) draws into a picture of the window
+// that starts as what the window shows; what was drawn reaches the screen when the context is
+// released and stays there until the window paints that area again (see CWindowDC.h).
 //
 // User-interface thread.
 #pragma once
@@ -19,6 +20,7 @@
 #include "GdiObjects.h"
 #include "WinDefs.h"
 
+#include <functional>
 #include <memory>
 
 class CImage;
@@ -126,6 +128,13 @@ public:
     // outside the window's paint); it starts as a copy of pInitial (white where that is
     // missing or too small).
     void AttachScratch(CSize size, const QImage* pInitial = nullptr);
+    // Internal: the same for a window's context outside its paint. The picture grows with the
+    // window (sizeNow gives the client size at each drawing call), as a window's context covers
+    // the window as it is when it draws, and the first picture is kept to tell what was drawn.
+    void AttachWindowScratch(CSize size, const QImage* pInitial, std::function<CSize()> sizeNow);
+    // Internal: the first and the last picture of a window context, handed over when something
+    // was drawn into it (false otherwise); the context is empty afterwards.
+    bool TakeWindowDrawing(QImage* pBefore, QImage* pAfter);
 
     // Objects. Each returns the object selected before (the stock default at first), or null
     // when the object has no handle. A bitmap can be selected into one memory context at a time.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct CDC::Impl {
     QPainter* painter = nullptr;  // borrowed (Attached) or own.get()
     std::unique_ptr<QPainter> own;
     QImage scratch;
+    // A window's scratch: the picture before the first drawing into it (null until then), the
+    // window's client size now, and whether anything has been drawn.
+    QImage before;
+    std::function<CSize()> windowSize;
+    bool drawn = false;
     QRect bounds;          // device area that can be drawn
     QPoint surfaceOrigin;  // where device (0, 0) lies in the surface picture (Attached)
     DCState s;
@@ -54,6 +60,8 @@ struct CDC::Impl {
     void End();
     // Puts the bitmap into a memory context (null: none).
     void SwitchBitmap(const GdiRef<BitmapData>& bmp, CBitmap* wrapper);
+    // A window's scratch grows to the window's present size.
+    void FollowWindow();
     // The painter with this context's state applied, or null.
     QPainter* Prepare();
     QPoint Offset() const { return QPoint(s.vpOrg.x - s.winOrg.x, s.vpOrg.y - s.winOrg.y); }

@@ -149,14 +149,25 @@ CSize CEdit::Extent(const std::u32string& s) const
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    if (GetFont())
-        dc.SelectObject(GetFont());
+    if (CFont* font = TextFont())
+        dc.SelectObject(font);
     return dc.GetTextExtent(Utf8Of(s));
 }
 
 std::u32string CEdit::Shown() const
 {
     return (GetStyle() & ES_PASSWORD) ? std::u32string(m_text.size(), U'*') : m_text;
+}
+
+bool CEdit::Scrolls(int full) const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    if (full < rc.Width() - 2 * kMargin)
+        return false;
+    // A centred text that still fits between the box's one-pixel edges is centred over the whole
+    // box: the margins give way before the text is cut.
+    return !(GetStyle() & ES_CENTER) || full > rc.Width() - 2;
 }
 
 int CEdit::TextX(int pos) const
@@ -167,15 +178,13 @@ int CEdit::TextX(int pos) const
     CRect rc;
     GetClientRect(&rc);
     const int width = rc.Width() - 2 * kMargin;
-    int start = kMargin;
-    if (full < width) {
-        if (GetStyle() & ES_CENTER)
-            start += (width - full) / 2;
-        else if (GetStyle() & ES_RIGHT)
-            start += width - full;
-        return start + prefix;
-    }
-    return start + prefix - m_nScroll;
+    if (Scrolls(full))
+        return kMargin + prefix - m_nScroll;
+    if (GetStyle() & ES_CENTER)
+        return (rc.Width() - full) / 2 + prefix;
+    if (GetStyle() & ES_RIGHT)
+        return kMargin + width - full + prefix;
+    return kMargin + prefix;
 }
 
 int CEdit::PosFromX(int x) const
@@ -196,6 +205,10 @@ void CEdit::KeepCaretVisible()
 {
     if (!m_hWnd)
         return;
+    if (!Scrolls(Extent(Shown()).cx)) {
+        m_nScroll = 0;
+        return;
+    }
     CRect rc;
     GetClientRect(&rc);
     const int right = rc.Width() - kMargin;
@@ -218,6 +231,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_bModified = false;
         m_nAnchor = m_nCaret = 0;
         m_nScroll = 0;
+        m_nFirstLine = 0;
         Invalidate(FALSE);
         NotifyParent(EN_CHANGE);
         return r;
@@ -384,7 +398,14 @@ void CEdit::Paint()
     } else if (!brush) {
         dc.FillSolidRect(rc, GetSysColor(plain ? COLOR_WINDOW : COLOR_BTNFACE));
     }
-    CFont* oldFont = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+    CFont* font = TextFont();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    if (GetStyle() & ES_MULTILINE) {
+        PaintLines(dc, rc);
+        if (oldFont)
+            dc.SelectObject(oldFont);
+        return;
+    }
     const std::u32string shown = Shown();
     const CSize ext = Extent(shown);
     const int top = rc.top + (rc.Height() - std::max(ext.cy, 1)) / 2;
@@ -408,4 +429,45 @@ void CEdit::Paint()
     }
     if (oldFont)
         dc.SelectObject(oldFont);
+}
+
+int CEdit::GetLineCount() const { return int(std::count(m_text.begin(), m_text.end(), U'\n')) + 1; }
+
+int CEdit::LineHeight() const { return std::max(1, int(Extent(U"Ag").cy)); }
+
+BOOL CEdit::LineScroll(int nLines, int)
+{
+    if (!(GetStyle() & ES_MULTILINE))
+        return FALSE;
+    CRect rc;
+    GetClientRect(&rc);
+    const int shown = std::max(1, rc.Height() / LineHeight());
+    const int last = std::max(0, GetLineCount() - shown);
+    m_nFirstLine = std::clamp(m_nFirstLine + nLines, 0, last);
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+void CEdit::PaintLines(CDC& dc, const CRect& rc)
+{
+    dc.SetBkMode(TRANSPARENT);
+    dc.IntersectClipRect(rc.left + 1, rc.top, rc.right - 1, rc.bottom);
+    const int height = LineHeight();
+    int line = 0;
+    int y = rc.top + 1;
+    size_t from = 0;
+    while (from <= m_text.size() && y < rc.bottom) {
+        size_t end = m_text.find(U'\n', from);
+        if (end == std::u32string::npos)
+            end = m_text.size();
+        if (line >= m_nFirstLine) {
+            std::u32string text = m_text.substr(from, end - from);
+            if (!text.empty() && text.back() == U'\r')
+                text.pop_back();
+            dc.TextOut(rc.left + kMargin, y, Utf8Of(text));
+            y += height;
+        }
+        ++line;
+        from = end + 1;
+    }
 }

@@ -22,7 +22,9 @@
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
-constexpr DWORD ES_MULTILINE = 0x0004;  // not supported: the control stays one line
+// Multi-line: the text's lines (ended by "\r\n" or "\n") are shown from the first visible one
+// down, for a log the program writes; typing and the caret stay on one line.
+constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_NOHIDESEL = 0x0100;
@@ -65,6 +67,12 @@ public:
     // nLine -1: the units of the line outside the selection (the whole line without a
     // selection); any other line number: the whole line.
     int LineLength(int nLine = -1) const;
+    // Multi-line only: the number of lines (one more than line ends), the first one shown, and
+    // a scroll by nLines (clamped so that the view stays full; nChars is not used). LineScroll
+    // returns FALSE for a single-line edit. Setting the text shows its first line again.
+    int GetLineCount() const;
+    int GetFirstVisibleLine() const { return m_nFirstLine; }
+    BOOL LineScroll(int nLines, int nChars = 0);
     void Clear();
     void Copy();
     void Cut();
@@ -72,6 +80,9 @@ public:
 
 protected:
     virtual int CharUnits(char32_t c) const;
+    // The font the text is measured and drawn in: the window's font unless a derived box picks
+    // another for its current text.
+    virtual CFont* TextFont() const { return GetFont(); }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -83,8 +94,12 @@ private:
     void Changed();
     void MoveCaret(int pos, bool extend);
     void Paint();
+    void PaintLines(CDC& dc, const CRect& rc);
+    int LineHeight() const;
     std::u32string Shown() const;
     CSize Extent(const std::u32string& s) const;
+    // Whether text of this width is laid out from the left and scrolled instead of aligned.
+    bool Scrolls(int full) const;
     int TextX(int pos) const;  // client x of the boundary before character pos
     int PosFromX(int x) const;
     void KeepCaretVisible();
@@ -95,6 +110,7 @@ private:
     int m_nCaret = 0;
     int m_nLimit = 0x7FFFFFFE;
     int m_nScroll = 0;  // pixels the text is scrolled left
+    int m_nFirstLine = 0;  // multi-line: the line at the top
     bool m_bDragging = false;
     bool m_bModified = false;
 };

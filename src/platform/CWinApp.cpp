@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace {
@@ -65,6 +67,27 @@ void CWinApp::SetCommandLine(int argc, char** argv)
             m_lpCmdLine += ' ';
         m_lpCmdLine += argv[i];
     }
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) const
+{
+    CString word;
+    auto take = [&] {
+        if (word.size() > 1 && (word[0] == '/' || word[0] == '-')) {
+            CString flag = word.substr(1);
+            std::transform(flag.begin(), flag.end(), flag.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            if (flag == "embedding" || flag == "automation")
+                rCmdInfo.m_bShowSplash = FALSE;
+        }
+        word.clear();
+    };
+    for (char c : m_lpCmdLine) {
+        if (c == ' ')
+            take();
+        else
+            word += c;
+    }
+    take();
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) { m_pszRegistryKey = lpszRegistryKey ? lpszRegistryKey : ""; }

@@ -21,6 +21,12 @@
 
 class CMultiDocTemplate;
 
+// What a command line asks of the framework. Only the splash permission is read here: a
+// program started by automation ("/Embedding", "/Automation", either with '-') shows none.
+struct CCommandLineInfo {
+    BOOL m_bShowSplash = TRUE;
+};
+
 class CWinApp {
 public:
     // The newest application object is the one AfxGetApp returns (until it is destroyed).
@@ -46,6 +52,8 @@ public:
     // The words after the program's name; m_lpCmdLine holds them joined by single blanks.
     void SetCommandLine(int argc, char** argv);
     void SetCommandLine(const CString& cmdLine) { m_lpCmdLine = cmdLine; }
+    // m_lpCmdLine read into the record.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo) const;
     // Where the program's settings live under the current user's software key; kept for the
     // settings store's key paths.
     void SetRegistryKey(LPCTSTR lpszRegistryKey);

@@ -2,6 +2,7 @@
 
 #include "CWnd.h"
 #include "CWndWidget.h"
+#include "WindowRegistry.h"
 
 #include <QBackingStore>
 #include <QImage>
@@ -64,6 +65,20 @@ void AttachScratchFor(CDC& dc, CWnd* pWnd)
     dc.AttachScratch(rc.Size(), &shown);
 }
 
+void AttachWindowScratchFor(CDC& dc, CWnd* pWnd, HWND hWnd)
+{
+    CRect rc;
+    if (pWnd)
+        pWnd->GetClientRect(&rc);
+    const QImage shown = ShownPicture(pWnd);
+    dc.AttachWindowScratch(rc.Size(), &shown, [pWnd, hWnd] {
+        CRect now;
+        if (pWnd && WindowRegistry::Lookup(hWnd) == pWnd)
+            pWnd->GetClientRect(&now);
+        return now.Size();
+    });
+}
+
 }  // namespace
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd)
@@ -79,9 +94,20 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd)
     m_ps.hdc = m_hDC;
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_pWnd(pWnd)
+CClientDC::CClientDC(CWnd* pWnd) : m_pWnd(pWnd), m_hWndDrawn(pWnd ? pWnd->m_hWnd : nullptr)
 {
     QRect r;
     if (!AttachToPaint(*this, pWnd, &r))
-        AttachScratchFor(*this, pWnd);
+        AttachWindowScratchFor(*this, pWnd, m_hWndDrawn);
+}
+
+CClientDC::~CClientDC()
+{
+    QImage before, after;
+    if (!TakeWindowDrawing(&before, &after))
+        return;
+    CWnd* pWnd = WindowRegistry::Lookup(m_hWndDrawn);
+    auto* w = pWnd && pWnd == m_pWnd ? dynamic_cast<CWndWidget*>(pWnd->GetWidget()) : nullptr;
+    if (w)
+        w->ShowDrawnOutsidePaint(before, after);
 }

@@ -45,6 +45,18 @@ CWnd::~CWnd()
 
 CWnd* CWnd::FromHandle(HWND hWnd) { return WindowRegistry::Lookup(hWnd); }
 
+CWnd* CWnd::WindowFromPoint(POINT point)
+{
+    for (QWidget* w = QApplication::widgetAt(point.x, point.y); w; w = w->parentWidget()) {
+        CWnd* pWnd = OwnerOf(w);
+        if (pWnd && w->isEnabled())
+            return pWnd;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 BOOL IsWindow(HWND hWnd) { return WindowRegistry::Exists(hWnd) ? TRUE : FALSE; }
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

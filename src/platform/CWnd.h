@@ -47,6 +47,14 @@ struct MSG {
     CPoint pt;  // pointer position on the screen
 };
 
+// Posted messages still waiting in the user-interface thread's queue: the oldest one for hWnd
+// (null: any window) whose number lies in wMsgFilterMin..wMsgFilterMax (both 0: any), taken out
+// with PM_REMOVE (the loop then never delivers it) or left with PM_NOREMOVE. FALSE when none
+// waits. User-interface thread.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+
 // Mouse tracking (TrackMouseEvent): WM_MOUSELEAVE once the pointer leaves, WM_MOUSEHOVER once it
 // has rested for dwHoverTime ms. Each request is answered once.
 struct TRACKMOUSEEVENT {
@@ -78,6 +86,9 @@ public:
     operator HWND() const { return m_hWnd; }
     // The window of a handle (a full handle or a bare 16-bit one), or null when it is gone.
     static CWnd* FromHandle(HWND hWnd);
+    // The innermost shown and enabled window at the screen point, or null where none of the
+    // program's windows is.
+    static CWnd* WindowFromPoint(POINT point);
 
     // Makes the window. rect is in the parent's client coordinates (a child) or on the screen (a
     // top-level window, with or without a parent that owns it). A child needs a parent with a

@@ -42,6 +42,19 @@ LRESULT CWnd::NotifyParent(WORD wNotifyCode)
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
+BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    IMessageSink* sink = MessageSink::Get();
+    if (!pMsg || !sink)
+        return FALSE;
+    MSG m{};
+    if (!sink->TakePosted(hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0, &m.hwnd, &m.message,
+                          &m.wParam, &m.lParam))
+        return FALSE;
+    *pMsg = m;
+    return TRUE;
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
 {
     if (!m_pWidget)
@@ -255,6 +268,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(&rc);
         pDC->FillSolidRect(rc, m_clrBackground);
         return TRUE;
+    }
+    case WM_NCHITTEST: {
+        // The window layer draws no frames or title bars: all of a window is its client area.
+        CRect rc;
+        GetWindowRect(&rc);
+        return rc.PtInRect(PointOf(lParam)) ? HTCLIENT : HTNOWHERE;
     }
     case WM_SETTEXT:
         m_strText = lParam ? reinterpret_cast<const char*>(lParam) : "";

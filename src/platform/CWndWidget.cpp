@@ -7,6 +7,7 @@
 #include "WindowRegistry.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -25,6 +28,34 @@ struct EventDepthScope {
     EventDepthScope() { ++g_nEventDepth; }
     ~EventDepthScope() { --g_nEventDepth; }
 };
+
+// The part of the rectangle (top-level coordinates) where the widget itself shows: inside each
+// ancestor, not under its own children nor under a sibling stacked above it or an ancestor.
+QRegion ShownPartOf(QWidget* widget, const QRect& rect)
+{
+    QWidget* top = widget->window();
+    auto areaOf = [top](QWidget* w) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); };
+    QRegion region = QRegion(rect).intersected(areaOf(widget));
+    auto coveredBy = [&](QWidget* parent, QObject* from) {
+        bool above = from == nullptr;
+        for (QObject* o : parent->children()) {
+            if (o == from) {
+                above = true;
+                continue;
+            }
+            auto* w = qobject_cast<QWidget*>(o);
+            if (above && w && !w->isWindow() && w->isVisible())
+                region -= areaOf(w);
+        }
+    };
+    coveredBy(widget, nullptr);
+    for (QWidget* w = widget; !w->isWindow(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        region &= areaOf(parent);
+        coveredBy(parent, w);
+    }
+    return region;
+}
 
 HWND HandleOf(QWidget* w)
 {
@@ -59,6 +90,82 @@ void CWndWidget::NoteInvalidate(bool bErase, const QRect& area)
         m_bEraseAsked = true;
     else
         m_bNoEraseAsked = true;
+}
+
+void CWndWidget::ShowDrawnOutsidePaint(const QImage& before, const QImage& after)
+{
+    if (!isVisible() || before.size() != after.size() || before.format() != QImage::Format_RGB32 ||
+        after.format() != QImage::Format_RGB32)
+        return;  // a hidden window keeps no pixels
+    const QRect area = rect().intersected(after.rect());
+    if (area.isEmpty())
+        return;
+    if (m_drawn.size() != size()) {
+        m_drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        m_drawn.fill(Qt::transparent);
+        m_drawnArea = QRegion();
+    }
+    int left = area.right() + 1, right = -1, top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* now = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        if (std::memcmp(was, now, size_t(area.right() + 1) * sizeof(QRgb)) == 0)
+            continue;
+        auto* kept = reinterpret_cast<QRgb*>(m_drawn.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (((was[x] ^ now[x]) & 0xFFFFFF) == 0)
+                continue;
+            kept[x] = 0xFF000000u | now[x];
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = y;
+            if (top < 0)
+                top = y;
+        }
+    }
+    if (right < 0)
+        return;
+    const QRect changed(QPoint(left, top), QPoint(right, bottom));
+    m_drawnArea += changed;
+    PushDrawn(changed);
+}
+
+void CWndWidget::PushDrawn(const QRect& area)
+{
+    QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    // Not on the screen yet, or a paint is under way: the next paint shows the pixels.
+    if (g_pPainting || !store || !top->isVisible() || !top->testAttribute(Qt::WA_Mapped) || !top->windowHandle()) {
+        update(area);
+        return;
+    }
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRegion region = ShownPartOf(this, area.translated(offset));
+    if (region.isEmpty())
+        return;
+    store->beginPaint(region);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter p(device);
+        p.setClipRegion(region);
+        p.drawImage(offset + area.topLeft(), m_drawn, area);
+    }
+    store->endPaint();
+    store->flush(region, top->windowHandle());
+}
+
+void CWndWidget::DropDrawn(const QRegion& region)
+{
+    if (m_drawnArea.isEmpty())
+        return;
+    m_drawnArea -= region;
+    if (m_drawnArea.isEmpty()) {
+        m_drawn = QImage();
+        return;
+    }
+    QPainter p(&m_drawn);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const QRect& r : region)
+        p.fillRect(r, Qt::transparent);
 }
 
 void CWndWidget::TrackLeave(bool on) { m_bTrackLeave = on; }
@@ -145,8 +252,14 @@ bool CWndWidget::event(QEvent* e)
         m_pOwner->SendMessage(WM_KILLFOCUS, WPARAM(HandleOf(QApplication::focusWidget())));
         break;
     case QEvent::Resize:
+        DropDrawn(QRegion(0, 0, 0x100000, 0x100000));  // a window of a new size is painted whole
+        ReportGeometry();
+        break;
     case QEvent::Move:
         ReportGeometry();
+        break;
+    case QEvent::Hide:
+        DropDrawn(QRegion(0, 0, 0x100000, 0x100000));
         break;
     case QEvent::WindowStateChange:
         if (isWindow())
@@ -167,6 +280,8 @@ void CWndWidget::paintEvent(QPaintEvent* e)
     m_pPaintPainter = &painter;
     CWndWidget* const outer = std::exchange(g_pPainting, this);
     m_rcPaint = e->rect();
+    // The invalidated area is painted afresh: what was drawn there outside a paint goes.
+    DropDrawn(m_pending);
     m_pending = QRegion();
     // Erase unless the only request was an Invalidate that asked not to.
     const bool erase = m_bEraseAsked || !m_bNoEraseAsked;
@@ -178,6 +293,14 @@ void CWndWidget::paintEvent(QPaintEvent* e)
     }
     if (m_pOwner)
         owner->SendMessage(WM_PAINT);
+    const QRegion kept = m_drawnArea.intersected(e->region());
+    if (!kept.isEmpty()) {
+        painter.setWorldTransform(QTransform());
+        painter.setClipRegion(kept);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(1.0);
+        painter.drawImage(0, 0, m_drawn);
+    }
     m_pPaintPainter = nullptr;
     g_pPainting = outer;
 }
@@ -296,7 +419,11 @@ void CWndWidget::HandleInputMethod(QEvent* e)
 
 bool CWndWidget::DeliverInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* target = m_pOwner;
+    return PreTranslateAndSend(m_pOwner, message, wParam, lParam);
+}
+
+bool CWndWidget::PreTranslateAndSend(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam)
+{
     const HWND hTarget = target->m_hWnd;
     MSG msg{hTarget, message, wParam, lParam, CPoint(QCursor::pos().x(), QCursor::pos().y())};
     for (CWnd* w = target; w;) {

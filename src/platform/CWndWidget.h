@@ -5,6 +5,7 @@
 #include "WinDefs.h"
 
 #include <QBasicTimer>
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
@@ -30,6 +31,11 @@ public:
     // The area invalidated since the last paint.
     const QRegion& PendingUpdate() const { return m_pending; }
 
+    // What a window context outside the paint drew: the pixels that differ between the two
+    // pictures (client-sized) go to the screen now and are kept over later paints until the
+    // area is invalidated, the window hides or changes size (see CWindowDC.h).
+    void ShowDrawnOutsidePaint(const QImage& before, const QImage& after);
+
     // Sends WM_SIZE / WM_MOVE when the size or position differs from the last one reported, so
     // a geometry change is reported once, at once, whether or not Qt delivers its own event.
     void ReportGeometry();
@@ -49,6 +55,11 @@ public:
     // lets Qt delete its widget later, never under the handler that is still running.
     static int EventDepth();
 
+    // Runs PreTranslateMessage from the target up its parent chain to its top-level window, then
+    // sends the message unless one of them swallowed it: the road of keyboard input, taken by
+    // posted keys too. False when swallowed or when the target went away.
+    static bool PreTranslateAndSend(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam);
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -56,17 +67,23 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Copies the kept pixels of the area into the top-level window's surface and shows them.
+    void PushDrawn(const QRect& area);
+    // Forgets the kept pixels of the region.
+    void DropDrawn(const QRegion& region);
     void HandleMouse(QEvent* e);
     void HandleKey(QEvent* e);
     void HandleInputMethod(QEvent* e);
-    // Runs PreTranslateMessage along the parent chain, then sends the message unless swallowed.
-    // False when the message was swallowed or the window went away.
+    // PreTranslateAndSend to the widget's own window.
     bool DeliverInput(UINT message, WPARAM wParam, LPARAM lParam);
 
     CWnd* m_pOwner;
     QPainter* m_pPaintPainter = nullptr;
     QRect m_rcPaint;
     QRegion m_pending;
+    // Pixels drawn outside a paint (opaque where drawn, clear elsewhere) and where they lie.
+    QImage m_drawn;
+    QRegion m_drawnArea;
     bool m_bEraseAsked = false;
     bool m_bNoEraseAsked = false;
     bool m_bTrackLeave = false;

@@ -2,6 +2,7 @@
 
 #include "CWnd.h"
 #include "CWndWidget.h"
+#include "WinApi.h"
 #include "WindowRegistry.h"
 
 #include <QGuiApplication>
@@ -27,9 +28,34 @@ void BroadcastDisplayChange()
 
 namespace {
 
+// A window and everything inside it, parents first.
+void CollectWindows(CWnd* wnd, std::vector<HWND>& out)
+{
+    out.push_back(wnd->m_hWnd);
+    for (CWnd* child = wnd->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        CollectWindows(child, out);
+}
+
+}  // namespace
+
+void BroadcastSettingChange(UINT nSetting)
+{
+    std::vector<HWND> targets;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* ww = dynamic_cast<CWndWidget*>(w); ww && ww->Owner())
+            CollectWindows(ww->Owner(), targets);
+    for (HWND h : targets)
+        if (CWnd* wnd = WindowRegistry::Lookup(h))
+            wnd->SendMessage(WM_SETTINGCHANGE, nSetting, 0);
+}
+
+namespace {
+
 void WatchScreen(QScreen* screen)
 {
     QObject::connect(screen, &QScreen::geometryChanged, qApp, [] { BroadcastDisplayChange(); });
+    QObject::connect(screen, &QScreen::availableGeometryChanged, qApp,
+                     [] { BroadcastSettingChange(SPI_SETWORKAREA); });
 }
 
 }  // namespace

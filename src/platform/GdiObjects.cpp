@@ -3,6 +3,7 @@
 #include "Resources.h"
 #include "WinApi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -165,6 +166,21 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
     d->log = *lpLogFont;
     d->log.lfFaceName[LF_FACESIZE - 1] = '\0';
     d->font = QFontFromLogFont(d->log);
+    m_hObject = GdiTable::Add(d);
+    return TRUE;
+}
+
+BOOL CFont::CreateNarrowed(const CFont& base, int nPercent)
+{
+    const FontData* b = FontOf(base.m_hObject);
+    if (!b || nPercent < 1 || nPercent > 100)
+        return FALSE;
+    DeleteObject();
+    auto* d = new FontData;
+    d->log = b->log;
+    d->font = b->font;
+    const int stretch = b->font.stretch() > 0 ? b->font.stretch() : 100;  // 0: the face's own width
+    d->font.setStretch(std::max(1, stretch * nPercent / 100));
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }

@@ -187,6 +187,9 @@ public:
     // nPointSize in tenths of a point at 96 DPI.
     BOOL CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC* pDC = nullptr);
     int GetLogFont(LOGFONT* pLogFont) const;
+    // A copy of base whose characters are drawn at nPercent (1..100) of their width, for a value
+    // that must fit its box. (lfWidth can only narrow a small font in steps of a fifth or more.)
+    BOOL CreateNarrowed(const CFont& base, int nPercent);
     operator HFONT() const { return reinterpret_cast<HFONT>(m_hObject); }
 };
 

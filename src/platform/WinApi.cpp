@@ -13,12 +13,33 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <utility>
 
 
+namespace {
+std::map<int, COLORREF>& ChangedSysColors()
+{
+    static std::map<int, COLORREF> changed;  // user-interface thread
+    return changed;
+}
+}  // namespace
+
+BOOL SetSysColors(int cElements, const int* lpaElements, const COLORREF* lpaRgbValues)
+{
+    if (cElements < 0 || (cElements > 0 && (!lpaElements || !lpaRgbValues)))
+        return FALSE;
+    for (int i = 0; i < cElements; ++i)
+        ChangedSysColors()[lpaElements[i]] = lpaRgbValues[i];
+    return TRUE;
+}
+
 COLORREF GetSysColor(int nIndex)
 {
+    const auto it = ChangedSysColors().find(nIndex);
+    if (it != ChangedSysColors().end())
+        return it->second;
     switch (nIndex) {
     case COLOR_SCROLLBAR: return RGB(200, 200, 200);
     case COLOR_BACKGROUND: return RGB(0, 0, 0);

@@ -6,8 +6,12 @@
 
 #include <functional>
 
-// The classic Windows colour of a COLOR_* index; black for an unknown index.
+// The colour of a COLOR_* index: the classic Windows one unless SetSysColors changed it; black
+// for an unknown index.
 COLORREF GetSysColor(int nIndex);
+// Changes the colours of the indexes (the program's own: nothing outside it changes). Windows
+// are not told here: whoever changes them sends WM_SYSCOLORCHANGE to the windows that care.
+BOOL SetSysColors(int cElements, const int* lpaElements, const COLORREF* lpaRgbValues);
 // Bit 15 set (negative) while the key is down: the mouse buttons, and any key pressed in one of
 // the program's windows and not yet released (a modifier already during its own WM_KEYDOWN).
 short GetKeyState(int nVirtKey);
@@ -21,6 +25,8 @@ void PostQuitMessage(int nExitCode);
 // SPI_GETWORKAREA: pvParam is a RECT* that receives the screen less the task bar (the primary
 // screen's available area). Other actions are not supported (FALSE).
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+// The wParam of WM_SETTINGCHANGE when the work area changed.
+constexpr UINT SPI_SETWORKAREA = 0x002F;
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
 
 // SM_CXVSCROLL: width of a vertical scroll bar; SM_CYHSCROLL: height of a horizontal one;

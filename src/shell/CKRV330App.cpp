@@ -4,6 +4,7 @@
 #include "CKRV330Doc.h"
 #include "CMainFrame.h"
 #include "CMessageBox.h"
+#include "CSplashWnd.h"
 #include "Clock.h"
 #include "Cursor.h"
 #include "GdiGlobals.h"
@@ -110,6 +111,10 @@ int CKRV330App::GetFreeLinkGroup()
 
 BOOL CKRV330App::InitInstance()
 {
+    // The splash class only keeps the permission; nothing shows a splash.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
     if (!InitATL())
         return FALSE;
     SetRegistryKey("Local AppWizard-Generated Applications");

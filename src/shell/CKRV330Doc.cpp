@@ -16,7 +16,7 @@ BOOL CKRV330Doc::OnNewDocument()
     return TRUE;
 }
 
-void CKRV330Doc::AttachView(CKRV330View& view) { view.SetSceneData(&m_KtvData); }
+void CKRV330Doc::AttachView(CKRV330View& view) { view.SetDocument(this); }
 
 BYTE CKRV330Doc::FixInputSource(BYTE s, BYTE m, BYTE shown)
 {

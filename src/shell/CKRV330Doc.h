@@ -22,7 +22,7 @@ public:
 
     // The base's new document with an empty title.
     BOOL OnNewDocument() override;
-    // Gives the view this document's scene object (before its initial update).
+    // Makes this the view's document (before its initial update, which takes the scene object).
     void AttachView(CKRV330View& view);
 
     CKTV_Data& GetSceneData() { return m_KtvData; }

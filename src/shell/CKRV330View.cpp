@@ -2,18 +2,23 @@
 
 #include "AppMessages.h"
 #include "CDisplayDlg.h"
+#include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CButton.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "MenuTemplate.h"
 #include "ShellGlobals.h"
+#include "WinApi.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <random>
 
 namespace {
+
+constexpr int kMeterLamps = 8;  // the level lamps of the inputs; entry 8 is the tone's
 
 // The device popup: the first entry opens the first free USB processor, the second the network
 // link (its text becomes "WIFI" or the device address when shown).
@@ -25,7 +30,7 @@ void RegisterConnectMenu()
 
 }  // namespace
 
-CKRV330View::CKRV330View() : m_Link(m_SendQueue)
+CKRV330View::CKRV330View() : m_HiLevelSourceDlg(this), m_Link(m_SendQueue)
 {
     for (auto& column : m_nMixMemory)
         for (int& level : column)
@@ -47,6 +52,12 @@ BOOL CKRV330View::CreateView(CWnd* pParentWnd, const RECT& rect)
 {
     const DWORD style = pParentWnd ? (WS_CHILD | WS_VISIBLE) : WS_POPUP;
     return CreateEx(0, nullptr, "", style, rect, pParentWnd, 0);
+}
+
+void CKRV330View::AttachSceneData()
+{
+    if (m_pDocument)
+        SetSceneData(&m_pDocument->GetSceneData());
 }
 
 void CKRV330View::MakeTransports()
@@ -75,6 +86,7 @@ void CKRV330View::OnInitialUpdate()
     m_bmpBackCn.LoadBitmap(IDB_VIEW_BACK_CN);
     m_bmpBackEn.DeleteObject();
     m_bmpBackEn.LoadBitmap(IDB_VIEW_BACK_EN);
+    AttachSceneData();
     g_szWorkDir = QDir::currentPath().toStdString();
     for (int i = 0; i < LINK_CHANNELS; ++i) {
         g_nLinkGroup[i] = i;
@@ -174,7 +186,32 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
         PollDeviceChanges();
         return;
     }
+    if (nIDEvent == VIEW_TIMER_LEVEL) {
+        // The level lamps' demonstration: nothing here reads the device's levels.
+        static std::minstd_rand random{std::random_device{}()};
+        BOOL toneOn;
+        {
+            CSingleLock lock(g_csComm);
+            toneOn = g_bySysParams[2] != 0;
+        }
+        for (int i = 0; i < kMeterLamps; ++i)
+            g_nMeterLevel[i] = int(random() % 20);
+        if (toneOn)
+            g_nMeterLevel[kMeterLamps] = int(random() % 6);
+        return;
+    }
     CWnd::OnTimer(nIDEvent);
+}
+
+LRESULT CKRV330View::OnSettingChange(WPARAM wParam, LPARAM)
+{
+    const LRESULT result = Default();
+    if (wParam == SPI_SETWORKAREA || wParam == 0) {
+        RefreshTitleAndFolders();
+        if (CWnd* main = GetMainWindow())
+            main->UpdateWindow();
+    }
+    return result;
 }
 
 LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -220,6 +257,8 @@ LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // ---- end of view commands ----
     case WM_DEVICECHANGE:
         return OnDeviceChange(UINT(wParam), reinterpret_cast<const DeviceInterfaceNotice*>(lParam));
+    case WM_SETTINGCHANGE:
+        return OnSettingChange(wParam, lParam);
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

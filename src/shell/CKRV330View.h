@@ -25,13 +25,15 @@
 //
 // Services that tests replace: the HID backend (HidBackend::Set) and the reachability check
 // (SetReachability) are taken when OnInitialUpdate makes the transports, so install both
-// before it. The scene object is the document's (SetSceneData).
+// before it. The scene object is the document's (AttachSceneData, at the initial update); a
+// view made without a document is handed one with SetSceneData before it.
 #pragma once
 
 #include "CBitButton.h"
 #include "CComBoxBtn.h"
 #include "CEdit.h"
 #include "CEnTabCtrl.h"
+#include "CHiLevelSourceDlg.h"
 #include "CGradientProgressCtrl.h"
 #include "CInPutDlg.h"
 #include "CMixInPutCom.h"
@@ -52,11 +54,13 @@
 #include "HidHotplugWatcher.h"
 #include "SerialLink.h"
 #include "UsbLink.h"
+#include "WinApi.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
+class CKRV330Doc;
 class CKTV_Data;
 class IReachability;
 
@@ -179,7 +183,15 @@ public:
     // The reachability check the network link uses instead of the machine's (not owned; it
     // must outlive the view). Call before OnInitialUpdate.
     void SetReachability(IReachability* pReach) { m_pReach = pReach; }
-    // The document's scene object (not owned). Call before OnInitialUpdate.
+    // The document whose view this is (not owned; its frame sets it before OnInitialUpdate).
+    // Null for a view made without one.
+    void SetDocument(CKRV330Doc* pDoc) { m_pDocument = pDoc; }
+    CKRV330Doc* GetDocument() const { return m_pDocument; }
+    // The scene object becomes the document's (with no document the one set already stays).
+    // Called by OnInitialUpdate.
+    void AttachSceneData();
+    // The scene object the view works on (not owned): the document's, or one a test hands it
+    // before OnInitialUpdate.
     void SetSceneData(CKTV_Data* pScene)
     {
         m_pScene = pScene;
@@ -208,10 +220,14 @@ public:
     // bToggle flips the language first; then every language-dependent text and image of the form.
     void SwitchLanguage(BOOL bToggle);
     void ApplyLanguage();
+    // The text of settings item 729 (the other language) in language bChinese on a system of
+    // that default locale.
+    static const char* LanguageItemText(BOOL bChinese, LCID nSystemLcid);
     // bStore: makes mode n (0..3) current unless it is; without bStore only unchecks the button
     // of the current mode.
     void SelectModeButton(int n, BOOL bStore);
-    // The main window's caption becomes the product name.
+    // The main window's caption becomes the product name; the folders of the preset files are
+    // read again (a folder gone since falls back to the documents folder).
     void RefreshTitleAndFolders();
     // The live scene's name on button 2770 and in edit 1002 (checked when not empty);
     // g_bSendSceneName = bMarkForSend.
@@ -254,6 +270,7 @@ public:
     CGradientProgressCtrl& GetViewProgress() { return m_Progress; }
     int GetSourceOn() const { return m_bSourceOn; }
     CMsgBox& GetMsgBox() { return m_MsgBox; }
+    CHiLevelSourceDlg& GetHiLevelSourceDlg() { return m_HiLevelSourceDlg; }
     // The last level the mixer reported for column 0..9, row 1..12 (-1 outside).
     int GetMixMemory(int nColumn, int nRow) const override;
 
@@ -298,7 +315,8 @@ public:
     BOOL CloseNet();
     // Opens g_strComPort (the argument is not looked at) and sets linked; FALSE changes nothing.
     BOOL OpenSerialLink(const CString& strPortUnused = CString());
-    // Stops the serial worker, closes the port and resets the link state. TRUE.
+    // Stops the serial worker and closes the port; when a port was open, resets the link state
+    // and returns TRUE. FALSE (nothing changed) when there was no port to close.
     BOOL CloseSerialLink();
 
     // The connection-failure text of the current link type (nothing for other types), a
@@ -367,7 +385,7 @@ public:
     // After a scene load or a link change: every output in a group of its own, both link
     // buttons off, the per-group tables rebuilt, the output page shown the groups.
     void RebuildLinkGroups() override;
-    void OnLinkLR();  // button 2888: the left/right link on or off (CKRV330ViewLinkLR.cpp)
+    void OnLinkLRButton();  // button 2888: the left/right link on or off (CKRV330ViewLinkLR.cpp)
     // The transfer popup's bar to 0..m_nBatchCount, position 0.
     void ResetTransferProgress(int nUnused = 0);
     // Shows the transfer popup (mode 0 disables the view, 1 the open preset dialog).
@@ -463,8 +481,8 @@ public:
     // =========================================================================================
     // View commands, menus, window drag and preset files (user-interface thread)
 
-    // Scene menu items 720..722 (device presets): the preset dialog is not part of this
-    // program yet; each opens nothing.
+    // Scene menu items 720..722 (device presets): the preset dialog, modally, in its mode 0
+    // load, 1 save as, 2 delete.
     void OnLoadDeviceScene();
     void OnSaveDeviceScene();
     void OnDeleteDeviceScene();
@@ -475,10 +493,34 @@ public:
     void OnLanguage();   // item 729
     void OnHelp();       // item 730
     void OnAbout();      // item 731
-    // Mode buttons 2066..2069: mode n current and its block sent, unless it is current already.
+    // Scene menu items 723..726: the PC preset files (read one scene, read all, write one scene,
+    // write all after reading the device's scenes).
+    void OnLoadSceneFile();
+    void OnLoadAllScenesFile();
+    void OnSaveSceneFile();
+    void OnSaveAllScenesFile();
+    // Mode buttons 2066..2069 (modes 0..3), each through OnModeButton: mode n current and its
+    // block sent, unless it is current already.
+    void OnModeButton1();
+    void OnModeButton2();
+    void OnModeButton3();
+    void OnModeButton4();
     void OnModeButton(int n);
-    // Page buttons 2561..2563 (1 output, 0 input, 2 third) and WM_SHOW_THIRD_PAGE.
+    // Page buttons 2561 (output), 2562 (input), 2563 (third), each through OnPageButton: the
+    // page shown and stored unless it is shown already.
+    void OnOutputPageButton();
+    void OnInputPageButton();
+    void OnThirdPageButton();
     void OnPageButton(int nPage);
+    // Button 2822: the selector reports its choice with WM_DROPLIST_SELCHANGE; its click does
+    // nothing.
+    void OnButton2822();
+    // Buttons 2860, 2861, 2862, 2887: the output page's EQ mode, all bypass, reset of all EQ and
+    // output-map reset.
+    void OnEqModeButton();
+    void OnBypassAllButton();
+    void OnResetAllEqButton();
+    void OnResetMapButton();
     void OnMinimizeButton();
     // Button 2773: the save question; Yes saves the scene file first; Yes or No shut the link
     // down (worker first, then the transfer popup) and close the main window; Cancel stays.
@@ -561,6 +603,9 @@ protected:
     // WM_MIX_MATRIX_CHANGED: remembers the level of the cell; returns the level.
     LRESULT OnMixMatrixChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnWifiResetResult(WPARAM wParam, LPARAM lParam);
+    // WM_SETTINGCHANGE: a new work area (or an unnamed change) renames the main window and
+    // rebuilds the folder memory.
+    LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
     // ---- view commands: window drag and the all-scenes read ----
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -618,6 +663,7 @@ private:
     // ---- link: queue, transports, watch (declared before the worker, which uses them) ----
     CKTVCommand m_SendQueue;
     IReachability* m_pReach = nullptr;  // null: the machine's own check
+    CKRV330Doc* m_pDocument = nullptr;
     CKTV_Data* m_pScene = nullptr;
 
     // Linked: a link is open and identified. Written here, read by the network transaction.
@@ -668,6 +714,7 @@ private:
     CMenu m_menuConnect;                    // resource 114: "USB" 732, "Network" 733
     CInPutDlg m_InputPage;                  // never given a window
     COutputDlg m_OutputPage;
+    CHiLevelSourceDlg m_HiLevelSourceDlg;   // held for the view's life, never given a window
     CMsgBox m_MsgBox;                       // hidden helper that closes a box after a second
 
     // The transfer popup (g_pDisplayDlg) and its bar as the link sees it (g_pProgress), both

@@ -27,6 +27,20 @@
 
 namespace {
 
+// The checked pictures of a strip's link-group button by group index, Chinese then English, and
+// the unlinked one.
+constexpr UINT kGroupBitmaps[2][12] = {
+    {934, 939, 938, 932, 931, 936, 935, 930, 932, 931, 931, 931},
+    {944, 949, 948, 942, 941, 946, 945, 940, 942, 941, 941, 941},
+};
+
+UINT LinkGroupBitmap(int nGroupIndex, int bChinese)
+{
+    return kGroupBitmaps[bChinese ? 0 : 1][nGroupIndex >= 0 && nGroupIndex < 12 ? nGroupIndex : 0];
+}
+
+UINT UnlinkedGroupBitmap(int bChinese) { return bChinese ? 890 : 892; }
+
 // Appends a request as item nIndex of a counted batch.
 void QueueCounted(CKTVCommand& queue, std::unique_ptr<CSendData> item, int nIndex)
 {
@@ -235,6 +249,18 @@ void CKRV330View::RebuildLinkGroups()
         g_LinkOfChannel[i] = {0, k - 1};
     }
     m_OutputPage.ShowLinkGroups();
+    // Each strip's link-group button shows its group's picture, checked, or the unlinked one
+    // (output 0, group number 0, always).
+    for (int i = 0; i < OUTPUT_CHANNELS; ++i) {
+        const int k = g_nLinkGroup[i];
+        const bool linked = k > 0 && k <= OUTPUT_CHANNELS;
+        CBitButton& button = m_OutputPage.m_strip[i].m_btnGroup;
+        button.SetCheckedBitmap(linked ? LinkGroupBitmap(k - 1, g_bChinese) : UnlinkedGroupBitmap(g_bChinese));
+        button.SetCheck(linked ? TRUE : FALSE);
+    }
+    const int cur = g_nCurOutput >= 0 && g_nCurOutput < OUTPUT_CHANNELS ? g_nCurOutput : 0;
+    m_OutputPage.m_bGroupLinked = m_OutputPage.m_strip[cur].m_btnGroup.GetCheck();
+    m_OutputPage.DrawGraph(-1);
 }
 
 void CKRV330View::RemoveFromLinkGroup(int nCh, int nGroup)

@@ -63,10 +63,10 @@ BOOL CKRV330View::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_LOAD_DEVICE_SCENE: OnLoadDeviceScene(); return TRUE;
     case ID_SAVE_DEVICE_SCENE: OnSaveDeviceScene(); return TRUE;
     case ID_DELETE_DEVICE_SCENE: OnDeleteDeviceScene(); return TRUE;
-    case ID_LOAD_SCENE_FILE: LoadSceneFile(); return TRUE;
-    case ID_LOAD_ALL_SCENES_FILE: LoadAllScenesFile(); return TRUE;
-    case ID_SAVE_SCENE_FILE: SaveSceneFile(); return TRUE;
-    case ID_SAVE_ALL_SCENES_FILE: BeginSaveAllScenes(); return TRUE;
+    case ID_LOAD_SCENE_FILE: OnLoadSceneFile(); return TRUE;
+    case ID_LOAD_ALL_SCENES_FILE: OnLoadAllScenesFile(); return TRUE;
+    case ID_SAVE_SCENE_FILE: OnSaveSceneFile(); return TRUE;
+    case ID_SAVE_ALL_SCENES_FILE: OnSaveAllScenesFile(); return TRUE;
     case ID_LANGUAGE: OnLanguage(); return TRUE;
     case ID_HELP: OnHelp(); return TRUE;
     case ID_ABOUT: OnAbout(); return TRUE;
@@ -87,24 +87,23 @@ BOOL CKRV330View::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_MINIMIZE: OnMinimizeButton(); return TRUE;
     case IDC_EXIT: OnExitButton(); return TRUE;
     case IDC_SOURCE_ON: OnSourceOffToggle(); return TRUE;
-    case IDC_PAGE_OUTPUT: OnPageButton(1); return TRUE;
-    case IDC_PAGE_INPUT: OnPageButton(0); return TRUE;
-    case IDC_PAGE_THIRD: OnPageButton(2); return TRUE;
-    case IDC_AUDIO_SOURCE: return TRUE;  // the selector reports its choice with WM_DROPLIST_SELCHANGE
+    case IDC_PAGE_OUTPUT: OnOutputPageButton(); return TRUE;
+    case IDC_PAGE_INPUT: OnInputPageButton(); return TRUE;
+    case IDC_PAGE_THIRD: OnThirdPageButton(); return TRUE;
+    case IDC_AUDIO_SOURCE: OnButton2822(); return TRUE;
     case IDC_MIXER: OnOpenMixer(); return TRUE;
     case IDC_SYSTEM: OnSystemButton(); return TRUE;
     case IDC_INPUT_DIALOG: OnOpenInputDialog(); return TRUE;
-    case IDC_RESET_MAP: m_OutputPage.OnResetMap(); return TRUE;
-    case IDC_LINK_LR: OnLinkLR(); return TRUE;
-    // The output page's channel-wide equaliser commands.
-    case IDC_EQ_MODE: m_OutputPage.ToggleEqMode(); return TRUE;
-    case IDC_BYPASS_ALL: m_OutputPage.ToggleAllBypass(); return TRUE;
-    case IDC_RESET_ALL_EQ: m_OutputPage.ResetAllEq(); return TRUE;
+    case IDC_RESET_MAP: OnResetMapButton(); return TRUE;
+    case IDC_LINK_LR: OnLinkLRButton(); return TRUE;
+    case IDC_EQ_MODE: OnEqModeButton(); return TRUE;
+    case IDC_BYPASS_ALL: OnBypassAllButton(); return TRUE;
+    case IDC_RESET_ALL_EQ: OnResetAllEqButton(); return TRUE;
+    case IDC_MODE_FIRST: OnModeButton1(); return TRUE;
+    case IDC_MODE_FIRST + 1: OnModeButton2(); return TRUE;
+    case IDC_MODE_FIRST + 2: OnModeButton3(); return TRUE;
+    case IDC_MODE_FIRST + 3: OnModeButton4(); return TRUE;
     default: break;
-    }
-    if (id >= IDC_MODE_FIRST && id < IDC_MODE_FIRST + 4) {
-        OnModeButton(int(id - IDC_MODE_FIRST));
-        return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);
 }
@@ -116,6 +115,12 @@ BOOL CKRV330View::OnCommand(WPARAM wParam, LPARAM lParam)
 void CKRV330View::OnLoadDeviceScene() { OpenPresetDialog(this, ID_LOAD_DEVICE_SCENE); }
 void CKRV330View::OnSaveDeviceScene() { OpenPresetDialog(this, ID_SAVE_DEVICE_SCENE); }
 void CKRV330View::OnDeleteDeviceScene() { OpenPresetDialog(this, ID_DELETE_DEVICE_SCENE); }
+
+// The PC preset files.
+void CKRV330View::OnLoadSceneFile() { LoadSceneFile(); }
+void CKRV330View::OnLoadAllScenesFile() { LoadAllScenesFile(); }
+void CKRV330View::OnSaveSceneFile() { SaveSceneFile(); }
+void CKRV330View::OnSaveAllScenesFile() { BeginSaveAllScenes(); }
 
 void CKRV330View::OnSceneMenuButton()
 {
@@ -160,6 +165,11 @@ void CKRV330View::OnAbout()
 // ---------------------------------------------------------------------------------------------
 // Mode and page buttons (hidden for the whole run; bound all the same)
 
+void CKRV330View::OnModeButton1() { OnModeButton(0); }
+void CKRV330View::OnModeButton2() { OnModeButton(1); }
+void CKRV330View::OnModeButton3() { OnModeButton(2); }
+void CKRV330View::OnModeButton4() { OnModeButton(3); }
+
 void CKRV330View::OnModeButton(int n)
 {
     if (n == g_byModeIndex)
@@ -167,6 +177,10 @@ void CKRV330View::OnModeButton(int n)
     SelectModeButton(n, TRUE);
     SendCommand(SYS_MODE_BLOCK, 0);
 }
+
+void CKRV330View::OnOutputPageButton() { OnPageButton(1); }
+void CKRV330View::OnInputPageButton() { OnPageButton(0); }
+void CKRV330View::OnThirdPageButton() { OnPageButton(2); }
 
 void CKRV330View::OnPageButton(int nPage)
 {
@@ -179,6 +193,15 @@ LRESULT CKRV330View::OnShowThirdPage(WPARAM, LPARAM)
     ShowPage(2, TRUE);
     return 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The output page's buttons on the form
+
+void CKRV330View::OnButton2822() {}
+void CKRV330View::OnEqModeButton() { m_OutputPage.ToggleEqMode(); }
+void CKRV330View::OnBypassAllButton() { m_OutputPage.OnAllBypass(); }
+void CKRV330View::OnResetAllEqButton() { m_OutputPage.ResetAllEq(); }
+void CKRV330View::OnResetMapButton() { m_OutputPage.OnResetMap(); }
 
 // ---------------------------------------------------------------------------------------------
 // Minimise, exit

@@ -12,14 +12,14 @@
 #include "Globals.h"
 #include "KeyMap.h"
 #include "MenuTemplate.h"
+#include "PresetNameText.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
 #include "SpeakerGroups.h"
 #include "SpeakerTable.h"
 #include "Texts.h"
-
-#include <QLocale>
+#include "WinApi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,12 +110,14 @@ void RegisterViewMenus()
                         MenuSeparator(),
                         MenuItem(cn ? "加载     机器所有场景" : "Load     All Presets", 724),
                         MenuItem(cn ? "保存     机器所有场景" : "Save     All Presets", 726)})});
-    const bool chineseSystem = QLocale::system().language() == QLocale::Chinese;
     RegisterMenuTemplate(
         IDR_MENU_SETTINGS,
-        {MenuPopup("", {MenuItem(cn ? "English" : (chineseSystem ? "中文" : "Chinese"), 729),
+        {MenuPopup("", {MenuItem(CKRV330View::LanguageItemText(cn, GetSystemDefaultLCID()), 729),
                         MenuItem(cn ? "固件更新" : "Firmware Update", 727),
                         MenuItem(cn ? "高级" : "Advanced", 728),
+                        // The input page and the system dialog, whose form buttons stay hidden.
+                        MenuItem(cn ? "输入" : "Input", IDC_INPUT_DIALOG),
+                        MenuItem(cn ? "系统" : "System", IDC_SYSTEM),
                         MenuItem(cn ? "恢复出厂设置" : "Factory Reset", 738),
                         MenuItem(cn ? "帮助(&F)" : "Help(&F)", 730),
                         MenuItem(cn ? "关于(&A)..." : "About(&A)", 731)})});
@@ -342,10 +344,21 @@ void CKRV330View::RefreshTitleAndFolders()
 {
     if (CWnd* top = GetTopLevelParent())
         top->SetWindowText(g_strProductName);
+    // The preset files' folders (the firmware's is kept with its file name in "DspMcu").
+    for (int kind = PC_FOLDER_SCENE; kind <= PC_FOLDER_MAP; ++kind)
+        LoadPcFileFolders(kind);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Language
+
+const char* CKRV330View::LanguageItemText(BOOL bChinese, LCID nSystemLcid)
+{
+    // Offered in the other language; a simplified-Chinese system reads it in its own script.
+    if (bChinese)
+        return "English";
+    return nSystemLcid == LOCALE_ZH_CN ? "中文" : "Chinese";
+}
 
 void CKRV330View::SwitchLanguage(BOOL bToggle)
 {
@@ -431,7 +444,7 @@ void CKRV330View::ShowLiveSceneName(BOOL bMarkForSend)
     CString name;
     {
         CSingleLock lock(g_csComm);
-        name = FieldToString(g_Scene + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+        name = PresetNameFromField(g_Scene + SCENE_NAME_OFFSET);
         g_bSendSceneName = bMarkForSend ? 1 : 0;
     }
     ShowSceneName(name);
@@ -442,7 +455,7 @@ void CKRV330View::ShowReceivedSceneName()
     CString name;
     {
         CSingleLock lock(g_csComm);
-        name = FieldToString(g_Scene + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+        name = PresetNameFromField(g_Scene + SCENE_NAME_OFFSET);
     }
     if (g_byCurScene == 0 && name == g_strCustomName && g_bChinese)
         name = g_strCustomNameCn;

@@ -327,8 +327,9 @@ BOOL CKRV330View::OpenSerialLink(const CString&)
 
 BOOL CKRV330View::CloseSerialLink()
 {
-    if (m_Link.GetSerialLink())
-        m_Link.GetSerialLink()->CloseSerialLink();  // worker, carried request, port
+    // Worker, carried request, port; with no port open the link state is not this close's.
+    if (!m_Link.GetSerialLink() || !m_Link.GetSerialLink()->CloseSerialLink())
+        return FALSE;
     m_bLinked = 0;
     g_bOnline = 0;
     m_Progress.SetPos(0);

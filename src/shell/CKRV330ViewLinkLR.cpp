@@ -7,7 +7,7 @@
 #include "Globals.h"
 #include "SpeakerGroups.h"
 
-void CKRV330View::OnLinkLR()
+void CKRV330View::OnLinkLRButton()
 {
     COutputDlg& page = m_OutputPage;
     if (g_bLRLink) {

@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "PresetFile.h"
+#include "PresetNameText.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
@@ -254,12 +255,9 @@ void CKRV330View::ShowSceneName()
     CString name;
     {
         CSingleLock lock(g_csComm);
-        name = FieldToString(g_Scene + SCENE_NAME_OFFSET, 15);
+        name = PresetNameFromField(g_Scene + SCENE_NAME_OFFSET);
         g_bSendSceneName = 1;
     }
-    const size_t first = name.find_first_not_of(' ');
-    const size_t last = name.find_last_not_of(' ');
-    name = first == CString::npos ? CString() : name.substr(first, last - first + 1);
     m_btnSceneName.SetCheck(name.empty() ? FALSE : TRUE);
     if (name == g_strCustomName)
         name = g_bChinese ? g_strCustomNameCn : g_strCustomName;

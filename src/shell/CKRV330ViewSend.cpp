@@ -197,6 +197,8 @@ void CKRV330View::ApplySpeakerTypeMix(int nCh, int nType)
 {
     if (nCh < 0 || nCh >= OUTPUT_CHANNELS)
         return;
+    // The worker packs and scans the same image and stamps.
+    CSingleLock lock(g_csComm);
     if (nType >= 0 && nType <= 24) {
         const TypeMix mix = MixOfType(nType);
         BYTE* block = g_Scene + BlockOffset(BLOCK_OUTPUT, nCh);
@@ -403,6 +405,10 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
     g_byCurScene = BYTE(nScene);
     QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, nScene), m_nBatchCount++);
     if (bPack) {
+        // The batch carries the live name itself. A name still marked for the scanner (the
+        // preset dialog marks it just before) would go out after the batch and, as any name the
+        // scanner sends, make the program forget the scene in use that the batch selects.
+        g_bSendSceneName = 0;
         QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, 0), m_nBatchCount++);
         QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_SELECT, 0), m_nBatchCount++);
     }

@@ -72,6 +72,8 @@ void CLockDataDlg::Append(CEdit& log, const CString& text, BOOL bTime, BOOL bNew
     if (bNewLine)
         all += "\r\n";
     log.SetWindowText(all);
+    // The newest line stays in view.
+    log.LineScroll(log.GetLineCount());
 }
 
 void CLockDataDlg::AppendWrite(const CString& text, BOOL bTime, BOOL bNewLine)

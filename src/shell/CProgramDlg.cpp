@@ -8,6 +8,7 @@
 #include "GdiGlobals.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "PresetNameText.h"
 #include "SceneImage.h"
 
 #include <cstring>
@@ -21,6 +22,13 @@ const CDialogFontUnits& Units()
 {
     static const CDialogFontUnits units(90, "Arial");
     return units;
+}
+
+// The name of stored scene n (1..6) as shown: the worker stores names as the device answers.
+CString StoredName(int n)
+{
+    CSingleLock lock(g_csComm);
+    return PresetNameFromField(g_StoredScenes[n - 1] + SCENE_NAME_OFFSET);
 }
 
 void Message(const char* cn, const char* en)
@@ -105,12 +113,33 @@ void CProgramDlg::InitGrid()
     m_Grid.EnsureVisible(1, 0);
     m_Grid.SetLineColour(0xFF9933);
     m_Grid.SendMessage(WM_SETFONT, WPARAM(HFONT(g_fontArial16)), TRUE);
+    FitGrid();
+}
+
+void CProgramDlg::FitGrid()
+{
+    // The header, the six scenes and both columns share the grid's rectangle, so that no scroll
+    // bar is needed: the number column takes the width the name column leaves, and rows of the
+    // font's default height are cut to fit where they would not. Fitted to the room the bars
+    // leave, then once more when that made a bar go and give its room back.
+    const int rows = m_Grid.GetRowCount();
+    const int nameWidth = m_Grid.GetColumnWidth(1);
+    for (int pass = 0; pass < 2 && rows > 0; ++pass) {
+        CRect rc;
+        m_Grid.GetClientRect(&rc);
+        if (rc.Width() > nameWidth)
+            m_Grid.SetColumnWidth(0, rc.Width() - nameWidth);
+        if (m_Grid.GetTotalHeight() > rc.Height())
+            for (int row = 0; row < rows; ++row)
+                m_Grid.SetRowHeight(row, rc.Height() / rows);
+        m_Grid.UpdateScrollBars();
+    }
 }
 
 void CProgramDlg::FillNames()
 {
     for (int i = 0; i < STORED_SCENES; ++i) {
-        m_Grid.SetItemText(i + 1, 1, PresetNameFromField(g_StoredScenes[i] + SCENE_NAME_OFFSET).c_str());
+        m_Grid.SetItemText(i + 1, 1, StoredName(i + 1).c_str());
         m_Grid.SetItemText(i + 1, 0, std::to_string(i + 1).c_str());
     }
     m_Grid.SetFocusCell(1, 1);
@@ -137,14 +166,17 @@ void CProgramDlg::SetTexts()
 void CProgramDlg::ShowSceneName(int nRow)
 {
     if (IsSceneRow(nRow))
-        m_Grid.SetItemText(nRow, 1, PresetNameFromField(g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET).c_str());
+        m_Grid.SetItemText(nRow, 1, StoredName(nRow).c_str());
 }
 
 void CProgramDlg::LoadScene(int nRow)
 {
     if (!IsSceneRow(nRow) || !g_bOnline || !m_pView)
         return;
-    std::memcpy(g_Scene + SCENE_NAME_OFFSET, g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+    {
+        CSingleLock lock(g_csComm);
+        std::memcpy(g_Scene + SCENE_NAME_OFFSET, g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
+    }
     m_pView->RecallScene(nRow, TRUE);
 }
 
@@ -171,12 +203,23 @@ BOOL CProgramDlg::SaveName()
         Message("机器预置场景名不能全为空格!", "The machine preset name can not be all spaces!");
         return FALSE;
     }
-    const CString device = PresetNameToDevice(m_strName);
+    // The device keeps GBK bytes: a name with a character GBK does not have cannot go into the
+    // field, and is refused the way the field refuses any text it cannot take.
+    CString device;
+    if (!PresetNameToDevice(m_strName, device)) {
+        Message("字符长度错误!", "Char len error!");
+        return FALSE;
+    }
     BYTE field[SCENE_NAME_SIZE];
     if (!StrToFixedField(field, SCENE_NAME_SIZE, device))
         return FALSE;
     const CString fieldText(reinterpret_cast<const char*>(field), std::strlen(reinterpret_cast<const char*>(field)));
-    if (IsNameInUse(m_nScene - 1, fieldText, TRUE, 13)) {
+    BOOL inUse;
+    {
+        CSingleLock lock(g_csComm);
+        inUse = IsNameInUse(m_nScene - 1, fieldText, TRUE, 13);
+    }
+    if (inUse) {
         Message("已有相同的机器预置场景名!", "Have been the same machine preset name!");
         return FALSE;
     }
@@ -187,9 +230,13 @@ BOOL CProgramDlg::SaveName()
             m_pView->WriteSceneToDevice(m_nScene, TRUE);  // reports the missing link
         return FALSE;
     }
-    StrToFixedField(g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE, device);
+    {
+        // The work field passed the length check: the same bytes go into both images.
+        CSingleLock lock(g_csComm);
+        std::memcpy(g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET, field, SCENE_NAME_SIZE);
+        std::memcpy(g_Scene + SCENE_NAME_OFFSET, field, SCENE_NAME_SIZE);
+    }
     ShowSceneName(m_nScene);
-    std::memcpy(g_Scene + SCENE_NAME_OFFSET, g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE);
     m_pView->ShowLiveSceneName(TRUE);
     m_pView->WriteSceneToDevice(m_nScene, TRUE);
     return TRUE;
@@ -209,7 +256,10 @@ void CProgramDlg::DeleteScene(int nRow)
         return;
     }
     m_strName.clear();
-    StrToFixedField(g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, SCENE_NAME_SIZE, m_strName);
+    {
+        CSingleLock lock(g_csComm);
+        std::memset(g_StoredScenes[nRow - 1] + SCENE_NAME_OFFSET, 0, SCENE_NAME_SIZE);
+    }
     m_Grid.SetItemText(nRow, 1, "");
     if (g_byCurScene == nRow)
         m_pView->SendSceneNameAndDeselect(nRow);

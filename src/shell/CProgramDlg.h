@@ -63,6 +63,7 @@ protected:
 
 private:
     void InitGrid();
+    void FitGrid();
     bool IsSceneRow(int nRow) const { return nRow >= 1 && nRow <= 6 && nRow < m_Grid.GetRowCount(); }
     void ShowSceneName(int nRow);
     void RunMode(const CCellPos& cell);

@@ -4,9 +4,8 @@
 #include "FixedField.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "PresetNameText.h"
 #include "SceneImage.h"
-
-#include <iconv.h>
 
 #include <initializer_list>
 
@@ -19,39 +18,7 @@ const CDialogFontUnits& Units()
     static const CDialogFontUnits units(90, "Arial");
     return units;
 }
-
-bool Convert(const char* to, const char* from, const CString& in, CString& out)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return false;
-    out.assign(in.size() * 2 + 4, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = &out[0];
-    size_t dstLeft = out.size();
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    if (r == size_t(-1))
-        return false;
-    out.resize(out.size() - dstLeft);
-    return true;
-}
 }  // namespace
-
-CString PresetNameFromField(const BYTE* pField)
-{
-    const CString bytes = FieldToString(pField, SCENE_NAME_SIZE);
-    CString text;
-    // Plain ASCII names are the same in both; others come from the device as GBK.
-    return Convert("UTF-8", "GBK", bytes, text) ? text : bytes;
-}
-
-CString PresetNameToDevice(const CString& strName)
-{
-    CString bytes;
-    return Convert("GBK", "UTF-8", strName, bytes) ? bytes : strName;
-}
 
 CSaveDlg::CSaveDlg(CWnd* pParent) : CDialog(IDD_SAVE_PRESET, pParent)
 {
@@ -80,8 +47,10 @@ BOOL CSaveDlg::OnInitDialog()
     // A Chinese character counts two bytes, as on the device, and is never cut in half.
     m_editName.SetDbcsAlign(TRUE);
     m_editName.LimitText(kPresetNameLimit);
-    if (m_nScene >= 1 && m_nScene <= STORED_SCENES)
+    if (m_nScene >= 1 && m_nScene <= STORED_SCENES) {
+        CSingleLock lock(g_csComm);
         m_strName = PresetNameFromField(g_StoredScenes[m_nScene - 1] + SCENE_NAME_OFFSET);
+    }
     m_editName.SetWindowText(m_strName.c_str());
     m_editName.SetSel(0, -1);
 

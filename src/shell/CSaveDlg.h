@@ -15,11 +15,6 @@ constexpr UINT IDC_SAVE_NUMBER = 2725;
 // Bytes of a preset name the box accepts.
 constexpr int kPresetNameLimit = 13;
 
-// Preset names are GBK bytes in the scene images; the program's texts are UTF-8.
-CString PresetNameFromField(const BYTE* pField);
-// The GBK bytes of a name; the text itself when it cannot be converted.
-CString PresetNameToDevice(const CString& strName);
-
 class CSaveDlg : public CDialog {
 public:
     explicit CSaveDlg(CWnd* pParent = nullptr);

@@ -3,18 +3,20 @@
 #include "CWinApp.h"
 #include "BitmapPaint.h"
 #include "CWindowDC.h"
+#include "RegularFile.h"
 
 #include <QImage>
+
+#include <vector>
 
 BOOL CSplashWnd::c_bShowSplashWnd = FALSE;
 CSplashWnd* CSplashWnd::c_pSplashWnd = nullptr;
 
 namespace {
+
+// No splash picture is anywhere near this; a larger file is not read.
+constexpr size_t kSplashFileLimit = size_t(64) << 20;
 constexpr UINT_PTR kSplashTimer = 1;
-// Presses on a window's frame.
-constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
-constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
-constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
 }  // namespace
 
 CSplashWnd::~CSplashWnd()
@@ -25,7 +27,12 @@ CSplashWnd::~CSplashWnd()
 
 BOOL CSplashWnd::LoadFile(LPCTSTR lpszFileName)
 {
-    const QImage image = QImage(QString::fromUtf8(lpszFileName)).convertToFormat(QImage::Format_RGB32);
+    // Read as bytes first: a pipe or a device named here must not hold the window up.
+    std::vector<BYTE> bytes;
+    if (!ReadRegularFile(lpszFileName, bytes, kSplashFileLimit))
+        return FALSE;
+    const QImage image =
+        QImage::fromData(bytes.data(), int(bytes.size())).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return FALSE;
     m_bitmap.DeleteObject();

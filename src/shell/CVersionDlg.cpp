@@ -8,6 +8,7 @@
 #include "LinkGlobals.h"
 #include "Texts.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -89,7 +90,13 @@ BOOL CVersionDlg::OnInitDialog()
     m_btnHelp.SetWindowText(cn ? "帮助" : "Help");
     m_btnQuit.SetWindowText(cn ? "退出" : "Quit");
 
-    const CString v = DeviceVersionText(g_szDeviceVersion);
+    // The reply engine writes the version on the worker.
+    char version[sizeof g_szDeviceVersion];
+    {
+        CSingleLock lock(g_csComm);
+        std::memcpy(version, g_szDeviceVersion, sizeof version);
+    }
+    const CString v = DeviceVersionText(version);
     m_stDevVersion.SetText(((cn ? "设备版本 " : "Device version ") + v).c_str());
     m_stSoftVersion.SetText((cn ? g_strSoftwareVersionCn : g_strSoftwareVersionEn).c_str());
     return TRUE;

@@ -1,12 +1,15 @@
 #include "PresetFile.h"
 
+#include "RegularFile.h"
 #include "SceneImage.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,50 +245,72 @@ MapEntry MapEntryFromRecord(const BYTE* r)
 
 bool ReadPresetFile(const CString& path, std::vector<BYTE>& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= PRESET_FILE_READ_LIMIT;
-    std::vector<BYTE> read;
-    if (ok) {
-        BYTE buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            read.insert(read.end(), buf, buf + n);
-            if (read.size() > PRESET_FILE_READ_LIMIT) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    if (ok)
-        bytes.swap(read);
-    return ok;
+    return ReadRegularFile(path, bytes, PRESET_FILE_READ_LIMIT);
 }
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+constexpr int kTempAttempts = 100;
+
+// Where a write to path lands: path itself, or the end of the chain of links it names, so that
+// a link stays a link and its file is replaced. A link to a missing file names where the file
+// is made. Empty for a chain that does not end.
+CString WriteTarget(const CString& path)
+{
+    CString target = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        std::vector<char> link(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || size_t(n) >= link.size())
+            return CString();
+        const CString to(link.data(), size_t(n));
+        const size_t slash = target.rfind('/');
+        target = to[0] == '/' || slash == CString::npos ? to : target.substr(0, slash + 1) + to;
+    }
+    return CString();
+}
+
+// A new file beside target that no one else can have opened, made with mode the way any other
+// new file is (the process's mask applies). Its name goes into temp; -1 when none can be made.
+int CreateFileBeside(const CString& target, mode_t mode, CString& temp)
+{
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<unsigned> s_counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        unsigned v = random() ^ (unsigned(::getpid()) << 8) ^ s_counter.fetch_add(1);
+        CString suffix;
+        for (int i = 0; i < 6; ++i, v /= 36)
+            suffix += kDigits[v % 36];
+        temp = target + "." + suffix;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
 
 bool WritePresetFile(const CString& path, const std::vector<BYTE>& bytes)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    const CString target = WriteTarget(path);
+    if (target.empty())
         return false;
-    CString temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return false;
+    // An existing file keeps its permissions; a new one gets what a plain create would give it.
+    CString temp;
+    const int fd = CreateFileBeside(target, exists ? S_IRUSR | S_IWUSR : 0666, temp);
     if (fd < 0)
         return false;
-    temp = name.data();
-    bool ok = true;
+    bool ok = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
     size_t done = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -297,12 +322,8 @@ bool WritePresetFile(const CString& path, const std::vector<BYTE>& bytes)
             done += size_t(n);
     }
     ok = ok && ::fsync(fd) == 0;
-    // A new file gets the usual permissions rather than mkstemp's private ones.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
     return ok;

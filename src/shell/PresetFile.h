@@ -125,10 +125,11 @@ void ApplyPresetSystemFields(const PresetSystemFields& sys);
 // low-pass the same way).
 MapEntry MapEntryFromRecord(const BYTE* pRecord);
 
-// The file at path, whole: false for a missing or unreadable file, a folder, or one larger
-// than PRESET_FILE_READ_LIMIT.
+// The file at path, whole: false for a missing or unreadable file, anything but a regular file
+// (refused without waiting on it), or one larger than PRESET_FILE_READ_LIMIT.
 bool ReadPresetFile(const CString& path, std::vector<BYTE>& bytes);
 // Writes the bytes to a fresh file beside path and moves it over path once every write, the
 // flush and the close succeeded; on any failure the partial file is removed and path is left
-// as it was.
+// as it was. A path that is a link is written through (the link's file is replaced, the link
+// stays); an existing file keeps its permissions. The process's mask is never touched.
 bool WritePresetFile(const CString& path, const std::vector<BYTE>& bytes);

@@ -31,7 +31,7 @@ constexpr int kGainCode = 660;    // +6.0 dB: gain index 260, + 400 on the wire
 constexpr int kFlatCode = 600;    // what a bypassed band carries
 
 // Places in the window (the form's pixels; the output page lies at (2, 36)): band 5's gain field
-// at (379, 340), its bypass button at (375, 438); the top bar's Reset Map at (992, 18) and L/R
+// at (355, 340), its bypass button at (352, 438); the top bar's Reset Map at (992, 18) and L/R
 // Link at (1070, 18). Each step waits for what it should bring about and prints KEY=VALUE lines.
 // SYNC is where the test drops a file once the device has seen what a step should send, and
 // where the script leaves one before a step the test has to tell apart.
@@ -57,7 +57,7 @@ waitfor '! xdotool search --onlyvisible --name "^Data transmission$" >/dev/null 
 const char* const kEqSteps = R"SH(
 "$GRAB" "$SHOTS/xdotool_eq_start.png" 30000 >/dev/null 2>&1
 # Band 5's gain: click the field, replace its text with 6, Enter.
-at 379 340 click 1
+at 355 340 click 1
 xdotool key ctrl+a
 xdotool type 6
 xdotool key Return
@@ -65,7 +65,7 @@ waitfor '[ -e "$SYNC/gain" ]' && echo "GAIN=seen" || echo "GAIN=none"
 "$GRAB" "$SHOTS/xdotool_eq_gain.png" 30000 >/dev/null 2>&1
 
 # The band's bypass button.
-at 375 438 click 1
+at 352 438 click 1
 waitfor '[ -e "$SYNC/bypass" ]' && echo "BYPASS=seen" || echo "BYPASS=none"
 "$GRAB" "$SHOTS/xdotool_eq_bypass.png" 30000 >/dev/null 2>&1
 )SH";
@@ -255,7 +255,7 @@ TEST_F(OutputPageByPointer, BandGainTypedAndBypassClickedReachTheDevice)
     ASSERT_FALSE(shot0.isNull());
     ASSERT_FALSE(shot1.isNull());
     ASSERT_FALSE(shot2.isNull());
-    const QRect field(start.first + 365, start.second + 333, 28, 15);
+    const QRect field(start.first + 342, start.second + 333, 26, 16);
     EXPECT_NE(shot0.copy(field), shot1.copy(field));
     EXPECT_NE(shot1.copy(field), shot2.copy(field));
 }

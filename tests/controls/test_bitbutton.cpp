@@ -75,6 +75,19 @@ TEST_F(BitButtonTest, EachStateShowsItsFaceColourAndFont)
     }
 }
 
+// A strip's speaker-type button locked by the left/right link: its caption keeps its size.
+TEST_F(BitButtonTest, DisabledCaptionWithoutAFontOfItsOwnKeepsTheCaptionFont)
+{
+    CFont normal, checked, hover;
+    for (CFont* f : {&normal, &checked, &hover})
+        f->CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    btn.SetFonts(&normal, &hover, &hover, &checked, &hover, &hover);
+    for (BOOL check : {FALSE, TRUE}) {
+        btn.SetCheck(check);
+        EXPECT_EQ(btn.ChooseFace(ODS_DISABLED).font, check ? &checked : &normal) << check;
+    }
+}
+
 TEST_F(BitButtonTest, CheckedIdsOfZeroTakeTheUncheckedPictures)
 {
     btn.SetBitmaps(Faces::kBit[0], Faces::kBit[1], Faces::kBit[2], 0, 0, 0);

@@ -4,7 +4,9 @@
 #include "ControlTestKit.h"
 
 #include "AppMessages.h"
+#include "CDC.h"
 #include "CNumEdit.h"
+#include "GdiGlobals.h"
 #include "Globals.h"
 
 #include <QInputMethodEvent>
@@ -77,7 +79,70 @@ protected:
     CNumEdit edit;
 };
 
+// The box with the font it draws its text in.
+class CFitProbe : public CNumEdit {
+public:
+    using CNumEdit::TextFont;
+};
+
 }  // namespace
+
+// The output page's band fields are 26 pixels wide: five-digit frequencies and Q texts such as
+// "28.85" are wider than that in the field's font, and must still show whole, typed or set.
+TEST_F(NumEditTest, ValuesWiderThanTheBoxShowWholeInANarrowerFont)
+{
+    const struct {
+        int type, lo, hi, value;
+        double scale, offset;
+        int width;
+        CFont* font;
+        const char* typed;  // nullptr: set by the program
+        const char* shown;
+    } cases[] = {
+        {NUMTYPE_FREQ, 20, 20000, 20000, 0, 0, 26, &g_fontArial12, nullptr, "20000"},
+        {NUMTYPE_FREQ, 20, 20000, 10000, 0, 0, 26, &g_fontArial12, nullptr, "10000"},
+        {NUMTYPE_FREQ, 20, 20000, 1000, 0, 0, 26, &g_fontArial12, "12000", "12000"},
+        {NUMTYPE_Q, 0, 295, 0, 0, 0, 26, &g_fontArial12, nullptr, "28.85"},
+        {NUMTYPE_Q, 0, 295, 52, 0, 0, 26, &g_fontArial12, nullptr, "2.515"},
+        {NUMTYPE_LEVEL, 80, 320, 80, 0.1, 20, 26, &g_fontArial12, nullptr, "-12.0"},
+        // A speaker position's delay field, 36 pixels.
+        {NUMTYPE_DELAY_MS, 0, 960, 960, 0, 0, 36, &g_fontArial14, nullptr, "20.000"},
+    };
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    auto TextWidth = [&dc](CFont* font, const char* text) {
+        dc.SelectObject(font);
+        return dc.GetTextExtent(text).cx;
+    };
+    for (const auto& c : cases) {
+        CFitProbe box;
+        ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, CRect(130, 50, 130 + c.width, 62),
+                               &page, kId + 1));
+        box.SetFont(c.font);
+        box.SetRange(c.lo, c.hi);
+        box.SetScale(c.scale);
+        box.SetOffset(c.offset);
+        box.SetType(c.type, "");
+        box.SetValue(c.value);
+        if (c.typed) {
+            box.SetFocus();
+            QTest::keyClicks(box.GetWidget(), c.typed);
+        }
+        EXPECT_EQ(box.GetWindowText(), c.shown);
+        ASSERT_GT(TextWidth(c.font, c.shown), c.width - 2) << c.shown << ": the case needs a text wider than its box";
+        EXPECT_LE(TextWidth(box.TextFont(), c.shown), c.width - 2) << c.shown;
+        // Narrowed only as far as needed: the whole box but its one-pixel edges is used.
+        EXPECT_GE(TextWidth(box.TextFont(), c.shown), c.width - 6) << c.shown;
+        if (c.typed) {
+            page.SetFocus();
+            EXPECT_EQ(box.GetWindowText(), c.shown);
+            EXPECT_LE(TextWidth(box.TextFont(), c.shown), c.width - 2) << c.shown;
+        }
+        // A text that fits keeps the box's own font.
+        box.SetWindowText("20");
+        EXPECT_EQ(box.TextFont(), c.font) << c.shown;
+    }
+}
 
 TEST_F(NumEditTest, TypingThenEnterCommitsWhenThePageMovesOn)
 {

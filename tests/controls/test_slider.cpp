@@ -332,6 +332,54 @@ TEST_F(SliderTest, ThumbShowsTheTrackThroughItsKeyPixelsAndLightsWhenActive)
     EXPECT_NE(PixelOf(ta, 12, 10), PixelOf(th, 12, 10));
 }
 
+TEST_F(SliderTest, ThumbPicturesOfAnotherSizeAreCentredAndLeaveTheTrackBesideThem)
+{
+    // The lit thumb is 14x30 against the normal 24x20: it stands centred on the thumb's place
+    // (columns 8..21, rows 85..114 at position 50) and the track shows beside it.
+    ASSERT_TRUE(slider.SetBitmapThumb(0));
+    ASSERT_TRUE(slider.SetBitmapThumb(Faces::kThumb[0], Faces::kThumbTall, TRUE, SLIDER_KEY_FROM_PIXEL, 0, 0));
+    slider.SetPos(50);
+    slider.SetFocus();
+    const QImage shot = GrabOf(slider);
+    CBitmap track, tall;
+    ASSERT_TRUE(track.LoadBitmap(Faces::kTrack[1]));
+    ASSERT_TRUE(tall.LoadBitmap(Faces::kThumbTall));
+    const QImage t = track.GetImage()->convertToFormat(QImage::Format_RGB32);
+    const QImage a = tall.GetImage()->convertToFormat(QImage::Format_RGB32);
+    for (int x : {4, 7, 22, 25})
+        EXPECT_EQ(PixelOf(shot, x, 95), PixelOf(t, x, 95)) << x;
+    EXPECT_EQ(PixelOf(shot, 8 + 7, 85 + 4), PixelOf(a, 7, 4));
+    EXPECT_EQ(PixelOf(shot, 8 + 7, 85 + 26), PixelOf(a, 7, 26));
+}
+
+TEST_F(SliderTest, ThumbBackgroundShowsAroundTheThumbUntilForgotten)
+{
+    // The 32x28 plate is centred on the thumb (columns -1..30, rows 86..113 at position 50).
+    ASSERT_TRUE(slider.SetBitmapThumbBg(Faces::kThumbBack));
+    EXPECT_FALSE(slider.SetBitmapThumbBg(Faces::kMissing));
+    ASSERT_TRUE(slider.SetBitmapThumbBg(Faces::kThumbBack));
+    slider.SetPos(50);
+    slider.SetFocus();
+    CBitmap track, back, thumb;
+    ASSERT_TRUE(track.LoadBitmap(Faces::kTrack[1]));  // focused: rows above the thumb lit
+    ASSERT_TRUE(back.LoadBitmap(Faces::kThumbBack));
+    ASSERT_TRUE(thumb.LoadBitmap(Faces::kThumb[0]));
+    const QImage t = track.GetImage()->convertToFormat(QImage::Format_RGB32);
+    const QImage b = back.GetImage()->convertToFormat(QImage::Format_RGB32);
+    const QImage th = thumb.GetImage()->convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(PixelOf(b, 16, 2), PixelOf(t, 15, 88));
+    QImage shot = GrabOf(slider);
+    EXPECT_EQ(PixelOf(shot, 15, 88), PixelOf(b, 16, 2));     // the plate above the thumb
+    EXPECT_EQ(PixelOf(shot, 15, 95), PixelOf(th, 12, 5));    // the thumb over the plate
+    EXPECT_EQ(PixelOf(shot, 15, 80), PixelOf(t, 15, 80));    // the track beyond the plate
+    // Its key colour (the top-left pixel) lets the track show through.
+    ASSERT_EQ(PixelOf(b, 0, 0), PixelOf(b, 1, 0));
+    EXPECT_EQ(PixelOf(shot, 0, 86), PixelOf(t, 0, 86));
+    ASSERT_TRUE(slider.SetBitmapThumbBg(0));
+    shot = GrabOf(slider);
+    EXPECT_EQ(PixelOf(shot, 15, 88), PixelOf(t, 15, 88));
+}
+
 TEST_F(SliderTest, DisabledSliderShowsTheDisabledThumb)
 {
     ASSERT_TRUE(slider.SetBitmapThumbDisabled(Faces::kThumb[2]));

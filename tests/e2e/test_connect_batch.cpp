@@ -168,7 +168,19 @@ TEST(ConnectBatch, SerialLinkStartsAndStopsTheSerialWorker)
     rig.view->StopComm(TRUE);
     EXPECT_FALSE(rig.view->GetSerialLink()->IsWorkerRunning());
     EXPECT_FALSE(rig.view->IsLinked());
-    rig.view->CloseSerialLink();
+    // The close says what became of it: the open port closes and the form is reset ...
+    g_bOnline = 1;
+    rig.view->GetSceneNameButton().SetWindowText("Stage");
+    EXPECT_TRUE(rig.view->CloseSerialLink());
+    EXPECT_EQ(g_bOnline, 0);
+    EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "");
+    // ... and with no port left to close, nothing happens and the close reports it.
+    g_bOnline = 1;
+    rig.view->GetSceneNameButton().SetWindowText("Stage");
+    EXPECT_FALSE(rig.view->CloseSerialLink());
+    EXPECT_EQ(g_bOnline, 1);
+    EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Stage");
+    g_bOnline = 0;
     g_nLinkType = 0;
     door.Stop();
 }

@@ -1,11 +1,14 @@
 // The main view's commands against the emulator: the scene menu's device items greyed while
 // nothing is linked, the factory reset with and without a link, every answer of the exit
 // question, minimise, dragging the caption-less window by its background, the two source
-// selectors (what they send, and what they show after a reconnect), and the language switch
-// with every text it changes, kept across a restart.
+// selectors (what they send, and what they show after a reconnect), the language switch
+// with every text it changes, kept across a restart, the Wi-Fi factory default's result by link
+// type and outcome, and the (hidden) mode and page buttons.
 #include "E2eRig.h"
 
 #include "AppMessages.h"
+#include "CAdv_Seting.h"
+#include "CNet_Socket.h"
 #include "SpeakerTypes.h"
 #include "SpeakerTable.h"
 #include "CButton.h"
@@ -15,6 +18,7 @@
 #include "CDropWnd.h"
 #include "CFileDialog.h"
 #include "CWndWidget.h"
+#include "CXPButton.h"
 #include "ControlGlobals.h"
 #include "FrameBuilder.h"
 #include "Globals.h"
@@ -22,6 +26,7 @@
 #include "SceneImage.h"
 #include "SettingsStore.h"
 #include "ShellGlobals.h"
+#include "ShowTimedMessage.h"
 #include "TestEnv.h"
 #include "UsbInUseList.h"
 
@@ -376,7 +381,7 @@ TEST(ViewCommands, LanguageItemFlipsEveryTextAndTheChoiceSurvivesARestart)
                       {"加载     机器预置场景(&E)", "另存为  机器预置场景(&I)", "删除     机器预置场景(&D)",
                        "加载     电脑上场景文件(&O)", "另存为  电脑上场景文件(&S)", "加载     机器所有场景",
                        "保存     机器所有场景"},
-                      {"English", "固件更新", "高级", "恢复出厂设置", "帮助(&F)", "关于(&A)..."},
+                      {"English", "固件更新", "高级", "输入", "系统", "恢复出厂设置", "帮助(&F)", "关于(&A)..."},
                       {"线路", "蓝牙", "数字", "关闭"},
                       "自定义",
                       "/commands_language_cn.png"};
@@ -385,8 +390,8 @@ TEST(ViewCommands, LanguageItemFlipsEveryTextAndTheChoiceSurvivesARestart)
                       {"Load     Machine Preset(&E)", "Save As Machine Preset(&I)", "Delete   Machine Preset(&D)",
                        "Load     PC Presets File(&O)", "Save As PC Presets File(&S)", "Load     All Presets",
                        "Save     All Presets"},
-                      {chineseSystem ? "中文" : "Chinese", "Firmware Update", "Advanced", "Factory Reset", "Help(&F)",
-                       "About(&A)"},
+                      {chineseSystem ? "中文" : "Chinese", "Firmware Update", "Advanced", "Input", "System", "Factory Reset",
+                       "Help(&F)", "About(&A)"},
                       {"Line", "Bluetooth", "SPDIF", "OFF"},
                       "Custom",
                       "/commands_language_en.png"};
@@ -440,4 +445,122 @@ TEST(ViewCommands, LanguageItemFlipsEveryTextAndTheChoiceSurvivesARestart)
     rig.Start();
     EXPECT_EQ(g_bChinese, 0);
     EXPECT_EQ(SelectorEntries(rig.view->GetAudioSourceSelector()), en.sources);
+}
+
+TEST(ViewCommands, WifiFactoryDefaultResultByLinkTypeAndOutcome)
+{
+    struct Case {
+        LinkRig::Door door;
+        int ok;
+        const char* message;
+        bool factoryAddress;  // the address and port went back to the module's factory ones
+        bool linked;          // the link is still open afterwards
+        bool popupStays;      // the transfer popup goes on to announce the end by itself
+    };
+    const Case cases[] = {
+        {LinkRig::Door::Usb, 1, "Load WIFI factory default success", true, true, true},
+        {LinkRig::Door::Usb, 0, "Load WIFI factory default failure", false, true, false},
+        {LinkRig::Door::Tcp, 1, "Connection failure!", true, false, false},
+        {LinkRig::Door::Tcp, 0, "Connection failure!", true, false, false},
+    };
+    g_bChinese = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.door == LinkRig::Door::Usb ? "USB" : "network") << " ok " << c.ok);
+        LinkRig rig(c.door);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        const CString ip = g_strDeviceIp;
+        const int port = g_nDevicePort;
+        CAdv_Seting adv(rig.view.get());
+        adv.m_pScene = rig.scene.get();
+        ASSERT_TRUE(adv.Create(IDD_ADV_SETING, rig.view.get()));
+        // The reset under way: busy, and the popup in its factory form.
+        g_bTransferBusy = 1;
+        g_pDisplayDlg->SetFactoryMode();
+        g_pDisplayDlg->ShowProgress(1);
+        rig.messages.Clear();
+
+        rig.view->SendMessage(WM_WIFI_OP_RESULT, 0, c.ok);
+        const CString ipAfter = g_strDeviceIp;
+        const int portAfter = g_nDevicePort;
+        const CString shownIp = adv.m_ipAddress.GetAddress();
+        const CString shownPort = adv.m_editPort.GetWindowText();
+        // Back to the emulator before anything could look at the factory address.
+        g_strDeviceIp = ip;
+        g_nDevicePort = port;
+
+        EXPECT_EQ(g_bTransferBusy.load(), 0);
+        EXPECT_EQ(rig.messages.Shown(), std::vector<ShownMessage>({{c.message, TIMED_PROMPT}}));
+        EXPECT_EQ(ipAfter, c.factoryAddress ? CString("10.10.100.254") : ip);
+        EXPECT_EQ(portAfter, c.factoryAddress ? 8899 : port);
+        EXPECT_EQ(shownIp, c.factoryAddress ? CString("10.10.100.254") : ip);
+        EXPECT_EQ(shownPort, std::to_string(c.factoryAddress ? 8899 : port));
+        EXPECT_EQ(rig.view->IsLinked() != 0, c.linked);
+        if (c.door == LinkRig::Door::Tcp) {
+            EXPECT_EQ(rig.view->GetNetSocket()->m_bReachable, 0);
+        }
+        EXPECT_EQ(g_pDisplayDlg->IsWindowVisible() != 0, c.popupStays);
+        if (c.popupStays) {
+            EXPECT_TRUE(PumpUntil([] { return !g_pDisplayDlg->IsWindowVisible(); }));
+        }
+        adv.DestroyWindow();
+    }
+}
+
+TEST(ViewCommands, ModeButtonsSendTheModeBlockOnlyForANewModeAndPageButtonsSwitchPages)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    CKRV330View& view = *rig.view;
+    auto modeButton = [&](int n) { return dynamic_cast<CXPButton*>(view.GetDlgItem(int(IDC_MODE_FIRST) + n)); };
+    for (int n = 0; n < 4; ++n)
+        ASSERT_NE(modeButton(n), nullptr) << n;
+
+    struct ModeCase {
+        int current;
+        int pressed;
+        bool sends;
+    };
+    for (const ModeCase& c : {ModeCase{2, 2, false}, ModeCase{1, 2, true}, ModeCase{0, 3, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.current << ", button " << c.pressed);
+        {
+            CSingleLock lock(g_csComm);
+            g_byModeIndex = BYTE(c.current);
+        }
+        modeButton(c.current)->SetCheck(TRUE);
+        rig.emu.ClearRequestLog();
+        Command(view, IDC_MODE_FIRST + UINT(c.pressed));
+        ASSERT_TRUE(rig.WaitSettled());
+        const std::vector<Frame> sent = rig.RequestsWithoutPolls();
+        EXPECT_EQ(g_byModeIndex, c.sends ? c.pressed : c.current);
+        EXPECT_EQ(modeButton(c.current)->GetCheck() != 0, !c.sends);
+        if (c.sends) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].size(), 98u);
+            EXPECT_EQ(sent[0], CommandFrame(SYS_MODE_BLOCK));
+            EXPECT_EQ(sent[0][8], SYS_MODE_BLOCK);
+        } else {
+            EXPECT_TRUE(sent.empty());
+        }
+    }
+
+    COutputDlg& page = view.GetOutputPage();
+    ASSERT_EQ(g_nCurPage, 1);
+    Command(view, IDC_PAGE_OUTPUT);  // shown already: nothing changes
+    EXPECT_EQ(g_nCurPage, 1);
+    EXPECT_TRUE(page.GetStyle() & WS_VISIBLE);
+    Command(view, IDC_PAGE_THIRD);
+    EXPECT_EQ(g_nCurPage, 2);
+    EXPECT_FALSE(page.GetStyle() & WS_VISIBLE);
+    Command(view, IDC_PAGE_OUTPUT);
+    EXPECT_EQ(g_nCurPage, 1);
+    EXPECT_TRUE(page.GetStyle() & WS_VISIBLE);
+    // The page's own request for the third page is always carried out.
+    view.SendMessage(WM_SHOW_THIRD_PAGE);
+    EXPECT_EQ(g_nCurPage, 2);
+    EXPECT_FALSE(page.GetStyle() & WS_VISIBLE);
+    view.ShowPage(1, TRUE);
 }

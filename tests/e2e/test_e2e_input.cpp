@@ -3,14 +3,22 @@
 // after which the page shows the reset values.
 #include "E2eRig.h"
 
+#include "AppMessages.h"
 #include "CFilter.h"
 #include "CInPutDlg.h"
 #include "CMusic_InData.h"
+#include "CRouteMixCom.h"
 #include "Globals.h"
 #include "MessageBox.h"
 #include "SceneImage.h"
+#include "Sync.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 
 using namespace e2e;
 
@@ -73,6 +81,34 @@ TEST(E2eInputPage, ChoosingAnInputSendsCommandTwoWithTheCode)
     }
     EXPECT_EQ(g_nShownInput, 3);
     EXPECT_TRUE(rig.messages.Shown().empty());
+}
+
+TEST(E2eInputPage, AQueuedInputTypeReportLeavesTheChoiceStandingAndTheRestOfTheViewsQueueRuns)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    PageOnRig on(rig);
+    ASSERT_TRUE(on.created);
+    ASSERT_TRUE(PumpUntil([] { return g_byInputSource == 0 && g_nShownInput == 0; }));
+    // Waiting for the view when the user clicks: a device report of the old input and a mixer
+    // notice.
+    {
+        CSingleLock lock(g_csComm);
+        g_nDeviceInfo[0] = 0;
+    }
+    ASSERT_TRUE(rig.view->PostMessage(WM_INPUT_TYPE_RECEIVED, 0, 1));
+    ASSERT_TRUE(rig.view->PostMessage(WM_MIX_MATRIX_CHANGED, MixCellParam(2, 5), 37));
+    ASSERT_NE(rig.view->GetMixMemory(2, 5), 37);
+    on.page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IN_SELECTOR + 3, BN_CLICKED), 0);
+    // Both have been handled or dropped inside the click: the choice stands, the notice ran.
+    EXPECT_EQ(g_byInputSource, 3);
+    EXPECT_EQ(g_nShownInput, 3);
+    EXPECT_TRUE(on.page.GetSelector(3).GetCheck());
+    EXPECT_FALSE(on.page.GetSelector(0).GetCheck());
+    EXPECT_EQ(rig.view->GetMixMemory(2, 5), 37);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, rig.view->GetSafeHwnd(), WM_INPUT_TYPE_RECEIVED, WM_MIX_MATRIX_CHANGED, PM_NOREMOVE));
 }
 
 TEST(E2eInputPage, BandEditSendsTheInputsBandRecord)
@@ -158,4 +194,68 @@ TEST(E2eInputPage, AuxAndHighLevelModesReachTheDeviceWithCommandEight)
         if (StartsWith(f, "91 91 91 EE A1 01 00 09"))
             commands.push_back(f[8]);
     EXPECT_EQ(commands, (std::vector<int>{2, 8, 2, 8}));
+}
+
+// The settings menu offers the input page and the system dialog: each runs modally over the
+// view on the live scene, in the current language, until its close box closes it.
+TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    struct Case {
+        int chinese;
+        int entry;                // position in the popup
+        const char* text;         // its text
+        const char* title;        // the window it opens
+    };
+    const Case cases[] = {{0, 3, "Input", ""}, {0, 4, "System", "System"}, {1, 3, "输入", ""}, {1, 4, "系统", "系统"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_bChinese = c.chinese;
+        rig.view->SwitchLanguage(FALSE);
+        std::string chosen;
+        bool seen = false, loaded = false;
+        QTimer watcher;
+        watcher.setInterval(20);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            // Anything else that opened is closed too, so that the test ends.
+            seen = modal->windowTitle() == QString::fromUtf8(c.title);
+            // The input page is bound to the live scene and shows its input.
+            loaded = c.entry != 3 || (g_pInputPage && g_pInputPage->GetMusic() == rig.scene->GetMusicData(g_nShownInput));
+            modal->close();
+        });
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            std::vector<QAction*> items;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    items.push_back(a);
+            if (int(items.size()) <= c.entry)
+                return;
+            chosen = items[size_t(c.entry)]->text().toStdString();
+            watcher.start();
+            for (int i = 0; i <= c.entry; ++i) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &down);
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &enter);
+        });
+        rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_MENU, BN_CLICKED),
+                              LPARAM(rig.view->GetDlgItem(IDC_SETTINGS_MENU)->GetSafeHwnd()));
+        ASSERT_TRUE(PumpUntil([&] { return chosen.size() && !QApplication::activeModalWidget(); }));
+        PumpFor(100);
+        watcher.stop();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(chosen, c.text);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(g_pInputPage, nullptr);  // the page's window is gone with it
+    }
+    g_bChinese = 0;
 }

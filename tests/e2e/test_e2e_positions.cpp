@@ -185,7 +185,7 @@ TEST(PositionsE2e, LeftRightLinkWithoutPairsOnlyShowsItsMessage)
     }
     rig.messages.Clear();
     rig.emu.ClearRequestLog();
-    rig.view->OnLinkLR();
+    rig.view->OnLinkLRButton();
     PumpFor(300);
     EXPECT_EQ(rig.messages.Shown(), (std::vector<ShownMessage>{{"No link L&R output !", -3}}));
     EXPECT_EQ(g_bLRLink, 0);
@@ -214,7 +214,7 @@ TEST(PositionsE2e, LeftRightLinkCopiesEachPairsDestinationAndLocksTheTypes)
             dlg.m_radioRightToLeft.SetCheck(c.direction ? BST_CHECKED : BST_UNCHECKED);
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         });
-        rig.view->OnLinkLR();
+        rig.view->OnLinkLRButton();
         ASSERT_TRUE(answer.Done());
         std::vector<int> blocks;
         PumpUntil([&] {
@@ -235,7 +235,7 @@ TEST(PositionsE2e, LeftRightLinkCopiesEachPairsDestinationAndLocksTheTypes)
             EXPECT_FALSE(rig.view->GetOutputPage().m_strip[ch].m_btnSpeakerType.IsWindowEnabled()) << ch;
 
         // Pressed again: the link ends, the types are free and every output stands alone.
-        rig.view->OnLinkLR();
+        rig.view->OnLinkLRButton();
         EXPECT_EQ(g_bLRLink, 0);
         EXPECT_EQ(g_bAssignFlag, 0);
         EXPECT_FALSE(rig.view->GetLinkLRButton().GetCheck());

@@ -13,6 +13,7 @@
 #include "PresetFile.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
+#include "SpecialFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -188,10 +189,14 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
     struct Case {
         const char* name;
         UINT item;
-        std::vector<BYTE> bytes;  // ignored for the folder case
-        bool folder;
+        std::vector<BYTE> bytes;  // ignored for the cases that offer a special file
+        std::string special;      // a file that is not a regular one, offered as it is
         const char* error;
     };
+    // The named pipe has no writer: a loader that opened it the ordinary way would wait for ever.
+    const std::vector<specialfiles::Special> specials = specialfiles::MakeSpecials(dir, "special");
+    ASSERT_EQ(specials.size(), 4u);
+    const std::string fifo = specials[0].path;
     std::vector<BYTE> wrongTag = good;
     wrongTag[1 + 7] = '4';  // "KRV3304_File_2.0"
     std::vector<BYTE> lowerTag = goodAll;
@@ -200,23 +205,31 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
     longerTag[0] = 17;
     const char* sceneError = "Read presets file  error!";
     const char* allError = "Read all presets file error!";
-    const Case cases[] = {
-        {"one wrong tag character", ID_LOAD_SCENE_FILE, wrongTag, false, sceneError},
-        {"tag in other case", ID_LOAD_ALL_SCENES_FILE, lowerTag, false, allError},
-        {"length byte one too long", ID_LOAD_SCENE_FILE, longerTag, false, sceneError},
-        {"one-scene file offered as all scenes", ID_LOAD_ALL_SCENES_FILE, good, false, allError},
-        {"all-scenes file offered as one scene", ID_LOAD_SCENE_FILE, goodAll, false, sceneError},
-        {"cut in the middle", ID_LOAD_SCENE_FILE, std::vector<BYTE>(good.begin(), good.begin() + 2500), false,
+    std::vector<Case> cases = {
+        {"one wrong tag character", ID_LOAD_SCENE_FILE, wrongTag, "", sceneError},
+        {"tag in other case", ID_LOAD_ALL_SCENES_FILE, lowerTag, "", allError},
+        {"length byte one too long", ID_LOAD_SCENE_FILE, longerTag, "", sceneError},
+        {"one-scene file offered as all scenes", ID_LOAD_ALL_SCENES_FILE, good, "", allError},
+        {"all-scenes file offered as one scene", ID_LOAD_SCENE_FILE, goodAll, "", sceneError},
+        {"cut in the middle", ID_LOAD_SCENE_FILE, std::vector<BYTE>(good.begin(), good.begin() + 2500), "",
          sceneError},
         {"all scenes cut in the last field", ID_LOAD_ALL_SCENES_FILE,
-         std::vector<BYTE>(goodAll.begin(), goodAll.end() - 1), false, allError},
-        {"one byte too many", ID_LOAD_SCENE_FILE, [&] { auto b = good; b.push_back(0); return b; }(), false,
+         std::vector<BYTE>(goodAll.begin(), goodAll.end() - 1), "", allError},
+        {"one byte too many", ID_LOAD_SCENE_FILE, [&] { auto b = good; b.push_back(0); return b; }(), "",
          sceneError},
-        {"empty", ID_LOAD_SCENE_FILE, {}, false, sceneError},
-        {"empty, all scenes", ID_LOAD_ALL_SCENES_FILE, {}, false, allError},
-        {"a folder", ID_LOAD_SCENE_FILE, {}, true, sceneError},
-        {"a folder, all scenes", ID_LOAD_ALL_SCENES_FILE, {}, true, allError},
+        {"empty", ID_LOAD_SCENE_FILE, {}, "", sceneError},
+        {"empty, all scenes", ID_LOAD_ALL_SCENES_FILE, {}, "", allError},
+        {"a folder", ID_LOAD_SCENE_FILE, {}, specials[2].path, sceneError},
+        {"a folder, all scenes", ID_LOAD_ALL_SCENES_FILE, {}, specials[2].path, allError},
     };
+    // Item 0: the output-map file, which no menu item reads.
+    for (const specialfiles::Special& sp : specials) {
+        if (sp.path != specials[2].path) {
+            cases.push_back({sp.kind, ID_LOAD_SCENE_FILE, {}, sp.path, sceneError});
+            cases.push_back({sp.kind, ID_LOAD_ALL_SCENES_FILE, {}, sp.path, allError});
+        }
+        cases.push_back({sp.kind, 0, {}, sp.path, "Read output map error!"});
+    }
 
     LinkRig rig(LinkRig::Door::Usb);
     rig.Start();
@@ -231,17 +244,23 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = dir + "/case" + std::to_string(n++) + (c.item == ID_LOAD_SCENE_FILE ? ".ekds" : ".ekda");
-        if (c.folder) {
-            ASSERT_EQ(std::system(("mkdir -p '" + path + "'").c_str()), 0);
-        } else {
+        std::string path = c.special;
+        if (path.empty()) {
+            path = dir + "/case" + std::to_string(n++) + (c.item == ID_LOAD_SCENE_FILE ? ".ekds" : ".ekda");
             ASSERT_TRUE(WriteBytes(path, c.bytes));
         }
         const ModelState before = ModelState::Take();
         const size_t sentBefore = rig.RequestsWithoutPolls().size();
         rig.messages.Clear();
         FileChoice choice(path);
-        MenuItem(*rig.view, c.item);
+        {
+            specialfiles::WaitGuard guard(fifo);
+            if (c.item)
+                MenuItem(*rig.view, c.item);
+            else
+                rig.view->ReadOutputMapFile();
+            EXPECT_FALSE(guard.Hung()) << "the window waited on the file";
+        }
         EXPECT_EQ(rig.messages.Shown(), std::vector<ShownMessage>({{c.error, -3}}));
         EXPECT_TRUE(ModelState::Take() == before) << "the model changed";
         ASSERT_TRUE(rig.WaitSettled());

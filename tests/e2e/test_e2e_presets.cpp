@@ -7,6 +7,7 @@
 #include "CProgramDlg.h"
 #include "CDisplayDlg.h"
 #include "Globals.h"
+#include "LockProbe.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShowTimedMessage.h"
@@ -15,13 +16,17 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QMenu>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace e2e;
 
@@ -58,6 +63,33 @@ void SetDeviceName(CDeviceEmulator& emu, int n, const char* name)
     emu.SetScene(n, img);
 }
 
+// The 16-byte name write of scene (0 live, 1..6 stored) with that text, zero padded.
+Frame NameFrame(int scene, const std::string& name)
+{
+    char fields[48];
+    std::snprintf(fields, sizeof fields, "A1 01 %02X 09 00 00 00 00 10 00", scene);
+    std::string hex = fields;
+    for (size_t i = 0; i < SCENE_NAME_SIZE; ++i) {
+        char b[4];
+        std::snprintf(b, sizeof b, " %02X", i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+        hex += b;
+    }
+    return DeviceFrame(hex);
+}
+
+// The device's scene in use, in its system block.
+constexpr size_t kCurSceneByte = offsetof(SystemBlock, byCurScene);
+
+// Sub-command 52: the scene in use.
+Frame SceneSelectFrame(int scene)
+{
+    char fields[48];
+    std::snprintf(fields, sizeof fields, "A1 01 00 09 34 00 00 00 01 00 %02X", scene);
+    return DeviceFrame(fields);
+}
+
+// A recall, all of it: the outputs muted, the ten output blocks of the scene read, the live
+// name (now the scene's) written, the outputs on again.
 std::vector<Frame> RecallFrames(int scene)
 {
     auto master = [](int on) {
@@ -70,6 +102,8 @@ std::vector<Frame> RecallFrames(int scene)
         std::snprintf(fields, sizeof fields, "A2 01 %02X 04 %02X 00 00 00 08 00 00 00 00 00 00 00 00 00", scene, ch);
         f.push_back(DeviceFrame(fields));
     }
+    f.push_back(NameFrame(0, "Scene " + std::to_string(scene)));
+    f.push_back(master(1));
     return f;
 }
 
@@ -143,11 +177,11 @@ struct PresetRig {
 void ExpectRecallOf(PresetRig& p, int scene)
 {
     const std::vector<Frame> want = RecallFrames(scene);
-    const std::vector<Frame> got = p.WaitRequests(want.size() + 2);
+    ASSERT_EQ(want.size(), 13u);
+    const std::vector<Frame> got = p.WaitRequests(want.size());
     ASSERT_GE(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(ToHex(got[i]), ToHex(want[i])) << "request " << i;
-    // Then the live scene's name read back, and the master output on again.
     ASSERT_TRUE(PumpUntil([&] { return g_bOnline != 0; }));
     EXPECT_EQ(NameOf(p.rig.emu.GetScene(0)), "Scene " + std::to_string(scene));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Scene)), "Scene " + std::to_string(scene));
@@ -199,6 +233,47 @@ TEST(E2ePresets, SaveAsWritesTheNewName)
     EXPECT_TRUE(p.boxes.empty());
 }
 
+TEST(E2ePresets, ChineseNameShowsInTheTopBarAfterTheSaveAndAfterAReconnect)
+{
+    PresetRig p(1);
+    ASSERT_TRUE(p.connected);
+    const QString name = QString::fromUtf8("高速公路");
+    const std::string gbk = "\xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7";
+    // Typed into the name box as an input method delivers it.
+    QTimer typer;
+    typer.setInterval(20);
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+        QWidget* field = QApplication::focusWidget();
+        if (!field || field->window()->windowTitle() != "Please enter the preset name")
+            return;
+        typer.stop();
+        Key(field, Qt::Key_A, Qt::ControlModifier);
+        Key(field, Qt::Key_Delete);
+        QInputMethodEvent typed;
+        typed.setCommitString(name);
+        QCoreApplication::sendEvent(field, &typed);
+        Key(field, Qt::Key_Return, Qt::NoModifier, "\r");
+    });
+    typer.start();
+    p.MenuPick(2, 1);
+    ASSERT_TRUE(PumpUntil([&] { return NameOf(p.rig.emu.GetScene(2)) == gbk; }));
+    ASSERT_TRUE(p.rig.WaitSettled());
+    // The device holds GBK bytes; the list and the top bar show the text they stand for.
+    EXPECT_EQ(NameOf(p.rig.emu.GetScene(0)), gbk);
+    EXPECT_EQ(p.dlg.m_Grid.GetItemText(2, 1), name.toStdString());
+    EXPECT_EQ(p.rig.view->GetSceneNameButton().GetWindowText(), name.toStdString());
+    EXPECT_EQ(p.rig.view->GetSceneNameEdit().GetWindowText(), name.toStdString());
+
+    // The link closes and opens again: the name arrives from the device.
+    p.dlg.DestroyWindow();
+    p.rig.view->CloseLink();
+    EXPECT_EQ(p.rig.view->GetSceneNameButton().GetWindowText(), "");
+    ASSERT_TRUE(p.rig.view->ConnectNet());
+    ASSERT_TRUE(p.rig.WaitConnected());
+    EXPECT_EQ(g_byCurScene, 2);
+    EXPECT_EQ(p.rig.view->GetSceneNameButton().GetWindowText(), name.toStdString());
+}
+
 TEST(E2ePresets, DeleteAsksAndNoKeepsTheName)
 {
     PresetRig p(0);
@@ -220,6 +295,143 @@ TEST(E2ePresets, DeleteAsksAndNoKeepsTheName)
     EXPECT_EQ(p.dlg.m_Grid.GetItemText(4, 1), "");
     ASSERT_TRUE(PumpUntil([&] { return NameOf(p.rig.emu.GetScene(4)).empty(); }));
     EXPECT_EQ(g_StoredScenes[3][0], 0);
+}
+
+TEST(E2ePresets, DeletingTheSceneInUseDeselectsItAndAnyOtherOnlyLosesItsName)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PresetRig&)> makeInUse;  // leaves a device scene in use
+        int inUse;
+        int deleted;
+        bool deselect;
+    };
+    const auto saveAs = [](int n) {
+        return [n](PresetRig& p) {
+            p.dlg.m_nScene = n;
+            p.dlg.m_strName = "Saved " + std::to_string(n);
+            ASSERT_TRUE(p.dlg.SaveName());
+        };
+    };
+    const auto recall = [](int n) { return [n](PresetRig& p) { p.dlg.LoadScene(n); }; };
+    const Case cases[] = {
+        {"saved to 2, 2 deleted", saveAs(2), 2, 2, true},
+        {"saved to 2, 4 deleted", saveAs(2), 2, 4, false},
+        {"recalled 3, 3 deleted", recall(3), 3, 3, true},
+        {"recalled 3, 5 deleted", recall(3), 3, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresetRig p(2);
+        ASSERT_TRUE(p.connected);
+        c.makeInUse(p);
+        ASSERT_TRUE(p.rig.WaitSettled());
+        // The view still knows which scene is in use once the transfer and its aftermath are over.
+        EXPECT_EQ(g_byCurScene, c.inUse);
+        EXPECT_EQ(p.rig.emu.GetSystemBlock()[kCurSceneByte], c.inUse);
+        p.rig.emu.ClearRequestLog();
+        p.dlg.DeleteScene(c.deleted);
+        ASSERT_TRUE(p.rig.WaitSettled());
+        std::vector<std::string> want = {ToHex(NameFrame(c.deleted, ""))};
+        if (c.deselect)
+            want.push_back(ToHex(SceneSelectFrame(0)));
+        std::vector<std::string> got;
+        for (const Frame& f : p.rig.RequestsWithoutPolls())
+            got.push_back(ToHex(f));
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(g_byCurScene, c.deselect ? 0 : c.inUse);
+        EXPECT_EQ(p.rig.emu.GetSystemBlock()[kCurSceneByte], c.deselect ? 0 : c.inUse);
+        EXPECT_TRUE(NameOf(p.rig.emu.GetScene(c.deleted)).empty());
+    }
+}
+
+TEST(E2ePresets, DeleteWhileOutOfStepAsksAndChangesNothing)
+{
+    PresetRig p(2);
+    ASSERT_TRUE(p.connected);
+    ASSERT_TRUE(p.rig.WaitSettled());
+    p.rig.emu.ClearRequestLog();
+    g_bOnline = 0;
+    p.dlg.m_Grid.SetFocusCell(4, 1);
+    Key(p.dlg.m_Grid.GetWidget(), Qt::Key_Delete);
+    ASSERT_EQ(p.boxes.size(), 1u);
+    EXPECT_EQ(p.boxes[0].first, "Are you delete No.4 preset?");
+    EXPECT_EQ(p.dlg.m_Grid.GetItemText(4, 1), "Scene 4");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_StoredScenes[3])), "Scene 4");
+    g_bOnline = 1;
+    ASSERT_TRUE(p.rig.WaitSettled());
+    EXPECT_TRUE(p.rig.RequestsWithoutPolls().empty());
+    EXPECT_EQ(NameOf(p.rig.emu.GetScene(4)), "Scene 4");
+}
+
+TEST(E2ePresets, SceneNameWritesOfTheDialogWaitForTheLock)
+{
+    struct Case {
+        const char* name;
+        std::function<BYTE*()> bytes;  // the name field the flow writes
+        std::function<void(PresetRig&)> flow;
+    };
+    const Case cases[] = {
+        {"save as", [] { return g_StoredScenes[1] + SCENE_NAME_OFFSET; },
+         [](PresetRig& p) {
+             p.dlg.m_nScene = 2;
+             p.dlg.m_strName = "Locked";
+             p.dlg.SaveName();
+         }},
+        {"delete", [] { return g_StoredScenes[3] + SCENE_NAME_OFFSET; }, [](PresetRig& p) { p.dlg.DeleteScene(4); }},
+        {"load", [] { return g_Scene + SCENE_NAME_OFFSET; }, [](PresetRig& p) { p.dlg.LoadScene(5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresetRig p(1);
+        ASSERT_TRUE(p.connected);
+        ASSERT_TRUE(p.rig.WaitSettled());
+        {
+            LockProbe probe(g_csComm, c.bytes(), SCENE_NAME_SIZE);
+            c.flow(p);
+            probe.Returned();
+            EXPECT_FALSE(probe.WroteWhileHeld());
+            EXPECT_TRUE(probe.Waited());
+        }
+        ASSERT_TRUE(p.rig.WaitSettled());
+    }
+}
+
+TEST(E2ePresets, SaveAsWithoutALinkRenamesNothingAndSendsNothing)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.hid->Unplug();
+    for (int n = 1; n <= 6; ++n)
+        std::snprintf(reinterpret_cast<char*>(g_StoredScenes[n - 1]), SCENE_NAME_SIZE, "Scene %d", n);
+    rig.Start();
+    PumpFor(50);
+    ASSERT_FALSE(rig.view->IsLinked());
+    std::memcpy(g_Scene, "Live", 5);
+    for (int linkType : {0, 1}) {
+        SCOPED_TRACE(linkType);
+        g_nLinkType = linkType;
+        rig.messages.Clear();
+        CProgramDlg dlg;
+        dlg.m_pView = rig.view.get();
+        dlg.m_nMode = 1;
+        ASSERT_TRUE(dlg.Create(IDD_PROGRAM));
+        dlg.m_nScene = 3;
+        dlg.m_strName = "Fresh";
+        EXPECT_FALSE(dlg.SaveName());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_StoredScenes[2])), "Scene 3");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Scene)), "Live");
+        EXPECT_EQ(dlg.m_Grid.GetItemText(3, 1), "Scene 3");
+        EXPECT_EQ(rig.QueuedCount(), 0);
+        EXPECT_FALSE(g_bTransferBusy);
+        // The missing link is reported for the link type the program last had.
+        const std::vector<ShownMessage> none;
+        if (linkType == 1)
+            EXPECT_EQ(rig.messages.Shown().size(), 1u);
+        else
+            EXPECT_EQ(rig.messages.Shown(), none);
+        dlg.DestroyWindow();
+    }
+    g_nLinkType = 0;
 }
 
 TEST(E2ePresets, EnterAndEscapeDoNotCloseTheDialog)

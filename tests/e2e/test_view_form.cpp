@@ -11,16 +11,22 @@
 #include "CFilter.h"
 #include "FirmwareState.h"
 #include "FixedField.h"
+#include "DisplayChange.h"
 #include "Globals.h"
+#include "LockProbe.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "SpeakerTable.h"
+#include "TestEnv.h"
+#include "Texts.h"
+#include "WinApi.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -199,6 +205,19 @@ TEST_F(ViewForm, SpeakerTypeWritesTheInputMixOfItsPlace)
     EXPECT_EQ(ToHex(Frame(rec, rec + 8)), "11 11 11 11 11 11 11 11 ");
 }
 
+TEST_F(ViewForm, SpeakerTypeMixWaitsForTheLock)
+{
+    // The output page calls this while the worker may be packing the same image.
+    BYTE* mix = g_Scene + BlockOffset(BLOCK_OUTPUT, 6) + 33 * 8;
+    view().ApplySpeakerTypeMix(6, 0);
+    LockProbe probe(g_csComm, mix, 16);
+    view().ApplySpeakerTypeMix(6, 24);
+    probe.Returned();
+    EXPECT_FALSE(probe.WroteWhileHeld());
+    EXPECT_TRUE(probe.Waited());
+    EXPECT_EQ(ToHex(Frame(mix, mix + 8)), "64 64 00 00 00 00 00 00 ");
+}
+
 TEST_F(ViewForm, CopyToATweeterKeepsAUsableHighPass)
 {
     struct CopyCase {
@@ -354,6 +373,44 @@ TEST_F(ViewForm, LinkGroupRebuildPutsEveryOutputInItsOwnGroupAndBothLinksOff)
     }
 }
 
+TEST_F(ViewForm, LinkGroupRebuildGivesEveryStripItsGroupPicture)
+{
+    COutputDlg& page = view().GetOutputPage();
+    // Checked pictures by group index 0..8 (outputs 1..9), then the unlinked one of output 0.
+    struct LanguageCase {
+        int chinese;
+        std::vector<UINT> groups;
+        UINT unlinked;
+    };
+    const LanguageCase cases[] = {
+        {1, {934, 939, 938, 932, 931, 936, 935, 930, 932}, 890},
+        {0, {944, 949, 948, 942, 941, 946, 945, 940, 942}, 892},
+    };
+    for (const LanguageCase& c : cases) {
+        for (int current : {0, 4}) {
+            SCOPED_TRACE(testing::Message() << "chinese " << c.chinese << " current " << current);
+            g_bChinese = c.chinese;
+            g_nCurOutput = current;
+            page.m_bGroupLinked = current == 0 ? 1 : 0;
+            for (int i = 0; i < OUTPUT_CHANNELS; ++i)
+                page.m_strip[i].m_btnGroup.SetCheck(i == 0);
+            view().RebuildLinkGroups();
+            const CBitButton& zero = page.m_strip[0].m_btnGroup;
+            EXPECT_FALSE(zero.GetCheck());
+            for (int i = 1; i < OUTPUT_CHANNELS; ++i) {
+                const CBitButton& b = page.m_strip[i].m_btnGroup;
+                EXPECT_TRUE(b.GetCheck()) << i;
+                EXPECT_EQ(b.ChooseFace(0).bitmap, c.groups[size_t(i - 1)]) << i;
+            }
+            // Output 0's picture, were it checked, is the unlinked one too.
+            page.m_strip[0].m_btnGroup.SetCheck(TRUE);
+            EXPECT_EQ(page.m_strip[0].m_btnGroup.ChooseFace(0).bitmap, c.unlinked);
+            page.m_strip[0].m_btnGroup.SetCheck(FALSE);
+            EXPECT_EQ(page.m_bGroupLinked, current == 0 ? 0 : 1);
+        }
+    }
+}
+
 TEST_F(ViewForm, SceneArrivalRebuildsTheLinkGroups)
 {
     g_nLinkGroup[4] = 2;
@@ -504,6 +561,11 @@ TEST_F(ViewForm, SceneNameOfTheLiveImageOnTheButton)
         // Only the first 15 bytes count.
         {"ABCDEFGHIJKLMNOP", 1, 0, "ABCDEFGHIJKLMNO"},
         {"", 0, 0, ""},
+        // The device's GBK bytes are shown as the text they stand for.
+        {"\xB8\xDF\xCB\xD9", 2, 1, "高速"},
+        {"Hall \xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7\xD6\xAE", 0, 0, "Hall 高速公路之"},
+        // Bytes that are no GBK text do not reach the button as they are.
+        {"A\xFF\x80", 0, 0, "A??"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.live);
@@ -516,10 +578,83 @@ TEST_F(ViewForm, SceneNameOfTheLiveImageOnTheButton)
         EXPECT_EQ(view().GetSceneNameEdit().GetWindowText(), c.shown);
         EXPECT_EQ(view().GetSceneNameButton().GetCheck(), *c.shown ? 1 : 0);
 
+        // The live name as it is, whatever scene is in use; the all-scenes file's form the same.
+        const CString plain = std::string(c.shown) == "自定义" ? "Custom" : c.shown;
         for (BOOL mark : {TRUE, FALSE}) {
             view().ShowLiveSceneName(mark);
             EXPECT_EQ(g_bSendSceneName, mark);
             EXPECT_EQ(view().GetSceneNameButton().GetCheck(), *c.live ? 1 : 0);
+            EXPECT_EQ(view().GetSceneNameButton().GetWindowText(), plain);
+            EXPECT_EQ(view().GetSceneNameEdit().GetWindowText(), plain);
         }
+        g_bSendSceneName = 0;
+        view().ShowSceneName();
+        EXPECT_EQ(view().GetSceneNameButton().GetWindowText(),
+                  plain == "Custom" && c.chinese ? CString("自定义") : plain);
+        EXPECT_EQ(view().GetSceneNameButton().GetCheck(), *c.live ? 1 : 0);
+        EXPECT_EQ(g_bSendSceneName, 1);
+    }
+}
+
+TEST_F(ViewForm, TimerOneFillsTheLevelLampsAndTheToneLampOnlyWhileTheToneIsOn)
+{
+    for (int tone : {0, 1}) {
+        SCOPED_TRACE(tone);
+        for (int& level : g_nMeterLevel)
+            level = -1;
+        g_bySysParams[2] = BYTE(tone);
+        view().SendMessage(WM_TIMER, VIEW_TIMER_LEVEL);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_GE(g_nMeterLevel[i], 0) << i;
+            EXPECT_LE(g_nMeterLevel[i], 19) << i;
+        }
+        if (tone) {
+            EXPECT_GE(g_nMeterLevel[8], 0);
+            EXPECT_LE(g_nMeterLevel[8], 5);
+        } else {
+            EXPECT_EQ(g_nMeterLevel[8], -1);
+        }
+        EXPECT_EQ(g_nMeterLevel[9], -1);
+    }
+    g_bySysParams[2] = 0;
+}
+
+TEST_F(ViewForm, LanguageItemOffersTheOtherLanguageInTheSystemsScript)
+{
+    const struct {
+        int chinese;
+        LCID lcid;
+        const char* text;
+    } cases[] = {
+        {0, 0x0804, "中文"},    {0, 0x0404, "Chinese"}, {0, 0x0C04, "Chinese"},
+        {0, 0x0409, "Chinese"}, {1, 0x0804, "English"}, {1, 0x0409, "English"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CKRV330View::LanguageItemText(c.chinese, c.lcid), c.text) << c.chinese << " " << c.lcid;
+}
+
+TEST_F(ViewForm, WorkAreaChangeRenamesTheWindowAndRereadsTheFolders)
+{
+    const std::string gone = TestEnv::TempDir() + "/folder-gone";
+    const std::string kept = TestEnv::TempDir() + "/folder-kept";
+    for (const std::string& d : {gone, kept})
+        ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
+    struct Case {
+        UINT setting;
+        bool acts;
+    };
+    for (const Case& c : {Case{SPI_SETWORKAREA, true}, Case{0, true}, Case{0x0042, false}}) {
+        SCOPED_TRACE(c.setting);
+        ASSERT_EQ(std::system(("mkdir -p '" + gone + "'").c_str()), 0);
+        view().SetPcFileFolder(PC_FOLDER_SCENE, gone);
+        view().SavePcFileFolders(PC_FOLDER_SCENE);
+        view().SetPcFileFolder(PC_FOLDER_ALL, kept);
+        view().SavePcFileFolders(PC_FOLDER_ALL);
+        ASSERT_EQ(std::system(("rmdir '" + gone + "'").c_str()), 0);
+        view().SetWindowText("Elsewhere");
+        BroadcastSettingChange(c.setting);
+        EXPECT_EQ(view().GetWindowText(), c.acts ? g_strProductName : CString("Elsewhere"));
+        EXPECT_EQ(view().GetPcFileFolder(PC_FOLDER_SCENE), c.acts ? CKRV330View::GetDocumentsFolder() : gone);
+        EXPECT_EQ(view().GetPcFileFolder(PC_FOLDER_ALL), kept);
     }
 }

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -130,6 +132,16 @@ inline void FillPlain(CGridCtrl& grid, int rows, int cols, int rowHeight = 20, i
 }
 
 inline QImage Grab(CWnd& wnd) { return wnd.GetWidget()->grab().toImage(); }
+
+// What the screen shows of the window: its top-level window's picture as the platform has it,
+// cut to the window. Unlike Grab, nothing is painted for it.
+inline QImage ScreenOf(CWnd& wnd)
+{
+    QWidget* w = wnd.GetWidget();
+    QWidget* top = w->window();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    return shot.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size()));
+}
 
 inline COLORREF PixelOf(const QImage& img, int x, int y)
 {

@@ -249,13 +249,32 @@ TEST(GridCells, WheelLinesComeFromTheUserSetting)
 
 TEST(GridCells, ColoursSurviveOrFollowASystemColourChange)
 {
-    CGridCtrl grid;
-    const COLORREF window = grid.GetCellBackColour();
-    grid.SetFixedBackColour(RGB(1, 2, 3));
-    grid.SendMessage(WM_SYSCOLORCHANGE);
-    EXPECT_EQ(grid.GetFixedBackColour(), RGB(1, 2, 3));
-    EXPECT_EQ(grid.GetCellBackColour(), window);
-    EXPECT_EQ(grid.GetLineColour(), RGB(192, 192, 192));
+    const int indexes[] = {COLOR_WINDOWTEXT, COLOR_WINDOW, COLOR_BTNFACE, COLOR_BTNSHADOW};
+    COLORREF saved[4];
+    for (int i = 0; i < 4; ++i)
+        saved[i] = GetSysColor(indexes[i]);
+    Fixture f;
+    CGridCtrl& grid = *f.grid;
+    grid.SetFixedBackColour(RGB(1, 2, 3));  // the program's own: kept
+    struct Step {
+        COLORREF text, window, face, shadow;
+    } steps[] = {{RGB(10, 0, 0), RGB(0, 20, 0), RGB(0, 0, 30), RGB(40, 40, 0)},
+                 {RGB(11, 0, 0), RGB(0, 21, 0), RGB(0, 0, 31), RGB(41, 41, 0)}};  // follows again
+    for (const Step& s : steps) {
+        const COLORREF now[] = {s.text, s.window, s.face, s.shadow};
+        ASSERT_TRUE(SetSysColors(4, indexes, now));
+        grid.SendMessage(WM_SYSCOLORCHANGE);
+        const COLORREF cellText = grid.GetCellTextColour(), fixedText = grid.GetFixedTextColour();
+        const COLORREF cellBack = grid.GetCellBackColour(), gridBack = grid.GetGridBackColour();
+        const COLORREF fixedBack = grid.GetFixedBackColour();
+        SetSysColors(4, indexes, saved);
+        EXPECT_EQ(cellText, s.text);
+        EXPECT_EQ(fixedText, s.text);
+        EXPECT_EQ(cellBack, s.window);
+        EXPECT_EQ(gridBack, s.shadow);
+        EXPECT_EQ(fixedBack, RGB(1, 2, 3));
+        EXPECT_EQ(grid.GetLineColour(), RGB(192, 192, 192));
+    }
 }
 
 TEST(GridCells, NotifyParentNeedsAWindowAndAnOwner)

@@ -237,3 +237,28 @@ TEST(ComboGrid, OptionColumnsEditWithTheList)
     f.grid->SetFocus();
     Pump();
 }
+
+TEST(GridEditors, BothEditorsWriteInTheGridsFont)
+{
+    auto* combo = new CComboGridCtrl;
+    Editable f(combo);
+    ASSERT_TRUE(f.activeOk);
+    EnsureFonts();
+    combo->SendMessage(WM_SETFONT, WPARAM(HFONT(g_fontArial16)), TRUE);
+    combo->SetColumnOptions(2, {"Low", "High"});
+    LOGFONT want{};
+    ASSERT_TRUE(g_fontArial16.GetLogFont(&want));
+    for (int col : {1, 2}) {  // the free-text editor, then the option list
+        ASSERT_TRUE(f.grid->BeginCellEdit(1, col, VK_LBUTTON)) << col;
+        CWnd* pEditor = f.grid->GetDlgItem(IDC_INCELL_EDIT);
+        ASSERT_NE(pEditor, nullptr) << col;
+        CFont* pFont = pEditor->GetFont();
+        ASSERT_NE(pFont, nullptr) << col;
+        LOGFONT got{};
+        ASSERT_TRUE(pFont->GetLogFont(&got)) << col;
+        EXPECT_EQ(got.lfHeight, want.lfHeight) << col;
+        EXPECT_STREQ(got.lfFaceName, want.lfFaceName) << col;
+        f.grid->SetFocus();
+        ASSERT_TRUE(WaitUntil([] { return CInPlaceEdit::LiveCount() == 0 && CInPlaceList::LiveCount() == 0; }));
+    }
+}

@@ -219,3 +219,66 @@ TEST(GridKeys, DialogCodeWantsArrowsCharsAndTab)
     const UINT code = UINT(f.grid->SendMessage(WM_GETDLGCODE));
     EXPECT_EQ(code, DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB);
 }
+
+TEST(GridKeys, DownAndTabKeepTheFocusOnACellThatExists)
+{
+    struct Case {
+        int rows, fixedRows, cols, fixedCols;
+        CCellPos from;
+        Qt::Key key;
+        CCellPos want;
+    } cases[] = {
+        {1, 0, 3, 0, CCellPos(0, 1), Qt::Key_Down, CCellPos(0, 1)},  // one row: nowhere to wrap to
+        {1, 0, 3, 0, CCellPos(0, 2), Qt::Key_Tab, CCellPos(0, 0)},   // wraps within its row
+        {1, 0, 3, 1, CCellPos(0, 2), Qt::Key_Tab, CCellPos(0, 1)},
+        {1, 1, 3, 1, CCellPos(0, 1), Qt::Key_Down, CCellPos(0, 1)},  // a heading row alone
+        {2, 1, 1, 1, CCellPos(1, 0), Qt::Key_Tab, CCellPos(1, 0)},   // no column to wrap into
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        CGridCtrl& g = *f.grid;
+        g.SetRowCount(c.rows);
+        g.SetColumnCount(c.cols);
+        g.SetFixedRowCount(c.fixedRows);
+        g.SetFixedColumnCount(c.fixedCols);
+        g.SetFocusCell(c.from);
+        QTest::keyClick(g.GetWidget(), c.key);
+        EXPECT_EQ(g.GetFocusCell(), c.want) << c.rows << "x" << c.cols << " key " << c.key;
+        // The keyboard still answers.
+        if (c.want.col + 1 < c.cols) {
+            QTest::keyClick(g.GetWidget(), Qt::Key_Right);
+            EXPECT_EQ(g.GetFocusCell(), CCellPos(c.want.row, c.want.col + 1)) << c.rows << "x" << c.cols;
+        }
+    }
+}
+
+TEST(GridKeys, PaintingNowShowsTheSelectionAndFocusOnTheScreenAtOnce)
+{
+    Fixture f(320, 200);
+    FillPlain(*f.grid, 5, 4);
+    CGridCtrl& g = *f.grid;
+    CRect a, b;
+    ASSERT_TRUE(g.GetCellBounds(2, 2, &a));
+    ASSERT_TRUE(g.GetCellBounds(1, 1, &b));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.host.GetWidget()));
+    const COLORREF window = GetSysColor(COLOR_WINDOW), highlight = GetSysColor(COLOR_HIGHLIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return PixelOf(ScreenOf(g), a.left + 3, a.top + 3) == window; }));
+
+    // No event is handled between the call and the look at the screen.
+    g.SetSelectedRange(2, 2, 3, 3, TRUE);
+    QImage shot = ScreenOf(g);
+    EXPECT_EQ(PixelOf(shot, a.left + 3, a.top + 3), highlight);
+    EXPECT_EQ(PixelOf(shot, b.left + 3, b.top + 3), window);
+    g.SetSelectedRange(1, 1, 1, 1, TRUE);
+    shot = ScreenOf(g);
+    EXPECT_EQ(PixelOf(shot, a.left + 3, a.top + 3), window);
+    EXPECT_EQ(PixelOf(shot, b.left + 3, b.top + 3), highlight);
+    // The focus frame too (an editable grid marks the focus cell).
+    g.SetFocusCell(2, 2);
+    shot = ScreenOf(g);
+    EXPECT_EQ(PixelOf(shot, a.left, a.top + 5), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(shot, a.left + 3, a.top + 3), window);
+    // And what was drawn stays through a later paint of the grid.
+    Pump();
+    EXPECT_EQ(PixelOf(Grab(g), b.left + 3, b.top + 3), highlight);
+}

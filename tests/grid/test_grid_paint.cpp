@@ -2,6 +2,9 @@
 // fixed cells raised or sunken. Writes screens/grid_preset.png and screens/grid_scrolled.png.
 #include "GridTestKit.h"
 
+#include "CImageList.h"
+#include "CWindowDC.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,15 @@ using namespace GridKit;
 
 namespace {
 constexpr COLORREF kPresetLines = 0xFF9933;
+
+// An image list holding one red picture of cx x cy.
+bool MakeRedPicture(CImageList& images, int cx, int cy)
+{
+    std::vector<uint32_t> red(size_t(cx * cy), 0xFFFF0000u);
+    CBitmap bmp;
+    return bmp.CreateBitmap(cx, cy, 1, 32, red.data()) && images.Create(cx, cy, ILC_COLOR32, 1, 1) &&
+           images.Add(&bmp, RGB(0, 0, 0)) == 0;
+}
 
 QImage PaintInto(CGridCtrl& g, int cx, int cy)
 {
@@ -148,4 +160,70 @@ TEST(GridPaint, ChineseHeadingsDiffer)
     const QImage other = Grab(*f.grid);
     const int h = f.grid->GetRowHeight(0);
     EXPECT_NE(zh.copy(30, 0, 262, h), other.copy(30, 0, 262, h));  // two characters render apart
+}
+
+TEST(GridPaint, CellImagesSitLeftOfTheTextAndCountInTheSizes)
+{
+    EnsureFonts();
+    Fixture f(320, 200);
+    CGridCtrl& g = *f.grid;
+    g.SendMessage(WM_SETFONT, WPARAM(HFONT(g_fontArial16)), FALSE);
+    FillPlain(g, 4, 3, 30, 140);
+    const int m = g.GetCellMargin();
+    ASSERT_GT(m, 0);
+    CImageList images;
+    ASSERT_TRUE(MakeRedPicture(images, 12, 10));
+    g.SetImageList(&images);
+    for (int r = 0; r < 4; ++r) {
+        g.SetItemText(r, 1, "ab");
+        g.SetItemFormat(r, 1, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+    g.SetItemImage(0, 1, 0);  // a heading
+    g.SetItemImage(1, 1, 0);
+    g.SetItemImage(2, 1, 5);  // no such picture: none
+    const QImage img = PaintInto(g, 320, 200);
+    img.save(QString::fromStdString(ScreenPath("grid_images.png")));
+
+    auto firstDarkColumn = [&](const CRect& rc) {
+        for (int x = rc.left; x <= rc.right; ++x)
+            for (int y = rc.top + 2; y < rc.bottom - 1; ++y)
+                if (qRed(img.pixel(x, y)) < 100 && qGreen(img.pixel(x, y)) < 100)
+                    return x;
+        return -1;
+    };
+    struct Case {
+        int row;
+        int inset;  // the border a heading draws inside its rectangle
+        bool image;
+    } cases[] = {{0, 1, true}, {1, 0, true}, {2, 0, false}, {3, 0, false}};
+    for (const Case& c : cases) {
+        CRect rc;
+        ASSERT_TRUE(g.GetCellBounds(c.row, 1, &rc));
+        const int x = rc.left + c.inset + m, y = rc.top + c.inset;
+        EXPECT_EQ(PixelOf(img, x, y) == RGB(255, 0, 0), c.image) << c.row;
+        EXPECT_EQ(PixelOf(img, x + 11, y + 9) == RGB(255, 0, 0), c.image) << c.row;
+        EXPECT_NE(PixelOf(img, x + 12, y + 4), RGB(255, 0, 0)) << c.row;
+        // The text starts after the picture, a pixel and a margin on.
+        const int text = firstDarkColumn(CRect(x, rc.top, rc.right, rc.bottom));
+        ASSERT_GE(text, 0) << c.row;
+        if (c.image) {
+            EXPECT_GE(text, x + 13 + m) << c.row;
+            EXPECT_LE(text, x + 13 + m + 2) << c.row;
+        } else {
+            EXPECT_LE(text, x + 2) << c.row;
+        }
+        CRect textRect;
+        ASSERT_TRUE(g.GetCellTextRect(c.row, 1, &textRect));
+        EXPECT_EQ(textRect.left, c.image ? rc.left + 13 + m : rc.left) << c.row;
+    }
+    // Measuring: the picture adds its width and a pixel, and the row is at least as high.
+    CClientDC dc(&g);
+    const CSize with = g.GetCellExtent(1, 1, &dc), without = g.GetCellExtent(3, 1, &dc);
+    EXPECT_EQ(with.cx, without.cx + 13);
+    EXPECT_EQ(with.cy, without.cy);  // the text is the taller
+    CImageList tallImages;
+    ASSERT_TRUE(MakeRedPicture(tallImages, 12, 40));
+    g.SetImageList(&tallImages);
+    EXPECT_EQ(g.GetCellExtent(1, 1, &dc).cy, 41);
+    g.SetImageList(nullptr);
 }

@@ -2,10 +2,12 @@
 #include "CGridCtrl.h"
 #include "CImageList.h"
 #include "CWinApp.h"
+#include "CWindowDC.h"
 #include "ListTestKit.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "PrinterDC.h"
+#include "SpecialFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +97,16 @@ TEST_F(GridFileTest, SaveAndLoadRoundTripByteForByte)
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(loaded.GetItemFormat(r, c), UINT(DT_CENTER | DT_VCENTER | DT_SINGLELINE)) << r << "," << c;
-    // Every column as wide as its widest cell.
-    std::vector<int> widths{loaded.GetColumnWidth(0), loaded.GetColumnWidth(1)};
-    loaded.AutoSizeColumns();
-    EXPECT_EQ(widths, (std::vector<int>{loaded.GetColumnWidth(0), loaded.GetColumnWidth(1)}));
+    // Every column as wide as its widest cell in the cells' font, with the margins.
+    CClientDC dc(&loaded);
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(loaded.GetItemFont(0, 0)));
+    dc.SelectObject(&font);
+    auto widest = [&](const char* a, const char* b) {
+        return int(std::max(dc.GetTextExtent(a).cx, dc.GetTextExtent(b).cx)) + 4 * loaded.GetCellMargin();
+    };
+    EXPECT_EQ(loaded.GetColumnWidth(0), widest("a", "c"));
+    EXPECT_EQ(loaded.GetColumnWidth(1), widest("b", "d"));
 
     const std::string again = m_dir + "/again.csv";
     ASSERT_TRUE(loaded.Save(again.c_str()));
@@ -161,6 +169,28 @@ TEST_F(GridFileTest, FilesThatCannotBeOpenedAreReportedAndChangeNothing)
     EXPECT_NE(m_messages[0].find(missing), CString::npos);
     EXPECT_NE(m_messages[1].find(badFolder), CString::npos);
     EXPECT_EQ(grid.GetItemText(0, 0), "kept");
+}
+
+TEST_F(GridFileTest, FilesThatAreNotRegularAreRefusedAtOnceAndChangeNothing)
+{
+    CGridCtrl grid(1, 1);
+    Make(grid);
+    grid.SetItemText(0, 0, "kept");
+    const std::vector<specialfiles::Special> specials = specialfiles::MakeSpecials(m_dir, "csv");
+    ASSERT_EQ(specials.size(), 4u);
+    for (const specialfiles::Special& sp : specials) {
+        SCOPED_TRACE(sp.kind);
+        m_messages.clear();
+        {
+            // The pipe has no writer: an ordinary open would wait for one for ever.
+            specialfiles::WaitGuard guard(specials[0].path);
+            EXPECT_FALSE(grid.Load(sp.path.c_str()));
+            EXPECT_FALSE(guard.Hung()) << "the load waited on the file";
+        }
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find(sp.path), CString::npos);
+        EXPECT_EQ(Texts(grid), (std::vector<std::vector<CString>>{{"kept"}}));
+    }
 }
 
 class GridPrintTest : public GridFileTest {
@@ -264,6 +294,55 @@ TEST_F(GridPrintTest, ARowTallerThanAPagePrintsAloneOnItsPage)
     EXPECT_NE(PdfText(m_pdf, 1).find("Scene 1"), std::string::npos);
     EXPECT_EQ(PdfText(m_pdf, 1).find("Scene 2"), std::string::npos);
     EXPECT_NE(PdfText(m_pdf, 2).find("Scene 2"), std::string::npos);
+}
+
+// A grid that prints its own page header and footer and makes its own drag picture.
+class COwnPagesGrid : public CGridCtrl {
+public:
+    int m_nHeaders = 0;
+    CImageList* CreateDragImage(CPoint* pHotSpot) override
+    {
+        auto* pList = new CImageList;
+        pList->Create(5, 5, ILC_MASK, 1, 1);
+        *pHotSpot = CPoint(2, 2);
+        return pList;
+    }
+
+protected:
+    void PrintHeader(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        ++m_nHeaders;
+        CRect rc = pInfo->m_rectDraw;
+        pDC->DrawText("Own header", &rc, DT_LEFT | DT_SINGLELINE);
+    }
+    void PrintFooter(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        CRect rc = pInfo->m_rectDraw;
+        pDC->DrawText("Own footer", &rc, DT_LEFT | DT_SINGLELINE);
+    }
+};
+
+TEST_F(GridPrintTest, ADerivedGridPrintsItsOwnHeaderAndFooterAndDragPicture)
+{
+    CWinApp app("Tuner");
+    COwnPagesGrid grid;
+    Fill(grid, 6, 20);
+    grid.Print();
+    ASSERT_EQ(PdfPages(m_pdf), 1);
+    const std::string text = PdfText(m_pdf, 1);
+    for (const char* expected : {"Own header", "Own footer", "No.", "Scene 6"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    for (const char* unexpected : {"Tuner", "Page 1 of 1"})
+        EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << "\n" << text;
+    EXPECT_EQ(grid.m_nHeaders, 1);
+
+    CGridCtrl& asGrid = grid;
+    asGrid.SetFocusCell(1, 1);
+    CPoint hot;
+    std::unique_ptr<CImageList> picture(asGrid.CreateDragImage(&hot));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImageSize(), CSize(5, 5));
+    EXPECT_EQ(hot, CPoint(2, 2));
 }
 
 TEST_F(GridPrintTest, AGridWithoutBodyRowsPrintsNoPage)

@@ -11,6 +11,8 @@
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "ModelUi.h"
+#include "SpecialFiles.h"
+#include "TestEnv.h"
 #include "UsbLink.h"
 
 using namespace fwkit;
@@ -106,6 +108,31 @@ TEST_P(BadFirmwareFileTest, IsRefusedAndNothingIsQueued)
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFirmwareFileTest, ::testing::ValuesIn(BadFiles()),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+TEST_F(FirmwareFileTest, FilesThatAreNotRegularAreRefusedAtOnceAndForgotten)
+{
+    const std::vector<specialfiles::Special> specials =
+        specialfiles::MakeSpecials(TestEnv::TempDir(), "firmware");
+    ASSERT_EQ(specials.size(), 4u);
+    for (const specialfiles::Special& sp : specials) {
+        SCOPED_TRACE(sp.kind);
+        m_ui.m_messages.clear();
+        g_strFirmwarePath = WriteFile("good.bin", ControllerFile(100));
+        ASSERT_TRUE(m_update.LoadUpdateFile());
+        g_strFirmwarePath = sp.path;
+        {
+            // The pipe has no writer: an ordinary open would wait for one for ever.
+            specialfiles::WaitGuard guard(specials[0].path);
+            EXPECT_FALSE(m_update.LoadUpdateFile());
+            EXPECT_FALSE(guard.Hung()) << "the load waited on the file";
+        }
+        ASSERT_EQ(m_ui.m_messages.size(), 1u);
+        EXPECT_EQ(m_ui.m_messages[0].first, "Update file error!");
+        EXPECT_TRUE(g_strFirmwarePath.empty());
+        EXPECT_EQ(g_bMcuImageLoaded, 0);
+        EXPECT_EQ(QueueAsTheWriteLoopDoes(), 0);
+    }
+}
 
 TEST_F(FirmwareFileTest, MissingFileIsRefusedInTheCurrentLanguageAndForgotten)
 {

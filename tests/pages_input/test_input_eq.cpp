@@ -222,3 +222,28 @@ TEST_F(InputPageTest, ArrowsMoveTheFocusAndTheRedLabel)
     page->SendMessage(WM_KEY_ENTER, IDC_IN_FREQ + 6, 0);
     EXPECT_EQ(CWnd::GetFocus(), &page->GetQEdit(6));
 }
+
+TEST_F(InputPageTest, KeyStepMovesThePointerJustBelowTheGraphOnTheScreen)
+{
+    // The page away from the screen's origin, so that client and screen rows differ.
+    page->MoveWindow(40, 60, INPUT_PAGE_WIDTH, INPUT_PAGE_HEIGHT);
+    page->ShowWindow(SW_SHOW);
+    Pump();
+    CRect rc;
+    page->GetGraph().GetWindowRect(&rc);
+    ASSERT_GT(rc.top, 0);
+    ASSERT_TRUE(SetCursorPos(rc.left + 100, rc.top + 50));
+    CPoint pt;
+    ASSERT_TRUE(GetCursorPos(&pt));
+    if (pt != CPoint(rc.left + 100, rc.top + 50))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    page->SendMessage(WM_NUMEDIT_KEYDOWN, IDC_IN_GAIN + 3, VK_RIGHT);
+    ASSERT_TRUE(GetCursorPos(&pt));
+    EXPECT_EQ(pt, CPoint(rc.left, rc.bottom));
+    EXPECT_FALSE(rc.PtInRect(pt));
+    // Off the graph already: left where it is.
+    ASSERT_TRUE(SetCursorPos(rc.left + 5, rc.bottom + 30));
+    page->SendMessage(WM_NUMEDIT_KEYDOWN, IDC_IN_GAIN + 4, VK_LEFT);
+    ASSERT_TRUE(GetCursorPos(&pt));
+    EXPECT_EQ(pt, CPoint(rc.left + 5, rc.bottom + 30));
+}

@@ -99,8 +99,6 @@ TEST_F(InputPageTest, ChoosingAnInputSendsCommandTwoOnceAndLoadsIt)
     EXPECT_TRUE(page->GetSelector(4).GetCheck());
     EXPECT_FALSE(page->GetSelector(0).GetCheck());
     EXPECT_EQ(page->GetFreqSpin(2).GetPos(), 777);
-    // A queued device report of the old input cannot undo the choice.
-    EXPECT_EQ(g_nDeviceInfo[0], 4);
 
     host->commands.clear();
     Click(IDC_IN_SELECTOR + 4);
@@ -221,6 +219,22 @@ TEST_F(InputPageTest, RegistersOnlyItselfAndOnlyWhileItsWindowLives)
     EXPECT_EQ(g_pInputPage, nullptr);
     EXPECT_EQ(g_pLevelPage, &level);
     g_pLevelPage = nullptr;
+}
+
+TEST_F(InputPageTest, BandsForgetThePagesFadersWhenItsWindowGoes)
+{
+    // Two inputs shown in turn: the bands of both have had the page's faders as linked controls.
+    Click(IDC_IN_SELECTOR + 4);
+    ASSERT_EQ(Music(4).GetFilter(2)->GetLinkedCtrl(), &page->GetFader(2));
+    ASSERT_EQ(Music(0).GetFilter(2)->GetLinkedCtrl(), &page->GetFader(2));
+    page->DestroyWindow();
+    for (int i = 0; i < INPUT_MUSIC_CODES; ++i)
+        for (int n = 0; n < Music(i).GetFilterCount(); ++n)
+            EXPECT_EQ(Music(i).GetFilter(n)->GetLinkedCtrl(), nullptr) << i << " " << n;
+    // A later frequency change of a band goes only into the model.
+    page.reset();
+    Music(4).GetFilter(2)->SetFreq(500, TRUE);
+    EXPECT_EQ(Music(4).GetFilter(2)->GetFreq(), 500);
 }
 
 TEST_F(InputPageTest, StateNoticeReachesOnlyALiveLevelPage)

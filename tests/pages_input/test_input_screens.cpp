@@ -92,3 +92,23 @@ TEST_F(InputPageTest, Screens)
     page->UpdateInputButtons();
     Save(Grab(*page), "cn_aux2");
 }
+
+TEST_F(InputPageTest, BandThumbsStandOnTheirPlate)
+{
+    // Plate 628 is a pixel wider than the thumb all round: its edge shows just above the thumb.
+    CBitmap plate;
+    ASSERT_TRUE(plate.LoadBitmap(628));
+    const QImage back = plate.GetImage()->convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), QSize(15, 23));
+    const QImage shot = Grab(*page);
+    for (int n : {0, 1, 14}) {
+        SCOPED_TRACE(n);
+        CBitmapSlider& fader = page->GetFader(n);
+        const SliderGeometry& g = fader.Geometry();
+        const CRect rc = RectIn(*page, fader);
+        const int left = rc.left + g.nMarginLeft - 1;
+        const int top = rc.top + g.PosToPixel(fader.GetPos()) - g.nThumbHeight / 2 - 1;
+        EXPECT_EQ(shot.pixel(left + 7, top), back.pixel(7, 0));
+        EXPECT_EQ(shot.pixel(left + 7, top + 22), back.pixel(7, 22));
+    }
+}

@@ -79,11 +79,48 @@ TEST_F(AdvSetingTest, PointerLivesExactlyAsLongAsTheWindow)
     EXPECT_EQ(g_pAdvSetingDlg, dlg.get());
     dlg->DestroyWindow();
     EXPECT_EQ(g_pAdvSetingDlg, nullptr);
-    // What the view does when a scene arrives afterwards: nothing reaches the gone window.
-    if (g_pAdvSetingDlg)
-        g_pAdvSetingDlg->RefreshFromDevice();
-    dlg->RefreshFromDevice();  // a late call on the object itself is harmless too
-    SUCCEED();
+    // Late calls on the object itself (a scene or a Wi-Fi result arriving after the close)
+    // take nothing over and register nothing again.
+    const int port = dlg->GetPort();
+    g_nDevicePort = port + 1;
+    dlg->RefreshFromDevice();
+    dlg->ShowNetAddress();
+    dlg->EnableLinkControl(TRUE);
+    EXPECT_EQ(dlg->GetPort(), port);
+    EXPECT_EQ(g_pAdvSetingDlg, nullptr);
+}
+
+TEST_F(AdvSetingTest, Field2731ShowsAndStepsTheByteItEdits)
+{
+    // Group byte 5 and system byte 3 differ: the field always shows the group byte, whether it
+    // was loaded at start or refreshed after a scene, and a step moves only that byte.
+    struct Case {
+        BYTE group5;
+        BYTE sys3;
+        const char* shown;  // value - 120 dBu
+    };
+    const Case cases[] = {{100, 7, "-20dBu"}, {0, 120, "-120dBu"}, {119, 0, "-1dBu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.group5));
+        g_bySysGroup8[5] = c.group5;
+        g_bySysParams[3] = c.sys3;
+        g_bySysParams[2] = 1;  // the field is enabled by the input-state flag
+        for (bool refresh : {false, true}) {
+            SCOPED_TRACE(refresh ? "RefreshFromDevice" : "LoadFromSystem");
+            if (refresh)
+                dlg->RefreshFromDevice();
+            else
+                dlg->LoadFromSystem();
+            EXPECT_EQ(dlg->m_spinG8_5.GetPos(), c.group5);
+            EXPECT_EQ(dlg->m_editG8_5.GetWindowText(), CString(c.shown));
+        }
+        host.commands.clear();
+        dlg->m_spinG8_5.Step(1);
+        EXPECT_EQ(g_bySysGroup8[5], c.group5 + 1);
+        EXPECT_EQ(g_bySysParams[3], c.sys3);
+        EXPECT_EQ(host.commands, (std::vector<int>{8}));
+    }
+    g_bySysParams[2] = 0;
 }
 
 TEST_F(AdvSetingTest, PortIsClampedAndApplyFollowsADifference)

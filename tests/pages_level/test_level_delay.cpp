@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -235,6 +236,28 @@ TEST_F(LevelPageTest, TypesPlaceOutputsOnTheCarAndASharedPositionEditsTheLaterOu
     EXPECT_TRUE(page.m_btnIcon[6 - 1].GetCheck());
 }
 
+TEST_F(LevelPageTest, EachSpeakerTypeHasItsIconIdAndAClickOnItSelectsItsOutput)
+{
+    // Types 1..24: the rear speakers (13..18) follow the centre ones (19..21) in the ids.
+    const UINT ids[LD_ICONS] = {6040, 6041, 6042, 6043, 6044, 6045, 6046, 6047, 6048, 6049, 6050, 6051,
+                                6055, 6056, 6057, 6058, 6059, 6060, 6052, 6053, 6054, 6061, 6062, 6063};
+    for (int t = 1; t <= LD_ICONS; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(UINT(page.m_btnIcon[t - 1].GetDlgCtrlID()), ids[t - 1]);
+        EXPECT_EQ(CLevel_Delay_Dlg::IconIndexOf(ids[t - 1]), t - 1);
+    }
+    EXPECT_EQ(CLevel_Delay_Dlg::IconIndexOf(6064), -1);
+    // Output 7 as rear-left tweeter (13), output 8 as centre tweeter (19): each icon's click
+    // selects its own output and focuses its delay field.
+    SetTypes({1, 7, 2, 8, 3, 9, 13, 19, 22, 23});
+    Command(6055);
+    EXPECT_EQ(page.GetSelectedChannel(), 6);
+    EXPECT_EQ(CWnd::GetFocus(), &page.m_editPos[8]);
+    Command(6052);
+    EXPECT_EQ(page.GetSelectedChannel(), 7);
+    EXPECT_EQ(CWnd::GetFocus(), &page.m_editPos[6]);
+}
+
 TEST_F(LevelPageTest, LockedGroupStepsEveryMemberOneShownCentimetre)
 {
     // Front left with tweeter, midrange and woofer: three members, pairing kind 4.
@@ -256,10 +279,15 @@ TEST_F(LevelPageTest, LockedGroupStepsEveryMemberOneShownCentimetre)
 
     page.SendMessage(WM_COMMAND, IDC_LD_UNIT_CM, 0);
     ASSERT_EQ(g_nDelayUnit, 2);
+    // 100 steps are 2.083 ms, at 346 m/s (25 °C) 72 cm; one shown centimetre more is 73.
+    EXPECT_EQ(TextOf(page.m_editPos[1]), CString("72"));
     // The tweeter's own spin has stepped already; the page steps the others.
     page.SendMessage(WM_DELAY_SPIN_STEP, IDC_LD_POS_SPIN + 0, 1);
-    EXPECT_EQ(g_pOutChannel[2]->GetDelay(), StepDelayByCm(100, 1));
-    EXPECT_GT(g_pOutChannel[2]->GetDelay(), 100);
+    EXPECT_EQ(TextOf(page.m_editPos[1]), CString("73"));
+    const int stepped = g_pOutChannel[2]->GetDelay();
+    EXPECT_GT(stepped, 100);
+    // The smallest step count that shows 73 cm (72.5 cm rounded): 72.5 / 34.6 ms = 100.58 steps.
+    EXPECT_EQ(stepped, 101);
     EXPECT_EQ(g_pOutChannel[4]->GetDelay(), 960);  // at the end: stays
 
     // Unlocked again: the fields are writable and a step moves only the stepped output.
@@ -338,6 +366,40 @@ TEST_F(LevelPageTest, ArrowKeysWalkTheVisibleFieldsAndWrapAtTheMaster)
     EXPECT_EQ(CLevel_Delay_Dlg::FocusIndexOf(9999), 0);
 }
 
+TEST_F(LevelPageTest, EnterAndTabCommitTheTypedValueAndMoveToTheNextVisibleField)
+{
+    // Positions shown: 6000..6005, 6009, 6011, 6012, 6013; outputs 1..8 have gain fields.
+    SetTypes({1, 7, 2, 8, 3, 9, 15, 18, 22, 23});
+    struct Case {
+        CNumEdit* field;
+        const char* typed;
+        Qt::Key key;
+        CNumEdit* next;
+        std::function<int()> stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {&page.m_editMaster, "-20", Qt::Key_Return, &page.m_editInput[0], [] { return int(g_wMasterLevel); }, 40},
+        {&page.m_editInput[0], "-20", Qt::Key_Tab, &page.m_editInput[1],
+         [this] { return scene->GetMusicData(0)->GetVolume(); }, 400},
+        {&page.m_editPos[5], "2", Qt::Key_Return, &page.m_editPos[9], [] { return g_pOutChannel[5]->GetDelay(); }, 96},
+        {&page.m_editPos[13], "1", Qt::Key_Tab, &page.m_editGain[0], [] { return g_pOutChannel[9]->GetDelay(); }, 48},
+        {&page.m_editGain[2], "-10", Qt::Key_Return, &page.m_editGain[3], [] { return g_pOutChannel[2]->GetGain(); }, 500},
+        {&page.m_editGain[7], "-30", Qt::Key_Return, &page.m_editMaster, [] { return g_pOutChannel[7]->GetGain(); }, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field->GetDlgCtrlID());
+        c.field->SetFocus();
+        Pump();
+        ASSERT_EQ(CWnd::GetFocus(), c.field);
+        c.field->SetSel(0, -1);
+        QTest::keyClicks(c.field->GetWidget(), c.typed);
+        QTest::keyClick(c.field->GetWidget(), c.key);
+        ASSERT_TRUE(WaitUntil([&] { return CWnd::GetFocus() == c.next; }));
+        EXPECT_EQ(c.stored(), c.expected);
+    }
+}
+
 TEST_F(LevelPageTest, PageRegistersItselfAndForgetsItsPointerWhenItGoes)
 {
     EXPECT_EQ(g_pLevelPage, static_cast<CWnd*>(&page));
@@ -356,6 +418,24 @@ TEST_F(LevelPageTest, ScreensInBothLanguages)
     page.RefreshFromModel();
     page.UpdateMeters();
     QDir().mkpath(ORVANE_BINARY_DIR "/screens");
+    // Every level field is on top where it stands, so it shows and takes the clicks, and its
+    // fader's thumb never travels under it.
+    std::vector<std::pair<CNumEdit*, CBitmapSlider*>> levels{{&page.m_editMaster, &page.m_sliderMaster}};
+    for (int i = 0; i < LD_INPUTS; ++i)
+        levels.emplace_back(&page.m_editInput[i], &page.m_sliderInput[i]);
+    for (auto [field, fader] : levels) {
+        SCOPED_TRACE(field->GetDlgCtrlID());
+        ASSERT_TRUE(field->IsWindowVisible());
+        CRect rcField, rcFader;
+        field->GetWindowRect(&rcField);
+        page.ScreenToClient(&rcField);
+        fader->GetWindowRect(&rcFader);
+        page.ScreenToClient(&rcFader);
+        for (CPoint pt : {rcField.CenterPoint(), CPoint(rcField.left + 2, rcField.top + 1)})
+            EXPECT_EQ(page.GetWidget()->childAt(pt.x, pt.y), field->GetWidget());
+        const SliderGeometry& g = fader->Geometry();
+        EXPECT_LE(rcFader.top + g.PosToPixel(g.nMax) + (g.nThumbHeight + 1) / 2, rcField.top);
+    }
     for (int cn : {0, 1}) {
         g_bChinese = cn;
         page.UpdateLanguage();

@@ -8,6 +8,7 @@
 #include "CKTV_OutData.h"
 #include "CMusic_InData.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -242,6 +243,41 @@ TEST_F(SystemDialogTest, OutOfRangeModelValuesOpenWithoutMessages)
     EXPECT_EQ(Out(0).GetLimitThreshold(), 500);  // the model keeps what it holds
 }
 
+TEST_F(SystemDialogTest, HiddenCombosSelectTheInputSidesAndReapplyTheRelease)
+{
+    Open();
+    for (int n = 0; n < SYS_COMBO_CHANNELS; ++n) {
+        EXPECT_FALSE(dlg->m_comboAttackFactor[n].IsWindowVisible());
+        EXPECT_FALSE(dlg->m_comboInputSelect[n].IsWindowVisible());
+        EXPECT_EQ(dlg->m_comboAttackFactor[n].GetCount(), 6);
+        EXPECT_EQ(dlg->m_comboInputSelect[n].GetCount(), 3);
+    }
+    auto choose = [this](CComboBox& combo, UINT id, int entry) {
+        combo.SetCurSel(entry);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(combo.GetSafeHwnd()));
+    };
+    // Input selection: which side of the output's input stays muted.
+    struct Side {
+        int entry;  // -1: no selection
+        BOOL left, right;
+    };
+    const Side sides[] = {{0, 0, 1}, {1, 1, 0}, {2, 0, 0}, {-1, 0, 0}};
+    for (const Side& c : sides) {
+        SCOPED_TRACE(c.entry);
+        choose(dlg->m_comboInputSelect[4], IDC_SYS_INPUT_SELECT + 4, c.entry);
+        EXPECT_EQ(Out(4).GetInLeftMute(), c.left);
+        EXPECT_EQ(Out(4).GetInRightMute(), c.right);
+    }
+    EXPECT_EQ(Out(3).GetInLeftMute(), 1);  // the default of an output nobody chose for
+    // An attack factor re-applies the channel's release field, and its link partners show it.
+    g_nLinkGroup[1] = g_nLinkGroup[0] = 1;
+    dlg->m_spin[SYS_LIMIT_RELEASE][0].SetPos(300);
+    choose(dlg->m_comboAttackFactor[0], IDC_SYS_ATTACK_FACTOR + 0, 3);
+    EXPECT_EQ(Out(0).GetLimitRelease(), 250);
+    EXPECT_EQ(Out(1).GetLimitRelease(), 250);
+    EXPECT_EQ(Text(SYS_LIMIT_RELEASE, 1), "300ms");
+}
+
 TEST_F(SystemDialogTest, EnterLeavesTheDialogOpen)
 {
     Open();
@@ -249,6 +285,36 @@ TEST_F(SystemDialogTest, EnterLeavesTheDialogOpen)
         QTest::keyClick(dlg->m_edit[SYS_LIMIT_LEVEL][0].GetWidget(), k);
         Pump();
         EXPECT_TRUE(dlg->GetSafeHwnd() && dlg->IsWindowVisible()) << k;
+    }
+}
+
+TEST_F(SystemDialogTest, EnterOrEscapeCommitsTheTypedValue)
+{
+    Open();
+    dlg->ShowWindow(SW_SHOW);
+    QWidget* w = dlg->GetWidget();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Case {
+        Qt::Key key;
+        int n;
+        const char* typed;
+        int code;  // limiter level code: (dBu + 30) * 10
+    };
+    for (const Case& c : {Case{Qt::Key_Return, 0, "-10", 200}, Case{Qt::Key_Escape, 1, "6", 360}}) {
+        SCOPED_TRACE(c.typed);
+        CNumEdit& e = dlg->m_edit[SYS_LIMIT_LEVEL][c.n];
+        e.SetFocus();
+        Pump();
+        ASSERT_EQ(CWnd::GetFocus(), &e);
+        e.SetSel(0, -1);
+        QTest::keyClicks(e.GetWidget(), c.typed);
+        QTest::keyClick(e.GetWidget(), c.key);
+        Pump();
+        EXPECT_EQ(Out(c.n).GetLimitThreshold(), c.code);
+        EXPECT_NE(CWnd::GetFocus(), &e);
+        EXPECT_TRUE(dlg->IsWindowVisible());
     }
 }
 
@@ -278,6 +344,30 @@ TEST_F(AdvancedDialogTest, PercentEntriesStoreTheirBytesAndSendCommand8)
     host.m_commands.clear();
     dlg->SendMessage(WM_DROPLIST_SELCHANGE, 999, 1);  // another notify id
     EXPECT_TRUE(host.m_commands.empty());
+}
+
+TEST_F(AdvancedDialogTest, PercentSelectorStaysInsideTheDialogWithItsDropArrow)
+{
+    Open();
+    CRect client, rc;
+    dlg->GetClientRect(&client);
+    dlg->m_cmbPercent.GetWindowRect(&rc);
+    dlg->ScreenToClient(&rc);
+    CBitmap face;
+    ASSERT_TRUE(face.LoadBitmap(763));
+    EXPECT_EQ(rc.Size(), face.GetSize());
+    EXPECT_GE(rc.left, client.left);
+    EXPECT_LE(rc.right, client.right);
+    EXPECT_GE(rc.top, client.top);
+    EXPECT_LE(rc.bottom, client.bottom);
+    // The arrow, in the picture's right 15 pixels, is on the screen.
+    const QImage shot = dlg->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage pic = face.GetImage()->convertToFormat(QImage::Format_RGB32);
+    int same = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = pic.width() - 15; x < pic.width(); ++x)
+            same += shot.pixel(rc.left + x, rc.top + y) == pic.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(same, 15 * pic.height() * 9 / 10);
 }
 
 TEST_F(AdvancedDialogTest, SwitchTogglesByteAndSendsCommand5)

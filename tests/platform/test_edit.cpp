@@ -1,5 +1,5 @@
 // The single-line edit: typing, deleting, selection, the limit, read-only, clipboard and the
-// notices to the parent.
+// notices to the parent; the multi-line edit's lines, their scroll and what it paints.
 #include "TestWindows.h"
 
 #include "CEdit.h"
@@ -132,4 +132,81 @@ TEST_F(EditTest, ClickPlacesTheCaret)
     QTest::mouseClick(edit.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
     edit.GetSel(s, e);
     EXPECT_EQ(s, 0);
+}
+
+TEST_F(EditTest, MultiLineScrollStopsWithTheLastLineInViewAndPaintsFromTheFirstShown)
+{
+    CEdit log;
+    // Four lines of the default font fit; ten are set.
+    ASSERT_TRUE(log.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, Box(10, 32, 120, 4 * 16 + 2), &top, 22));
+    CString text;
+    for (int i = 0; i < 10; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    log.SetWindowText(text);
+    EXPECT_EQ(log.GetLineCount(), 11);  // the last line end opens an empty eleventh
+    EXPECT_EQ(log.GetFirstVisibleLine(), 0);
+    ASSERT_TRUE(log.LineScroll(3));
+    EXPECT_EQ(log.GetFirstVisibleLine(), 3);
+    const int first = [&] {
+        log.LineScroll(log.GetLineCount());
+        return log.GetFirstVisibleLine();
+    }();
+    EXPECT_GT(first, 3);
+    EXPECT_LT(first, 11);
+    log.LineScroll(1);
+    EXPECT_EQ(log.GetFirstVisibleLine(), first) << "no scroll past the last line";
+    log.LineScroll(-100);
+    EXPECT_EQ(log.GetFirstVisibleLine(), 0);
+    log.LineScroll(2);
+    // The lines shown differ from the lines at the top: the paint follows the scroll.
+    const QImage scrolled = log.GetWidget()->grab().toImage();
+    log.LineScroll(-2);
+    const QImage top0 = log.GetWidget()->grab().toImage();
+    EXPECT_NE(scrolled, top0);
+    // New text shows from its first line again; a single-line edit does not scroll.
+    log.LineScroll(5);
+    log.SetWindowText("one\r\ntwo");
+    EXPECT_EQ(log.GetFirstVisibleLine(), 0);
+    EXPECT_EQ(log.GetLineCount(), 2);
+    EXPECT_FALSE(edit.LineScroll(1));
+}
+
+// A centred text a little wider than the margins allow, but not wider than the box between its
+// one-pixel edges, is drawn centred over the whole box and whole, not scrolled and cut.
+TEST_F(EditTest, CentredTextThatFitsBetweenTheEdgesIsNotCut)
+{
+    const char* text = "20000";
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const int full = dc.GetTextExtent(text).cx;
+    for (int spare : {2, 3}) {
+        CEdit box;
+        ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, Box(10, 34, full + spare, 20), &top,
+                               22));
+        box.SetWindowText(text);
+        top.SetFocus();
+        const QImage shown = box.GetWidget()->grab().toImage();
+        // The same text drawn alone where a centred text belongs.
+        CBitmap bmp;
+        bmp.CreateCompatibleBitmap(&dc, shown.width(), shown.height());
+        CBitmap* old = dc.SelectObject(&bmp);
+        const COLORREF back = RGB(qRed(shown.pixel(0, 0)), qGreen(shown.pixel(0, 0)), qBlue(shown.pixel(0, 0)));
+        const QRgb ink = shown.pixel(0, 0);
+        dc.FillSolidRect(0, 0, shown.width(), shown.height(), back);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(spare / 2, (shown.height() - dc.GetTextExtent(text).cy) / 2, text);
+        const QImage alone = bmp.GetImage()->convertToFormat(shown.format());
+        dc.SelectObject(old);
+        auto columns = [ink](const QImage& img) {
+            int l = img.width(), r = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixel(x, y) != ink) {
+                        l = std::min(l, x);
+                        r = std::max(r, x);
+                    }
+            return std::make_pair(l, r);
+        };
+        EXPECT_EQ(columns(shown), columns(alone)) << spare;
+    }
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
@@ -167,6 +169,54 @@ TEST_F(InputTest, PreTranslateMessageOfAParentCanSwallowInput)
     QTest::keyClick(child.GetWidget(), Qt::Key_B);
     EXPECT_EQ(child.Count(WM_CHAR), 1);  // Esc swallowed with its character; B passes
     EXPECT_EQ(child.Last(WM_KEYDOWN)->wParam, WPARAM('B'));
+}
+
+TEST_F(InputTest, PostedKeysPassThePreTranslationOfTheChainAsTypedOnesDo)
+{
+    // A page that turns Enter into a posted Tab relies on its own filter seeing that Tab.
+    class CFiltering : public CRecordingWnd {
+    public:
+        std::vector<MSG> m_seen;
+        BOOL PreTranslateMessage(MSG* pMsg) override
+        {
+            m_seen.push_back(*pMsg);
+            return pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE;
+        }
+    };
+    constexpr UINT kOther = WM_USER + 5;
+    constexpr UINT kLast = WM_USER + 6;
+    CFiltering parent;
+    CRecordingWnd child;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, Box(0, 0, 50, 50), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Box(0, 0, 20, 20), &parent, 1));
+    struct Posted {
+        UINT message;
+        WPARAM wParam;
+        bool filtered;   // seen by the parent's PreTranslateMessage
+        bool delivered;  // reaches the child
+    };
+    const Posted posted[] = {
+        {WM_KEYDOWN, VK_ESCAPE, true, false},
+        {WM_KEYDOWN, VK_TAB, true, true},
+        {WM_CHAR, 'b', true, true},
+        {WM_KEYUP, VK_TAB, true, true},
+        {kOther, 7, false, true},
+    };
+    for (const Posted& p : posted)
+        ASSERT_TRUE(child.PostMessage(p.message, p.wParam, 0));
+    ASSERT_TRUE(child.PostMessage(kLast));
+    ASSERT_TRUE(WaitUntil([&] { return child.Count(kLast) == 1; }));
+    for (const Posted& p : posted) {
+        SCOPED_TRACE(testing::Message() << p.message << " " << p.wParam);
+        const auto seen = std::count_if(parent.m_seen.begin(), parent.m_seen.end(), [&](const MSG& m) {
+            return m.message == p.message && m.wParam == p.wParam && m.hwnd == child.GetSafeHwnd();
+        });
+        EXPECT_EQ(seen, p.filtered ? 1 : 0);
+        const auto got = std::count_if(child.m_log.begin(), child.m_log.end(), [&](const RecordedMessage& m) {
+            return m.message == p.message && m.wParam == p.wParam;
+        });
+        EXPECT_EQ(got, p.delivered ? 1 : 0);
+    }
 }
 
 TEST_F(InputTest, CaptureIsHeldUntilReleasedAndTheLoserIsTold)

@@ -18,7 +18,7 @@
 namespace {
 
 // One leaf of the speaker-type tree: the positions from the untitled popup down, its command id
-// and its texts.
+// and its texts, the names the strips' captions show.
 struct SpeakerLeaf {
     std::vector<int> path;
     UINT id;
@@ -28,22 +28,21 @@ struct SpeakerLeaf {
 
 std::vector<SpeakerLeaf> SpeakerLeaves()
 {
-    const char* waysEn[] = {"Tweeter", "Midrange", "Woofer", "Midrange Tweeter", "Midrange Woofer", "Full"};
-    const char* waysCn[] = {"高频", "中频", "低频", "中高频", "中低频", "全频"};
-    std::vector<SpeakerLeaf> leaves = {{{0}, 4100, "NULL", "空"}};
-    for (int side = 0; side < 2; ++side)
-        for (int w = 0; w < 6; ++w)
-            leaves.push_back({{1, side, w}, UINT(4101 + side * 6 + w), waysEn[w], waysCn[w]});
-    const int three[] = {0, 2, 5};  // tweeter, woofer, full
-    for (int side = 0; side < 2; ++side)
-        for (int w = 0; w < 3; ++w)
-            leaves.push_back({{2, side, w}, UINT(4113 + side * 3 + w), waysEn[three[w]], waysCn[three[w]]});
-    for (int w = 0; w < 3; ++w)
-        leaves.push_back({{3, w}, UINT(4119 + w), waysEn[three[w]], waysCn[three[w]]});
-    leaves.push_back({{4, 0}, 4122, "L-Subwoofer", "左超低"});
-    leaves.push_back({{4, 1}, 4123, "R-Subwoofer", "右超低"});
-    leaves.push_back({{4, 2}, 4124, "Subwoofer", "超低"});
-    return leaves;
+    return {
+        {{0}, 4100, "NULL", "空"},
+        {{1, 0, 0}, 4101, "FL-Tweeter", "前置左高频"},    {{1, 0, 1}, 4102, "FL-Midrange", "前置左中频"},
+        {{1, 0, 2}, 4103, "FL-Woofer", "前置左低频"},     {{1, 0, 3}, 4104, "FL-M && T", "前置左中高频"},
+        {{1, 0, 4}, 4105, "FL-M && WF", "前置左中低频"},  {{1, 0, 5}, 4106, "FL-Full", "前置左全频"},
+        {{1, 1, 0}, 4107, "FR-Tweeter", "前置右高频"},    {{1, 1, 1}, 4108, "FR-Midrange", "前置右中频"},
+        {{1, 1, 2}, 4109, "FR-Woofer", "前置右低频"},     {{1, 1, 3}, 4110, "FR-M && T", "前置右中高频"},
+        {{1, 1, 4}, 4111, "FR-M && WF", "前置右中低频"},  {{1, 1, 5}, 4112, "FR-Full", "前置右全频"},
+        {{2, 0, 0}, 4113, "RL-Tweeter", "后置左高频"},    {{2, 0, 1}, 4114, "RL-Woofer", "后置左低频"},
+        {{2, 0, 2}, 4115, "RL-Full", "后置左全频"},       {{2, 1, 0}, 4116, "RR-Tweeter", "后置右高频"},
+        {{2, 1, 1}, 4117, "RR-Woofer", "后置右低频"},     {{2, 1, 2}, 4118, "RR-Full", "后置右全频"},
+        {{3, 0}, 4119, "C-Tweeter", "中置高频"},          {{3, 1}, 4120, "C-Woofer", "中置低频"},
+        {{3, 2}, 4121, "C-Full", "中置全频"},             {{4, 0}, 4122, "L-Subwoofer", "左超低频"},
+        {{4, 1}, 4123, "R-Subwoofer", "右超低频"},        {{4, 2}, 4124, "Subwoofer", "超低频"},
+    };
 }
 
 struct PopupName {
@@ -140,7 +139,7 @@ TEST(SpeakerTypeMenu, StartsChineseAndEachLanguageChangeLeavesExactlyOneMenu)
     g_bChinese = 1;
     ReloadSpeakerTypeMenu();
     g_menuSpeakerType.GetMenuString(4124, text, MF_BYCOMMAND);
-    EXPECT_EQ(text, "超低");
+    EXPECT_EQ(text, "超低频");
     EXPECT_EQ(CMenu::LiveMenuCount(), one);
     g_bChinese = saved;
 }

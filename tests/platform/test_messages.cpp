@@ -254,3 +254,48 @@ TEST(WindowTree, CloseDestroysByDefaultAndDestroyInsideAHandlerIsSafe)
     EXPECT_EQ(closing.Count(WM_DESTROY), 1);
     EXPECT_EQ(closing.GetSafeHwnd(), nullptr);
 }
+
+TEST(Messages, PeekMessageLooksAtAndTakesWaitingMessagesInPostingOrder)
+{
+    CPingWnd a, b;
+    ASSERT_TRUE(a.CreateEx(0, nullptr, "a", WS_POPUP, Box(0, 0, 50, 50), nullptr, 0));
+    ASSERT_TRUE(b.CreateEx(0, nullptr, "b", WS_POPUP, Box(0, 0, 50, 50), nullptr, 0));
+    const HWND ha = a.GetSafeHwnd(), hb = b.GetSafeHwnd();
+    constexpr UINT kOther = WM_TEST_PING + 1;
+    ASSERT_TRUE(::PostMessage(ha, kOther, 1, 0));
+    ASSERT_TRUE(::PostMessage(hb, WM_TEST_PING, 2, 0));
+    ASSERT_TRUE(::PostMessage(ha, WM_TEST_PING, 3, 0));
+    ASSERT_TRUE(::PostMessage(ha, WM_TEST_PING, 4, 0));
+    struct Peek {
+        HWND hWnd;
+        UINT nMin, nMax, remove;
+        bool found;
+        HWND from;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Peek peeks[] = {
+        {ha, 0, 0, PM_NOREMOVE, true, ha, kOther, 1},               // looking leaves it
+        {ha, 0, 0, PM_NOREMOVE, true, ha, kOther, 1},
+        {ha, WM_TEST_PING, WM_TEST_PING, PM_REMOVE, true, ha, WM_TEST_PING, 3},  // filtered
+        {nullptr, 0, 0, PM_REMOVE, true, ha, kOther, 1},            // any window: the oldest
+        {ha, WM_USER + 900, WM_USER + 999, PM_REMOVE, false, nullptr, 0, 0},
+    };
+    for (const Peek& p : peeks) {
+        MSG msg{};
+        ASSERT_EQ(PeekMessage(&msg, p.hWnd, p.nMin, p.nMax, p.remove) != FALSE, p.found);
+        if (!p.found)
+            continue;
+        EXPECT_EQ(msg.hwnd, p.from);
+        EXPECT_EQ(msg.message, p.message);
+        EXPECT_EQ(msg.wParam, p.wParam);
+    }
+    // What was taken is never delivered; the rest comes in its order.
+    ASSERT_TRUE(WaitUntil([&] { return a.m_nPings == 1 && b.m_nPings == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.m_lastW, WPARAM(4));
+    EXPECT_EQ(a.m_nPings, 1);
+    EXPECT_EQ(a.Count(kOther), 0);
+    MSG msg{};
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}

@@ -123,6 +123,33 @@ INSTANTIATE_TEST_SUITE_P(Heights, FontHeights,
                              return (i.param.lfHeight < 0 ? "Em" : "Cell") + std::to_string(std::abs(i.param.lfHeight));
                          });
 
+TEST(Text, NarrowedFontKeepsItsHeightAndTakesThePartOfTheWidthAskedFor)
+{
+    CFont base;
+    ASSERT_TRUE(base.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial"));
+    TextSurface s(4, 4);
+    s.dc.SelectObject(&base);
+    const CSize full = s.dc.GetTextExtent("20000 28.85");
+    for (int pct : {100, 90, 75, 50}) {
+        CFont narrow;
+        ASSERT_TRUE(narrow.CreateNarrowed(base, pct)) << pct;
+        s.dc.SelectObject(&narrow);
+        const CSize got = s.dc.GetTextExtent("20000 28.85");
+        EXPECT_EQ(got.cy, full.cy) << pct;
+        EXPECT_NEAR(got.cx, full.cx * pct / 100, 2) << pct;
+        LOGFONT a{}, b{};
+        base.GetLogFont(&a);
+        narrow.GetLogFont(&b);
+        EXPECT_STREQ(a.lfFaceName, b.lfFaceName);
+        EXPECT_EQ(a.lfHeight, b.lfHeight);
+    }
+    CFont none, bad;
+    EXPECT_FALSE(bad.CreateNarrowed(base, 0));
+    EXPECT_FALSE(bad.CreateNarrowed(base, 101));
+    EXPECT_FALSE(bad.CreateNarrowed(none, 80));
+    EXPECT_EQ(bad.GetSafeHandle(), nullptr);
+}
+
 TEST(Text, WeightAbove900IsDrawnHeaviest)
 {
     CreateSharedGdiObjects();

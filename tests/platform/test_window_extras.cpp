@@ -126,6 +126,29 @@ TEST(WindowContext, AParentsContextDuringAChildsPaintHoldsTheParentsPixels)
     EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 128, 255));
 }
 
+TEST(WindowTree, WindowFromPointAndTheHitTest)
+{
+    CRecordingWnd top, child, disabled;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "t", WS_POPUP | WS_VISIBLE, Box(40, 40, 100, 60), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Box(10, 10, 20, 20), &top, 1));
+    ASSERT_TRUE(disabled.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_DISABLED, Box(50, 10, 20, 20), &top, 2));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top.GetWidget()));
+    struct Case {
+        CPoint client;  // in top's client area
+        CWnd* want;
+    } cases[] = {
+        {CPoint(15, 15), &child}, {CPoint(5, 5), &top}, {CPoint(55, 15), &top},  // a disabled child counts as its parent
+        {CPoint(150, 15), nullptr},
+    };
+    for (const Case& c : cases) {
+        CPoint screen = c.client;
+        top.ClientToScreen(&screen);
+        EXPECT_EQ(CWnd::WindowFromPoint(screen), c.want) << c.client.x << "," << c.client.y;
+        const UINT hit = UINT(top.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
+        EXPECT_EQ(hit, c.client.x < 100 ? HTCLIENT : HTNOWHERE) << c.client.x << "," << c.client.y;
+    }
+}
+
 TEST(Desktop, WorkAreaIsThePrimaryScreensFreeArea)
 {
     CRect rc;

@@ -6,6 +6,7 @@
 #include "CKRV330Doc.h"
 #include "CKRV330View.h"
 #include "CMainFrame.h"
+#include "CSplashWnd.h"
 #include "DeviceEmulator.h"
 #include "DisplayChange.h"
 #include "EmuHidDevice.h"
@@ -260,10 +261,10 @@ protected:
         unsetenv("ORVANE_DEVICE_ADDRESS");
     }
     // The start-up with a saved language ("Chinese", "English").
-    void Start(const char* language)
+    void Start(const char* language, const char* cmdLine = "")
     {
         SettingsStore::SetString(kDspMcuKey, "Language", language);
-        theApp.SetCommandLine("");
+        theApp.SetCommandLine(cmdLine);
         ASSERT_TRUE(theApp.InitInstance());
         m_bStarted = true;
         m_pFrame = theApp.GetMainFrame();
@@ -341,8 +342,30 @@ TEST_F(AppWindows, ChildFrameAtTheClientsCornerHoldsTheViewOnTheDocumentsScene)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetParent(), m_pChild);
     EXPECT_EQ(WindowRect(*view).TopLeft(), childRc.TopLeft());
+    EXPECT_EQ(view->GetDocument(), m_pDoc);
     EXPECT_EQ(view->GetSceneData(), &m_pDoc->GetSceneData());
     EXPECT_EQ(g_pMainView, view);
+    // The source dialog the view holds never gets a window.
+    EXPECT_EQ(view->GetHiLevelSourceDlg().GetSafeHwnd(), nullptr);
+}
+
+TEST_F(AppWindows, SplashPermissionComesFromTheCommandLine)
+{
+    struct Case {
+        const char* cmdLine;
+        BOOL allowed;
+    };
+    const Case cases[] = {{"", TRUE},           {"/Embedding", FALSE}, {"-automation", FALSE},
+                          {"x.ekds /EMBEDDING", FALSE}, {"/Embedded", TRUE}, {"Embedding", TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmdLine);
+        CSplashWnd::EnableSplashScreen(!c.allowed);
+        Start("English", c.cmdLine);
+        EXPECT_EQ(CSplashWnd::IsSplashEnabled(), c.allowed);
+        EXPECT_EQ(CSplashWnd::Current(), nullptr) << "no splash window is ever shown";
+        m_bStarted = false;
+        theApp.Shutdown();
+    }
 }
 
 TEST_F(AppWindows, RestoringSetsTheTitleAgainAndADisplayChangeMovesAndResizes)

@@ -1,11 +1,53 @@
-// The file dialog kept beside the program's own: its path splitter (drive, folder, name,
-// extension, either slash) and the walk through a multiple selection in both separator styles.
+// The components nothing in the program opens, each doing what it would do if something did:
+// the file dialog kept beside the program's own (its path splitter and the walk through a
+// multiple selection), the start page's two work-mode buttons, the splash window, the warning
+// box and the data log window.
+#include "CCaptionView.h"
 #include "CFileDialogST.h"
+#include "CLockDataDlg.h"
+#include "CSplashWnd.h"
+#include "CWarnDlg.h"
+#include "CWinApp.h"
+#include "Clock.h"
+#include "Globals.h"
+#include "SpecialFiles.h"
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A top-level window that records the commands it gets.
+class CCommandSink : public CWnd {
+public:
+    std::vector<UINT> commands;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+// Pumps the loop until done() holds; false after a generous limit.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 3000 && !done(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+}  // namespace
 
 TEST(FileDialogST, PathSplitterGivesDriveFolderNameAndExtension)
 {
@@ -80,4 +122,126 @@ TEST(FileDialogST, MultipleSelectionWalksFolderPlusEachName)
     // An empty field gives no walk at all.
     CFileDialogST empty;
     EXPECT_EQ(empty.GetStartPosition(), 0u);
+}
+
+TEST(CaptionView, EachButtonAsksTheMainWindowForItsWorkMode)
+{
+    CCommandSink main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 500), nullptr, 0));
+    CWinApp* app = AfxGetApp();
+    ASSERT_NE(app, nullptr);
+    CWnd* savedMain = app->m_pMainWnd;
+    app->m_pMainWnd = &main;
+    CCaptionView page;
+    ASSERT_TRUE(page.CreatePage(&main));
+    const struct {
+        CButton* button;
+        UINT command;
+    } cases[] = {{&page.m_btnMode1, ID_WORK_MODE1}, {&page.m_btnMode2, ID_WORK_MODE2}};
+    for (const auto& c : cases) {
+        main.commands.clear();
+        c.button->SendMessage(BM_CLICK);
+        EXPECT_EQ(main.commands, std::vector<UINT>{c.command});
+    }
+    app->m_pMainWnd = savedMain;
+}
+
+TEST(SplashWnd, ShowsAPictureFileForItsTimeAndAnyPressHidesIt)
+{
+    const std::string dir = TestEnv::TempDir() + "/splash";
+    QDir().mkpath(QString::fromStdString(dir));
+    const std::string picture = dir + "/splash.png";
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    const std::string notPicture = dir + "/notes.txt";
+    std::ofstream(notPicture) << "not a picture";
+    const std::vector<specialfiles::Special> specials = specialfiles::MakeSpecials(dir, "splash");
+    ASSERT_EQ(specials.size(), 4u);
+
+    CSplashWnd::EnableSplashScreen(FALSE);
+    EXPECT_FALSE(CSplashWnd::ShowSplashScreen(1000, picture.c_str()));
+    CSplashWnd::EnableSplashScreen(TRUE);
+    EXPECT_FALSE(CSplashWnd::ShowSplashScreen(0, picture.c_str()));
+    EXPECT_FALSE(CSplashWnd::ShowSplashScreen(1000, ""));
+    EXPECT_FALSE(CSplashWnd::ShowSplashScreen(1000, notPicture.c_str()));
+    for (const specialfiles::Special& sp : specials) {
+        specialfiles::WaitGuard guard(specials[0].path);
+        EXPECT_FALSE(CSplashWnd::ShowSplashScreen(1000, sp.path.c_str())) << sp.kind;
+        EXPECT_FALSE(guard.Hung()) << sp.kind;
+    }
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+
+    ASSERT_TRUE(CSplashWnd::ShowSplashScreen(60000, picture.c_str()));
+    CSplashWnd* shown = CSplashWnd::Current();
+    ASSERT_NE(shown, nullptr);
+    CRect rc;
+    shown->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(30, 20));
+    EXPECT_FALSE(CSplashWnd::ShowSplashScreen(60000, picture.c_str())) << "one at a time";
+    MSG move{};
+    move.message = WM_MOUSEMOVE;
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(&move));
+    EXPECT_EQ(CSplashWnd::Current(), shown);
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(&key));
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+
+    // Its time over, it goes by itself.
+    ASSERT_TRUE(CSplashWnd::ShowSplashScreen(1, picture.c_str()));
+    EXPECT_TRUE(PumpUntil([] { return CSplashWnd::Current() == nullptr; }));
+    CSplashWnd::EnableSplashScreen(FALSE);
+}
+
+TEST(WarnDlg, ShowsItsTextAndQuitsInTheLanguage)
+{
+    const int saved = g_bChinese;
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        g_bChinese = chinese;
+        CWarnDlg dlg;
+        dlg.m_strWarnText = "Disk full";
+        ASSERT_TRUE(dlg.Create(IDD_WARN));
+        EXPECT_EQ(dlg.m_stText.GetWindowText(), "Disk full");
+        EXPECT_EQ(dlg.m_btnOK.GetWindowText(), chinese ? "退出" : "Quit");
+        EXPECT_EQ(dlg.GetWindowText(), "KRV330 Software");
+        dlg.ShowWindow(SW_SHOW);
+        dlg.m_btnOK.SendMessage(BM_CLICK);
+        EXPECT_FALSE(dlg.IsWindowVisible()) << "OK ends it";
+        dlg.DestroyWindow();
+    }
+    g_bChinese = saved;
+}
+
+TEST(LockDataDlg, LogsKeepTheirLastLineInViewAndClearEmptiesBoth)
+{
+    if (g_liPerfFreq <= 0) {
+        int64_t freq = 0;
+        QueryPerformanceFrequency(&freq);
+        g_liPerfFreq = freq;
+    }
+    CLockDataDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_LOCK_DATA));
+    dlg.ShowLog();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    for (int i = 0; i < 40; ++i)
+        dlg.AppendWrite("A1 01 " + std::to_string(i), FALSE, TRUE);
+    const int lines = dlg.m_editWrite.GetLineCount();
+    EXPECT_EQ(lines, 41);
+    const int first = dlg.m_editWrite.GetFirstVisibleLine();
+    EXPECT_GT(first, 20) << "the newest lines are in view";
+    dlg.AppendWrite("A1 01 40", FALSE, TRUE);
+    EXPECT_EQ(dlg.m_editWrite.GetFirstVisibleLine(), first + 1);
+    // A stamped line on the read side: the time since the new send stamp, then the line end.
+    dlg.AppendRead("51 00", TRUE, TRUE);
+    const CString read = dlg.m_editRead.GetWindowText();
+    EXPECT_EQ(read.rfind("51 00 (延时(秒)=", 0), 0u) << read;
+    EXPECT_EQ(read.substr(read.size() - 3), ")\r\n");
+    EXPECT_EQ(dlg.m_editRead.GetFirstVisibleLine(), 0) << "two lines fit";
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOG_CLEAR, BN_CLICKED), 0);
+    EXPECT_EQ(dlg.m_editWrite.GetWindowText(), "");
+    EXPECT_EQ(dlg.m_editRead.GetWindowText(), "");
+    EXPECT_EQ(dlg.m_editWrite.GetFirstVisibleLine(), 0);
+    dlg.DestroyWindow();
 }

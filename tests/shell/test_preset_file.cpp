@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -19,11 +20,36 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
+
+// Every call of umask in this program passes here: the writer must never change the mask, which
+// is the whole process's (another thread may be making a file meanwhile).
+namespace {
+std::atomic<int> g_nUmaskCalls{0};
+}
+extern "C" mode_t umask(mode_t mask)
+{
+    ++g_nUmaskCalls;
+    return mode_t(::syscall(SYS_umask, mask));
+}
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
+
+// The process's mask as the kernel reports it, read without changing it.
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return mode_t(std::stoul(line.substr(6), nullptr, 8));
+    return 0;
+}
 
 // A scene image whose every byte tells where it came from.
 void Pattern(BYTE* image, int seed)
@@ -339,4 +365,69 @@ TEST_F(PresetFileTest, FailedWriteLeavesTheOldFileAndNoPartialOne)
     ASSERT_TRUE(WritePresetFile(path, file));
     ASSERT_TRUE(ReadPresetFile(path, now));
     EXPECT_EQ(now, file);
+}
+
+TEST_F(PresetFileTest, WriteKeepsPermissionsWritesThroughLinksAndLeavesTheMaskAlone)
+{
+    const std::string dir = TestEnv::TempDir() + "/write-modes";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const Bytes old(10, 0x11);
+    const Bytes fresh(20, 0x22);
+    const mode_t created = 0666 & ~CurrentUmask();
+    auto modeOf = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(-1);
+    };
+    auto isLink = [](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+
+    struct Case {
+        const char* name;
+        mode_t before;            // mode of the existing file; 0: no file
+        const char* linkTo;       // the path written is a link to this (relative) name; null: none
+        mode_t after;             // mode of the file written
+    };
+    const Case cases[] = {
+        {"new file", 0, nullptr, created},
+        {"existing file, owner only", 0600, nullptr, 0600},
+        {"existing file, group may read", 0640, nullptr, 0640},
+        {"existing file, read-only for others", 0604, nullptr, 0604},
+        {"link to an existing file", 0640, "target.ekds", 0640},
+        {"link to a file in a folder below", 0600, "sub/target.ekds", 0600},
+        {"link to a missing file", 0, "target.ekds", created},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caseDir = dir + "/case" + std::to_string(n++);
+        ASSERT_EQ(::mkdir(caseDir.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((caseDir + "/sub").c_str(), 0700), 0);
+        const std::string path = caseDir + "/scene.ekds";
+        const std::string file = c.linkTo ? caseDir + "/" + c.linkTo : path;
+        if (c.before) {
+            ASSERT_TRUE(WritePresetFile(file, old));
+            ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+        }
+        if (c.linkTo) {
+            ASSERT_EQ(::symlink(c.linkTo, path.c_str()), 0);
+        }
+        g_nUmaskCalls = 0;
+        ASSERT_TRUE(WritePresetFile(path, fresh));
+        EXPECT_EQ(g_nUmaskCalls.load(), 0) << "the process mask was changed";
+        EXPECT_EQ(isLink(path), c.linkTo != nullptr);
+        Bytes now;
+        ASSERT_TRUE(ReadPresetFile(file, now));
+        EXPECT_EQ(now, fresh);
+        EXPECT_EQ(modeOf(file), c.after);
+        // Only the written file (and the link) are left: no temporary beside them.
+        EXPECT_EQ(std::system(("test $(find '" + caseDir + "' -type f | wc -l) = 1").c_str()), 0);
+    }
+
+    // Links that go round in a circle lead to no file: refused, and nothing is made.
+    const std::string loop = dir + "/loop.ekds";
+    ASSERT_EQ(::symlink("loop.ekds", loop.c_str()), 0);
+    EXPECT_FALSE(WritePresetFile(loop, fresh));
+    EXPECT_TRUE(isLink(loop));
 }

@@ -1,6 +1,7 @@
 // The preset dialog without a device: the name checks and their messages, the name box's byte
-// limit, a save-as without a link, and pictures of the dialog with the grid's menu open in both
-// languages (screens/program_dlg_en.png, screens/program_dlg_zh.png).
+// limit, a save-as without a link, the six scenes fitting the grid without a scroll bar, and
+// pictures of the dialog with the grid's menu open in both languages
+// (screens/program_dlg_en.png, screens/program_dlg_zh.png).
 #include "CProgramDlg.h"
 #include "CSaveDlg.h"
 #include "DialogScreens.h"
@@ -87,6 +88,9 @@ TEST(ProgramDlg, NameChecksGiveTheirMessages)
         {0, 2, "Scene 3", "Have been the same machine preset name!", -3},
         {1, 2, "ABCDEFGHIJKLM", "已有相同的机器预置场景名!", -2},  // the same first 13 bytes
         {0, 2, "ABCDEFGHIJKLMzz", "Have been the same machine preset name!", -3},
+        // A character the device's GBK has no form for: the field cannot take the name.
+        {0, 2, "Ab\xF0\x9F\x98\x80", "Char len error!", -3},
+        {1, 2, "车\xF0\x9F\x98\x80", "字符长度错误!", -2},
     };
     for (const auto& c : cases) {
         g_bChinese = c.chinese;
@@ -197,6 +201,34 @@ TEST(ProgramDlg, ScreensWithThePresetMenuOpen)
         ASSERT_EQ(texts.size(), 3u);
         EXPECT_EQ(texts[2].toStdString(), chinese ? "删除 机器预置场景(&D)" : "Delete Machine Preset(&D)");
         EXPECT_EQ(dlg.m_Grid.GetRightClickCell(), CCellPos(3, 1));
+        dlg.DestroyWindow();
+    }
+    g_bChinese = saved;
+}
+
+TEST(ProgramDlg, AllSixScenesAndTheHeaderFitTheGrid)
+{
+    EnsureFonts();
+    const int saved = g_bChinese;
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        g_bChinese = chinese;
+        CProgramDlg dlg;
+        ASSERT_TRUE(dlg.Create(IDD_PROGRAM));
+        dlg.ShowWindow(SW_SHOW);
+        dialogscreens::Pump();
+        CRect client;
+        dlg.m_Grid.GetClientRect(&client);
+        CRect last;
+        ASSERT_TRUE(dlg.m_Grid.GetCellBounds(6, 1, &last));
+        EXPECT_EQ(dlg.m_Grid.GetVScrollLimit(), 0) << "the sixth scene needs the scroll bar";
+        EXPECT_EQ(dlg.m_Grid.GetHScrollLimit(), 0);
+        EXPECT_LE(dlg.m_Grid.GetTotalHeight(), client.Height());
+        EXPECT_LE(dlg.m_Grid.GetTotalWidth(), client.Width());
+        EXPECT_LE(last.bottom, client.bottom);
+        EXPECT_EQ(dlg.m_Grid.GetColumnWidth(1), 262);
+        // The rows stay tall enough for the font's text.
+        EXPECT_GE(dlg.m_Grid.GetRowHeight(6), 18);
         dlg.DestroyWindow();
     }
     g_bChinese = saved;

@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "KeyStroke.h"
 #include "LinkGlobals.h"
+#include "LockProbe.h"
 #include "WinApi.h"
 
 #include <QApplication>
@@ -208,14 +209,18 @@ TEST_F(SmallDialogsTest, FactoryResetWarningEndsWithOkOnlyWhenConfirmed)
 
 TEST_F(SmallDialogsTest, AboutBoxQuitsWithOkAndItsHelpButtonDoesNothing)
 {
+    // Whether Help ended the modal run shows only once the loop has had its turn: the box must
+    // still be the modal window then, and only Quit ends it.
     CVersionDlg dlg;
-    bool helpLeftItOpen = false;
+    bool upAfterHelp = false;
     const INT_PTR ending = RunModal(dlg, [&] {
         Click(dlg.m_btnHelp);
-        helpLeftItOpen = dlg.GetSafeHwnd() && dlg.IsWindowVisible();
-        Click(dlg.m_btnQuit);
+        QTimer::singleShot(0, dlg.GetWidget(), [&] {
+            upAfterHelp = QApplication::activeModalWidget() == dlg.GetWidget();
+            Click(dlg.m_btnQuit);
+        });
     });
-    EXPECT_TRUE(helpLeftItOpen);
+    EXPECT_TRUE(upAfterHelp) << "Help ended the box";
     EXPECT_EQ(ending, IDOK);
 }
 
@@ -275,6 +280,21 @@ TEST_F(SmallDialogsTest, AboutBoxShowsBothVersionsAndLeavesFirmwareMode)
         EXPECT_EQ(caption, c.chinese ? "关于" : "About");
         EXPECT_EQ(g_bUpdating.load(), 0);
     }
+}
+
+TEST_F(SmallDialogsTest, AboutBoxReadsTheDeviceVersionUnderTheLock)
+{
+    // The reply engine stores the version on the worker: the box must not read it half-written.
+    std::memcpy(g_szDeviceVersion, "MPEK-QK1.00", 11);
+    CVersionDlg dlg;
+    {
+        LockProbe probe(g_csComm, nullptr, 0, [] { std::memcpy(g_szDeviceVersion, "MPEK-QK1.23", 11); });
+        ASSERT_TRUE(dlg.Create(IDD_VERSION));
+        probe.Returned();
+        EXPECT_TRUE(probe.Waited());
+    }
+    EXPECT_EQ(dlg.GetDlgItem(IDC_VERSION_DEVICE)->GetWindowText(), "Device version MPVORN-QK1.23");
+    dlg.DestroyWindow();
 }
 
 TEST_F(SmallDialogsTest, TextsFollowTheLanguage)
@@ -418,15 +438,20 @@ TEST_F(SmallDialogsTest, UnshownSourceDialogHoldsNoWindowAndKeysDoNotEndIt)
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
     for (const CBitmap& bmp : dlg.m_bmpSource)
         EXPECT_EQ(bmp.GetSafeHandle(), nullptr);
-    // Were its window ever made, Enter and Esc would not end it.
+    // Were its window ever made, Enter and Esc, pressed in it as the user would, would not end it.
     ASSERT_TRUE(dlg.Create(IDD_HILEVEL_SOURCE, &owner));
     dlg.ShowWindow(SW_SHOW);
+    owner.GetWidget()->activateWindow();
+    QApplication::setActiveWindow(owner.GetWidget());
     for (UINT vk : {VK_RETURN, VK_ESCAPE}) {
-        MSG msg{};
-        msg.hwnd = dlg.GetSafeHwnd();
-        msg.message = WM_KEYDOWN;
-        msg.wParam = vk;
-        EXPECT_FALSE(dlg.PreTranslateMessage(&msg)) << vk;
+        dlg.SetFocus();
+        ASSERT_TRUE(PressKeyInFocusWindow(vk));
+        bool delivered = false;
+        QTimer::singleShot(0, [&] { delivered = true; });
+        while (!delivered)
+            QApplication::processEvents();
+        QApplication::processEvents();
         EXPECT_TRUE(dlg.IsWindowVisible()) << vk;
+        EXPECT_EQ(QApplication::focusWidget(), dlg.GetWidget()) << vk;
     }
 }

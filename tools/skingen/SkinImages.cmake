@@ -18,6 +18,13 @@ function(orvane_skins target)
         if(out IN_LIST outputs)
             message(FATAL_ERROR "${ARG_TABLE}: ${type} ${id} appears twice")
         endif()
+        # Two tables packed into one target would both claim res/<type>/<id>.png, and which
+        # picture the program finds would depend on the order the resources register.
+        get_property(claimed GLOBAL PROPERTY ORVANE_SKIN_IDS_${target})
+        if("${type}/${id}" IN_LIST claimed)
+            message(FATAL_ERROR "${ARG_TABLE}: ${type} ${id} is also drawn by another table of ${target}")
+        endif()
+        set_property(GLOBAL APPEND PROPERTY ORVANE_SKIN_IDS_${target} "${type}/${id}")
         file(GLOB hand_made ${PROJECT_SOURCE_DIR}/res/${type}/${id}.*)
         if(hand_made)
             message(FATAL_ERROR "${ARG_TABLE}: ${type} ${id} is also a file in res/${type}")

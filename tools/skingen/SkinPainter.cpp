@@ -1,5 +1,6 @@
 #include "SkinPainter.h"
 
+#include "SkinCar.h"
 #include "SkinDraw.h"
 #include "SkinFaders.h"
 #include "SkinLook.h"
@@ -52,7 +53,9 @@ bool PaintButton(const SkinEntry& e, QImage* img, QString* error)
         DrawLed(p, QPointF(cx, e.size.height() / 2.0 + shift), colour, r);
         label.setLeft(int(cx + r + 2));
     }
-    label.adjust(5, 0, -5, 0);
+    // Small faces (the round speaker icons) keep a narrower margin, or their letter is cut.
+    const int inset = std::min(5, e.size.width() / 8);
+    label.adjust(inset, 0, -inset, 0);
     DrawLabel(p, label, e.Option(QStringLiteral("text")), face.text, LabelSize(e));
     return true;
 }
@@ -189,6 +192,7 @@ bool PaintSkin(const SkinEntry& entry, QImage* image, QString* error)
         {QStringLiteral("thumb"), PaintThumb},
         {QStringLiteral("spin"), PaintSpinFace},
         {QStringLiteral("word"), PaintWord},
+        {QStringLiteral("page"), PaintPage},
     };
     const auto it = painters.find(entry.style);
     if (it == painters.end()) {

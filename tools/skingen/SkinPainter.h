@@ -15,6 +15,8 @@
 //             orient=v|h.
 //   word      a word on a flat ground: text="word", back=RRGGBB (ground), ink=RRGGBB (letters),
 //             size=<pixels> for the letters.
+//   page      the output page's flat ground with the car of the speaker positions seen from
+//             above in car=x,y,w,h (SkinCar.cpp).
 //   spin      the arrow face of a read-only delay field: arrows in the outer width/5.5 of each
 //             side, room for the text between; state=inactive|left|active|right.
 //

@@ -216,7 +216,7 @@ void CAdv_Seting::RefreshFromDevice()
     m_editG8_5.EnableWindow(bInput);
     m_spinG8_5.EnableWindow(bInput);
     m_spinSys0.SetPos(std::min<int>(g_bySysParams[0], 100));
-    m_spinG8_5.SetPos(std::min<int>(g_bySysParams[3], 120));
+    m_spinG8_5.SetPos(std::min<int>(g_bySysGroup8[5], 120));
     m_ipAddress.SetAddress(g_strDeviceIp);
     m_nPort = g_nDevicePort;
     m_nLastSys1 = std::min<int>(g_bySysParams[1], 100);

@@ -80,6 +80,8 @@ public:
     CPageHost* m_pView = nullptr;   // the view's entry points (null: g_pPageHost)
     CKTV_Data* m_pScene = nullptr;  // the scene the limiter graph shows (not owned)
 
+    // Every field from the system block, the address and the port (at start).
+    void LoadFromSystem();
     // After a scene arrived: source, system fields, address and port, list marks and types.
     void RefreshFromDevice();
     // The Wi-Fi default button follows the link.
@@ -134,7 +136,6 @@ private:
     void SetUpField(CNumEdit& edit, CNumSpin& spin, int nType, const char* pszUnit, double dScale, double dOffset,
                     int nMin, int nMax, int nLimit);
     void SetLanguageLook();
-    void LoadFromSystem();
     void LoadRow();
     void ClearRowMarks(int nRow);
     void ShowSourceButton();

@@ -128,6 +128,19 @@ void CCurSYSDlg::CreateControls()
     m_editNoise.SetFont(font);
     m_spinNoise.Create(WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_ALIGNRIGHT, Units().Rect(167, 13, 8, 12), this,
                        IDC_SYS_NOISE_SPIN);
+    // The hidden families stand in their channel's box; nothing shows them.
+    for (int n = 0; n < SYS_COMBO_CHANNELS; ++n) {
+        const int c = n % 4;
+        const int y = 74 + (n / 4) * kRowStepDlu;
+        m_comboAttackFactor[n].Create(WS_CHILD | CBS_DROPDOWNLIST, Units().Rect(kLimitX[c], y, 44, 60), this,
+                                      IDC_SYS_ATTACK_FACTOR + n);
+        for (const char* item : {"Atk * 2", "Atk * 4", "Atk * 6", "Atk * 8", "Atk * 16", "Atk * 32"})
+            m_comboAttackFactor[n].AddString(item);
+        m_comboInputSelect[n].Create(WS_CHILD | CBS_DROPDOWNLIST, Units().Rect(kLimitX[c], y, 44, 48), this,
+                                     IDC_SYS_INPUT_SELECT + n);
+        for (const char* item : {"L", "R", "L+R"})
+            m_comboInputSelect[n].AddString(item);
+    }
 }
 
 BOOL CCurSYSDlg::OnInitDialog()
@@ -257,12 +270,38 @@ void CCurSYSDlg::OnNoiseGate()
         m_pMusic->SetNoiseGate(BYTE(m_spinNoise.GetPos()));
 }
 
+void CCurSYSDlg::OnInputSelect(int n)
+{
+    if (n < 0 || n >= SYS_COMBO_CHANNELS)
+        return;
+    CKTV_OutData* out = m_pScene ? m_pScene->GetOutData(n) : nullptr;
+    const int choice = m_comboInputSelect[n].GetCurSel();
+    if (!out || choice < 0 || choice > 2)
+        return;
+    m_pOut = out;
+    out->SetInLeftMute(choice == 1 ? 1 : 0);
+    out->SetInRightMute(choice == 0 ? 1 : 0);
+}
+
 BOOL CCurSYSDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
+    if (HIWORD(wParam) == CBN_SELCHANGE) {
+        if (id >= IDC_SYS_ATTACK_FACTOR && id < IDC_SYS_ATTACK_FACTOR + SYS_COMBO_CHANNELS) {
+            OnFieldChanged(SYS_LIMIT_RELEASE, int(id - IDC_SYS_ATTACK_FACTOR));
+            return TRUE;
+        }
+        if (id >= IDC_SYS_INPUT_SELECT && id < IDC_SYS_INPUT_SELECT + SYS_COMBO_CHANNELS) {
+            OnInputSelect(int(id - IDC_SYS_INPUT_SELECT));
+            return TRUE;
+        }
+    }
+    // The fields' own notices (EN_CHANGE, focus) go on to the fields, which learn from them
+    // that text was typed; only the value notice (code 0) of a field or its spin is an edit.
+    if (HIWORD(wParam) != 0)
+        return CDialog::OnCommand(wParam, lParam);
     if (id == IDC_SYS_NOISE_EDIT || id == IDC_SYS_NOISE_SPIN) {
-        if (HIWORD(wParam) == 0)
-            OnNoiseGate();
+        OnNoiseGate();
         return TRUE;
     }
     for (int f = 0; f < SYS_FIELDS; ++f) {
@@ -270,8 +309,7 @@ BOOL CCurSYSDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         const bool edit = id >= info.nEditBase && id < info.nEditBase + SYS_CHANNELS;
         const bool spin = id >= info.nSpinBase && id < info.nSpinBase + SYS_CHANNELS;
         if (edit || spin) {
-            if (HIWORD(wParam) == 0)
-                OnFieldChanged(f, int(id - (edit ? info.nEditBase : info.nSpinBase)));
+            OnFieldChanged(f, int(id - (edit ? info.nEditBase : info.nSpinBase)));
             return TRUE;
         }
     }

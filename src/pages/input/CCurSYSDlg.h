@@ -35,6 +35,12 @@ constexpr UINT IDC_SYS_GROUP = 5610;       // + channel
 constexpr UINT IDC_SYS_NOISE_EDIT = 2059;
 constexpr UINT IDC_SYS_NOISE_SPIN = 2060;
 constexpr UINT IDC_SYS_SOURCE = 2063;
+// Two combo families of channels 0..5 that the dialog keeps hidden: attack factors ("Atk * 2"
+// .. "Atk * 32", a choice re-applies the channel's limiter release) and input selection ("L",
+// "R", "L+R": which input side of the output is muted).
+constexpr int SYS_COMBO_CHANNELS = 6;
+constexpr UINT IDC_SYS_ATTACK_FACTOR = 5640;  // + channel
+constexpr UINT IDC_SYS_INPUT_SELECT = 9130;   // + channel
 
 // The seven fields of a channel, in the order of the field table.
 enum SysField {
@@ -80,6 +86,8 @@ public:
     CFontStatic m_labelSource;
     CFontStatic m_labelNoise;
     CComboBox m_comboSource;
+    CComboBox m_comboAttackFactor[SYS_COMBO_CHANNELS];
+    CComboBox m_comboInputSelect[SYS_COMBO_CHANNELS];
     CNumSpin m_spinNoise;
     CNumEdit m_editNoise;
 
@@ -98,6 +106,9 @@ private:
     // The handler of field nField of channel n (an edit and its spin share it).
     void OnFieldChanged(int nField, int n);
     void OnNoiseGate();
+    // Choice of combo 9130 + n: "L" mutes output n's right input side, "R" its left one, "L+R"
+    // neither; no choice changes nothing.
+    void OnInputSelect(int n);
     // Shows field nField of every other channel linked to n again from the model.
     void RefreshGroup(int nField, int n);
     // Sets a spin (and its field) to v clamped into its range, without the range message.

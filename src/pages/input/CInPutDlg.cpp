@@ -37,10 +37,11 @@ constexpr int kLampSize = 14;
 constexpr int kBarLeft = 221;
 constexpr int kBarTop = 462;
 
-// Fader pictures: the PEQ tracks (band 0, last band, the others), thumbs.
+// Fader pictures: the track, the thumbs and the plate behind them.
 constexpr UINT kTrackTemplate = 610;
 constexpr UINT kThumb = 626;
 constexpr UINT kThumbActive = 627;
+constexpr UINT kThumbBack = 628;
 
 void RegisterInputTemplates()
 {
@@ -137,7 +138,26 @@ void CInPutDlg::OnDestroy()
 {
     if (g_pInputPage == this)
         g_pInputPage = nullptr;
+    UnlinkFaders();
     CDialog::OnDestroy();
+}
+
+void CInPutDlg::UnlinkFaders()
+{
+    // The bands outlive the page: none may keep a fader of it (a frequency change or a graph
+    // drag writes through the linked control).
+    if (!m_pScene)
+        return;
+    for (int i = 0; i < INPUT_MUSIC_CODES; ++i) {
+        const CMusic_InData* music = m_pScene->GetMusicData(i);
+        for (int n = 0; music && n < music->GetFilterCount(); ++n) {
+            CFilter* f = music->GetFilter(n);
+            ILinkedSlider* linked = f ? f->GetLinkedCtrl() : nullptr;
+            for (CBitmapSlider& fader : m_sliderGain)
+                if (linked == &fader)
+                    f->SetLinkedCtrl(nullptr);
+        }
+    }
 }
 
 void CInPutDlg::OnCancel()
@@ -223,6 +243,7 @@ void CInPutDlg::InitControls()
         CBitmapSlider& fader = m_sliderGain[n];
         fader.SetBitmapChannel(kTrackTemplate, kTrackTemplate, FALSE);
         fader.SetBitmapThumb(kThumb, kThumbActive, TRUE, SLIDER_KEY_FROM_PIXEL);
+        fader.SetBitmapThumbBg(kThumbBack);
         fader.SetRange(0, 240);
         fader.SetMoveNotify(TRUE);
         fader.SetMargin(n == 0 ? 0 : 15, 1, 1, 1);

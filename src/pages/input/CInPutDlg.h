@@ -200,6 +200,8 @@ protected:
 private:
     void InitControls();
     void CreateControls();
+    // Takes the page's faders off every band of the scene that has one as its linked control.
+    void UnlinkFaders();
     void SendSys(int nCmd);
     CPageHost* Host() const;
     // The shown music input, or null (no scene, or a code outside 0..5).

@@ -3,10 +3,10 @@
 #include "CInPutDlg.h"
 
 #include "AppMessages.h"
+#include "CKTV_Data.h"
 #include "CPageHost.h"
 #include "Globals.h"
 #include "SceneImage.h"
-#include "Sync.h"
 
 void CInPutDlg::NotifyInputState()
 {
@@ -126,8 +126,15 @@ void CInPutDlg::OnTwoWayButton()
 
 void CInPutDlg::PumpViewMessages()
 {
-    // An input-type report of the device still queued for the view predates the user's choice:
-    // make it agree with the choice so that it cannot undo it. Later reports act as usual.
-    CSingleLock lock(g_csComm);
-    g_nDeviceInfo[0] = g_byInputSource;
+    // A device report of the input type still waiting for the view predates the user's choice:
+    // it is dropped so that it cannot undo the choice; everything else waiting for the view runs
+    // now. Reports that come later act as usual.
+    const HWND hView = g_hMainViewWnd;
+    if (!hView)
+        return;
+    MSG msg;
+    while (PeekMessage(&msg, hView, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_INPUT_TYPE_RECEIVED)
+            ::SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
 }

@@ -6,8 +6,6 @@
 #include "CEdit.h"
 #include "WinApi.h"
 
-#include <QCursor>
-
 namespace {
 
 constexpr int kLast = INPUT_LIVE_BANDS - 1;
@@ -101,7 +99,8 @@ void CInPutDlg::OnKeyStep(UINT nID, UINT nKey)
         StepLeft(nID);
     else if (nKey == VK_RIGHT)
         StepRight(nID);
-    // The pointer leaves the graph, so that a hovered point does not catch the next keys.
+    // The pointer leaves the graph, so that a hovered point does not catch the next keys: it
+    // goes to the row just below the graph's client area, in screen pixels like the pointer.
     if (!m_graph.GetSafeHwnd())
         return;
     CRect rcWindow;
@@ -111,7 +110,8 @@ void CInPutDlg::OnKeyStep(UINT nID, UINT nKey)
         return;
     CRect rcClient;
     m_graph.GetClientRect(&rcClient);
-    QCursor::setPos(rcWindow.left, rcClient.bottom);
+    m_graph.ClientToScreen(&rcClient);
+    SetCursorPos(rcWindow.left, rcClient.bottom);
 }
 
 void CInPutDlg::OnKeyEnter(UINT nID)

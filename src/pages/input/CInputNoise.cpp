@@ -16,6 +16,7 @@ constexpr int kBackHeight = 138;
 constexpr int kSwitchByte = 1;    // of g_bySysParams
 constexpr int kPercentByte = 6;   // of g_bySysGroup8
 constexpr COLORREF kLabelColour = RGB(214, 216, 220);
+constexpr int kPercentMargin = 8;  // pixels between the percent selector and the right edge
 
 // Template 1039 (191 x 91 dialog units) laid over its 240 x 138 background: dialog units to
 // pixels of the picture.
@@ -74,6 +75,14 @@ BOOL CInputNoise::OnInitDialog()
 
     m_cmbPercent.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, TemplateRect(123, 55, 50, 14), this, IDC_ADV_PERCENT);
     m_cmbPercent.SetBitmaps(763, 764);
+    // The selector takes its picture's width (90 pixels), wider than the template's 50 units:
+    // it moves left as far as it needs to stay inside the dialog with its drop arrow.
+    CRect rcPercent;
+    m_cmbPercent.GetWindowRect(&rcPercent);
+    ScreenToClient(&rcPercent);
+    const int overhang = rcPercent.right - (kBackWidth - kPercentMargin);
+    if (overhang > 0)
+        m_cmbPercent.MoveWindow(rcPercent.left - overhang, rcPercent.top, rcPercent.Width(), rcPercent.Height());
     m_cmbPercent.CreateDropList(this, NOTIFY_ADV_PERCENT);
     m_cmbPercent.ResetContent();
     for (const char* e : kEntries)

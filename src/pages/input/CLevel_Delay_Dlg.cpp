@@ -121,6 +121,7 @@ void CLevel_Delay_Dlg::InitControls()
     m_sliderMaster.SetMargin(38, 0, 1, 2);
     m_sliderMaster.SetBuddy(&m_editMaster);
     m_sliderMaster.SetMoveNotify(TRUE);
+    KeepFieldClear(m_sliderMaster, m_editMaster, 2);
 
     // Inputs.
     for (int i = 0; i < LD_INPUTS; ++i) {
@@ -144,6 +145,7 @@ void CLevel_Delay_Dlg::InitControls()
         m_sliderInput[i].SetMargin(38, 0, 1, 2);
         m_sliderInput[i].SetBuddy(&m_editInput[i]);
         m_sliderInput[i].SetMoveNotify(TRUE);
+        KeepFieldClear(m_sliderInput[i], m_editInput[i], 2);
 
         const int cx = i == LD_INPUTS - 1 ? 63 : 42;
         m_btnInput[i].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kInputButtonX[i], 105, cx, 10), this,
@@ -164,6 +166,20 @@ void CLevel_Delay_Dlg::InitControls()
 
     InitOutputControls();
     UpdateLanguage();
+}
+
+void CLevel_Delay_Dlg::KeepFieldClear(CBitmapSlider& fader, CNumEdit& field, int nMarginBottom)
+{
+    // A fader picture taller than the room above its level field would cover the field: the
+    // field stays on top, and the thumb's travel ends above it.
+    CRect rcFader, rcField;
+    fader.GetWindowRect(&rcFader);
+    field.GetWindowRect(&rcField);
+    const int overlap = rcFader.bottom - rcField.top;
+    if (overlap > 0 && rcField.left < rcFader.right && rcFader.left < rcField.right)
+        nMarginBottom += overlap;
+    fader.SetMarginBottom(nMarginBottom);
+    field.BringWindowToTop();
 }
 
 void CLevel_Delay_Dlg::OnOK() {}
@@ -437,8 +453,8 @@ BOOL CLevel_Delay_Dlg::OnCommand(WPARAM wParam, LPARAM)
         OnPositionDelayEdit(int(id - IDC_LD_POS_EDIT));
     else if (in(IDC_LD_POS_SPIN, LD_POSITIONS))
         OnPositionDelayEdit(int(id - IDC_LD_POS_SPIN));
-    else if (in(IDC_LD_ICON, LD_ICONS))
-        OnSpeakerIcon(int(id - IDC_LD_ICON));
+    else if (IconIndexOf(id) >= 0)
+        OnSpeakerIcon(IconIndexOf(id));
     else if (in(IDC_LD_LINK_BAR, LD_LINK_BARS))
         OnLinkBar(int(id - IDC_LD_LINK_BAR));
     else if (in(IDC_LD_UNIT_MS, 3))

@@ -53,7 +53,7 @@ constexpr UINT IDC_LD_LAMP = 4800;
 constexpr UINT IDC_LD_POS_EDIT = 6000;
 constexpr UINT IDC_LD_POS_SPIN = 6020;
 constexpr UINT IDC_LD_POS_UPDOWN = 5800;
-constexpr UINT IDC_LD_ICON = 6040;
+constexpr UINT IDC_LD_ICON = 6040;       // icons 6040..6063, by type as IconIndexOf says
 constexpr UINT IDC_LD_LINK_BAR = 6800;
 constexpr UINT IDC_LD_UNIT_MS = 2683;
 constexpr UINT IDC_LD_UNIT_CM = 2684;
@@ -119,6 +119,8 @@ public:
     const CRect& GetInputSlot(int k) const { return m_rcSlotSlider[k]; }
     // Tab order index of a field id (0..29; an id not in the list counts as 0).
     static int FocusIndexOf(UINT nID);
+    // The speaker type - 1 (0..23) whose icon has control id nID, or -1.
+    static int IconIndexOf(UINT nID);
 
     // Controls, public for the tests.
     CNumEdit m_editMaster;
@@ -160,6 +162,9 @@ private:
     CPageHost* Host() const;
     void InitControls();
     void InitOutputControls();
+    // Puts the level field over its fader and gives the fader nMarginBottom, plus what of it
+    // the field covers, so the thumb never goes under the field.
+    void KeepFieldClear(CBitmapSlider& fader, CNumEdit& field, int nMarginBottom);
 
     // Master and inputs.
     void OnMasterLevelEdit();

@@ -31,19 +31,21 @@ const CPoint kPosField[LD_POSITIONS] = {
     {22, 267}, {22, 289}, {230, 267}, {230, 289}, {98, 347}, {158, 347}, {127, 347},
 };
 
-// Per speaker type 1..24: its position field, icon place (dialog units) and first PNG image.
+// Per speaker type 1..24: its position field, icon place (dialog units), first PNG image and
+// the icon's control id (the rear types come after the centre ones in the id range).
 struct TypeRow {
     int nField;
     int x, y;
     UINT nImage;
+    UINT nId;
 };
 const TypeRow kTypes[LD_ICONS] = {
-    {0, 69, 190, 7100},  {1, 69, 211, 7103},   {2, 69, 234, 7106},   {1, 69, 211, 7103},
-    {1, 69, 211, 7103},  {1, 69, 211, 7103},   {3, 212, 190, 7110},  {4, 212, 211, 7113},
-    {5, 212, 234, 7116}, {4, 212, 211, 7113},  {4, 212, 211, 7113},  {4, 212, 211, 7113},
-    {8, 69, 264, 7100},  {9, 69, 287, 7106},   {9, 69, 287, 7106},   {10, 212, 264, 7110},
-    {11, 212, 287, 7116}, {11, 212, 287, 7116}, {6, 140, 174, 7120}, {7, 137, 192, 7123},
-    {7, 137, 194, 7123}, {12, 105, 327, 585},  {13, 166, 327, 588},  {14, 136, 327, 582},
+    {0, 69, 190, 7100, 6040},   {1, 69, 211, 7103, 6041},   {2, 69, 234, 7106, 6042},   {1, 69, 211, 7103, 6043},
+    {1, 69, 211, 7103, 6044},   {1, 69, 211, 7103, 6045},   {3, 212, 190, 7110, 6046},  {4, 212, 211, 7113, 6047},
+    {5, 212, 234, 7116, 6048},  {4, 212, 211, 7113, 6049},  {4, 212, 211, 7113, 6050},  {4, 212, 211, 7113, 6051},
+    {8, 69, 264, 7100, 6055},   {9, 69, 287, 7106, 6056},   {9, 69, 287, 7106, 6057},   {10, 212, 264, 7110, 6058},
+    {11, 212, 287, 7116, 6059}, {11, 212, 287, 7116, 6060}, {6, 140, 174, 7120, 6052},  {7, 137, 192, 7123, 6053},
+    {7, 137, 194, 7123, 6054},  {12, 105, 327, 585, 6061},  {13, 166, 327, 588, 6062},  {14, 136, 327, 582, 6063},
 };
 
 // Link bars 6800..6811: group, pairing kind of a front group (0: any), place, first image.
@@ -132,7 +134,7 @@ void CLevel_Delay_Dlg::InitOutputControls()
 
     for (int t = 0; t < LD_ICONS; ++t) {
         const TypeRow& r = kTypes[t];
-        m_btnIcon[t].Create("", WS_CHILD | BS_PUSHBUTTON, LevelPageRect(r.x, r.y, 12, 12), this, IDC_LD_ICON + t);
+        m_btnIcon[t].Create("", WS_CHILD | BS_PUSHBUTTON, LevelPageRect(r.x, r.y, 12, 12), this, r.nId);
         m_btnIcon[t].SetPngImages(r.nImage, r.nImage + 1, r.nImage + 2);
         m_btnIcon[t].SetCheckedPngImages(r.nImage + 2, r.nImage + 2, r.nImage + 2);
         m_btnIcon[t].SetMoveNotify(TRUE);
@@ -470,6 +472,14 @@ void CLevel_Delay_Dlg::SelectChannel(int c)
 {
     if (c != m_nSelected)
         RefreshSelection(c);
+}
+
+int CLevel_Delay_Dlg::IconIndexOf(UINT nID)
+{
+    for (int t = 0; t < LD_ICONS; ++t)
+        if (kTypes[t].nId == nID)
+            return t;
+    return -1;
 }
 
 void CLevel_Delay_Dlg::OnSpeakerIcon(int nIcon)

@@ -5,31 +5,37 @@
 #include "Globals.h"
 #include "PromptLayout.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Template 958 is laid out in dialog units of Arial 7 pt.
+// Template 958 is laid out in dialog units of Arial 7 pt (its font); its 111 x 172 units cover
+// the panel's 110 x 250 pixel background, so the right column and its faces stay on the panel.
 const CDialogFontUnits& Units()
 {
     static const CDialogFontUnits units(70, "Arial");
     return units;
 }
 
+CRect PanelRect(int x, int y, int cx, int cy)
+{
+    auto px = [](int v) { return int(std::lround(v * 110.0 / 111)); };
+    auto py = [](int v) { return int(std::lround(v * 250.0 / 172)); };
+    return CRect(px(x), py(y), px(x + cx), py(y + cy));
+}
+
 struct SourceRow {
     UINT button;
-    int y;          // dialog units
-    int labelX;     // dialog units
-    int labelWidth;
+    int y;  // dialog units
     const char* chinese;
     const char* english;
 };
 
 const SourceRow kRows[BTL_SOURCES] = {
-    {1, 27, 23, 13, "高1", "Hi.1"},  {2, 38, 23, 13, "高2", "Hi.2"},   {3, 50, 23, 13, "高3", "Hi.3"},
-    {4, 60, 23, 13, "高4", "Hi.4"},  {5, 72, 23, 13, "高5", "Hi.5"},   {6, 84, 23, 13, "高6", "Hi.6"},
-    {7, 94, 23, 13, "低1", "AUX1"},  {8, 106, 23, 13, "低2", "AUX2"},  {9, 118, 22, 17, "光左", "SP-L"},
-    {10, 130, 22, 17, "光右", "SP-R"}, {13, 141, 22, 17, "蓝左", "BLE-L"}, {14, 153, 22, 17, "蓝右", "BLE-R"},
+    {1, 27, "高1", "Hi.1"},  {2, 38, "高2", "Hi.2"},   {3, 50, "高3", "Hi.3"},
+    {4, 60, "高4", "Hi.4"},  {5, 72, "高5", "Hi.5"},   {6, 84, "高6", "Hi.6"},
+    {7, 94, "低1", "AUX1"},  {8, 106, "低2", "AUX2"},  {9, 118, "光左", "SP-L"},
+    {10, 130, "光右", "SP-R"}, {13, 141, "蓝左", "BLE-L"}, {14, 153, "蓝右", "BLE-R"},
 };
 
 // Backgrounds of pairs 1..5 (Chinese, English), each headed with the pair's second channel.
@@ -38,8 +44,10 @@ const UINT kBackgrounds[BTL_PAIRS][2] = {{963, 968}, {960, 965}, {961, 966}, {95
 constexpr COLORREF kValueTextColour = RGB(157, 159, 161);
 constexpr COLORREF kLabelColour = RGB(105, 108, 105);
 constexpr int kLabelFontHeight = 13;
-// The English labels ("AUX1", "BLE-L") need more room than the template's 13 units.
-constexpr int kEnglishLabelWidthDlu = 22;
+// The labels take the whole room between the source boxes and the right column (the template's
+// 13 units at x 22 or 23 are too narrow for "AUX1" and "BLE-L"), their text centred.
+constexpr int kLabelLeftDlu = 18;
+constexpr int kLabelRightDlu = 50;
 
 }  // namespace
 
@@ -72,7 +80,7 @@ BOOL CBTLRouteDlg::CreatePanel(CWnd* pParent, int nPair)
     if (GetSafeHwnd() || !pParent || !pParent->GetSafeHwnd() || !PairBackgrounds(nPair, &cn, &en))
         return FALSE;
     m_pParentWnd = pParent;
-    if (!CWnd::CreateEx(0, nullptr, "", WS_CHILD, Units().Rect(0, 0, 111, 172), pParent, IDD_BTL_ROUTE))
+    if (!CWnd::CreateEx(0, nullptr, "", WS_CHILD, PanelRect(0, 0, 111, 172), pParent, IDD_BTL_ROUTE))
         return FALSE;
     SendMessage(WM_INITDIALOG);
     m_bmpBackCn.DeleteObject();
@@ -87,30 +95,31 @@ BOOL CBTLRouteDlg::OnInitDialog()
     CDialog::OnInitDialog();
     for (int r = 0; r < BTL_SOURCES; ++r) {
         const SourceRow& row = kRows[r];
-        m_btnSource[r].Create("", WS_CHILD | WS_VISIBLE, Units().Rect(5, row.y, 11, 9), this,
+        m_btnSource[r].Create("", WS_CHILD | WS_VISIBLE, PanelRect(5, row.y, 11, 9), this,
                               row.button);
         m_btnSource[r].SetBitmaps(IDB_BTL_BOX_EMPTY, IDB_BTL_BOX_EMPTY, IDB_BTL_BOX_EMPTY, 0, 0, 0);
-        m_stcSource[r].Create(row.chinese, WS_CHILD | WS_VISIBLE, Units().Rect(row.labelX, row.y, std::max(row.labelWidth, kEnglishLabelWidthDlu), 8),
-                              this, IDC_BTL_SOURCE_LABEL + UINT(r));
+        m_stcSource[r].Create(row.chinese, WS_CHILD | WS_VISIBLE,
+                              PanelRect(kLabelLeftDlu, row.y, kLabelRightDlu - kLabelLeftDlu, 8), this,
+                              IDC_BTL_SOURCE_LABEL + UINT(r));
         m_stcSource[r].SetTextColor(kLabelColour);
         m_stcSource[r].SetFontSize(kLabelFontHeight);
     }
-    m_stcGain.Create("", WS_CHILD | WS_VISIBLE, Units().Rect(50, 25, 30, 9), this, IDC_BTL_GAIN_TEXT);
+    m_stcGain.Create("", WS_CHILD | WS_VISIBLE, PanelRect(50, 25, 30, 9), this, IDC_BTL_GAIN_TEXT);
     m_stcGain.SetTextColor(kValueTextColour);
     Units().ApplyFont(&m_stcGain, m_font);
-    m_sliderGain.Create("", WS_CHILD | WS_VISIBLE, Units().Rect(51, 37, 15, 15), this, IDC_BTL_FADER);
+    m_sliderGain.Create("", WS_CHILD | WS_VISIBLE, PanelRect(51, 37, 15, 15), this, IDC_BTL_FADER);
     m_sliderGain.SetBitmapChannel(977, 977, FALSE);
-    m_sliderGain.SetBitmapThumb(975, 976);
+    m_sliderGain.SetBitmapThumb(975, 976, TRUE, SLIDER_KEY_FROM_PIXEL, 0, 0);
     m_sliderGain.SetRange(0, BTL_GAIN_MAX, FALSE);
     m_sliderGain.SetMargin(-1, 6, 8, 2);
-    m_btnPolarity.Create("", WS_CHILD | WS_VISIBLE, Units().Rect(51, 96, 24, 11), this,
+    m_btnPolarity.Create("", WS_CHILD | WS_VISIBLE, PanelRect(51, 96, 24, 11), this,
                          IDC_BTL_POLARITY);
     m_btnPolarity.SetBitmaps(IDB_BTL_POLARITY_CN, IDB_BTL_POLARITY_CN, IDB_BTL_POLARITY_CN, 0, 0, 0);
-    m_btnOn.Create("", WS_CHILD | WS_VISIBLE, Units().Rect(51, 111, 25, 10), this, IDC_BTL_ON);
+    m_btnOn.Create("", WS_CHILD | WS_VISIBLE, PanelRect(51, 111, 25, 10), this, IDC_BTL_ON);
     m_btnOn.SetBitmaps(IDB_BTL_ON, IDB_BTL_ON, IDB_BTL_ON, 0, 0, 0);
-    m_btnLink.Create("", WS_CHILD | WS_VISIBLE, Units().Rect(51, 127, 11, 9), this, IDC_BTL_LINK);
+    m_btnLink.Create("", WS_CHILD | WS_VISIBLE, PanelRect(51, 127, 11, 9), this, IDC_BTL_LINK);
     m_btnLink.SetBitmaps(IDB_BTL_LINK, IDB_BTL_LINK, IDB_BTL_LINK, 0, 0, 0);
-    m_stcDelay.Create("", WS_CHILD | WS_VISIBLE, Units().Rect(54, 154, 27, 10), this, IDC_BTL_DELAY_TEXT);
+    m_stcDelay.Create("", WS_CHILD | WS_VISIBLE, PanelRect(54, 154, 27, 10), this, IDC_BTL_DELAY_TEXT);
     m_stcDelay.SetTextColor(kValueTextColour);
     m_stcDelay.SetFont(&m_font);
     return TRUE;

@@ -31,7 +31,8 @@ constexpr UINT IDB_BTL_POLARITY_CN = 971;  // 972 inverted
 constexpr UINT IDB_BTL_POLARITY_EN = 973;  // 974 inverted
 constexpr UINT IDB_BTL_ON = 978;
 constexpr UINT IDB_BTL_OFF = 979;
-constexpr UINT IDB_BTL_LINK = 980;
+constexpr UINT IDB_BTL_LINK = 980;     // "联调"
+constexpr UINT IDB_BTL_LINK_EN = 981;  // "Link"
 
 class CBTLRouteDlg : public CDialog {
 public:

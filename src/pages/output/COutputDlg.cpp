@@ -15,9 +15,17 @@
 
 namespace {
 
-// Template 136 is laid out in dialog units of Arial 7: 1.25 pixels across and 1.525 down each.
-constexpr double kDluX = 1.25;
-constexpr double kDluY = 1.525;
+// Template 136 is 1024 x 600 dialog units laid over the 1200 x 663 pixel page.
+constexpr double kDluX = 1200.0 / 1024;
+constexpr double kDluY = 663.0 / 600;
+// The band rows hang under the response graph, which stands at its own pixel place (212, 4, 947,
+// 215) over the template's 141 units: they keep the graph's scale down, so the number row starts
+// under the graph and the bypass row ends on the strips' top edge (413), and the 74-pixel band
+// faders fit their 51 units.
+constexpr double kBandDluY = 215.0 / 141;
+// The side buttons' template rectangles end at the page's right edge; their pictures are wider
+// and grow to the left from there.
+constexpr int kSideButtonRight = 1002 + 21;
 
 constexpr UINT IDB_PAGE_BACK_CN = 287;
 constexpr UINT IDB_PAGE_BACK_EN = 286;
@@ -50,13 +58,17 @@ int StripX(int i) { return int(115 + 109.3 * i); }
 const int kPairX[5] = {162, 466, 770, 1074, 1083};
 const UINT kPairToggle[5] = {4702, 4701, 4700, 4703, 4704};
 
+CRect ScaledRect(int x, int y, int cx, int cy, double sy)
+{
+    return CRect(int(std::lround(x * kDluX)), int(std::lround(y * sy)), int(std::lround((x + cx) * kDluX)),
+                 int(std::lround((y + cy) * sy)));
+}
+
 }  // namespace
 
-CRect COutputDlg::TemplateRect(int x, int y, int cx, int cy)
-{
-    const int l = int(std::lround(x * kDluX)), t = int(std::lround(y * kDluY));
-    return CRect(l, t, l + int(std::lround(cx * kDluX)), t + int(std::lround(cy * kDluY)));
-}
+CRect COutputDlg::TemplateRect(int x, int y, int cx, int cy) { return ScaledRect(x, y, cx, cy, kDluY); }
+
+CRect COutputDlg::BandRowRect(int x, int y, int cx, int cy) { return ScaledRect(x, y, cx, cy, kBandDluY); }
 
 COutputDlg::COutputDlg() : CDialog(IDD_OUTPUT_PAGE) {}
 
@@ -114,17 +126,16 @@ void COutputDlg::CreateControls()
     m_graph.Create("", vis | SS_CENTER | SS_NOTIFY, CRect(212, 4, 212 + 947, 4 + 215), this, IDC_EQ_GRAPH);
     for (int n = 0; n < OUTPUT_BANDS; ++n) {
         const int x = kBandX[n];
-        const CRect lr = TemplateRect(x - 2, 155, 26, 8);
-        m_stcBandNo[n].Create("", vis | SS_CENTER, lr, this, IDC_BAND_LABEL + UINT(n));
-        m_editBandFreq[n].Create(edit, TemplateRect(x, 171, 22, 10), this, IDC_BAND_FREQ_EDIT + UINT(n));
-        m_editBandQ[n].Create(edit, TemplateRect(x, 183, 22, 10), this, IDC_BAND_Q_EDIT + UINT(n));
-        m_editBandGain[n].Create(edit, TemplateRect(x, 195, 22, 10), this, IDC_BAND_GAIN_EDIT + UINT(n));
-        const CRect sr = TemplateRect(x - 1, 208, 19, 51);
-        m_sliderBandGain[n].Create("", vis | SS_NOTIFY, CRect(sr.left + 1, sr.top, sr.left + 25, sr.top + 74), this,
+        // The number sits centred over the band's fields.
+        m_stcBandNo[n].Create("", vis | SS_CENTER, BandRowRect(x - 4, 155, 29, 8), this, IDC_BAND_LABEL + UINT(n));
+        m_editBandFreq[n].Create(edit, BandRowRect(x, 171, 22, 10), this, IDC_BAND_FREQ_EDIT + UINT(n));
+        m_editBandQ[n].Create(edit, BandRowRect(x, 183, 22, 10), this, IDC_BAND_Q_EDIT + UINT(n));
+        m_editBandGain[n].Create(edit, BandRowRect(x, 195, 22, 10), this, IDC_BAND_GAIN_EDIT + UINT(n));
+        // The fader and the bypass button take the size of their pictures.
+        m_sliderBandGain[n].Create("", vis | SS_NOTIFY, BandRowRect(x - 1, 208, 19, 51), this,
                                    IDC_BAND_SLIDER + UINT(n));
-        const CRect br = TemplateRect(x + 3, 259, 16, 12);
-        m_btnBypass[n].Create("BY", vis | BS_OWNERDRAW | BS_NOTIFY, CRect(br.left, br.top, br.left + 14, br.top + 14),
-                              this, IDC_BAND_BYPASS + UINT(n));
+        m_btnBypass[n].Create("BY", vis | BS_OWNERDRAW | BS_NOTIFY, BandRowRect(x + 3, 259, 16, 12), this,
+                              IDC_BAND_BYPASS + UINT(n));
         m_spinBandFreq[n].Create(hidden, none, this, IDC_BAND_FREQ_SPIN + UINT(n));
         m_spinBandQ[n].Create(hidden, none, this, IDC_BAND_Q_SPIN + UINT(n));
         m_spinBandGain[n].Create(hidden, none, this, IDC_BAND_GAIN_SPIN + UINT(n));
@@ -132,6 +143,9 @@ void COutputDlg::CreateControls()
     m_btnAllBypass.Create("ALLBYPASS", vis | BS_OWNERDRAW, TemplateRect(1002, 255, 21, 14), this, IDC_ALL_BYPASS);
     m_btnEqMode.Create("BY", vis | BS_OWNERDRAW, TemplateRect(1002, 207, 21, 14), this, IDC_PAGE_EQ_MODE);
     m_btnResetEq.Create("BY", vis | BS_OWNERDRAW, TemplateRect(1002, 299, 21, 14), this, IDC_PAGE_RESET_EQ);
+    // A new picture button shows its checked faces; a page starts in PEQ mode, nothing bypassed.
+    for (CXPButton* b : {&m_btnEqMode, &m_btnAllBypass, &m_btnResetEq})
+        b->SetCheck(FALSE);
 
     m_btnHpfSlope.Create("", vis, TemplateRect(13, 31, 69, 13), this, IDC_HPF_SLOPE);
     m_btnLpfSlope.Create("", vis, TemplateRect(95, 31, 71, 13), this, IDC_LPF_SLOPE);
@@ -416,6 +430,7 @@ void COutputDlg::SetLanguageTexts()
         for (CBitButton& b : m_btnPair)
             b.SetBitmaps(955, 956, 957, 957, 957, 955);
     }
+    PlaceSideButtons();
     m_btnDelayUnit.SetCurSel(unitSel);
     FillCrossoverLists();
     g_menuSpeakerType.DestroyMenu();
@@ -436,6 +451,12 @@ void COutputDlg::SetLanguageTexts()
         s.SetBackgroundBitmap(cn ? 851 : 852);
         s.SetPolarityLook(cn);
     }
+    for (int k = 0; k < BTL_PAIRS; ++k) {
+        const UINT link = cn ? IDB_BTL_LINK : IDB_BTL_LINK_EN;
+        m_dlgPair[k].m_btnLink.SetBitmaps(link, link, link, 0, 0, 0);
+        const CKTV_OutData* first = Channel(2 * k);
+        ShowPairPolarity(2 * k, first ? first->GetPolarity() : 0);
+    }
     for (CBTLRouteDlg& p : m_dlgPair)
         p.SetLanguageTexts();
 
@@ -452,6 +473,17 @@ void COutputDlg::SetLanguageTexts()
         m_strip[i].SetSourceLabels();
     }
     Invalidate(FALSE);
+}
+
+void COutputDlg::PlaceSideButtons()
+{
+    const int right = int(std::lround(kSideButtonRight * kDluX));
+    for (CXPButton* b : {&m_btnEqMode, &m_btnAllBypass, &m_btnResetEq}) {
+        CRect rc;
+        b->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        b->SetWindowPos(nullptr, right - rc.Width(), rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
 }
 
 // ---- background and keys ----

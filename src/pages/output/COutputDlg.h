@@ -211,9 +211,12 @@ public:
     CRect m_rcCenterB;
     CRect m_rcCenterB0;
     int m_bLinkLR = 0;
+    int m_bGroupLinked = 0;  // the current strip's link-group button is checked (view's rebuild)
 
-    // The page's pixel rectangle of a template rectangle (dialog units of Arial 7).
+    // The page's pixel rectangle of a template rectangle (dialog units); BandRowRect for the
+    // rows of the band fields, faders and bypass buttons under the graph.
     static CRect TemplateRect(int x, int y, int cx, int cy);
+    static CRect BandRowRect(int x, int y, int cx, int cy);
 
 protected:
     BOOL OnInitDialog() override;
@@ -228,6 +231,8 @@ private:
     void InitControls();
     void CreateControls();
     void InitBandControls();
+    // Keeps the side buttons' pictures inside the page, right edge on the template's.
+    void PlaceSideButtons();
     void InitStrips();
     void InitPanels();
     void FillCrossoverLists();
@@ -347,7 +352,8 @@ private:
 public:
     // Bypass or restore every filter of the current channel (the view's all-bypass button
     // shows the state), after a question; Yes sends the channel, its link group and its pair
-    // partner as whole blocks.
+    // partner as whole blocks. OnAllBypass is the command of the page's button and the view's.
+    void OnAllBypass() { ToggleAllBypass(); }
     void ToggleAllBypass();
     void ApplyAllBypassToGroup();
     // PEQ / GEQ after a question; either way every band of the channel and its link group

@@ -24,7 +24,7 @@ int Ask(const CString& cn, const CString& en)
 BOOL COutputDlg::OnPageButton(UINT nID)
 {
     switch (nID) {
-    case IDC_ALL_BYPASS: ToggleAllBypass(); return TRUE;
+    case IDC_ALL_BYPASS: OnAllBypass(); return TRUE;
     case IDC_PAGE_EQ_MODE: ToggleEqMode(); return TRUE;
     case IDC_PAGE_RESET_EQ: ResetAllEq(); return TRUE;
     default: return FALSE;

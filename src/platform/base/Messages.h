@@ -48,6 +48,13 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+// Hit test: lParam the screen point; the answer is a hit-test code (HTCLIENT, HTNOWHERE, ...).
+constexpr UINT WM_NCHITTEST = 0x0084;
+// The pointer outside a window's client area: wParam the hit-test code, lParam the screen point.
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_INITDIALOG = 0x0110;
@@ -62,6 +69,7 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_DISPLAYCHANGE = 0x007E;
+constexpr UINT WM_SETTINGCHANGE = 0x001A;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_USER = 0x0400;
 
@@ -85,6 +93,15 @@ public:
     virtual LRESULT Send(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     // True when the calling thread is the user-interface thread.
     virtual bool IsUiThread() = 0;
+    // Takes the oldest posted message still waiting for hWnd (null: any window) whose number
+    // lies in nMin..nMax (both 0: any) out of the queue, or only looks at it without bRemove.
+    // False when none waits; a sink that keeps no queue of its own never has one.
+    virtual bool TakePosted(HWND hWnd, UINT nMin, UINT nMax, bool bRemove, HWND* pWnd, UINT* pMsg, WPARAM* pWParam,
+                            LPARAM* pLParam)
+    {
+        (void)hWnd, (void)nMin, (void)nMax, (void)bRemove, (void)pWnd, (void)pMsg, (void)pWParam, (void)pLParam;
+        return false;
+    }
 };
 
 namespace MessageSink {
