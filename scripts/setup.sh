@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (Debian 12), then configures and builds into build/.
 # Usage: scripts/setup.sh [extra cmake arguments]
+# BUILD_DIR, BUILD_TYPE and JOBS choose the folder, the build type and the parallel jobs;
+# TARGETS (blank-separated) builds only those targets and what they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,4 +29,5 @@ fi
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# shellcheck disable=SC2086 # TARGETS is a list
+cmake --build "$BUILD_DIR" -j "$JOBS" ${TARGETS:+--target $TARGETS}

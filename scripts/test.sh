@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up (packages, build) and runs every test through CTest; then builds every layer again
 # with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (window layers on,
-# offscreen) and runs every test there too, end-to-end included; last, it builds the fuzz
-# programs (scripts/fuzz.sh runs them). Warnings are errors in every build.
+# offscreen) and runs every test there too, end-to-end included; then builds the link, model
+# and end-to-end tests with ThreadSanitizer and runs them; last, it builds the fuzz programs
+# (scripts/fuzz.sh runs them). Warnings are errors in every build. Each stage ends with its
+# wall time and the processor time its commands used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -11,9 +13,24 @@ export ORVANE_LOOPBACK_ONLY=1
 JOBS="${JOBS:-$(nproc)}"
 export JOBS
 
+# Wall seconds and the processor seconds (user + system) of the children since the last call.
+stage_start=$SECONDS
+stage_cpu=0
+stage_times=$(mktemp)
+trap 'rm -f "$stage_times"' EXIT
+stage_done() {
+    local cpu
+    times > "$stage_times"  # the builtin in this shell: a command substitution would time itself
+    cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); print int(u[1] * 60 + u[2] + s[1] * 60 + s[2]) }' "$stage_times")
+    echo "== stage '$1': $((SECONDS - stage_start)) s wall, $((cpu - stage_cpu)) s processor =="
+    stage_start=$SECONDS
+    stage_cpu=$cpu
+}
+
 scripts/setup.sh -DORVANE_WERROR=ON
 status=0
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 || status=1
+stage_done "build and tests"
 
 echo "== sanitizer pass (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) =="
 # -O1 keeps the sanitized tests quick; -g1 keeps the link small. No benchmarks here.
@@ -23,8 +40,21 @@ ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 600 || status=1
+stage_done "address sanitizer"
+
+echo "== thread sanitizer pass (link, model and end-to-end tests) =="
+# Only the three test programs and what they need. Qt is not instrumented: tsan.supp leaves its
+# own libraries' calls alone and nothing else; any report fails its test (exit code 66).
+BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model test_link test_e2e" scripts/setup.sh \
+    -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+for dir in model link e2e; do
+    TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0" \
+        ctest --test-dir "build-tsan/tests/$dir" --output-on-failure -j "$JOBS" --timeout 900 || status=1
+done
+stage_done "thread sanitizer"
 
 echo "== fuzz programs (built, not run; scripts/fuzz.sh runs them) =="
 scripts/fuzz.sh --build-only || status=1
+stage_done "fuzz programs"
 
 exit $status

@@ -58,6 +58,13 @@ LRESULT CGradientProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         SetPos(int(intptr_t(wParam)));
         return 0;
     }
+    if (message == GPM_LINKRANGE) {
+        const int pos = GetPos();
+        const int upper = int(intptr_t(wParam));
+        SetRange(0, upper);
+        SetPos(std::min(pos, upper));
+        return 0;
+    }
     return CProgressCtrl::WindowProc(message, wParam, lParam);
 }
 
@@ -168,4 +175,13 @@ void CGradientProgressLink::SetPos(int nPos)
     const int pos = std::min(nPos, m_nUpper.load());
     m_nPos.store(pos);
     ::PostMessage(m_hBar, GPM_LINKPOS, WPARAM(pos), 0);
+}
+
+void CGradientProgressLink::SetUpper(int nUpper)
+{
+    const int upper = std::max(nUpper, 0);
+    m_nUpper.store(upper);
+    if (m_nPos.load() > upper)
+        m_nPos.store(upper);
+    ::PostMessage(m_hBar, GPM_LINKRANGE, WPARAM(upper), 0);
 }

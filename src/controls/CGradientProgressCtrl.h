@@ -18,6 +18,8 @@ class CDC;
 
 // A position handed over by CGradientProgressLink from another thread (wParam the position).
 constexpr UINT GPM_LINKPOS = WM_USER + 600;
+// The same for a new range 0..wParam.
+constexpr UINT GPM_LINKRANGE = WM_USER + 601;
 
 // One stripe of the gradient: [nFrom, nTo) along the bar, in colour clr.
 struct GradientStripe {
@@ -94,6 +96,7 @@ public:
 
     // Any thread.
     void SetPos(int nPos) override;
+    void SetUpper(int nUpper) override;
     int GetPos() const override { return m_nPos.load(); }
     int GetUpper() const override { return m_nUpper.load(); }
 

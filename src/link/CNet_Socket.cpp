@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -138,16 +140,32 @@ int CNet_Socket::ReceiveInto(int max, int* pCount)
     const int fd = m_socket.load();
     if (fd < 0)
         return 0;
+    // The wait goes in slices, so that a stop of the worker ends it at once rather than after
+    // the receive time-out (up to 50 s while the processor erases its DSP image).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nSocketRecvTimeoutMs);
+    for (;;) {
+        if (IsCommQuitRequested())
+            return 0;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return NET_ERR_TIMEDOUT;
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = poll(&pfd, 1, int(std::min<int64_t>(left.count(), RECV_SLICE_MS)));
+        if (ready < 0 && errno != EINTR)
+            return 0;
+        if (ready > 0)
+            break;
+    }
     ssize_t n;
     do {
-        n = recv(fd, g_byNetRecvBuf, size_t(max), 0);
+        n = recv(fd, g_byNetRecvBuf, size_t(max), MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
     if (n >= 0) {
         *pCount = int(n);
         return int(n);
     }
     switch (errno) {
-    case EAGAIN:  // the receive time-out (SO_RCVTIMEO); EWOULDBLOCK is the same value here
+    case EAGAIN:  // nothing after all (EWOULDBLOCK is the same value here)
         return NET_ERR_TIMEDOUT;
     case ECONNRESET:
         return NET_ERR_CONNRESET;
@@ -162,11 +180,24 @@ int CNet_Socket::Recv(int* pCount) { return ReceiveInto(NET_RECV_BYTES, pCount);
 
 int CNet_Socket::RecvReport(int* pCount) { return ReceiveInto(NET_REPORT_BYTES, pCount); }
 
+BOOL CNet_Socket::IsPeerGone() const
+{
+    const int fd = m_socket.load();
+    if (fd < 0)
+        return TRUE;
+    pollfd pfd{fd, POLLRDHUP, 0};
+    if (poll(&pfd, 1, 0) < 0)
+        return TRUE;
+    return (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR)) ? TRUE : FALSE;
+}
+
 BOOL CNet_Socket::SetRecvTimeout(int ms)
 {
     const int fd = m_socket.load();
-    if (fd >= 0 && SetTimeoutOption(fd, SO_RCVTIMEO, ms))
+    if (fd >= 0 && SetTimeoutOption(fd, SO_RCVTIMEO, ms)) {
+        m_nSocketRecvTimeoutMs = ms;
         return TRUE;
+    }
     Close();
     return FALSE;
 }
@@ -191,7 +222,7 @@ BOOL CNet_Socket::CheckLink(const std::atomic<int>* pEnabled)
     };
     if (IsDeviceOnSubnet()) {
         int result = m_bReachable.load();
-        if (enabled() && !result) {
+        if (enabled() && (!result || m_bAskAgain.exchange(0))) {
             result = PingDevice();
             if (result) {
                 // A stop during the settling pause ends the step: the notice waits for the
@@ -251,8 +282,15 @@ void CNet_Socket::NetTransact()
 {
     if (!m_pCommand || IsStopping())
         return;
-    QueryPerformanceCounter(&m_liTransactStart);
-    if (NetWrite() == 1)
+    // The queue and the scanner are touched under g_csComm; the wait for the reply is not, so
+    // an edit in the window never waits for the device (the engine locks what it changes).
+    int written = 0;
+    {
+        CSingleLock lock(g_csComm);
+        QueryPerformanceCounter(&m_liTransactStart);
+        written = NetWrite();
+    }
+    if (written == 1)
         NetRead();
 }
 

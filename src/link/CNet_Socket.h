@@ -9,9 +9,10 @@
 // this machine is on the device's subnet any more, i.e. the device left the network).
 //
 // Threads: Connect and Close run on the user-interface thread while no transaction runs, or on
-// the comm worker inside a transaction; the transaction runs on the comm worker with g_csComm
-// held, its waits (FinishTransact) on the worker without it; CheckLink runs on the watchdog
-// thread. m_bReachable is shared by all three.
+// the comm worker inside a transaction; the transaction runs on the comm worker, holding
+// g_csComm while it writes (queue, scanner) but not while it waits for the reply, whose pieces
+// the engine takes under the lock itself; its other waits (FinishTransact) run without it too;
+// CheckLink runs on the watchdog thread. m_bReachable is shared by all three.
 //
 // Every give-up time and pause reads the program clock (Clock.h); the socket time-outs and
 // the ping limit are real time.
@@ -66,25 +67,34 @@ public:
     // Writes the whole buffer; TRUE when every byte went out within the send time-out.
     // flags: extra send() flags.
     BOOL Send(const BYTE* data, int length, int flags);
-    // Receives up to NET_RECV_BYTES into g_byNetRecvBuf. *pCount: the byte count, 0 when the
-    // peer closed, -1 on error. Result: the count, or on error NET_ERR_TIMEDOUT /
-    // NET_ERR_CONNRESET / NET_ERR_CONNABORTED, any other error 0 (no socket included).
+    // Receives up to NET_RECV_BYTES into g_byNetRecvBuf, waiting at most the receive time-out
+    // (real time). *pCount: the byte count, 0 when the peer closed, -1 on error. Result: the
+    // count, or on error NET_ERR_TIMEDOUT / NET_ERR_CONNRESET / NET_ERR_CONNABORTED, any other
+    // error 0 (no socket included). A stop of the comm worker ends the wait within
+    // RECV_SLICE_MS: result 0, *pCount -1.
     int Recv(int* pCount);
     // As Recv, up to NET_REPORT_BYTES (the firmware loader's answers).
     int RecvReport(int* pCount);
-    // Sets the receive time-out of the open socket; on failure closes it and returns FALSE.
+    // TRUE when no socket is open or the device has closed or reset the connection: what is
+    // sent now would never arrive. Looks without waiting and takes nothing out.
+    BOOL IsPeerGone() const;
+    // Sets the receive time-out of the open socket (until the next connect, which sets the
+    // 1000 ms again); on failure closes it and returns FALSE.
     BOOL SetRecvTimeout(int ms);
 
     // ---- reachability ----
     // The device answered a ping / an adapter lies on its subnet (through the IReachability).
     BOOL PingDevice();
     BOOL IsDeviceOnSubnet();
-    // One watchdog step (watchdog thread). On the device's subnet and not yet reachable: ping,
-    // and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0), so the notice goes
-    // out only on the change to reachable. Off the subnet: m_bReachable = 0. Ends with a
+    // One watchdog step (watchdog thread). On the device's subnet and not yet reachable (or
+    // asked again): ping, and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0), so
+    // the notice goes out only on the change to reachable. Off the subnet: m_bReachable = 0. Ends with a
     // 1000 ms pause. pEnabled: the watchdog's enabled flag, read at the start and before the
     // result is stored; clear, the step stores nothing. Returns m_bReachable.
     BOOL CheckLink(const std::atomic<int>* pEnabled);
+    // The view could not act on the last WM_NET_REACHABLE: the next watchdog step pings again
+    // and, when the device answers, posts the notice once more (any thread).
+    void AskAgain() { m_bAskAgain = 1; }
     // Makes this object the watchdog's owner and starts its 500 ms tick.
     void StartPingThread();
     // Stops the tick (waiting for a running step); keep FALSE also ends the watchdog thread
@@ -94,7 +104,7 @@ public:
     bool IsPingTimerRunning() const { return m_pingThread.IsEnabled(); }
     bool IsPingThreadAlive() const { return m_pingThread.IsThreadRunning(); }
 
-    // ---- the network transaction (comm worker, g_csComm held, only while g_bNetOpen) ----
+    // ---- the network transaction (comm worker, only while g_bNetOpen) ----
     // One pass: write the head request (or queue the scanner's next one), then await its reply.
     // A stop of the worker (IsCommQuitRequested) or g_bNetOpen going to 0 ends it at the next
     // read or within 100 ms of a pause, without reporting anything.
@@ -130,6 +140,7 @@ public:
     static constexpr int WIFI_RESET_WAIT_MS = 30000;  // the Wi-Fi module restarts
     static constexpr int WIFI_RESULT_WAIT_MS = 4000;
     static constexpr int PAUSE_SLICE_MS = 100;     // pauses look for a stop this often
+    static constexpr int RECV_SLICE_MS = 50;       // ... and a wait for a reply this often
 
 private:
     IReachability& Reach() { return *m_pReach; }
@@ -147,8 +158,10 @@ private:
     CSystemReachability m_systemReach;
     IReachability* const m_pReach;
     std::atomic<int> m_socket{-1};
+    std::atomic<int> m_bAskAgain{0};  // see AskAgain
     int m_nSendTimeoutMs = 1000;
-    int m_nRecvTimeoutMs = 1000;
+    int m_nRecvTimeoutMs = 1000;        // what a connect sets
+    int m_nSocketRecvTimeoutMs = 1000;  // the open socket's, as last set (comm worker)
     CKTVCommand* m_pCommand = nullptr;
     NextSendData m_nextSendData;
     std::function<BOOL()> m_isLinked;

@@ -155,11 +155,10 @@ void CCommWorker::RunSendPass()
         return;
     }
     bool idle = false;
+    // Both transports take g_csComm themselves around everything but their wait for the reply.
     if (g_nLinkType == 1) {
-        // Takes g_csComm itself around everything but its wait for the reply.
         m_tx.UsbTransact();
     } else if (g_nLinkType == 2) {
-        CSingleLock lock(g_csComm);
         if (g_bNetOpen)
             m_tx.NetTransact();
         else

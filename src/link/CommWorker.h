@@ -3,9 +3,9 @@
 // Four manual-reset events steer it (g_hCommEvents): quit, suspend, firmware transfer, send.
 // Each pass waits for any of them (at most 5000 ms; the lowest index wins, so quit goes first)
 // and runs one exchange through the transactions the main view implements: with the send
-// event an ordinary exchange under g_csComm, then the waits it left (FinishTransact) and a
-// 5 ms pause without the lock, with the firmware event a
-// firmware exchange without the lock. The events stay set, so the chosen case repeats until
+// event an ordinary exchange (g_csComm held around the queue and the reply's handling, not
+// around the wait for the reply), then the waits it left (FinishTransact) and a 5 ms pause
+// without the lock, with the firmware event a firmware exchange without the lock. The events stay set, so the chosen case repeats until
 // the worker is stopped. The link state it reads: g_nLinkType, g_bUsbOpen, g_bNetOpen,
 // g_bUpdateDone (the firmware case goes idle), g_bAbortingUpdate and g_bNeedFirmware (the send
 // case goes idle).
@@ -45,7 +45,8 @@ public:
     // One ordinary exchange over USB HID, called without g_csComm: it takes the lock around
     // the queue and the reports, not around the wait for the reply.
     virtual void UsbTransact() = 0;
-    // One ordinary exchange over TCP; called with g_csComm held.
+    // One ordinary exchange over TCP, called without g_csComm: as over USB, the lock is taken
+    // around the queue and the reply's handling, not around the wait for the reply.
     virtual void NetTransact() = 0;
     // One exchange of the firmware update over USB HID / TCP; called without the lock.
     virtual void UsbTransactHex() = 0;

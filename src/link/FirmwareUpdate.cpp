@@ -120,6 +120,9 @@ void CFirmwareUpdate::QueueEnd(int index)
     std::unique_ptr<CSendData> end = BuildHexEndPacket(m_byMcuCheck);
     end->SetIndex(index);
     m_command.AddSendData(std::move(end));
+    // The transfer popup's bar ends where the update does (g_csComm held: it is the owner's).
+    if (g_pProgress)
+        g_pProgress->SetUpper(index);
 }
 
 void CFirmwareUpdate::QueueNextFirmwarePackets()

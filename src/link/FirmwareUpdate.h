@@ -10,7 +10,9 @@
 // only for answered steps; a rejected step (0x3A may be written four times over USB, twice over
 // the network) or one that stays unanswered ends the update with WM_LINK_LOST, which the main
 // view shows as the failure of the update. A failing transaction also sets the worker's
-// suspend event, so that it stops passing until the view stops it.
+// suspend event, so that it stops passing until the view stops it. Over the network the end
+// step is the exception: the processor restarts on it and cannot answer, so the update ends in
+// success once the step has been sent whole over a connection still open at the far end.
 //
 // Threads: LoadUpdateFile, the opens and EndUpdate run on the user-interface thread while no
 // worker runs; the transactions and the queue filling run on the comm worker.
@@ -44,7 +46,6 @@ constexpr double USB_LOADER_ENTRY_S = 1.0;   // the loader entry is repeated thi
 constexpr double NET_LOADER_ENTRY_S = 4.0;   // ... and over the network
 constexpr int USB_APPLY_RESTART_MS = 5000;   // the processor restarts into its loader
 constexpr int USB_LOADER_PAUSE_MS = 5;       // between two loader-entry reports
-constexpr int NET_END_WAIT_MS = 2000;        // for the answer to the end step over the network
 constexpr int HEX_MAX_ATTEMPTS = 2;          // every step is written at most twice ...
 constexpr int HEX_DSP_REQUEST_USB_ATTEMPTS = 4;  // ... except the DSP request over USB
 
@@ -110,7 +111,8 @@ public:
 private:
     // Appends with the next progress index (counting from the items queued already).
     void QueueIndexed(std::unique_ptr<CSendData> item, int& index);
-    // The end frame, with the index of the item queued before it.
+    // The end frame, with the index of the item queued before it; the transfer popup's bar
+    // gets the range 0..that index.
     void QueueEnd(int index);
     // Head item, its step and attempt count; FALSE when there is no head after a refill.
     // Called with g_csComm held.
@@ -124,7 +126,6 @@ private:
     int RestartAfterApply();
     // Network: close, forget a partial answer, connect again.
     void Reconnect();
-    int NetReadEnd();
     void ShowTip(const CString& cn, const CString& en);
     // Seconds of the program clock since a performance-counter value.
     static double SecondsSince(LONGLONG start);

@@ -91,9 +91,11 @@ int CFirmwareUpdate::NetWriteHex()
     }
 
     // The item goes out whole; after a failed send and a new connection it starts over once.
+    // Nothing answers the end step, so a connection the processor has already closed would take
+    // it without a word: it goes out only over one that is still open at the far end.
     for (int round = 0; round < 2; ++round) {
-        bool sent = true;
-        while (head->NextReport()) {
+        bool sent = head->GetCommand() != FW_STEP_END || !m_net.IsPeerGone();
+        while (sent && head->NextReport()) {
             if (!m_net.Send(g_byUsbOutReport, USB_REPORT_SIZE, 0)) {
                 sent = false;
                 break;
@@ -119,8 +121,12 @@ int CFirmwareUpdate::NetWriteHex()
 int CFirmwareUpdate::NetReadHex()
 {
     const int step = m_nCurHexCmd;
-    if (step == FW_STEP_END)
-        return NetReadEnd();
+    if (step == FW_STEP_END) {
+        // The processor starts its new firmware after the end step and cannot answer it: once
+        // the step has gone out whole, the update is done.
+        m_command.FinishFirmwareUpdate();
+        return 1;
+    }
     if (const int timeoutMs = HexStepRecvTimeoutMs(step))
         m_net.SetRecvTimeout(timeoutMs);
     if (step == FW_STEP_DSP_REQUEST)
@@ -131,6 +137,9 @@ int CFirmwareUpdate::NetReadHex()
             return 0;
         int count = 0;
         const int result = m_net.RecvReport(&count);
+        // A stop ended the wait: nothing to report and no new connection to make.
+        if (IsStopping())
+            return 0;
         if (result == NET_ERR_CONNRESET) {
             if (!Pause(CNet_Socket::RECONNECT_PAUSE_MS))
                 return 0;
@@ -165,30 +174,5 @@ int CFirmwareUpdate::NetReadHex()
         }
         if (reconnected)
             return 1;
-    }
-}
-
-int CFirmwareUpdate::NetReadEnd()
-{
-    m_net.SetRecvTimeout(NET_END_WAIT_MS);
-    for (;;) {
-        if (IsStopping())
-            return 0;
-        int count = 0;
-        m_net.RecvReport(&count);
-        if (count > 0) {
-            // An acknowledgement ends the update through the reply engine.
-            if (m_command.OnNetReceive(count))
-                return 1;
-            if (IsHeadRejected(FW_STEP_END)) {
-                Fail();
-                return 0;
-            }
-            continue;
-        }
-        // No answer within the wait (or the connection closed without one): nothing says the
-        // loader took the image, so the update has not succeeded.
-        Fail();
-        return 0;
     }
 }

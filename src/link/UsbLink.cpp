@@ -53,6 +53,7 @@ CUsbLink::~CUsbLink()
 
 BOOL CUsbLink::EnumHidDevices()
 {
+    CSingleLock lock(g_csComm);
     m_arrUsbDevices.clear();
     for (const HidDeviceInfo& info : m_backend.Enumerate())
         if (IsProcessorDevice(info))
@@ -67,6 +68,7 @@ BOOL CUsbLink::EnumHidDevices()
 
 BOOL CUsbLink::SelectUsbPath()
 {
+    CSingleLock lock(g_csComm);
     if (!m_strUsbPath.empty() && m_inUse.IsFree(m_strUsbPath))
         return TRUE;
     if (!EnumHidDevices())
@@ -100,6 +102,7 @@ BOOL CUsbLink::OpenUsbDevice()
 
 BOOL CUsbLink::ConnectUsb()
 {
+    CSingleLock lock(g_csComm);
     if (SelectUsbPath() && OpenUsbDevice()) {
         g_nLinkType = 1;
         return TRUE;
@@ -121,6 +124,7 @@ BOOL CUsbLink::ConnectUsb()
 
 BOOL CUsbLink::OpenUsbPath(const CString& path)
 {
+    CSingleLock lock(g_csComm);
     if (path.empty() || !m_inUse.IsFree(path) || !IsProcessorPresent(path))
         return FALSE;
     m_strUsbPath = path;
@@ -129,6 +133,8 @@ BOOL CUsbLink::OpenUsbPath(const CString& path)
 
 BOOL CUsbLink::ReopenUsb()
 {
+    // On the comm worker, while the window may list the devices on a hot-plug notice.
+    CSingleLock lock(g_csComm);
     CloseUsbHandle();
     // Our own claim would keep us from our own device.
     m_inUse.Release();

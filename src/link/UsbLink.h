@@ -71,7 +71,10 @@ public:
     // Releases the path this copy claimed (whatever the chosen path is now).
     void UnregisterUsbPath() { m_inUse.Release(); }
 
-    // ---- finding, opening and closing (user-interface thread) ----
+    // ---- finding, opening and closing (user-interface thread; the reconnect thread of an
+    // update and, after the apply step, the comm worker also connect) ----
+    // The chosen path and the device list change only under g_csComm: these members take it,
+    // and the window reads g_strUsbPath and g_arrUsbDevices under it.
     // Rebuilds the list of processors present. When there is none: empties the in-use list,
     // clears g_bUsbOpen and returns FALSE.
     BOOL EnumHidDevices();

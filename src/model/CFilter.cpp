@@ -37,6 +37,7 @@ CFilter::CFilter()
 
 void CFilter::SetFreq(int nHz, BOOL bFromUser)
 {
+    const CModelEdit edit;
     if (!bFromUser) {
         m_nFreq = nHz;
         m_nRefFreq = nHz;
@@ -70,6 +71,7 @@ void CFilter::SetFreq(int nHz, BOOL bFromUser)
 
 void CFilter::SetModified(int nValue)
 {
+    const CModelEdit edit;
     if (m_nFreq == m_nRefFreq) {
         m_nModified = nValue;
         return;
@@ -93,6 +95,7 @@ void CFilter::SetModified(int nValue)
 
 void CFilter::SetGainIndex(int n)
 {
+    const CModelEdit edit;
     m_dGain = n * 0.1 - 20;
     if (m_dGain != 0.0) {
         m_bBypass = 0;
@@ -108,6 +111,7 @@ void CFilter::SetGainIndex(int n)
 
 void CFilter::SetGain(double dDb)
 {
+    const CModelEdit edit;
     m_dGain = dDb;
     if (m_nCurveMode == 1)
         CalcHandleAndLabelRects();
@@ -117,6 +121,7 @@ void CFilter::SetGain(double dDb)
 
 void CFilter::SetBandwidthIndex(int n)
 {
+    const CModelEdit edit;
     m_dBandwidth = 0.05 + 0.01 * n;
     if (m_nCurveMode == 1)
         CalcBandwidthHandles();
@@ -126,6 +131,7 @@ void CFilter::SetBandwidthIndex(int n)
 
 void CFilter::SetBandwidthIndexDrag(int n)
 {
+    const CModelEdit edit;
     m_dBandwidth = 0.05 + 0.01 * n;
     if (m_nCurveMode == 1)
         CalcBandwidthHandlesAlt();
@@ -135,6 +141,7 @@ void CFilter::SetBandwidthIndexDrag(int n)
 
 void CFilter::SetBandwidth(double dOct)
 {
+    const CModelEdit edit;
     m_dBandwidth = dOct;
     if (m_nCurveMode == 1)
         CalcBandwidthHandles();
@@ -144,6 +151,7 @@ void CFilter::SetBandwidth(double dOct)
 
 void CFilter::SetSlope(int nSlope, BOOL bStamp)
 {
+    const CModelEdit edit;
     m_nSlope = nSlope;
     CalcResponse();
     if (bStamp)
@@ -152,6 +160,7 @@ void CFilter::SetSlope(int nSlope, BOOL bStamp)
 
 void CFilter::SetFilterClass(int nClass, BOOL bStamp)
 {
+    const CModelEdit edit;
     m_nClass = nClass;
     CalcResponse();
     if (bStamp)
@@ -160,6 +169,7 @@ void CFilter::SetFilterClass(int nClass, BOOL bStamp)
 
 void CFilter::SetType(int nType)
 {
+    const CModelEdit edit;
     m_nType = nType;
     if (nType == FILTER_LOW_PASS)
         m_nRefFreq = 20000;
@@ -177,6 +187,7 @@ void CFilter::ApplyShelfLimit()
 
 void CFilter::SetShelfType(int nSelector)
 {
+    const CModelEdit edit;
     switch (nSelector) {
     case 0: m_nType = FILTER_PEQ; break;
     case 1: m_nType = FILTER_LOW_SHELF; m_nSlope = 0; break;
@@ -193,6 +204,7 @@ void CFilter::SetShelfType(int nSelector)
 
 void CFilter::SetLowShelf(int nSlope)
 {
+    const CModelEdit edit;
     m_nType = FILTER_LOW_SHELF;
     m_nSlope = nSlope;
     ApplyShelfLimit();
@@ -203,6 +215,7 @@ void CFilter::SetLowShelf(int nSlope)
 
 void CFilter::SetHighShelf(int nSlope)
 {
+    const CModelEdit edit;
     m_nType = FILTER_HIGH_SHELF;
     m_nSlope = nSlope;
     ApplyShelfLimit();
@@ -215,6 +228,7 @@ void CFilter::SetHighShelf(int nSlope)
 
 void CFilter::SetBypass(BOOL bOn)
 {
+    const CModelEdit edit;
     bOn = bOn ? 1 : 0;
     if (m_bMute) {
         m_bMute = 0;
@@ -233,6 +247,7 @@ void CFilter::SetBypass(BOOL bOn)
 
 void CFilter::SetMute(BOOL bOn)
 {
+    const CModelEdit edit;
     if (bOn) {
         m_bSavedMute = m_bMute;
         m_bMute = bOn;
@@ -247,6 +262,7 @@ void CFilter::SetMute(BOOL bOn)
 
 void CFilter::ResetBand(int nHz)
 {
+    const CModelEdit edit;
     m_nFreq = nHz;
     m_nRefFreq = nHz;
     m_dBandwidth = 0.57;
@@ -259,12 +275,14 @@ void CFilter::ResetBand(int nHz)
 
 void CFilter::SetFreqLock(BOOL bLock)
 {
+    const CModelEdit edit;
     m_bFreqLock = bLock;
     CalcHandleAndLabelRects();
 }
 
 void CFilter::CopyFrom(const CFilter& other)
 {
+    const CModelEdit edit;
     m_nType = other.m_nType;
     m_nFreq = other.m_nFreq;
     m_nRefFreq = other.m_nFreq;

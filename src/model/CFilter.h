@@ -14,7 +14,8 @@
 // outside 20..20000 Hz is taken at the range's end when its record is unpacked.
 //
 // Thread: the pages and the graph change a filter on the user-interface thread; the change
-// scanner steps and packs it on the comm worker while holding g_csComm. No lock of its own.
+// scanner steps and packs it on the comm worker. Every change (setters, drags, SetModified)
+// holds g_csComm (CModelEdit), so an edit and its stamp are one step for the scanner.
 #pragma once
 
 #include "FilterResponse.h"

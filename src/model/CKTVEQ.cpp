@@ -1,6 +1,7 @@
 #include "CKTVEQ.h"
 
 #include "Convert.h"
+#include "Globals.h"
 
 #include <cstring>
 
@@ -219,6 +220,7 @@ void CKTVEQ::CalcBandCurve(int nEntry)
 
 void CKTVEQ::CopyBands(const CKTVEQ& other)
 {
+    const CModelEdit edit;
     const int n = GetSize() < other.GetSize() ? GetSize() : other.GetSize();
     for (int i = 0; i < n; ++i)
         m_arFilters[size_t(i)]->CopyFrom(*other.m_arFilters[size_t(i)]);
@@ -228,6 +230,7 @@ void CKTVEQ::CopyBands(const CKTVEQ& other)
 
 const EQBandRecord& CKTVEQ::GetBandPacket(int nEntry)
 {
+    const CModelEdit edit;
     m_record = EQBandRecord();
     const CFilter* f = GetAt(nEntry);
     if (!f)
@@ -244,6 +247,7 @@ const EQBandRecord& CKTVEQ::GetBandPacket(int nEntry)
 
 void CKTVEQ::SetBandPacket(const EQBandRecord& rec, int nEntry)
 {
+    const CModelEdit edit;
     CFilter* f = GetAt(nEntry);
     if (!f)
         return;

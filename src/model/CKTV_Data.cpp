@@ -33,6 +33,7 @@ void CKTV_Data::InitLinkTable()
 
 void CKTV_Data::ClearAllModified(int nPendingSys5)
 {
+    const CModelEdit edit;
     m_Effect.SetAllModified(0);
     m_MicRoute.SetAllModified(0);
     m_MusicRoute.SetAllModified(0);
@@ -43,6 +44,7 @@ void CKTV_Data::ClearAllModified(int nPendingSys5)
 
 void CKTV_Data::SetFromDevice(const BYTE* pImage, int nScene)
 {
+    const CModelEdit edit;
     if (!pImage)
         return;
     if (nScene == 0 || nScene == 6)
@@ -56,6 +58,7 @@ void CKTV_Data::SetFromDevice(const BYTE* pImage, int nScene)
 
 void CKTV_Data::PackAll()
 {
+    const CModelEdit edit;
     m_Effect.PutAllRecords();
     for (int i = 0; i < m_MicRoute.GetSize(); ++i)
         m_MicRoute.GetAt(i)->PutChannelRecords();

@@ -49,6 +49,7 @@ std::unique_ptr<CSendData> SendBand(Channel& channel, int nEntry)
 
 std::unique_ptr<CSendData> CKTV_Data::GetNextSendData()
 {
+    const CModelEdit edit;
     std::unique_ptr<CSendData> frame;
     if (g_bPendingSys5) {
         g_bPendingSys5 = 0;

@@ -92,6 +92,7 @@ void CKTV_OutData::CopyInputToLinked()
 
 void CKTV_OutData::SetLinkedLevel(int, int, short nGain, short, BYTE byEqMode, int)
 {
+    const CModelEdit edit;
     m_nGain = nGain;
     m_bGainMute = nGain == 0;
     if (byEqMode != m_byEqMode) {
@@ -103,6 +104,7 @@ void CKTV_OutData::SetLinkedLevel(int, int, short nGain, short, BYTE byEqMode, i
 
 void CKTV_OutData::SetLinkedLimit(short nThreshold, short nAttack, short nRelease)
 {
+    const CModelEdit edit;
     m_nLimitThreshold = nThreshold;
     m_nLimitAttack = nAttack;
     m_nLimitRelease = nRelease;
@@ -111,12 +113,14 @@ void CKTV_OutData::SetLinkedLimit(short nThreshold, short nAttack, short nReleas
 
 void CKTV_OutData::SetLinkedComp(const BYTE* pComp)
 {
+    const CModelEdit edit;
     std::memcpy(m_byComp, pComp, sizeof m_byComp);
     m_nLimitModified = g_bOnline;
 }
 
 void CKTV_OutData::SetLinkedInput(BYTE byLeft, BYTE byRight, BYTE byIn5)
 {
+    const CModelEdit edit;
     m_byInLeft = byLeft;
     m_byInRight = byRight;
     m_byIn5 = byIn5;
@@ -127,6 +131,7 @@ void CKTV_OutData::SetLinkedInput(BYTE byLeft, BYTE byRight, BYTE byIn5)
 
 void CKTV_OutData::SetGain(short nStep)
 {
+    const CModelEdit edit;
     m_nGain = nStep;
     m_bGainMute = nStep == 0;
     CopyLevelToLinked();
@@ -135,24 +140,28 @@ void CKTV_OutData::SetGain(short nStep)
 
 void CKTV_OutData::SetGainMute(BOOL bMute)
 {
+    const CModelEdit edit;
     m_bGainMute = bMute;
     m_nLevelModified = g_bOnline;
 }
 
 void CKTV_OutData::SetDelay(short nStep)
 {
+    const CModelEdit edit;
     m_nDelay = nStep;
     m_nLevelModified = g_bOnline;
 }
 
 void CKTV_OutData::SetOn(int nOn)
 {
+    const CModelEdit edit;
     m_byOn = BYTE(nOn);
     m_nLevelModified = g_bOnline;
 }
 
 void CKTV_OutData::SetPolarity(int nPolarity)
 {
+    const CModelEdit edit;
     m_byPolarity = BYTE(nPolarity);
     CopyLevelToLinked();
     m_nLevelModified = g_bOnline;
@@ -162,6 +171,7 @@ void CKTV_OutData::ApplyFreqLock() { LockBandFrequencies(m_Eq, m_byEqMode); }
 
 void CKTV_OutData::SetEqMode(BYTE byMode)
 {
+    const CModelEdit edit;
     m_byEqMode = byMode;
     ApplyFreqLock();
     CopyLevelToLinked();
@@ -170,6 +180,7 @@ void CKTV_OutData::SetEqMode(BYTE byMode)
 
 void CKTV_OutData::SetFiltersForType(int nType)
 {
+    const CModelEdit edit;
     CFilter* hp = GetHighPass();
     CFilter* lp = GetLowPass();
     // Types come from device blocks too: only 0..24 have a preset.
@@ -187,12 +198,14 @@ void CKTV_OutData::SetFiltersForType(int nType)
 
 void CKTV_OutData::SetSpeakerType(int nType)
 {
+    const CModelEdit edit;
     m_bySpeakerType = BYTE(nType);
     SetFiltersForType(nType);
 }
 
 void CKTV_OutData::SetSpeakerTypeKeepFilters(int nType)
 {
+    const CModelEdit edit;
     m_bySpeakerType = BYTE(nType);
     if (CFilter* hp = GetHighPass())
         hp->SetSlotIndex(IsTweeterType(nType) ? 11 : 12);
@@ -200,6 +213,7 @@ void CKTV_OutData::SetSpeakerTypeKeepFilters(int nType)
 
 void CKTV_OutData::SetSpeakerTypeWithFilters(int nType, const BYTE* pFiltersRecord)
 {
+    const CModelEdit edit;
     m_bySpeakerType = BYTE(nType);
     if (!pFiltersRecord)
         return;
@@ -216,6 +230,7 @@ void CKTV_OutData::SetSpeakerTypeWithFilters(int nType, const BYTE* pFiltersReco
 
 void CKTV_OutData::SetSpeakerTypeMarked(int nType)
 {
+    const CModelEdit edit;
     m_bySpeakerType = BYTE(nType);
     m_nLevelModified = 1;
 }
@@ -224,6 +239,7 @@ void CKTV_OutData::SetSpeakerTypeMarked(int nType)
 
 void CKTV_OutData::SetLimitThreshold(short nStep)
 {
+    const CModelEdit edit;
     if (nStep == m_nLimitThreshold)
         return;
     m_nLimitThreshold = nStep;
@@ -233,6 +249,7 @@ void CKTV_OutData::SetLimitThreshold(short nStep)
 
 void CKTV_OutData::SetLimitAttack(short nStep)
 {
+    const CModelEdit edit;
     if (nStep == m_nLimitAttack)
         return;
     m_nLimitAttack = nStep;
@@ -242,6 +259,7 @@ void CKTV_OutData::SetLimitAttack(short nStep)
 
 void CKTV_OutData::SetLimitRelease(short nStep)
 {
+    const CModelEdit edit;
     if (nStep == m_nLimitRelease)
         return;
     m_nLimitRelease = nStep;
@@ -253,6 +271,7 @@ void CKTV_OutData::SetLimitRelease(short nStep)
 // record of its own (mix records least of all).
 void CKTV_OutData::SetCompThreshold(int nValue)
 {
+    const CModelEdit edit;
     const int v = std::clamp(nValue, 0, COMP_LEVEL_MAX);
     m_byComp[0] = BYTE(v & 0xFF);
     m_byComp[1] = BYTE(v >> 8);
@@ -261,18 +280,21 @@ void CKTV_OutData::SetCompThreshold(int nValue)
 
 void CKTV_OutData::SetCompRatio(int nValue)
 {
+    const CModelEdit edit;
     m_byComp[2] = BYTE(std::clamp(nValue, COMP_RATIO_MIN, COMP_RATIO_MAX));
     CopyCompToLinked();
 }
 
 void CKTV_OutData::SetCompAttack(int nValue)
 {
+    const CModelEdit edit;
     m_byComp[3] = BYTE(std::clamp(nValue, 0, LIMIT_ATTACK_MAX));
     CopyCompToLinked();
 }
 
 void CKTV_OutData::SetCompRelease(int nValue)
 {
+    const CModelEdit edit;
     const int v = std::clamp(nValue, 0, RELEASE_CODE_MAX);
     m_byComp[4] = BYTE(v & 0xFF);
     m_byComp[5] = BYTE(v >> 8);
@@ -287,6 +309,7 @@ short CKTV_OutData::GetCompRelease() const { return short(m_byComp[4] | (m_byCom
 
 void CKTV_OutData::SetMixA(int n, BYTE byLevel)
 {
+    const CModelEdit edit;
     if (n >= 1 && n <= 8) {
         if (m_byMixA[n - 1] == byLevel)
             return;
@@ -306,6 +329,7 @@ BYTE CKTV_OutData::GetMixA(int n) const
 
 void CKTV_OutData::SetMixB(int n, BYTE byLevel)
 {
+    const CModelEdit edit;
     if (n < 1 || n > 8 || m_byMixB[n - 1] == byLevel)
         return;
     m_byMixB[n - 1] = byLevel;
@@ -322,6 +346,7 @@ BYTE CKTV_OutData::GetMixB(int n) const
 // The mute copies of the input selection change nothing in linked outputs, so none is made.
 void CKTV_OutData::SetInLeftMute(BOOL bMute)
 {
+    const CModelEdit edit;
     m_bInLeftMute = bMute;
     m_byInLeft = bMute ? 0 : 1;
     m_nInputModified = g_bOnline;
@@ -329,6 +354,7 @@ void CKTV_OutData::SetInLeftMute(BOOL bMute)
 
 void CKTV_OutData::SetInRightMute(BOOL bMute)
 {
+    const CModelEdit edit;
     m_bInRightMute = bMute;
     m_byInRight = bMute ? 0 : 1;
     m_nInputModified = g_bOnline;
@@ -336,12 +362,14 @@ void CKTV_OutData::SetInRightMute(BOOL bMute)
 
 void CKTV_OutData::SetIn5Mute(BOOL bMute)
 {
+    const CModelEdit edit;
     m_bIn5Mute = bMute;
     m_nInputModified = g_bOnline;
 }
 
 void CKTV_OutData::SetInLeft(BYTE byLevel)
 {
+    const CModelEdit edit;
     m_byInLeft = byLevel;
     CopyInputToLinked();
     m_nInputModified = g_bOnline;
@@ -349,6 +377,7 @@ void CKTV_OutData::SetInLeft(BYTE byLevel)
 
 void CKTV_OutData::SetInRight(BYTE byLevel)
 {
+    const CModelEdit edit;
     m_byInRight = byLevel;
     CopyInputToLinked();
     m_nInputModified = g_bOnline;
@@ -356,6 +385,7 @@ void CKTV_OutData::SetInRight(BYTE byLevel)
 
 void CKTV_OutData::SetIn5(BYTE byLevel)
 {
+    const CModelEdit edit;
     m_byIn5 = byLevel;
     CopyInputToLinked();
     m_nInputModified = g_bOnline;
@@ -363,6 +393,7 @@ void CKTV_OutData::SetIn5(BYTE byLevel)
 
 void CKTV_OutData::SetIn3(BYTE byLevel)
 {
+    const CModelEdit edit;
     m_byIn3 = byLevel;
     m_bIn3Mute = byLevel == 0;
     CopyInputToLinked();
@@ -371,6 +402,7 @@ void CKTV_OutData::SetIn3(BYTE byLevel)
 
 void CKTV_OutData::SetIn4(BYTE byLevel)
 {
+    const CModelEdit edit;
     m_byIn4 = byLevel;
     m_bIn4Mute = byLevel == 0;
     CopyInputToLinked();
@@ -379,24 +411,28 @@ void CKTV_OutData::SetIn4(BYTE byLevel)
 
 void CKTV_OutData::SetInBalance(BYTE byPercent)
 {
+    const CModelEdit edit;
     m_byInBalance = byPercent;
     m_nInputModified = g_bOnline;
 }
 
 void CKTV_OutData::SetInMask(BYTE byMask)
 {
+    const CModelEdit edit;
     m_byInMask = byMask;
     m_nInputModified = g_bOnline;
 }
 
 void CKTV_OutData::SetIn3Mute(BOOL bMute)
 {
+    const CModelEdit edit;
     m_bIn3Mute = bMute;
     m_nInputModified = g_bOnline;
 }
 
 void CKTV_OutData::SetIn4Mute(BOOL bMute)
 {
+    const CModelEdit edit;
     m_bIn4Mute = bMute;
     m_nInputModified = g_bOnline;
 }
@@ -417,6 +453,7 @@ void CKTV_OutData::SetChannelIndex(int nIndex)
 
 BOOL CKTV_OutData::SetName(const CString& strName)
 {
+    const CModelEdit edit;
     if (!CheckNameLength(strName, CHANNEL_NAME_SIZE))
         return FALSE;
     m_strName = strName;
@@ -428,6 +465,7 @@ BOOL CKTV_OutData::SetName(const CString& strName)
 
 void CKTV_OutData::SetAllModified(int v)
 {
+    const CModelEdit edit;
     m_nInputModified = v;
     m_nLevelModified = v;
     m_nLimitModified = v;
@@ -485,6 +523,7 @@ void CKTV_OutData::RecalcBandCurve(int nEntry)
 
 void CKTV_OutData::CopyEQAndLevel(const CKTV_OutData& other)
 {
+    const CModelEdit edit;
     m_Eq.CopyBands(other.m_Eq);
     m_nGain = other.m_nGain;
     m_bGainMute = other.m_bGainMute;
@@ -499,6 +538,7 @@ void CKTV_OutData::CopyEQAndLevel(const CKTV_OutData& other)
 
 void CKTV_OutData::CopyAll(const CKTV_OutData& other)
 {
+    const CModelEdit edit;
     CopyEQAndLevel(other);
     m_byPolarity = other.m_byPolarity;
     m_byOn = other.m_byOn;
@@ -509,6 +549,7 @@ void CKTV_OutData::CopyAll(const CKTV_OutData& other)
 
 void CKTV_OutData::CopyFrom(const CKTV_OutData& other)
 {
+    const CModelEdit edit;
     m_strName = other.m_strName;
     m_byOn = other.m_byOn;
     m_byPolarity = other.m_byPolarity;

@@ -16,8 +16,9 @@
 // byte, and every lookup made with such a value (speaker-type preset, link table row, record
 // of the channel's block) checks its range first.
 //
-// Thread: setters on the user-interface thread; scanner and packers on the comm worker while
-// it holds g_csComm. No lock of its own.
+// Thread: setters on the user-interface thread; scanner and packers on the comm worker. Every
+// setter, packer and loader holds g_csComm (CModelEdit) while it changes the channel, so an
+// edit and its stamp are one step for the scanner.
 #pragma once
 
 #include "CKTVEQ.h"

@@ -83,24 +83,28 @@ void CKTV_OutData::WriteLimitRecord()
 
 std::unique_ptr<CSendData> CKTV_OutData::PutNameRecord()
 {
+    const CModelEdit edit;
     WriteNameRecord();
     return RecordFrame(OUT_REC_NAME, TRUE);
 }
 
 std::unique_ptr<CSendData> CKTV_OutData::PutLevelRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     WriteLevelRecord();
     return RecordFrame(OUT_REC_LEVEL, bBuild);
 }
 
 std::unique_ptr<CSendData> CKTV_OutData::PutFiltersRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     WriteFiltersRecord();
     return RecordFrame(OUT_REC_FILTERS, bBuild);
 }
 
 std::unique_ptr<CSendData> CKTV_OutData::SendFiltersRecord()
 {
+    const CModelEdit edit;
     CFilter* filters[2] = {GetHighPass(), GetLowPass()};
     for (CFilter* f : filters) {
         if (f)
@@ -116,24 +120,28 @@ std::unique_ptr<CSendData> CKTV_OutData::SendFiltersRecord()
 
 std::unique_ptr<CSendData> CKTV_OutData::PutMixARecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     WriteMixARecord();
     return RecordFrame(OUT_REC_MIX_A, bBuild);
 }
 
 std::unique_ptr<CSendData> CKTV_OutData::PutMixBRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     WriteMixBRecord();
     return RecordFrame(OUT_REC_MIX_B, bBuild);
 }
 
 std::unique_ptr<CSendData> CKTV_OutData::PutLimitRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     WriteLimitRecord();
     return RecordFrame(OUT_REC_LIMIT, bBuild);
 }
 
 std::unique_ptr<CSendData> CKTV_OutData::PutBandRecord(int nBand, int nRecord)
 {
+    const CModelEdit edit;
     if (nBand < 0 || nBand >= GetFilterCount() - 2)
         return nullptr;
     BYTE* p = LiveRecord(nBand);
@@ -145,6 +153,7 @@ std::unique_ptr<CSendData> CKTV_OutData::PutBandRecord(int nBand, int nRecord)
 
 void CKTV_OutData::PutChannelRecords()
 {
+    const CModelEdit edit;
     for (int i = 0; i < GetFilterCount() - 2; ++i) {
         if (BYTE* p = LiveRecord(i))
             m_Eq.GetBandPacket(i).ToBytes(p);
@@ -192,6 +201,7 @@ void CKTV_OutData::GetMixBRecord(BYTE* pRecord) const
 
 void CKTV_OutData::LoadFromDevice(const BYTE* pBlock)
 {
+    const CModelEdit edit;
     if (!pBlock)
         return;
     for (int i = 0; i < GetFilterCount() - 2; ++i)
@@ -206,6 +216,7 @@ void CKTV_OutData::LoadFromDevice(const BYTE* pBlock)
 
 void CKTV_OutData::SetLevelRecord(const BYTE* pRecord)
 {
+    const CModelEdit edit;
     if (!pRecord)
         return;
     m_byOn = pRecord[0];
@@ -220,12 +231,14 @@ void CKTV_OutData::SetLevelRecord(const BYTE* pRecord)
 
 void CKTV_OutData::SetFiltersRecord(const BYTE* pRecord)
 {
+    const CModelEdit edit;
     if (pRecord)
         LoadCrossoverRecord(pRecord, GetHighPass(), GetLowPass());
 }
 
 void CKTV_OutData::SetLimitRecord(const BYTE* pRecord)
 {
+    const CModelEdit edit;
     if (!pRecord)
         return;
     m_nLimitThreshold = GetRecordWord(pRecord);
@@ -237,23 +250,27 @@ void CKTV_OutData::SetLimitRecord(const BYTE* pRecord)
 
 void CKTV_OutData::SetMixARecord(const BYTE* pRecord)
 {
+    const CModelEdit edit;
     if (pRecord)
         std::memcpy(m_byMixA, pRecord, RECORD_SIZE);
 }
 
 void CKTV_OutData::SetMixBRecord(const BYTE* pRecord)
 {
+    const CModelEdit edit;
     if (pRecord)
         std::memcpy(m_byMixB, pRecord, RECORD_SIZE);
 }
 
 void CKTV_OutData::SetMixBBytes(const BYTE* pLevels)
 {
+    const CModelEdit edit;
     SetMixBRecord(pLevels);
 }
 
 void CKTV_OutData::SetInputRecord(const BYTE* pLevels)
 {
+    const CModelEdit edit;
     if (!pLevels)
         return;
     m_byInLeft = pLevels[0];

@@ -21,24 +21,28 @@ CMusic_InData::CMusic_InData()
 
 void CMusic_InData::SetOn(int nOn)
 {
+    const CModelEdit edit;
     m_nOn = nOn;
     m_nVolumeModified = g_bOnline;
 }
 
 void CMusic_InData::SetPolarity(int nPolarity)
 {
+    const CModelEdit edit;
     m_nPolarity = nPolarity;
     m_nVolumeModified = g_bOnline;
 }
 
 void CMusic_InData::SetDelay(int nStep)
 {
+    const CModelEdit edit;
     m_nDelay = nStep;
     m_nVolumeModified = g_bOnline;
 }
 
 void CMusic_InData::SetVolume(int nStep)
 {
+    const CModelEdit edit;
     m_nVolume = nStep;
     m_nVolumeModified = g_bOnline;
 }
@@ -47,6 +51,7 @@ void CMusic_InData::ApplyFreqLock() { LockBandFrequencies(m_Eq, m_nEqMode); }
 
 void CMusic_InData::SetEqMode(int nMode)
 {
+    const CModelEdit edit;
     m_nEqMode = nMode;
     ApplyFreqLock();
     m_nVolumeModified = g_bOnline;
@@ -54,30 +59,35 @@ void CMusic_InData::SetEqMode(int nMode)
 
 void CMusic_InData::SetNoiseGate(int nStep)
 {
+    const CModelEdit edit;
     m_nNoiseGate = nStep;
     m_nNoiseGateModified = g_bOnline;
 }
 
 void CMusic_InData::SetThreshold(int nStep)
 {
+    const CModelEdit edit;
     m_nThreshold = nStep;
     m_nThresholdModified = g_bOnline;
 }
 
 void CMusic_InData::SetThresholdByte2(int n)
 {
+    const CModelEdit edit;
     m_nThresholdByte2 = n;
     m_nThresholdModified = g_bOnline;
 }
 
 void CMusic_InData::SetThresholdByte3(int n)
 {
+    const CModelEdit edit;
     m_nThresholdByte3 = n;
     m_nThresholdModified = g_bOnline;
 }
 
 BOOL CMusic_InData::SetName(const CString& strName)
 {
+    const CModelEdit edit;
     if (!CheckNameLength(strName, CHANNEL_NAME_SIZE))
         return FALSE;
     m_strName = strName;
@@ -89,6 +99,7 @@ BOOL CMusic_InData::SetName(const CString& strName)
 
 void CMusic_InData::SetAllModified(int v)
 {
+    const CModelEdit edit;
     m_nVolumeModified = v;
     m_nNameModified = v;
     m_nNoiseGateModified = v;
@@ -135,6 +146,7 @@ void CMusic_InData::RecalcBandCurve(int nEntry)
 
 void CMusic_InData::CopyFrom(const CMusic_InData& other)
 {
+    const CModelEdit edit;
     m_strName = other.m_strName;
     m_nVolume = other.m_nVolume;
     m_nOn = other.m_nOn;
@@ -163,6 +175,7 @@ std::unique_ptr<CSendData> CMusic_InData::RecordFrame(int nRecord, BOOL bBuild) 
 
 std::unique_ptr<CSendData> CMusic_InData::PutVolumeRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     // Byte 0 is not the channel's: it travels as the image holds it.
     if (BYTE* p = LiveRecord(31)) {
         p[1] = BYTE(m_nPolarity);
@@ -176,6 +189,7 @@ std::unique_ptr<CSendData> CMusic_InData::PutVolumeRecord(BOOL bBuild)
 
 std::unique_ptr<CSendData> CMusic_InData::PutFiltersRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     if (BYTE* p = LiveRecord(kMusicFiltersRecord))
         PutCrossoverRecord(p, GetHighPass(), GetLowPass());
     return RecordFrame(kMusicFiltersRecord, bBuild);
@@ -183,6 +197,7 @@ std::unique_ptr<CSendData> CMusic_InData::PutFiltersRecord(BOOL bBuild)
 
 std::unique_ptr<CSendData> CMusic_InData::PutNoiseGateRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     if (BYTE* p = LiveRecord(33))
         p[0] = BYTE(m_nNoiseGate);
     return RecordFrame(m_nNoiseGateRecord, bBuild);
@@ -190,6 +205,7 @@ std::unique_ptr<CSendData> CMusic_InData::PutNoiseGateRecord(BOOL bBuild)
 
 std::unique_ptr<CSendData> CMusic_InData::PutThresholdRecord(BOOL bBuild)
 {
+    const CModelEdit edit;
     if (BYTE* p = LiveRecord(34)) {
         PutRecordWord(p, m_nThreshold);
         p[2] = BYTE(m_nThresholdByte2);
@@ -200,18 +216,21 @@ std::unique_ptr<CSendData> CMusic_InData::PutThresholdRecord(BOOL bBuild)
 
 void CMusic_InData::WriteName()
 {
+    const CModelEdit edit;
     if (BYTE* p = LiveRecord(35))
         PutNameField(p, CHANNEL_NAME_SIZE, m_strName);
 }
 
 std::unique_ptr<CSendData> CMusic_InData::PutNameRecord()
 {
+    const CModelEdit edit;
     WriteName();
     return RecordFrame(m_nNameRecord, TRUE);
 }
 
 std::unique_ptr<CSendData> CMusic_InData::PutBandRecord(int nBand, int nRecord)
 {
+    const CModelEdit edit;
     BYTE* p = nBand >= 0 && nBand < GetBandCount() ? LiveRecord(nBand) : nullptr;
     if (!p)
         return nullptr;
@@ -221,6 +240,7 @@ std::unique_ptr<CSendData> CMusic_InData::PutBandRecord(int nBand, int nRecord)
 
 void CMusic_InData::PutChannelRecords()
 {
+    const CModelEdit edit;
     for (int i = 0; i < GetBandCount(); ++i) {
         if (BYTE* p = LiveRecord(i))
             m_Eq.GetBandPacket(i).ToBytes(p);
@@ -234,12 +254,14 @@ void CMusic_InData::PutChannelRecords()
 
 std::unique_ptr<CSendData> CMusic_InData::SendAll(int nScene)
 {
+    const CModelEdit edit;
     PutChannelRecords();
     return BuildWholeBlockPacket(nScene, BLOCK_MUSIC, m_nChannel, TRUE);
 }
 
 void CMusic_InData::LoadFromDevice(const BYTE* pBlock)
 {
+    const CModelEdit edit;
     if (!pBlock)
         return;
     for (int i = 0; i < GetBandCount(); ++i)
@@ -253,6 +275,7 @@ void CMusic_InData::LoadFromDevice(const BYTE* pBlock)
 
 void CMusic_InData::SetVolumeRecord(const BYTE* p)
 {
+    const CModelEdit edit;
     if (!p)
         return;
     m_nOn = p[3];
@@ -265,18 +288,21 @@ void CMusic_InData::SetVolumeRecord(const BYTE* p)
 
 void CMusic_InData::SetFiltersRecord(const BYTE* p)
 {
+    const CModelEdit edit;
     if (p)
         LoadCrossoverRecord(p, GetHighPass(), GetLowPass());
 }
 
 void CMusic_InData::SetNoiseGateRecord(const BYTE* p)
 {
+    const CModelEdit edit;
     if (p)
         m_nNoiseGate = p[0];
 }
 
 void CMusic_InData::SetThresholdRecord(const BYTE* p)
 {
+    const CModelEdit edit;
     if (!p)
         return;
     m_nThreshold = GetRecordWord(p);

@@ -9,8 +9,8 @@
 // The change scanner sends the volume record, the noise gate and the bands; the name, the
 // threshold and the crossovers reach the device only inside a whole block.
 //
-// Thread: setters on the user-interface thread; scanner and packers on the comm worker while
-// it holds g_csComm. No lock of its own.
+// Thread: setters on the user-interface thread; scanner and packers on the comm worker. Every
+// setter, packer and loader holds g_csComm (CModelEdit) while it changes the channel.
 #pragma once
 
 #include "CKTVEQ.h"

@@ -232,6 +232,7 @@ void CFilter::GetDragOffset(CPoint pt)
 
 BOOL CFilter::DragHandle(CPoint pt)
 {
+    const CModelEdit edit;
     if (m_nType == FILTER_HIGH_PASS || m_nType == FILTER_LOW_PASS)
         return 0;
     const int w = m_nGraphWidth;
@@ -277,6 +278,7 @@ BOOL CFilter::DragHandle(CPoint pt)
 
 BOOL CFilter::DragBandwidth(CPoint pt)
 {
+    const CModelEdit edit;
     const int x = pt.x - GRAPH_PLOT_LEFT;
     double bw;
     if (m_bLeftEdgeDrag)
@@ -297,6 +299,7 @@ BOOL CFilter::DragBandwidth(CPoint pt)
 
 BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge, bool bTweeterRule)
 {
+    const CModelEdit edit;
     int x = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;
     if (x <= 0 && bOffAtLeftEdge) {
         x = 0;

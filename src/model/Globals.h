@@ -20,6 +20,18 @@ extern std::atomic<int> g_nLinkType;
 // The global lock: guards the send queue, the scene images and the data classes.
 extern CCriticalSection g_csComm;
 
+// One change of the data classes, held from a setter's first store to its change stamp (and by
+// the packers, loaders and the change scanner): the scanner on the comm worker sees an edit
+// whole or not at all, so it never clears a stamp whose value it has not packed. It is
+// g_csComm, taken recursively, so a caller may hold the lock around several edits already.
+class CModelEdit {
+public:
+    CModelEdit() { g_csComm.Lock(); }
+    ~CModelEdit() { g_csComm.Unlock(); }
+    CModelEdit(const CModelEdit&) = delete;
+    CModelEdit& operator=(const CModelEdit&) = delete;
+};
+
 // Pending work for the change scanner (set by the main view, cleared by the scanner).
 extern int g_bPendingSys5;    // send system sub-command 5
 extern int g_bPendingSys2;    // send system sub-command 2

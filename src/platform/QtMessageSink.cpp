@@ -2,6 +2,7 @@
 
 #include "CWnd.h"
 #include "CWndWidget.h"
+#include "RaceAnnotations.h"
 #include "WindowRegistry.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,9 @@ bool CQtMessageSink::Post(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         key = m_nNext++;
         m_pending.emplace(key, Pending{hWnd, msg, wParam, lParam});
     }
-    QCoreApplication::postEvent(this, new PostedMessageEvent(key));
+    auto* event = new PostedMessageEvent(key);
+    RACE_RELEASE(event);
+    QCoreApplication::postEvent(this, event);
     return true;
 }
 
@@ -70,6 +73,8 @@ bool CQtMessageSink::IsUiThread() { return QThread::currentThread() == thread();
 
 void CQtMessageSink::customEvent(QEvent* event)
 {
+    // The poster's writes (the event itself among them) came before this, through Qt's queue.
+    RACE_ACQUIRE(event);
     if (event->type() != kPostedMessage)
         return;
     Pending m;

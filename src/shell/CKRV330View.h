@@ -322,6 +322,8 @@ public:
     // The connection-failure text of the current link type (nothing for other types), a
     // 2000 ms prompt; the USB one only while no firmware update runs.
     void ShowConnectFailure();
+    // The same for a link type given (the one a link had before it was closed).
+    void ShowConnectFailure(int nLinkType);
     void ShowUsbConnectFailure();
 
     // =========================================================================================

@@ -27,7 +27,15 @@ void ShowUpdateTip(const CString& cn, const CString& en)
 }
 }  // namespace
 
-BOOL CKRV330View::LoadUpdateFile() { return m_Link.GetFirmwareUpdate() ? m_Link.GetFirmwareUpdate()->LoadUpdateFile() : FALSE; }
+BOOL CKRV330View::LoadUpdateFile()
+{
+    CFirmwareUpdate* update = m_Link.GetFirmwareUpdate();
+    if (!update || !update->LoadUpdateFile())
+        return FALSE;
+    // The form's hidden bar counts the update's blocks.
+    m_Progress.SetRange(0, update->GetProgressCount());
+    return TRUE;
+}
 
 BOOL CKRV330View::OpenUsbForUpdate(const CString& path)
 {

@@ -412,7 +412,12 @@ void CKRV330View::ApplyLanguage()
     m_menuSettings.DestroyMenu();
     m_menuSettings.LoadMenu(IDR_MENU_SETTINGS);
 
-    if (g_bOnline && g_byCurScene == 0) {
+    BYTE curScene = 0;
+    {
+        CSingleLock lock(g_csComm);  // the change scanner clears it on the comm worker
+        curScene = g_byCurScene;
+    }
+    if (g_bOnline && curScene == 0) {
         const CString shown = m_btnSceneName.GetWindowText();
         if (g_bChinese && shown == g_strCustomName)
             m_btnSceneName.SetWindowText(g_strCustomNameCn);

@@ -144,8 +144,16 @@ BOOL CKRV330View::ConnectNet()
 
 LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 {
-    if (ConnectNet())
+    const bool bTypeSet = g_nLinkType != 0;
+    if (ConnectNet()) {
         PostMessage(WM_STOP_PING);
+        return 0;
+    }
+    // Refused because a link type is still set with nothing open (a network update waiting for
+    // its device): the watchdog tells only of a change to reachable, so it is asked to tell
+    // again, or no connect would follow once the type is cleared.
+    if (bTypeSet && !m_bLinked)
+        m_Link.GetNetSocket()->AskAgain();
     return 0;
 }
 
@@ -170,10 +178,13 @@ void CKRV330View::OnConnect()
     }
     // The USB devices that no running copy holds; the popups' USB entries index into this.
     g_arrUpgradeDevices.clear();
-    EnumHidDevices();
-    for (const std::string& path : g_arrUsbDevices)
-        if (IsUsbPathFree(path))
-            g_arrUpgradeDevices.push_back(path);
+    {
+        CSingleLock lock(g_csComm);  // the device list is the link's (see CUsbLink)
+        EnumHidDevices();
+        for (const std::string& path : g_arrUsbDevices)
+            if (IsUsbPathFree(path))
+                g_arrUpgradeDevices.push_back(path);
+    }
     const int n = int(g_arrUpgradeDevices.size());
     const BOOL bReachable = m_Link.GetNetSocket()->m_bReachable.load() ? TRUE : FALSE;
 
@@ -361,19 +372,21 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     if (!m_bLinked)
         return 0;
     StopComm(TRUE);
-    if (g_bUpdating) {
-        g_bUpdating = 0;
-        ReportUpdateFailed();
-        if (m_Link.GetFirmwareUpdate())
-            m_Link.GetFirmwareUpdate()->EndUpdate();
-    }
+    const BOOL bWasUpdating = g_bUpdating;
     g_bUpdating = 0;
+    if (bWasUpdating && m_Link.GetFirmwareUpdate())
+        m_Link.GetFirmwareUpdate()->EndUpdate();
     // A batch that the loss cut short never ends: its popup goes now, giving the view back.
     if (g_pDisplayDlg)
         g_pDisplayDlg->HideProgress();
-    ShowConnectFailure();
+    // Closed before any box: a box runs a message loop, and the watchdog's notice that the
+    // device answers again, handled in it, must find no link type left to refuse the connect.
+    const int nLinkType = g_nLinkType;
     CloseByLinkType();
     m_SendQueue.RemoveAllSendData();
+    if (bWasUpdating)
+        ReportUpdateFailed();
+    ShowConnectFailure(nLinkType);
     return 0;
 }
 
@@ -393,9 +406,11 @@ LRESULT CKRV330View::OnBatchDone(WPARAM, LPARAM)
     return 0;
 }
 
-void CKRV330View::ShowConnectFailure()
+void CKRV330View::ShowConnectFailure() { ShowConnectFailure(g_nLinkType.load()); }
+
+void CKRV330View::ShowConnectFailure(int nLinkType)
 {
-    switch (g_nLinkType.load()) {
+    switch (nLinkType) {
     case 1:
         ShowMessage(g_strUsbFailCn, g_strUsbFailEn, TIMED_PROMPT);
         break;
@@ -443,7 +458,12 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
     }
     if (nEventType != DBT_DEVICEREMOVECOMPLETE)
         return TRUE;
-    if (!SamePathIgnoringCase(pNotice->dbcc_name, g_strUsbPath) || g_nLinkType != 1) {
+    CString usbPath;
+    {
+        CSingleLock lock(g_csComm);  // the worker reopens the device after the apply step
+        usbPath = g_strUsbPath;
+    }
+    if (!SamePathIgnoringCase(pNotice->dbcc_name, usbPath) || g_nLinkType != 1) {
         EnumHidDevices();
         return TRUE;
     }

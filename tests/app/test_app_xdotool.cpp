@@ -1,6 +1,7 @@
 // build/orvane under a virtual X server, driven by real pointer clicks (xdotool) the way a new
 // user would try it: a click on output 6 moves the red frame of the current output there, the
-// settings menu's About item opens the about box, its language item switches the language there
+// settings menu's About item opens the about box (Escape closes it on the press, and the next
+// click on Settings still opens the menu), its language item switches the language there
 // and back (the choice saved each time), dragging the window's bare background moves the
 // caption-less window, and Exit asks its question and, answered No, ends the program.
 // (Minimise is not driven here: with no window manager on the virtual server nothing iconifies
@@ -30,19 +31,19 @@ PROG="$1"; GRAB="$2"; SHOTS="$3"; INI="$4"
 "$PROG" & P=$!
 W=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane$' | head -1)
 [ -n "$W" ] || { echo "WINDOW=none"; kill $P; exit 0; }
+# Generous limits: under a loaded machine a popup can take seconds to come up.
+waitfor() { for i in $(seq 1 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+# The first connection reads the device with the transfer popup up (the window is disabled
+# meanwhile): the user waits for it to go. It comes up a moment after the window, so it is
+# looked for at once (looked for later, it has come and gone and the wait runs to its limit).
+waitfor 'xdotool search --onlyvisible --name "^Data transmission$" >/dev/null 2>&1' || true
+waitfor '! xdotool search --onlyvisible --name "^Data transmission$" >/dev/null 2>&1' || true
 "$GRAB" "$SHOTS/xdotool_start.png" 30000 >/dev/null 2>&1
 eval $(xdotool getwindowgeometry --shell "$W")
 echo "START=$X,$Y"
 # The pointer rests on the control a moment before it acts, as a hand does (the skinned buttons
 # light up on entry).
 at() { ax=$1; ay=$2; shift 2; xdotool mousemove $((X + ax)) $((Y + ay)); sleep 0.3; [ $# -gt 0 ] && xdotool "$@"; }
-# Generous limits: under a loaded machine a popup can take seconds to come up.
-waitfor() { for i in $(seq 1 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
-
-# The first connection reads the device with the transfer popup up (the window is disabled
-# meanwhile): the user waits for it to go.
-waitfor 'xdotool search --onlyvisible --name "^Data transmission$" >/dev/null 2>&1' || true
-waitfor '! xdotool search --onlyvisible --name "^Data transmission$" >/dev/null 2>&1' || true
 # A first click on the window's bare background, as a hand settles on a new window.
 at 1125 18 click 1
 # Output 6's select button: the red frame goes from strip 1 to strip 6.
@@ -77,20 +78,32 @@ else
 fi
 A=$(timeout 20 xdotool search --sync --onlyvisible --name '^About$' | head -1)
 [ -n "$A" ] && echo "ABOUT=open" || echo "ABOUT=none"
-[ -n "$A" ] && xdotool key --window "$A" Escape
-waitfor '! xdotool search --onlyvisible --name "^About$" >/dev/null 2>&1' || true
+# Escape on the keyboard, as a person presses it, once the box has the focus: the box closes on
+# the press, and the release, as a real keyboard delivers it, goes to the main window that has the
+# focus by then. The next click on Settings must still open its menu.
+if [ -n "$A" ]; then
+  if waitfor '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$A" ]'; then
+    xdotool keydown Escape
+    waitfor '! xdotool search --onlyvisible --name "^About$" >/dev/null 2>&1' && echo "ABOUT_CLOSED_ON_PRESS=yes"
+    xdotool keyup Escape
+  else
+    echo "ABOUT_FOCUS=none"
+  fi
+fi
+waitfor '! xdotool search --onlyvisible --name "^About$" >/dev/null 2>&1' && echo "ABOUT_CLOSED=yes" || echo "ABOUT_CLOSED=no"
 
 # Settings menu, first item: the language, to Chinese and back to English. A menu that never
 # opened is said so, and closed, rather than clicked through.
 language() {
   settingsmenu
-  if [ -z "$MENU" ]; then echo "MENU=none"; xdotool key Escape; return 1; fi
+  if [ -z "$MENU" ]; then echo "MENU_$1=none"; xdotool key Escape; return 1; fi
+  echo "MENU_$1=open"
   at 100 45 click 1
 }
-language && waitfor 'grep -q "DspMcu.Language=Chinese" "$INI"' && echo "LANGUAGE=Chinese" || echo "LANGUAGE=$(grep -o "Language=.*" "$INI")"
+language AFTER_ABOUT && waitfor 'grep -q "DspMcu.Language=Chinese" "$INI"' && echo "LANGUAGE=Chinese" || echo "LANGUAGE=$(grep -o "Language=.*" "$INI")"
 sleep 0.5
 "$GRAB" "$SHOTS/xdotool_chinese.png" 30000 >/dev/null 2>&1
-language && waitfor 'grep -q "DspMcu.Language=English" "$INI"' && echo "LANGUAGE_BACK=English" || echo "LANGUAGE_BACK=$(grep -o "Language=.*" "$INI")"
+language BACK && waitfor 'grep -q "DspMcu.Language=English" "$INI"' && echo "LANGUAGE_BACK=English" || echo "LANGUAGE_BACK=$(grep -o "Language=.*" "$INI")"
 sleep 0.5
 
 # Drag the window by its background: 60 right, 40 down.
@@ -150,9 +163,14 @@ TEST(ProgramByPointer, AboutLanguageDragAndExitWorkFromTheWindowItself)
     const ScriptValues r = RunScript(config, shots, server.GetPort());
     server.Stop();
     ASSERT_NE(r.Get("START"), "<missing>") << "the window never showed";
-    EXPECT_EQ(r.Get("LANGUAGE"), "Chinese") << "settings menu: " << r.Get("MENU");
-    EXPECT_EQ(r.Get("LANGUAGE_BACK"), "English");
     EXPECT_EQ(r.Get("ABOUT"), "open");
+    EXPECT_EQ(r.Get("ABOUT_CLOSED_ON_PRESS"), "yes") << "focus on the box: " << r.Get("ABOUT_FOCUS");
+    EXPECT_EQ(r.Get("ABOUT_CLOSED"), "yes");
+    // The first click on Settings after the box closed on a press whose release went elsewhere.
+    EXPECT_EQ(r.Get("MENU_AFTER_ABOUT"), "open");
+    EXPECT_EQ(r.Get("LANGUAGE"), "Chinese");
+    EXPECT_EQ(r.Get("MENU_BACK"), "open");
+    EXPECT_EQ(r.Get("LANGUAGE_BACK"), "English");
     const auto start = r.Point("START");
     const auto moved = r.Point("MOVED");
     EXPECT_EQ(moved.first - start.first, 60);

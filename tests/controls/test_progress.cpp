@@ -119,4 +119,11 @@ TEST_F(ProgressTest, LinkSetsThePositionFromAnotherThreadThroughThePostedMessage
     EXPECT_EQ(bar.GetPos(), 0);  // the bar itself is only touched on its own thread
     ASSERT_TRUE(WaitUntil([this] { return bar.GetPos() == 110; }));
     EXPECT_EQ(PixelOf(Shot(), 254, 10), RGB(1, 0, 254));
+
+    // A new range from the other thread: the link holds its position within it at once, the
+    // bar follows on its own thread.
+    std::thread([progress] { progress->SetUpper(40); }).join();
+    EXPECT_EQ(progress->GetUpper(), 40);
+    EXPECT_EQ(progress->GetPos(), 40);
+    ASSERT_TRUE(WaitUntil([this] { return bar.GetRangeUpper() == 40; }));
 }

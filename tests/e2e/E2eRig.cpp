@@ -1,6 +1,7 @@
 #include "E2eRig.h"
 
 #include "CKRV330App.h"
+#include "CMessageBox.h"
 #include "CommWorker.h"
 #include "ControlGlobals.h"
 #include "Globals.h"
@@ -111,16 +112,32 @@ BOOL LoopbackReachability::PingDevice(const CString& deviceIp)
         ++foreignAddresses;
         return FALSE;
     }
+    ++pings;
     return answers.load() ? TRUE : FALSE;
 }
 
 MessageRecorder::MessageRecorder()
 {
     SetTimedMessageHook([this](const CString& text, int selector) {
-        std::lock_guard<std::mutex> lk(m_mutex);
-        m_shown.push_back({text, selector});
-        return IDOK;
+        {
+            std::lock_guard<std::mutex> lk(m_mutex);
+            m_shown.push_back({text, selector});
+        }
+        if (!m_bRun)
+            return IDOK;
+        if (m_beforeRun)
+            m_beforeRun({text, selector});
+        // The dialog itself, past the hook that its own DoModal would ask.
+        CMessageBox box(text, MB_OK, g_strProductName, selector);
+        box.CDialog::DoModal();
+        return int(box.m_nResult);
     });
+}
+
+void MessageRecorder::RunBoxes(std::function<void(const ShownMessage&)> beforeRun)
+{
+    m_bRun = true;
+    m_beforeRun = std::move(beforeRun);
 }
 
 MessageRecorder::~MessageRecorder() { SetTimedMessageHook({}); }

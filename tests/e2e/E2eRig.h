@@ -52,6 +52,7 @@ public:
     std::atomic<int> onSubnet{0};
     std::atomic<int> answers{0};
     std::atomic<int> foreignAddresses{0};  // calls about any other address: must stay 0
+    std::atomic<int> pings{0};             // pings of the loopback address
 
     BOOL IsDeviceOnSubnet(const CString& deviceIp) override;
     BOOL PingDevice(const CString& deviceIp) override;
@@ -63,17 +64,24 @@ struct ShownMessage {
     bool operator==(const ShownMessage& o) const { return text == o.text && selector == o.selector; }
 };
 
-// Records every message box while it exists.
+// Records every message box while it exists. By default a box answers at once; with
+// RunBoxes each one then runs as the program's real box does (its own modal loop, in which
+// posted messages and timers go on, until it closes itself or is answered), with the
+// recorder still catching any box shown meanwhile.
 class MessageRecorder {
 public:
     MessageRecorder();
     ~MessageRecorder();
     std::vector<ShownMessage> Shown() const;
     void Clear();
+    // beforeRun: called with each box, before it runs (user-interface thread).
+    void RunBoxes(std::function<void(const ShownMessage&)> beforeRun = {});
 
 private:
     mutable std::mutex m_mutex;
     std::vector<ShownMessage> m_shown;
+    bool m_bRun = false;
+    std::function<void(const ShownMessage&)> m_beforeRun;
 };
 
 class LinkRig {

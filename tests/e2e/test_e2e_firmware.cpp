@@ -1,7 +1,7 @@
-// A firmware update run through the main view over the fake HID backend: the view reopens the
-// processor in firmware mode, its worker writes every step to the emulated loader, and the end
-// step's notice closes the link with the success text. A file that is not an update file is
-// refused before anything is queued.
+// A firmware update run through the main view over the fake HID backend and over TCP: the view
+// reopens the processor in firmware mode, its worker writes every step to the emulated loader,
+// and the end step's notice closes the link with the success text. A file that is not an update
+// file is refused before anything is queued.
 #include "E2eRig.h"
 
 #include "../link/test_fw_kit.h"
@@ -22,8 +22,9 @@ using namespace fwkit;
 
 namespace {
 
-class E2eFirmwareTest : public ::testing::Test {
+class E2eFirmwareRig : public ::testing::Test {
 protected:
+    explicit E2eFirmwareRig(LinkRig::Door door) : rig(door) {}
     void SetUp() override
     {
         g_bChinese = 0;
@@ -49,7 +50,17 @@ protected:
 
     CModelUiRecorder ui;
     CEmuLoader loader;
-    LinkRig rig{LinkRig::Door::Usb};
+    LinkRig rig;
+};
+
+class E2eFirmwareTest : public E2eFirmwareRig {
+protected:
+    E2eFirmwareTest() : E2eFirmwareRig(LinkRig::Door::Usb) {}
+};
+
+class E2eNetFirmwareTest : public E2eFirmwareRig {
+protected:
+    E2eNetFirmwareTest() : E2eFirmwareRig(LinkRig::Door::Tcp) {}
 };
 
 }  // namespace
@@ -57,8 +68,11 @@ protected:
 TEST_F(E2eFirmwareTest, GoodFileIsWrittenAndEndsInSuccess)
 {
     const int body = 100;
-    g_strFirmwarePath = WriteFile("e2e-good.bin", ControllerFile(body));
+    const Bytes file = ControllerFile(body);
+    g_strFirmwarePath = WriteFile("e2e-good.bin", file);
     ASSERT_TRUE(rig.view->LoadUpdateFile());
+    // The form's hidden bar counts the blocks of a controller file: its length / 48.
+    EXPECT_EQ(rig.view->GetViewProgress().GetRangeUpper(), int(file.size()) / 48);
     ASSERT_TRUE(rig.view->OpenUsbForUpdate(rig.hid->GetPath()));
     EXPECT_EQ(g_bUpdating, 1);
 
@@ -101,4 +115,52 @@ TEST_F(E2eFirmwareTest, FileWithoutTagIsRefusedAndNothingIsQueued)
     EXPECT_EQ(g_bUpdating, 0);
     EXPECT_EQ(loader.GetMode(), CEmuLoader::EMode::Running);
     EXPECT_FALSE(rig.view->IsLinked());
+}
+
+// Over the network the processor restarts on the end step and cannot answer it: a loader that
+// stays silent there still ends in the view's success. A connection that goes, for good, before
+// the end step has gone out is the update's failure.
+TEST_F(E2eNetFirmwareTest, SilentEndStepIsASuccessAConnectionGoneBeforeItAFailure)
+{
+    constexpr int kBody = 100;
+    constexpr int kLastBlock = (kBody + 47) / 48;
+    const struct {
+        const char* name;
+        BYTE step;
+        int nth;
+        CEmuLoader::EFault fault;
+        bool deviceStaysAway;
+        std::vector<ShownMessage> shown;
+    } cases[] = {
+        {"gone before the end step", 0x38, kLastBlock, CEmuLoader::EFault::DropLink, true,
+         {{g_strUpdateFailedEn, 2001}, {"Connection failure!", 2000}}},
+        {"silent after the end step", 0x39, 1, CEmuLoader::EFault::Silent, false, {{g_strHexDoneEn, 2000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEmuLoader caseLoader;
+        caseLoader.SetApplyRestartMs(-1);
+        caseLoader.AddFault(c.step, c.nth, c.fault);
+        rig.emu.SetFirmwareSide(&caseLoader);
+        rig.messages.Clear();
+        g_bUpdateDone = 0;
+        g_strFirmwarePath = WriteFile("e2e-net.bin", ControllerFile(kBody));
+        ASSERT_TRUE(rig.view->LoadUpdateFile());
+        ASSERT_TRUE(rig.view->OpenNetForUpdate());
+        if (c.deviceStaysAway)
+            rig.reach.answers = 0;
+
+        const int endSteps = c.deviceStaysAway ? 0 : 1;
+        ASSERT_TRUE(PumpUntil([&] {
+            return rig.messages.Shown().size() >= c.shown.size() && caseLoader.GetStepCount(0x39) == endSteps;
+        }));
+        EXPECT_EQ(rig.messages.Shown(), c.shown);
+        EXPECT_EQ(g_bUpdateDone, c.deviceStaysAway ? 0 : 1);
+        EXPECT_FALSE(rig.view->IsLinked());
+        EXPECT_EQ(g_bUpdating, 0);
+        EXPECT_EQ(g_nLinkType, 0);
+        EXPECT_FALSE(rig.view->GetCommWorker().HasThread());
+        rig.emu.SetFirmwareSide(&loader);
+        rig.reach.answers = 1;
+    }
 }

@@ -1,7 +1,8 @@
-// A link that goes away under the view: the emulator closes its socket (and leaves the network),
-// or the USB device is pulled while nothing polls for removals. Either way the view hears
-// WM_LINK_LOST, shows the link type's connection-failure text once, and ends unlinked with an
-// empty queue; over the network the watchdog connects again once the device is back.
+// A link that goes away under the view: the emulator closes its socket (and leaves the network,
+// or stays pingable), or the USB device is pulled while nothing polls for removals. Either way
+// the view hears WM_LINK_LOST, closes the link, shows the link type's connection-failure text
+// once, and ends unlinked with an empty queue; over the network the watchdog connects again once
+// the device is back, also after a notice the view had to refuse.
 #include "E2eRig.h"
 
 #include "AppMessages.h"
@@ -51,6 +52,55 @@ TEST(LinkLoss, ClosedSocketIsReportedAndTheWatchdogReconnects)
     ExpectConnectSequence(rig);
     EXPECT_EQ(rig.messages.Shown(), lost);
     EXPECT_EQ(rig.reach.foreignAddresses, 0);
+}
+
+// The device stops taking connections but still answers a ping, and is back by the time the
+// failure box shows. The box runs its own message loop for its 2 s as the real one does; the
+// watchdog's notice that comes in meanwhile must find the link closed, so the view is linked
+// again with no click, within the watchdog's step.
+TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const int port = g_nDevicePort;
+    rig.messages.RunBoxes([&](const ShownMessage&) {
+        if (rig.server->IsRunning())
+            return;
+        rig.emu.ClearRequestLog();
+        rig.server->Start(port);
+    });
+
+    rig.server->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
+    ASSERT_TRUE(rig.WaitConnected());
+    EXPECT_EQ(rig.server->GetAcceptCount(), 1) << "one connect after the device came back";
+    EXPECT_EQ(g_nLinkType, 2);
+    ExpectConnectSequence(rig);
+    const std::vector<ShownMessage> lost = {{"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), lost);
+    EXPECT_EQ(rig.reach.foreignAddresses, 0);
+}
+
+// A network update waiting for its device leaves the link type set with nothing open, and the
+// view refuses the watchdog's notice then. The watchdog is asked to tell again, so once the type
+// is cleared (the wait given up) the view connects on its own.
+TEST(LinkLoss, NoticeRefusedWhileALinkTypeIsSetIsToldAgain)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.reach.answers = 0;  // nothing to find at start
+    rig.Start();
+    g_nLinkType = 2;
+    rig.reach.answers = 1;
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->GetNetSocket()->m_bReachable.load() != 0; }));
+    const int pings = rig.reach.pings;
+    ASSERT_TRUE(PumpUntil([&] { return rig.reach.pings > pings; })) << "the refused notice was not told again";
+    EXPECT_FALSE(rig.view->IsLinked());
+
+    g_nLinkType = 0;
+    ASSERT_TRUE(rig.WaitConnected());
+    ExpectConnectSequence(rig);
+    EXPECT_TRUE(rig.messages.Shown().empty());
 }
 
 TEST(LinkLoss, PulledUsbDeviceIsReportedAsALostLink)

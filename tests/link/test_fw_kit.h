@@ -1,11 +1,14 @@
 // Shared parts of the firmware update tests: update files made here, a progress bar and a
-// status line that record what the update shows, and the check of what they recorded.
+// status line that record what the update shows, the check of what they recorded, and the
+// comm worker's view of an update.
 //
 // The emulated loader reads a controller start record as the body length (little endian), so
 // every controller image made here starts with its body length.
 #pragma once
 
+#include "CommWorker.h"
 #include "FirmwareFile.h"
+#include "FirmwareUpdate.h"
 #include "LinkProgress.h"
 #include "LinkTexts.h"
 #include "TestEnv.h"
@@ -78,7 +81,8 @@ inline std::string WriteFile(const std::string& name, const Bytes& bytes)
     return path;
 }
 
-// The update dialog's bar: every position set, in order.
+// A bar of the update as the link sees it (the dialog's, the transfer popup's): every position
+// set, in order.
 class RecordingProgress : public ILinkProgress {
 public:
     explicit RecordingProgress(int upper) : m_upper(upper) {}
@@ -93,7 +97,17 @@ public:
         std::lock_guard<std::mutex> lk(m_mutex);
         return m_pos;
     }
-    int GetUpper() const override { return m_upper; }
+    int GetUpper() const override
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        return m_upper;
+    }
+    void SetUpper(int upper) override
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        m_upper = upper;
+        m_pos = std::min(m_pos, upper);
+    }
     std::vector<int> Positions() const
     {
         std::lock_guard<std::mutex> lk(m_mutex);
@@ -101,8 +115,8 @@ public:
     }
 
 private:
-    const int m_upper;
     mutable std::mutex m_mutex;
+    int m_upper;
     int m_pos = 0;
     std::vector<int> m_positions;
 };
@@ -146,5 +160,18 @@ inline void ExpectBarNeverFull(const RecordingProgress& bar)
     for (int p : bar.Positions())
         ASSERT_LT(p, bar.GetUpper());
 }
+
+// The main view's side of the comm worker, as far as an update goes.
+class HexTransactions : public ICommTransactions {
+public:
+    explicit HexTransactions(CFirmwareUpdate& update) : m_update(update) {}
+    void UsbTransact() override { ADD_FAILURE() << "ordinary transaction in firmware mode"; }
+    void NetTransact() override { ADD_FAILURE() << "ordinary transaction in firmware mode"; }
+    void UsbTransactHex() override { m_update.UsbTransactHex(); }
+    void NetTransactHex() override { m_update.NetTransactHex(); }
+
+private:
+    CFirmwareUpdate& m_update;
+};
 
 }  // namespace fwkit

@@ -1,7 +1,8 @@
 // The firmware update over TCP against the emulated processor on 127.0.0.1: every step of a
 // controller file and of a full file (whose processor drops the connection when it restarts
-// into its loader), a connection lost mid-transfer and carried on after a reconnect, and the
-// ways an update fails. Only the loopback address is ever used; reachability is faked.
+// into its loader), a connection lost mid-transfer and carried on after a reconnect, an end
+// step that needs no answer, and the ways an update fails. Only the loopback address is ever
+// used; reachability is faked.
 #include "test_fw_kit.h"
 #include "test_net_kit.h"
 
@@ -11,12 +12,17 @@
 #include "DeviceEmulator.h"
 #include "EmuLoader.h"
 #include "EmuTcpServer.h"
+#include "FirmwarePackets.h"
 #include "FirmwareState.h"
 #include "FirmwareUpdate.h"
 #include "LinkGlobals.h"
+#include "LinkKitWait.h"
 #include "LinkState.h"
 #include "ModelUi.h"
 #include "UsbLink.h"
+
+#include <chrono>
+#include <optional>
 
 using namespace fwkit;
 using namespace netkit;
@@ -105,8 +111,11 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
+    // The end step is not answered: the device takes it on its own thread after the update
+    // has already ended here.
     void ExpectSucceeded()
     {
+        EXPECT_TRUE(WaitUntil([this] { return loader.GetStepCount(0x39) == 1; }));
         EXPECT_EQ(g_bUpdateDone, 1);
         EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
         EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 1);
@@ -184,6 +193,44 @@ TEST_F(FirmwareNetTest, ConnectionLostMidTransferIsRetriedOnce)
     EXPECT_EQ(server.GetAcceptCount(), 2);
 }
 
+// Whatever the device does with the end step, the update is over once the step went out
+// whole: a processor that starts its new firmware cannot answer.
+TEST_F(FirmwareNetTest, EndStepSucceedsOnceSentWhateverTheDeviceDoesWithIt)
+{
+    const struct {
+        const char* name;
+        std::optional<CEmuLoader::EFault> fault;
+        int updates;  // what the loader made of it
+    } cases[] = {
+        {"answered", std::nullopt, 1},
+        {"silent", CEmuLoader::EFault::Silent, 0},
+        {"rejected", CEmuLoader::EFault::Reject, 0},
+        {"connection closed", CEmuLoader::EFault::DropLink, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEmuLoader caseLoader;
+        emu.SetFirmwareSide(&caseLoader);
+        caseLoader.SetApplyRestartMs(-1);
+        if (c.fault)
+            caseLoader.AddFault(0x39, 1, *c.fault);
+        sink.Clear();
+        Start(ControllerFile(500));
+        Run();
+        EXPECT_TRUE(WaitUntil([&] { return caseLoader.GetStepCount(0x39) == 1; }));
+        EXPECT_EQ(g_bUpdateDone, 1);
+        EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
+        EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 1);
+        EXPECT_EQ(tip.Texts().back(), g_strHexDoneEn);
+        EXPECT_EQ(bar->GetPos(), bar->GetUpper());
+        EXPECT_EQ(caseLoader.GetUpdateCount(), c.updates);
+        emu.SetFirmwareSide(&loader);
+        update.EndUpdate();
+        net.Close();
+        g_bUpdateDone = 0;
+    }
+}
+
 namespace {
 
 struct NetFailCase {
@@ -210,11 +257,74 @@ TEST_P(FirmwareNetFailTest, EndsInOneLinkLostAndNeverInSuccess)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FirmwareNetFailTest,
-    ::testing::Values(NetFailCase{"RejectedEndStep", 0x39, {1}, CEmuLoader::EFault::Reject},
-                      // Silence at the end step is no acknowledgement: the loader may not have
-                      // taken the image, so the update must not report success.
-                      NetFailCase{"EndStepUnanswered", 0x39, {1}, CEmuLoader::EFault::Silent},
-                      NetFailCase{"EndStepClosedWithoutAnswer", 0x39, {1}, CEmuLoader::EFault::DropLink},
-                      NetFailCase{"RejectedDataBlock", 0x38, {3}, CEmuLoader::EFault::Reject},
+    ::testing::Values(NetFailCase{"RejectedDataBlock", 0x38, {3}, CEmuLoader::EFault::Reject},
                       NetFailCase{"ConnectionLostTwice", 0x38, {2, 3}, CEmuLoader::EFault::DropLink}),
     [](const ::testing::TestParamInfo<NetFailCase>& info) { return info.param.name; });
+
+// The connection goes before the end step has gone out, and the device does not come back: the
+// update has failed, whether the last block was left unanswered or answered just before.
+TEST_F(FirmwareNetTest, ConnectionGoneBeforeTheEndStepIsAFailure)
+{
+    constexpr int kLastBlock = (500 + 47) / 48;
+    const struct {
+        const char* name;
+        CEmuLoader::EFault fault;
+    } cases[] = {
+        {"last block unanswered", CEmuLoader::EFault::DropLink},
+        {"last block answered", CEmuLoader::EFault::AnswerThenDropLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEmuLoader caseLoader;
+        emu.SetFirmwareSide(&caseLoader);
+        caseLoader.SetApplyRestartMs(-1);
+        caseLoader.AddFault(0x38, kLastBlock, c.fault);
+        sink.Clear();
+        g_hCommEvents[COMM_EVENT_SUSPEND].ResetEvent();
+        const int closedBefore = server.GetClosedCount();
+        Start(ControllerFile(500));
+        reach.answers = 0;  // gone for good: no new connection
+        while (caseLoader.GetStepCount(0x38) < kLastBlock && g_bNetOpen && !g_hCommEvents[COMM_EVENT_SUSPEND].IsSet())
+            update.NetTransactHex();
+        // The device has closed its end before the program writes the end step.
+        ASSERT_TRUE(server.WaitForClosedCount(closedBefore + 1, kWaitMs));
+        Run();
+
+        EXPECT_EQ(caseLoader.GetStepCount(0x39), 0);
+        EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 1);
+        EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 0);
+        EXPECT_EQ(g_bUpdateDone, 0);
+        EXPECT_FALSE(TipShowed(g_strHexDoneEn));
+        ExpectBarNeverFull(*bar);
+        emu.SetFirmwareSide(&loader);
+        update.EndUpdate();
+        net.Close();
+        reach.answers = 1;
+    }
+}
+
+// The processor erases its DSP image in silence for up to 50 s. Quitting meanwhile stops the
+// real worker at once: the wait for the answer ends because of the stop, not because its time
+// ran out (no new connection, no lost link, the step not written again).
+TEST_F(FirmwareNetTest, StopDuringTheSilentEraseEndsTheWaitAtOnce)
+{
+    loader.SetApplyRestartMs(-1);
+    loader.AddFault(0x3A, 1, CEmuLoader::EFault::Silent);
+    Start(FullFile(200));
+    HexTransactions tx(update);
+    CCommWorker worker(tx);
+    ASSERT_TRUE(worker.StartWorker(TRUE));
+    ASSERT_TRUE(WaitUntil([this] { return loader.GetStepCount(0x3A) == 1 && TipShowed(kEraseText); }, kWaitMs));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(worker.StopWorker(TRUE));
+    const auto stopMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("stop_ms", int(stopMs));
+
+    EXPECT_LT(stopMs, HexStepRecvTimeoutMs(0x3A) / 2) << "the stop had to wait for the step's time-out";
+    EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
+    EXPECT_EQ(server.GetAcceptCount(), 1);
+    EXPECT_EQ(loader.GetStepCount(0x3A), 1);
+    EXPECT_EQ(g_bUpdateDone, 0);
+}

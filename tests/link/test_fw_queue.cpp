@@ -10,6 +10,7 @@
 #include "FirmwareState.h"
 #include "FirmwareUpdate.h"
 #include "Globals.h"
+#include "LinkGlobals.h"
 #include "ModelUi.h"
 #include "UsbLink.h"
 
@@ -167,6 +168,36 @@ TEST_F(FirmwareQueueTest, DspOnlyFileEndsItsDspPartWithTheImageCheck)
     EXPECT_EQ(items.back().frame, ExpectedFrame(0x39, {CheckOf(DspImage())}));
     EXPECT_EQ(items.back().index, items[items.size() - 2].index);
     EXPECT_NE(items.back().index, 0) << "the end step must move the bar";
+}
+
+// When the end step is queued the transfer popup's bar gets the range 0..its index.
+TEST_F(FirmwareQueueTest, EndStepSetsTheTransferBarRangeToItsIndex)
+{
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"controller only", ControllerFile(500)},
+        {"DSP and controller", FullFile(100)},
+        {"DSP only", FullFile(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingProgress bar(999);
+        {
+            CSingleLock lock(g_csComm);
+            g_pProgress = &bar;
+        }
+        const std::vector<Item> items = LoadAndDrain(c.file);
+        {
+            CSingleLock lock(g_csComm);
+            g_pProgress = nullptr;
+        }
+        ASSERT_FALSE(items.empty());
+        ASSERT_EQ(items.back().step, 0x39);
+        EXPECT_EQ(bar.GetUpper(), items.back().index);
+        m_update.EndUpdate();
+    }
 }
 
 TEST_F(FirmwareQueueTest, EndedUpdateQueuesNothingAndItsStepIsIdle)

@@ -280,23 +280,6 @@ TEST_F(FirmwareUsbTest, DspRequestRejectedTwiceIsWrittenAgain)
     EXPECT_EQ(bench.sink.CountPosted(WM_UPDATE_STEP_DONE), 1);
 }
 
-namespace {
-
-// The main view's side of the worker, as far as the update goes.
-class HexTransactions : public ICommTransactions {
-public:
-    explicit HexTransactions(CFirmwareUpdate& update) : m_update(update) {}
-    void UsbTransact() override { ADD_FAILURE() << "ordinary transaction in firmware mode"; }
-    void NetTransact() override { ADD_FAILURE() << "ordinary transaction in firmware mode"; }
-    void UsbTransactHex() override { m_update.UsbTransactHex(); }
-    void NetTransactHex() override { m_update.NetTransactHex(); }
-
-private:
-    CFirmwareUpdate& m_update;
-};
-
-}  // namespace
-
 TEST_F(FirmwareUsbTest, CommWorkerRunsTheUpdateAndGoesIdleWhenItIsDone)
 {
     HexTransactions transactions(update);

@@ -10,9 +10,11 @@
 #include "DeviceEmulator.h"
 #include "EmuTcpServer.h"
 #include "LinkGlobals.h"
+#include "LinkKitWait.h"
 #include "LinkState.h"
 #include "SceneImage.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -517,4 +519,40 @@ TEST_F(NetLinkTest, WatchdogBringsTheLinkBackAfterALoss)
     Transact();
     EXPECT_EQ(m_command.GetSendDataCount(), 0);
     EXPECT_EQ(m_emu->GetRequestLog().back(), frame);
+}
+
+// While the real comm worker waits for a reply that does not come, the window takes the lock
+// (an edit, a send) without waiting for the device, and a stop ends the wait at once instead of
+// after the receive time-out: no new connection, no lost link, the request kept for the next.
+TEST_F(NetLinkTest, WaitForAReplyHoldsNoLockAndEndsAtAStop)
+{
+    ASSERT_TRUE(Open());
+    // A long time-out, so that only the stop can end the wait however slow this machine is.
+    constexpr int kRecvTimeoutMs = 60000;
+    ASSERT_TRUE(m_net->SetRecvTimeout(kRecvTimeoutMs));
+    m_emu->DropReplies(1);
+    const Bytes frame = QueuePoll();
+
+    NetOnlyTransactions tx(*m_net);
+    CCommWorker worker(tx);
+    g_nLinkType = 2;
+    worker.StartWorker(FALSE);
+    ASSERT_TRUE(m_emu->WaitForRequests(1, kWaitMs));
+
+    ASSERT_TRUE(WaitUntil([] { return g_csComm.TryLock(); }));
+    EXPECT_TRUE(m_net->IsOpen()) << "the lock came free only after the wait had given up";
+    EXPECT_EQ(m_command.GetSendDataCount(), 1);
+    g_csComm.Unlock();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(worker.StopWorker(TRUE));
+    const auto stopMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("stop_ms", int(stopMs));
+    EXPECT_LT(stopMs, kRecvTimeoutMs / 2) << "the stop had to wait for the receive time-out";
+    g_nLinkType = 0;
+    EXPECT_TRUE(PostedToView(m_sink).empty());
+    EXPECT_EQ(m_server->GetAcceptCount(), 1);
+    EXPECT_EQ(m_emu->GetRequestLog(), std::vector<Bytes>{frame});
+    EXPECT_EQ(m_command.GetSendDataCount(), 1);
 }

@@ -69,6 +69,11 @@ public:
     }
     int GetPos() const override { return m_pos; }
     int GetUpper() const override { return m_upper; }
+    void SetUpper(int upper) override
+    {
+        m_upper = upper;
+        m_pos = std::min(m_pos, upper);
+    }
 
     int sets = 0;
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,3 +255,30 @@ TEST(UsbHidapi, MissingDeviceDoesNotOpen)
 }
 
 }  // namespace
+
+// After the apply step of an update the comm worker opens the restarted processor again while
+// the window lists the devices on a hot-plug notice. Both change the chosen path and the device
+// list; under the one lock a reader never sees the path half way through a reopen.
+TEST(UsbDevices, ReopenOnTheWorkerAndListingOnTheWindowShareTheLock)
+{
+    CUsbTestBench bench;
+    ASSERT_TRUE(bench.link->ConnectUsb());
+    const std::string path = g_strUsbPath;
+    constexpr int kRounds = 100;
+
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i)
+            bench.link->ReopenUsb();
+    });
+    int seenOther = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        bench.link->EnumHidDevices();
+        CSingleLock lock(g_csComm);
+        seenOther += g_strUsbPath != path || g_arrUsbDevices != std::vector<std::string>{path};
+    }
+    worker.join();
+    EXPECT_EQ(seenOther, 0);
+    EXPECT_EQ(g_strUsbPath, path);
+    EXPECT_TRUE(bench.link->IsDeviceOpen());
+    EXPECT_TRUE(IsClaimed(path));
+}

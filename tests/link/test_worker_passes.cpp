@@ -150,15 +150,15 @@ TEST_F(WorkerTest, EachCaseRunsTheTransactionOfItsLink)
     }
 }
 
-TEST_F(WorkerTest, SendEventRepeatsExchangesTcpOnesUnderTheLock)
+TEST_F(WorkerTest, SendEventRepeatsExchangesWithoutHoldingTheLockAroundThem)
 {
-    // A TCP exchange runs under the worker's g_csComm; a USB one takes the lock itself around
-    // all but its wait for the reply, so the worker does not hold it there.
+    // Both transports take g_csComm themselves around all but their wait for the reply, so the
+    // worker does not hold it there: an edit in the window never waits for the device.
     struct Case {
         int linkType;
         bool workerHoldsLock;
     };
-    for (const Case& c : {Case{2, true}, Case{1, false}}) {
+    for (const Case& c : {Case{2, false}, Case{1, false}}) {
         SCOPED_TRACE(c.linkType);
         g_nLinkType = c.linkType;
         g_bNetOpen = c.linkType == 2 ? 1 : 0;

@@ -74,6 +74,12 @@ CEmuOutcome CEmuLoader::OnFirmwareStep(const CEmuFrame& request)
     if (fault != m_faults.end()) {
         const EFault kind = fault->second;
         m_faults.erase(fault);
+        if (kind == EFault::AnswerThenDropLink) {
+            // As a restart does: the answer goes out, then the link goes.
+            CEmuOutcome out = ServeStep(request);
+            out.nRestartMs = 0;
+            return out;
+        }
         CEmuOutcome out;
         if (kind == EFault::Reject)
             out.reply = MakeEmuReject(request);
@@ -81,7 +87,12 @@ CEmuOutcome CEmuLoader::OnFirmwareStep(const CEmuFrame& request)
             out.bDropLink = true;
         return out;
     }
+    return ServeStep(request);
+}
 
+CEmuOutcome CEmuLoader::ServeStep(const CEmuFrame& request)
+{
+    const BYTE step = request.Channel();
     const int n = request.PayloadLength();
     const BYTE* p = request.Payload();
     const bool inLoader = m_eMode == EMode::Loader;

@@ -22,7 +22,8 @@
 //   0x3C  DSP end: 'Q'.
 // Every step but 0xFF and 0x36 is rejected outside the loader.
 //
-// Faults for tests: reject, leave unanswered, or drop the link at the n-th time a step comes.
+// Faults for tests: reject, leave unanswered, drop the link without an answer, or answer and
+// then drop the link, at the n-th time a step comes.
 //
 // Thread: the emulator calls the IEmuFirmwareSide members with itself locked; the accessors
 // may be called from any thread (one lock of its own guards everything).
@@ -43,7 +44,7 @@ constexpr BYTE EMU_CHECK_SEED = 0x12;
 class CEmuLoader : public IEmuFirmwareSide {
 public:
     enum class EMode { Running, EntryAsked, Loader, Updated };
-    enum class EFault { Reject, Silent, DropLink };
+    enum class EFault { Reject, Silent, DropLink, AnswerThenDropLink };
 
     void OnRawBytes(const BYTE* data, size_t n) override;
     CEmuOutcome OnFirmwareStep(const CEmuFrame& request) override;
@@ -67,6 +68,8 @@ public:
 
 private:
     CEmuOutcome Answer(const CEmuFrame& request, bool ok) const;
+    // The loader's own handling of one step (m_mutex held).
+    CEmuOutcome ServeStep(const CEmuFrame& request);
     bool EndCheckMatches(BYTE check) const;
 
     mutable std::mutex m_mutex;  // guards everything below

@@ -18,6 +18,8 @@ public:
     virtual ~ILinkProgress() = default;
     // New position in 0..upper (larger values are clamped to the upper bound); any thread.
     virtual void SetPos(int pos) = 0;
+    // New range 0..upper; the position is held within it. Any thread.
+    virtual void SetUpper(int upper) = 0;
     // Current position and upper bound as last set; any thread, never blocks.
     virtual int GetPos() const = 0;
     virtual int GetUpper() const = 0;

@@ -41,6 +41,7 @@ public:
     void SetPos(int pos) override { m_pos = std::clamp(pos, 0, 100); }
     int GetPos() const override { return m_pos; }
     int GetUpper() const override { return 100; }
+    void SetUpper(int) override {}
 
 private:
     int m_pos = 0;
