@@ -13,7 +13,7 @@
 #include "PresetFile.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

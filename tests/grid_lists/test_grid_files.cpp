@@ -7,7 +7,7 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "PrinterDC.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "ModelUi.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestEnv.h"
 #include "UsbLink.h"
 

@@ -2,7 +2,7 @@
 // everything else is refused at once, the named pipe above all, which an ordinary open would
 // wait on until some writer came.
 #include "RegularFile.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "CWinApp.h"
 #include "Clock.h"
 #include "Globals.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestEnv.h"
 
 #include <QApplication>
