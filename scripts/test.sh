@@ -27,7 +27,9 @@ stage_done() {
     stage_cpu=$cpu
 }
 
-scripts/setup.sh -DORVANE_WERROR=ON
+# Line tables only (-g1): a backtrace still names function and line, and the build takes a
+# quarter less time than with the full debug information.
+scripts/setup.sh -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 status=0
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 || status=1
 stage_done "build and tests"
