@@ -21,6 +21,8 @@
 #include "CKTV_OutData.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 
@@ -95,6 +97,16 @@ void PumpFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void PickMenuEntryByKeys(QWidget* menu, int n)
+{
+    for (int i = 0; i <= n; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &down);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &enter);
 }
 
 BOOL LoopbackReachability::IsDeviceOnSubnet(const CString& deviceIp)

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace e2e {
 
 constexpr int kWaitMs = 30000;
@@ -45,6 +47,9 @@ Frame PollFrame();
 bool PumpUntil(const std::function<bool()>& done, int limitMs = kWaitMs);
 // Pumps the loop for ms, so that messages already on their way are handled.
 void PumpFor(int ms);
+// Chooses entry n (0 the first) of an open popup menu as a user does by keys: Down n + 1 times
+// (the first Down lights the first entry), then Enter.
+void PickMenuEntryByKeys(QWidget* menu, int n);
 
 // Adapters and ping as the test sets them, for the loopback address only.
 class LoopbackReachability : public IReachability {

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -240,12 +239,7 @@ TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
                 return;
             chosen = items[size_t(c.entry)]->text().toStdString();
             watcher.start();
-            for (int i = 0; i <= c.entry; ++i) {
-                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-                QCoreApplication::sendEvent(menu, &down);
-            }
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(menu, &enter);
+            PickMenuEntryByKeys(menu, c.entry);
         });
         rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_MENU, BN_CLICKED),
                               LPARAM(rig.view->GetDlgItem(IDC_SETTINGS_MENU)->GetSafeHwnd()));

@@ -26,7 +26,6 @@
 #include "Texts.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -51,12 +50,7 @@ void ChooseFromNextPopup(int k, std::vector<CString>* entries)
             return;
         for (QAction* a : menu->actions())
             entries->push_back(a->text().toStdString());
-        for (int i = 0; i <= k; ++i) {
-            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-            QCoreApplication::sendEvent(menu, &down);
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(menu, &enter);
+        PickMenuEntryByKeys(menu, k);
     });
 }
 

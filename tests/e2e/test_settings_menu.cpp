@@ -8,7 +8,6 @@
 #include "LinkGlobals.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -63,13 +62,7 @@ TEST(SettingsMenu, FirmwareItemRunsTheUpdateDialogAndClearsTheUpdateStateAfterIt
             if (!a->isSeparator())
                 entries.push_back(a->text().toStdString());
         watcher.start();
-        // Down twice: the first entry, then the second, "Firmware Update".
-        for (int i = 0; i < 2; ++i) {
-            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-            QCoreApplication::sendEvent(menu, &down);
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(menu, &enter);
+        PickMenuEntryByKeys(menu, 1);  // the second entry, "Firmware Update"
     });
     rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_MENU, BN_CLICKED),
                           LPARAM(rig.view->GetDlgItem(IDC_SETTINGS_MENU)->GetSafeHwnd()));
