@@ -172,13 +172,24 @@ size_t CountRequests(const CDeviceEmulator& emu, BYTE code, BYTE type, BYTE chan
 }
 
 // The band's gain code in the device's live scene.
-int StoredGainCode(const CDeviceEmulator& emu)
+// The little-endian word at a record's byte; -1 past its end.
+int Word(const std::vector<BYTE>& record, int at)
+{
+    return size_t(at) + 1 < record.size() ? record[size_t(at)] | record[size_t(at) + 1] << 8 : -1;
+}
+
+// One output's record in the device's live scene; empty when the scene is not there.
+std::vector<BYTE> StoredRecord(const CDeviceEmulator& emu, int nChannel, int nRecord)
 {
     const std::vector<BYTE> scene = emu.GetScene(0);
-    const size_t at = EMU_OUTPUT_OFFSET + size_t(kChannel) * EMU_OUTPUT_RECORDS * EMU_RECORD_SIZE +
-                      size_t(kBand) * EMU_RECORD_SIZE;
-    return scene.size() < at + EMU_RECORD_SIZE ? -1 : scene[at + 2] | scene[at + 3] << 8;
+    const size_t at = EMU_OUTPUT_OFFSET + size_t(nChannel) * EMU_OUTPUT_RECORDS * EMU_RECORD_SIZE +
+                      size_t(nRecord) * EMU_RECORD_SIZE;
+    if (scene.size() < at + EMU_RECORD_SIZE)
+        return {};
+    return std::vector<BYTE>(scene.begin() + long(at), scene.begin() + long(at + EMU_RECORD_SIZE));
 }
+
+int StoredGainCode(const CDeviceEmulator& emu) { return Word(StoredRecord(emu, kChannel, kBand), 2); }
 
 int LastBandWrite(const CDeviceEmulator& emu)
 {
@@ -208,17 +219,6 @@ std::vector<std::vector<BYTE>> RecordWrites(const CDeviceEmulator& emu, int nCha
             records.emplace_back(f.begin() + long(at), f.begin() + long(at + EMU_RECORD_SIZE));
     }
     return records;
-}
-
-int Word(const std::vector<BYTE>& record, int at) { return record[size_t(at)] | record[size_t(at) + 1] << 8; }
-
-// One output's record in the device's live scene.
-std::vector<BYTE> StoredRecord(const CDeviceEmulator& emu, int nChannel, int nRecord)
-{
-    const std::vector<BYTE> scene = emu.GetScene(0);
-    const size_t at = EMU_OUTPUT_OFFSET + size_t(nChannel) * EMU_OUTPUT_RECORDS * EMU_RECORD_SIZE +
-                      size_t(nRecord) * EMU_RECORD_SIZE;
-    return std::vector<BYTE>(scene.begin() + long(at), scene.begin() + long(at + EMU_RECORD_SIZE));
 }
 
 // The last requests the device got, in hex, for a failure's message.
@@ -439,8 +439,10 @@ TEST_F(OutputPageByPointer, LinkSwitchesNothingOnAndTypedFieldsReachTheDevice)
              linkedAt = e.GetRequestCount();
              levelBefore = StoredRecord(e, 2, kLevel);
              allOffAfterLink = true;
-             for (int ch = 0; ch < EMU_OUTPUT_CHANNELS; ++ch)
-                 allOffAfterLink = allOffAfterLink && StoredRecord(e, ch, kLevel)[0] == 0;
+             for (int ch = 0; ch < EMU_OUTPUT_CHANNELS; ++ch) {
+                 const std::vector<BYTE> level = StoredRecord(e, ch, kLevel);
+                 allOffAfterLink = allOffAfterLink && !level.empty() && level[0] == 0;
+             }
              return true;
          }},
         {"strip", [&](const CDeviceEmulator& e, const QDir&) {
