@@ -10,6 +10,7 @@
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
 #include "Globals.h"
+#include "LockProbe.h"
 #include "MessageBox.h"
 #include "SceneImage.h"
 
@@ -135,6 +136,25 @@ TEST_F(AdvSetingTest, PortIsClampedAndApplyFollowsADifference)
     Command(IDC_ADV_PORT, EN_KILLFOCUS);
     EXPECT_EQ(dlg->m_editPort.GetWindowText(), CString("1"));
     EXPECT_EQ(dlg->GetPort(), 1);
+}
+
+// The network watchdog reads the address and port on its own thread under the lock: Apply must
+// change them only while it holds it.
+TEST_F(AdvSetingTest, ApplyChangesTheAddressUnderTheLock)
+{
+    g_strDeviceIp = "127.0.0.1";
+    g_nDevicePort = 8899;
+    dlg->m_ipAddress.SetAddress("127.0.0.2");
+    TypePort("18931");
+    {
+        LockProbe probe(g_csComm, &g_nDevicePort, sizeof g_nDevicePort);
+        Command(IDC_ADV_APPLY);
+        probe.Returned();
+        EXPECT_TRUE(probe.Waited());
+        EXPECT_FALSE(probe.WroteWhileHeld());
+    }
+    EXPECT_EQ(g_strDeviceIp, CString("127.0.0.2"));
+    EXPECT_EQ(g_nDevicePort, 18931);
 }
 
 TEST_F(AdvSetingTest, ApplyStoresAValidAddressAndRefusesAnythingElse)

@@ -360,9 +360,13 @@ void CAdv_Seting::OnApply()
         return;
     }
     OnPortKillFocus();
-    g_strDeviceIp = address;
+    {
+        // The network watchdog reads the address and port on its own thread, under the lock.
+        CSingleLock lock(g_csComm);
+        g_strDeviceIp = address;
+        g_nDevicePort = std::clamp(m_nPort, 1, 65535);
+    }
     m_ipAddress.SetAddress(address);
-    g_nDevicePort = std::clamp(m_nPort, 1, 65535);
     m_btnApply.EnableWindow(FALSE);
 }
 
