@@ -486,9 +486,13 @@ TEST(ViewCommands, WifiFactoryDefaultResultByLinkTypeAndOutcome)
         const int portAfter = g_nDevicePort;
         const CString shownIp = adv.m_ipAddress.GetAddress();
         const CString shownPort = adv.m_editPort.GetWindowText();
-        // Back to the emulator before anything could look at the factory address.
-        g_strDeviceIp = ip;
-        g_nDevicePort = port;
+        // Back to the emulator before anything could look at the factory address (the watchdog
+        // reads it on its own thread, under the lock).
+        {
+            CSingleLock lock(g_csComm);
+            g_strDeviceIp = ip;
+            g_nDevicePort = port;
+        }
 
         EXPECT_EQ(g_bTransferBusy.load(), 0);
         EXPECT_EQ(rig.messages.Shown(), std::vector<ShownMessage>({{c.message, TIMED_PROMPT}}));

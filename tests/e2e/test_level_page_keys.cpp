@@ -154,6 +154,12 @@ void DriveThePage()
 
 TEST(LevelPageByKeys, EnterAndTabCommitEachFieldAndMoveToTheNextVisibleOne)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The run under the virtual X server is started from a process with threads, which the
+    // thread sanitizer does not follow across the fork; the plain and address-sanitizer builds
+    // run it.
+    GTEST_SKIP() << "runs a child under a virtual X server; run in a build without the thread sanitizer";
+#endif
     if (std::getenv(kChild)) {
         DriveThePage();
         return;
