@@ -538,6 +538,10 @@ BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
     case VK_ESCAPE:
         SetFocus();
         return FALSE;
+    case VK_UP:
+    case VK_DOWN:
+        // The field reports them and the page steps its spin itself (OnKeyStep).
+        return FALSE;
     default: break;
     }
     return CDialog::PreTranslateMessage(pMsg);
