@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "KeyMap.h"
 #include "MenuTemplate.h"
+#include "Platform.h"
 #include "PresetNameText.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
@@ -387,6 +388,8 @@ void CKRV330View::FillSourceSelectors()
 
 void CKRV330View::ApplyLanguage()
 {
+    // Qt's own dialogs (files, printing) follow the flag like the program's texts.
+    SetQtTextsChinese(g_bChinese != 0);
     for (CBitButton& b : m_btnPage)
         b.ShowWindow(SW_HIDE);
     m_staticLink.ShowWindow(SW_HIDE);

@@ -6,6 +6,7 @@
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
 #include "GdiGlobals.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QTest>
@@ -184,4 +185,24 @@ TEST(Dialog, TabWalksTheTabStopsAndArrowKeysStepTheBuddysUpDown)
     QTest::keyClick(dlg.a.GetWidget(), Qt::Key_Up);
     EXPECT_EQ(dlg.spinA.GetPos32(), 5);
     dlg.DestroyWindow();
+}
+
+TEST(Dialog, QtsOwnDialogsReadInTheLanguageAskedFor)
+{
+    // Qt's file dialog (the program's open and save dialogs) and its questions.
+    auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    auto notFound = [] {
+        return QCoreApplication::translate("QFileDialog", "%1\nFile not found.\nPlease verify the "
+                                                          "correct file name was given.");
+    };
+    ASSERT_EQ(lookIn(), "Look in:");
+    ASSERT_TRUE(SetQtTextsChinese(true)) << "Qt's Chinese translations are not installed";
+    EXPECT_EQ(lookIn(), QString::fromUtf8("查找范围："));
+    EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    EXPECT_TRUE(notFound().contains(QString::fromUtf8("文件")));
+    EXPECT_TRUE(SetQtTextsChinese(true));  // twice is once
+    EXPECT_TRUE(SetQtTextsChinese(false));
+    EXPECT_EQ(lookIn(), "Look in:");
+    EXPECT_EQ(cancel(), "Cancel");
 }
