@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "KeyMap.h"
 #include "MenuTemplate.h"
+#include "Platform.h"
 #include "PresetNameText.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
@@ -387,6 +388,8 @@ void CKRV330View::FillSourceSelectors()
 
 void CKRV330View::ApplyLanguage()
 {
+    // Qt's own dialogs (files, printing) follow the flag like the program's texts.
+    SetQtTextsChinese(g_bChinese != 0);
     for (CBitButton& b : m_btnPage)
         b.ShowWindow(SW_HIDE);
     m_staticLink.ShowWindow(SW_HIDE);
@@ -469,7 +472,6 @@ void CKRV330View::SetSceneNameFromTitle(const CString& strTitle)
     CString full;
     CString single;
     int units = 0;
-    bool lastSingle = false;
     for (size_t i = 0; i < strTitle.size();) {
         const unsigned char lead = static_cast<unsigned char>(strTitle[i]);
         size_t len = 1;
@@ -483,14 +485,10 @@ void CKRV330View::SetSceneNameFromTitle(const CString& strTitle)
         const int width = len == 1 ? 1 : 2;
         if (units + width > kSceneTitleLimit)
             break;
-        // The last byte at the limit after a single-byte character is left out.
-        if (units + width == kSceneTitleLimit && width == 1 && lastSingle)
-            break;
         full += strTitle.substr(i, len);
         if (len == 1)
             single += strTitle[i];
         units += width;
-        lastSingle = len == 1;
         i += len;
     }
     ShowSceneName(full);

@@ -196,7 +196,7 @@ TEST(E2eInputPage, AuxAndHighLevelModesReachTheDeviceWithCommandEight)
 }
 
 // The settings menu offers the input page and the system dialog: each runs modally over the
-// view on the live scene, in the current language, until its close box closes it.
+// view on the live scene, captioned in the current language, until its close box closes it.
 TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
 {
     LinkRig rig(LinkRig::Door::Usb);
@@ -208,11 +208,15 @@ TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
         const char* text;         // its text
         const char* title;        // the window it opens
     };
-    const Case cases[] = {{0, 3, "Input", ""}, {0, 4, "System", "System"}, {1, 3, "输入", ""}, {1, 4, "系统", "系统"}};
+    const Case cases[] = {{0, 3, "Input", "Input"}, {0, 4, "System", "System"}, {1, 3, "输入", "输入"},
+                          {1, 4, "系统", "系统"}, {0, 3, "Input", "Input"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         g_bChinese = c.chinese;
         rig.view->SwitchLanguage(FALSE);
+        // Qt's own dialogs (the file dialogs) follow the language too.
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"),
+                  QString::fromUtf8(c.chinese ? "查找范围：" : "Look in:"));
         std::string chosen;
         bool seen = false, loaded = false;
         QTimer watcher;
