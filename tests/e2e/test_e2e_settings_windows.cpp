@@ -333,6 +333,7 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
     Command(out, IDC_BAND_GAIN_EDIT + 1);
     const CString gain = rig.scene->GetOutData(2)->GetFilter(1)->GetGainText();
     ASSERT_EQ(gain, "6.0dB");
+    rig.scene->GetOutData(2)->SetDelay(120);  // 2.5 ms, as the level page would set it
 
     const std::string work = TestEnv::TempDir() + "/settings-table";
     QDir(QString::fromStdString(work)).removeRecursively();
@@ -352,6 +353,7 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
         CListCtrl& list = dlg.m_listData;
         const int col = CDataViewDlg::kFirstOutputColumn + 2;
         EXPECT_EQ(list.GetItemText(CDataViewDlg::kBandRows + 1, col), gain);
+        EXPECT_EQ(list.GetItemText(CDataViewDlg::kDelayRow, col), "2.500ms");
         for (int r = 0; r < list.GetItemCount(); ++r) {
             table.emplace_back();
             for (int c = 0; c < CDataViewDlg::kColumns; ++c)
