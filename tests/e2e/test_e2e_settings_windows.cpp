@@ -17,12 +17,14 @@
 #include "PrintDialog.h"
 #include "SceneImage.h"
 #include "SpeakerTable.h"
+#include "Sync.h"
 #include "TestEnv.h"
 #include "WorkbookReader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTimer>
 
@@ -169,7 +171,10 @@ TEST(SettingsWindows, LevelPageEditsReachTheDeviceAndTheOutputPageShowsThemAfter
     ASSERT_TRUE(rig.WaitConnected());
     ASSERT_TRUE(rig.WaitSettled());
     g_nDelayUnit = 1;
-    g_nLinkGroup[5] = g_nLinkGroup[4];  // outputs 5 and 6 linked
+    {
+        CSingleLock lock(g_csComm);  // the change scanner reads the groups on the comm worker
+        g_nLinkGroup[5] = g_nLinkGroup[4];  // outputs 5 and 6 linked
+    }
     const int onBefore = rig.scene->GetOutData(4)->GetOn();
     rig.emu.ClearRequestLog();
 
@@ -216,6 +221,40 @@ TEST(SettingsWindows, LevelPageEditsReachTheDeviceAndTheOutputPageShowsThemAfter
     ASSERT_LT(p, SPEAKER_POSITIONS);
     EXPECT_EQ(out.m_editPosDelay[p].GetWindowText(), "69");
     g_nDelayUnit = 1;
+    CSingleLock lock(g_csComm);
+    g_nLinkGroup[5] = 5;
+}
+
+// Enter and Esc belong to the page's fields: neither closes the window, its close box does.
+TEST(SettingsWindows, EnterAndEscLeaveTheLevelWindowOpen)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        bool pressed = false, stillOpen = false;
+        QTimer::singleShot(300, [&] {
+            if (CLevelDelayWnd* wnd = CLevelDelayWnd::GetOpen()) {
+                CNumEdit& field = wnd->GetPage().m_editGain[2];
+                field.SetFocus();
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(field.GetWidget(), &press);
+                pressed = true;
+            }
+        });
+        QTimer::singleShot(900, [&] {
+            CLevelDelayWnd* wnd = CLevelDelayWnd::GetOpen();
+            stillOpen = wnd != nullptr;
+            if (wnd)
+                wnd->SendMessage(WM_CLOSE);
+        });
+        rig.view->OnOpenLevelDelay();
+        PumpFor(700);  // a window closed by the key left the second timer still to run
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(CLevelDelayWnd::GetOpen(), nullptr);
+    }
 }
 
 // While the window is open it follows the view: a recalled scene, a language switch and the
