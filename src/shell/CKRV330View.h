@@ -160,6 +160,10 @@ constexpr UINT ID_LANGUAGE = 729;
 constexpr UINT ID_HELP = 730;
 constexpr UINT ID_ABOUT = 731;
 constexpr UINT ID_FACTORY_RESET = 738;
+// Settings menu entries of the windows that have no button on the form.
+constexpr UINT ID_LEVEL_DELAY = 734;
+constexpr UINT ID_DEVICE_ADDRESS = 735;
+constexpr UINT ID_PARAMETER_TABLE = 736;
 constexpr UINT IDC_PAGE_INPUT = 2562;
 constexpr UINT IDC_PAGE_THIRD = 2563;
 constexpr UINT IDC_INPUT_DIALOG = 2819;
@@ -477,6 +481,15 @@ public:
     // Command 2819: an input page of its own, modally, on the view and its scene.
     void OnOpenInputDialog();
     // ---- end input page ----
+
+    // ---- windows of the settings menu (CKRV330ViewWindows.cpp) ----
+    // Each runs modally over the view on the live scene: the level and delay page in a window
+    // of its own (the output page shows its edits when it closes), the advanced setting dialog
+    // with the device's address and port, and the parameter table with print and export.
+    void OnOpenLevelDelay();
+    void OnOpenDeviceAddress();
+    void OnOpenParameterTable();
+    // ---- end windows of the settings menu ----
 
     // =========================================================================================
     // View commands, menus, window drag and preset files (user-interface thread)

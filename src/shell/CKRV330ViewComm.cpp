@@ -4,6 +4,7 @@
 #include "CKRV330View.h"
 
 #include "CAdv_Seting.h"
+#include "CLevelDelayWnd.h"
 
 #include "CDisplayDlg.h"
 #include "CKRV330App.h"
@@ -404,6 +405,9 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
             g_nInputKind = g_bySysGroup8[1];
     }
     SetInputSource(g_byInputSource, FALSE);
+    // The device's speaker types, channel mode and input decide the open level page's layout.
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        level->RefreshFromModel();
     if (m_bLinked) {
         CSingleLock lock(g_csComm);
         m_SendQueue.AddSendData(BuildCommand(SYS_SCENE_NAME, 0));

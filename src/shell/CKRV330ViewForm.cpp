@@ -6,6 +6,7 @@
 #include "AppMessages.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
+#include "CLevelDelayWnd.h"
 #include "CWindowDC.h"
 #include "FixedField.h"
 #include "GdiGlobals.h"
@@ -119,6 +120,11 @@ void RegisterViewMenus()
                         // The input page and the system dialog, whose form buttons stay hidden.
                         MenuItem(cn ? "输入" : "Input", IDC_INPUT_DIALOG),
                         MenuItem(cn ? "系统" : "System", IDC_SYSTEM),
+                        // Windows with no button of their own; the device address lives in the
+                        // large advanced dialog, not in item 728's.
+                        MenuItem(cn ? "电平与延时" : "Level and Delay", ID_LEVEL_DELAY),
+                        MenuItem(cn ? "设备地址" : "Device Address", ID_DEVICE_ADDRESS),
+                        MenuItem(cn ? "参数值显示" : "Parameter Report", ID_PARAMETER_TABLE),
                         MenuItem(cn ? "恢复出厂设置" : "Factory Reset", 738),
                         MenuItem(cn ? "帮助(&F)" : "Help(&F)", 730),
                         MenuItem(cn ? "关于(&A)..." : "About(&A)", 731)})});
@@ -323,6 +329,8 @@ void CKRV330View::ReloadFromScene()
     LoadOutputSourceBits();
     m_OutputPage.LoadRoutingFromImage();
     SetInputSource(g_byInputSource, FALSE);
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        level->RefreshFromModel();
 }
 
 void CKRV330View::RefreshInputSourceButtons()
@@ -430,6 +438,8 @@ void CKRV330View::ApplyLanguage()
 
     SaveDspMcuSettings();
     m_OutputPage.SetLanguageTexts();
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        level->UpdateLanguage();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMenu>
+#include <QWidget>
 #include <QTimer>
 
 using namespace e2e;
@@ -231,22 +231,10 @@ TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
             loaded = c.entry != 3 || (g_pInputPage && g_pInputPage->GetMusic() == rig.scene->GetMusicData(g_nShownInput));
             modal->close();
         });
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            std::vector<QAction*> items;
-            for (QAction* a : menu->actions())
-                if (!a->isSeparator())
-                    items.push_back(a);
-            if (int(items.size()) <= c.entry)
-                return;
-            chosen = items[size_t(c.entry)]->text().toStdString();
+        ChooseSettingsEntry(*rig.view, c.entry, [&](const std::string& text) {
+            chosen = text;
             watcher.start();
-            PickMenuEntryByKeys(menu, c.entry);
         });
-        rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_MENU, BN_CLICKED),
-                              LPARAM(rig.view->GetDlgItem(IDC_SETTINGS_MENU)->GetSafeHwnd()));
         ASSERT_TRUE(PumpUntil([&] { return chosen.size() && !QApplication::activeModalWidget(); }));
         PumpFor(100);
         watcher.stop();
