@@ -177,6 +177,8 @@ void CKRV330View::OnConnect()
         DisconnectLink();
         return;
     }
+    // A click starts afresh: whatever comes of it is told, whatever the watchdog told before.
+    m_bOutageTold = 0;
     // The USB devices that no running copy holds; the popups' USB entries index into this.
     g_arrUpgradeDevices.clear();
     {

@@ -159,6 +159,25 @@ TEST(LinkLoss, DeviceThatAnswersGarbageGetsOneBoxForItsOutage)
         [](CDeviceEmulator& emu, bool on) { emu.CorruptNextReplies(on ? 1000000 : 0); });
 }
 
+// The watchdog's attempts add no box to an outage already told, but a click on Connect is
+// answered every time.
+TEST(LinkLoss, AClickDuringAnOutageIsAnsweredAfterTheWatchdogsBox)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.server->Stop();  // pingable, but nothing listens
+    rig.Start();
+    ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
+    const int pings = rig.reach.pings;
+    ASSERT_TRUE(PumpUntil([&] { return rig.reach.pings >= pings + 2; })) << "the watchdog gave up";
+    EXPECT_EQ(rig.messages.Shown().size(), 1u);
+
+    rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
+    const std::vector<ShownMessage> twoBoxes = {{"Connection failure!", 2000}, {"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), twoBoxes);
+    EXPECT_FALSE(rig.view->IsLinked());
+    EXPECT_EQ(g_nLinkType, 0);
+}
+
 // A network update waiting for its device leaves the link type set with nothing open, and the
 // view refuses the watchdog's notice then. The watchdog is asked to tell again, so once the type
 // is cleared (the wait given up) the view connects on its own.
