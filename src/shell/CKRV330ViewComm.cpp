@@ -286,6 +286,8 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
     // An answer that arrives after the link closed (lost, pulled) must not queue a full read.
     if (!m_bLinked)
         return 0;
+    // The device answers: a later failure is a new outage, told again.
+    m_bOutageTold = 0;
     char version[DEVICE_VERSION_LENGTH + 1];
     {
         CSingleLock lock(g_csComm);
