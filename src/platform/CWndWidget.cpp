@@ -214,6 +214,7 @@ void CWndWidget::ReportWindowState(Qt::WindowStates old)
 bool CWndWidget::event(QEvent* e)
 {
     EventDepthScope depth;
+    const CPaintBatch batch(CPaintBatch::LoopPaints);
     if (!m_pOwner)
         return QWidget::event(e);
     switch (e->type()) {
