@@ -191,11 +191,7 @@ void CCurSYSDlg::SetupControls()
     }
 }
 
-void CCurSYSDlg::ShowValue(int nField, int n, int v)
-{
-    const SysFieldInfo& info = kFields[nField];
-    m_spin[nField][n].SetPos(std::clamp(v, info.nMin, info.nMax));
-}
+void CCurSYSDlg::ShowValue(int nField, int n, int v) { m_spin[nField][n].ShowPos(v); }
 
 void CCurSYSDlg::LoadChannels()
 {
@@ -203,7 +199,7 @@ void CCurSYSDlg::LoadChannels()
         return;
     m_pMusic = m_pScene->GetMusicData(0);
     if (m_pMusic)
-        m_spinNoise.SetPos(std::clamp<int>(m_pMusic->GetNoiseGate(), 0, kNoiseMax));
+        m_spinNoise.ShowPos(m_pMusic->GetNoiseGate());
     for (int n = 0; n < SYS_CHANNELS; ++n) {
         const CKTV_OutData* out = m_pScene->GetOutData(n);
         if (!out)

@@ -195,9 +195,8 @@ void CRouteMixCom::LoadLevels()
         return;
     for (int r = 1; r <= MIX_COLUMN_ROWS; ++r) {
         // A byte above 100 from the device shows at the end of the range; the model keeps it.
-        const int level = std::min<int>(GetMixRowLevel(*m_pOutput, r), MIX_LEVEL_MAX);
-        m_spinLevel[r - 1].SetPos(level);
-        m_editLevel[r - 1].SetValue(level);
+        const int level = GetMixRowLevel(*m_pOutput, r);
+        m_spinLevel[r - 1].ShowPos(level);
         m_sliderLevel[r - 1].SetPos(level);
     }
 }

@@ -257,11 +257,9 @@ void COutputDlg::SetBandBypassLook(BOOL bBypassed, int n)
 
 void COutputDlg::ShowBandGain(int n, int nGainIndex)
 {
-    // The fader's track ends where the field's range does: beyond it the thumb would leave
-    // the track.
-    const int v = std::clamp(nGainIndex, kBandGainMin, kBandGainMax);
-    m_spinBandGain[n].ShowPos(v);
-    m_sliderBandGain[n].SetValue(v);
+    // Both show a value beyond their range at its end.
+    m_spinBandGain[n].ShowPos(nGainIndex);
+    m_sliderBandGain[n].ShowValue(nGainIndex);
 }
 
 void COutputDlg::UpdateSliderThumbs()
