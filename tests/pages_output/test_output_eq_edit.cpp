@@ -235,11 +235,49 @@ TEST_F(OutputEqTest, DraggedBandReachesTheLinkedChannelsAsZeroDbWhenBypassed)
     f->SetFreq(700, FALSE);
     f->SetGainIndex(240);
     f->SetBypass(TRUE);
+    page->m_graph.m_bPointMoved = TRUE;  // as the graph leaves it after a drag
     page->SendMessage(WM_EQ_POINT_CHANGED, 9, 768);
     EXPECT_EQ(Band(8, 9)->GetFreq(), 700);
     EXPECT_EQ(Band(8, 9)->GetGainIndex(), 200);
     EXPECT_NE(Band(8, 9)->GetModified(), 0);
     EXPECT_TRUE(page->m_btnBypass[9].GetCheck());
+}
+
+// A plain click on a band's point changes nothing: the linked output's band, which holds other
+// values, is left as it is and unstamped, so nothing is sent; a drag of the point reaches it.
+TEST_F(OutputEqTest, ClickOnAPointWithoutADragLeavesTheLinkedOutputAlone)
+{
+    g_nLinkGroup[8] = g_nLinkGroup[0];
+    Select(0);
+    CFilter* mine = Band(0, 9);
+    CFilter* linked = Band(8, 9);
+    linked->SetGainIndex(250);
+    linked->SetModified(0);
+    CFStatic& graph = page->m_graph;
+    auto tick = [&] {
+        graph.SendMessage(WM_TIMER, CFStatic::kTimerId, 0);
+        Pump();
+    };
+    const CPoint c = mine->m_rcHandle.CenterPoint();
+    MoveTo(graph, c);
+    ASSERT_EQ(graph.GetHotFilter(), mine);
+    Press(graph, c);
+    Release(graph, c);
+    tick();
+    EXPECT_EQ(page->m_pFocusEdit, &page->m_editBandGain[9]);  // the click still selects the band
+    EXPECT_EQ(linked->GetGainIndex(), 250);
+    EXPECT_EQ(linked->GetModified(), 0);
+    EXPECT_EQ(mine->GetModified(), 0);
+
+    MoveTo(graph, c);
+    Press(graph, c);
+    DragTo(graph, CPoint(c.x, c.y - 30));
+    tick();
+    Release(graph, CPoint(c.x, c.y - 30));
+    tick();
+    EXPECT_NE(mine->GetGainIndex(), 200);
+    EXPECT_EQ(linked->GetGainIndex(), mine->GetGainIndex());
+    EXPECT_NE(linked->GetModified(), 0);
 }
 
 }  // namespace

@@ -218,6 +218,9 @@ void CCurSYSDlg::OnFieldChanged(int nField, int n)
         return;
     m_pOut = out;
     int v = m_spin[nField][n].GetPos();
+    // A click in a field sends its value notice too: an unchanged value is not stored again.
+    if (v == GetSysFieldValue(*out, nField))
+        return;
     switch (nField) {
     case SYS_LIMIT_LEVEL:
         if (v < out->GetCompThreshold()) {
@@ -262,8 +265,10 @@ void CCurSYSDlg::RefreshGroup(int nField, int n)
 void CCurSYSDlg::OnNoiseGate()
 {
     m_pMusic = m_pScene ? m_pScene->GetMusicData(0) : nullptr;
-    if (m_pMusic)
-        m_pMusic->SetNoiseGate(BYTE(m_spinNoise.GetPos()));
+    // A click in the field sends its value notice too: an unchanged value is not stored again.
+    const int v = m_spinNoise.GetPos();
+    if (m_pMusic && v != m_pMusic->GetNoiseGate())
+        m_pMusic->SetNoiseGate(BYTE(v));
 }
 
 void CCurSYSDlg::OnInputSelect(int n)

@@ -335,12 +335,15 @@ void COutputDlg::ReloadEqPoint(int nElement)
     if (!CurrentChannel())
         return;
     const BOOL released = m_graph.IsMouseReleased();
+    // A click that dragged nothing has nothing for the linked channels.
+    const BOOL moved = m_graph.m_bPointMoved;
     if (nElement >= 0 && nElement < OUTPUT_BANDS) {
         const int e = nElement;
         LoadBand(e);
         m_bBypass = m_pFilter ? m_pFilter->IsBypassed() : 0;
         // A bypassed band reaches the linked channels as 0 dB (m_nGain 200), not as bypassed.
-        CopyBandToGroup(e);
+        if (moved)
+            CopyBandToGroup(e);
         UpdateAllBypassButton();
         HighlightBandLabel(e, TRUE);
         FocusBandEdit(e, 2, TRUE);
@@ -362,7 +365,8 @@ void COutputDlg::ReloadEqPoint(int nElement)
     int& freq = high ? m_nHpfFreq : m_nLpfFreq;
     freq = m_pFilter->GetFreq();
     (high ? m_spinHpfFreq : m_spinLpfFreq).ShowPos(freq);
-    high ? CopyHpfFreqToGroup() : CopyLpfFreqToGroup();
+    if (moved)
+        high ? CopyHpfFreqToGroup() : CopyLpfFreqToGroup();
     UpdateSliderThumbs();
     m_graph.DrawGraph(nElement);
     CNumEdit& edit = high ? m_editHpfFreq : m_editLpfFreq;
