@@ -9,6 +9,7 @@
 #include "CFilter.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
+#include "CNumEdit.h"
 #include "COutputDlg.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
@@ -16,8 +17,10 @@
 #include "SpeakerTypeMenus.h"
 
 #include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -278,6 +281,58 @@ TEST_F(OutputEqTest, ClickOnAPointWithoutADragLeavesTheLinkedOutputAlone)
     EXPECT_NE(mine->GetGainIndex(), 200);
     EXPECT_EQ(linked->GetGainIndex(), mine->GetGainIndex());
     EXPECT_NE(linked->GetModified(), 0);
+}
+
+// GEQ mode: the 31 frequency and Q fields are disabled and look it (grey text, no white); a click
+// on one neither takes the focus nor highlights it, and keys reach nothing. The gains stay
+// live. Back in PEQ mode they are fields again.
+TEST_F(OutputEqTest, GeqModeDisablesTheFrequencyAndQFieldsInLookAndUse)
+{
+    Select(0);
+    // The brightest grey level in the field: white text reaches 255, the disabled grey 200
+    // (the skin under the fields is far darker).
+    auto brightest = [&](CNumEdit& field) {
+        CRect rc;
+        field.GetWindowRect(&rc);
+        page->ScreenToClient(&rc);
+        const QImage img = GrabOf(*page).copy(rc.left, rc.top, rc.Width(), rc.Height());
+        int top = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                top = std::max(top, qGray(img.pixel(x, y)));
+        return top;
+    };
+    for (const BYTE mode : {BYTE(1), BYTE(0)}) {
+        const bool geq = mode != 0;
+        SCOPED_TRACE(geq ? "GEQ" : "PEQ");
+        scene.GetOutData(0)->SetEqMode(mode);
+        page->UpdateBands();
+        Pump();
+        for (CNumEdit* field : {&page->m_editBandFreq[4], &page->m_editBandQ[4]}) {
+            EXPECT_EQ(field->IsWindowEnabled() != 0, !geq);
+            const int top = brightest(*field);
+            if (geq)
+                EXPECT_LE(top, 200);
+            else
+                EXPECT_GT(top, 230);
+            const CString before = field->GetWindowText();
+            page->SetFocus();
+            CRect client;
+            field->GetClientRect(&client);
+            Click(*field, client.CenterPoint());
+            Pump();
+            EXPECT_EQ(CWnd::GetFocus() == field, !geq);
+            EXPECT_EQ(field->GetHighlight() != 0, !geq);
+            if (geq) {
+                QTest::keyClicks(field->GetWidget(), "5");
+                EXPECT_EQ(field->GetWindowText(), before);
+            }
+            page->SetFocus();
+            Pump();
+        }
+        EXPECT_TRUE(page->m_editBandGain[4].IsWindowEnabled());
+        EXPECT_GT(brightest(page->m_editBandGain[4]), 230);
+    }
 }
 
 }  // namespace
