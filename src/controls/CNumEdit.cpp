@@ -199,8 +199,7 @@ HBRUSH CNumEdit::CtlColor(CDC* pDC, UINT)
         pDC->SetBkColor(m_clrHighlight);
         return reinterpret_cast<HBRUSH>(m_brHighlight.GetSafeHandle());
     }
-    // A disabled box looks it: grey as the inert look.
-    pDC->SetTextColor(m_bEnabledLook && IsWindowEnabled() ? NUMEDIT_TEXT : NUMEDIT_TEXT_DISABLED);
+    pDC->SetTextColor(m_bEnabledLook ? NUMEDIT_TEXT : NUMEDIT_TEXT_DISABLED);
     pDC->SetBkMode(TRANSPARENT);
     return reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }

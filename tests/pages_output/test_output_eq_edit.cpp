@@ -283,14 +283,14 @@ TEST_F(OutputEqTest, ClickOnAPointWithoutADragLeavesTheLinkedOutputAlone)
     EXPECT_NE(linked->GetModified(), 0);
 }
 
-// GEQ mode: the 31 frequency and Q fields are disabled and look it (grey text, no white); a click
+// GEQ mode: the 31 frequency and Q fields are disabled and look it (the system's grey text); a click
 // on one neither takes the focus nor highlights it, and keys reach nothing. The gains stay
 // live. Back in PEQ mode they are fields again.
 TEST_F(OutputEqTest, GeqModeDisablesTheFrequencyAndQFieldsInLookAndUse)
 {
     Select(0);
-    // The brightest grey level in the field: white text reaches 255, the disabled grey 200
-    // (the skin under the fields is far darker).
+    // The brightest grey level in the field: white text reaches 255, the disabled grey 109
+    // (the skin under the fields is darker still).
     auto brightest = [&](CNumEdit& field) {
         CRect rc;
         field.GetWindowRect(&rc);
@@ -312,7 +312,7 @@ TEST_F(OutputEqTest, GeqModeDisablesTheFrequencyAndQFieldsInLookAndUse)
             EXPECT_EQ(field->IsWindowEnabled() != 0, !geq);
             const int top = brightest(*field);
             if (geq)
-                EXPECT_LE(top, 200);
+                EXPECT_LE(top, 120);
             else
                 EXPECT_GT(top, 230);
             const CString before = field->GetWindowText();
