@@ -3,7 +3,8 @@
 // pixels. The template is 1024 x 600 units over the 1200 x 663 page; the band rows under the
 // response graph keep the graph's scale down (its 141 units are 215 pixels), so that they lie
 // between the graph and the strips. Controls that take the size of their picture are read at the
-// corner the template fixes; the side buttons end on the template's right edge, the page's edge.
+// corner the template fixes; the side buttons stand at their template rectangles, so that the
+// enlarged graph of the big view leaves them clear.
 #include "../controls/ControlTestKit.h"
 #include "OutputPageRig.h"
 
@@ -11,6 +12,7 @@
 #include "Resources.h"
 
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +24,7 @@ int Px(int x) { return int(std::lround(x * 1200.0 / 1024)); }
 int Py(int y) { return int(std::lround(y * 663.0 / 600)); }
 int Band(int y) { return int(std::lround(y * 215.0 / 141)); }
 
-enum class Fit { Whole, Corner, RightEdge };
+enum class Fit { Whole, Corner };
 
 struct Row {
     UINT id;
@@ -51,8 +53,8 @@ std::vector<Row> TemplateRows()
         {1004, 13, 59, 55, 10, false, Fit::Whole},     {1005, 95, 59, 54, 10, false, Fit::Whole},
         {1010, 13, 83, 68, 13, false, Fit::Corner},    {1011, 95, 82, 71, 13, false, Fit::Corner},
         {32775, 40, 255, 38, 14, false, Fit::Corner},  {32776, 102, 254, 50, 14, false, Fit::Corner},
-        {5686, 1002, 207, 21, 14, false, Fit::RightEdge}, {1976, 1002, 255, 21, 14, false, Fit::RightEdge},
-        {5687, 1002, 299, 21, 14, false, Fit::RightEdge},
+        {5686, 1002, 207, 21, 14, false, Fit::Whole}, {1976, 1002, 255, 21, 14, false, Fit::Whole},
+        {5687, 1002, 299, 21, 14, false, Fit::Whole},
     };
     for (UINT n = 0; n < 31; ++n) {
         const int x = kBandX[n];
@@ -103,10 +105,6 @@ TEST_F(OutputLayoutTest, EveryControlStandsWhereTheTemplatePutsIt)
         switch (row.fit) {
         case Fit::Whole: EXPECT_EQ(got, want) << row.id; break;
         case Fit::Corner: EXPECT_EQ(got.TopLeft(), want.TopLeft()) << row.id; break;
-        case Fit::RightEdge:
-            EXPECT_EQ(got.right, want.right) << row.id;
-            EXPECT_EQ(got.top, want.top) << row.id;
-            break;
         }
     }
     // Band numbers: from x 188 to 929 over the fields, y 155, 20 to 29 units wide, 8 high.
@@ -138,6 +136,40 @@ TEST_F(OutputLayoutTest, VisibleControlsStayOnThePageClearOfTheGraphAndTheStrips
         EXPECT_FALSE(onGraph) << row.id << " lies on the graph";
         EXPECT_LE(rc.bottom, strip.top) << row.id << " reaches into the strips";
     }
+}
+
+// The big view enlarges the graph over the band rows: no control that shows then lies on it
+// (the side buttons included), and the band rows come back with the normal view.
+TEST_F(OutputLayoutTest, InTheBigViewNoControlCoversTheGraph)
+{
+    COutputDlg& page = *rig.page;
+    auto covering = [&] {
+        CRect graph;
+        page.m_graph.GetWindowRect(&graph);
+        page.ScreenToClient(&graph);
+        std::vector<UINT> ids;
+        for (QObject* o : page.GetWidget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || !w->isVisible() || w == page.m_graph.GetWidget())
+                continue;
+            const QRect r = w->geometry();
+            if (r.left() < graph.right && graph.left < r.right() + 1 && r.top() < graph.bottom &&
+                graph.top < r.bottom() + 1)
+                ids.push_back(UINT(r.left()) << 16 | UINT(r.top()));
+        }
+        return ids;
+    };
+    page.ToggleBigCurve();
+    Pump();
+    CRect graph;
+    page.m_graph.GetWindowRect(&graph);
+    EXPECT_GT(graph.Width(), 1100);
+    EXPECT_EQ(covering(), std::vector<UINT>{}) << "controls at (x << 16 | y) lie on the big graph";
+    EXPECT_TRUE(page.m_btnResetEq.IsWindowVisible());
+    page.ToggleBigCurve();
+    Pump();
+    EXPECT_EQ(covering(), std::vector<UINT>{});
+    EXPECT_TRUE(page.m_editBandGain[30].IsWindowVisible());
 }
 
 TEST_F(OutputLayoutTest, SpeakerPositionButtonsStandOnTheCarOfBothBackgrounds)
