@@ -76,11 +76,33 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     QPainter::CompositionMode mode;
     if (!pSrcDC || !CompositionFor(dwRop, &mode))
         return FALSE;
-    // Always a copy: the source may be this very context.
-    const QImage src = pSrcDC->d->Grab(QRect(QPoint(xSrc, ySrc) + pSrcDC->d->Offset(), dest.size()));
+    // Only the part that can show is copied: a paint context draws inside its paint rectangle,
+    // and a page's whole background would otherwise be copied to repaint one small control.
+    QRect shown = dest;
+    if (d->bounds.isValid())
+        shown &= d->bounds.translated(-d->Offset());
+    if (d->s.hasClip)
+        shown &= d->s.clip.boundingRect().translated(-d->Offset());
+    if (shown.isEmpty())
+        return TRUE;
+    const QRect from(QPoint(xSrc, ySrc) + (shown.topLeft() - dest.topLeft()) + pSrcDC->d->Offset(), shown.size());
+    QRect srcArea, dstArea;
+    const QImage* srcSurface = pSrcDC->d->Surface(&srcArea);
+    const QImage* dstSurface = d->Surface(&dstArea);
+    if (srcSurface && srcSurface != dstSurface && srcSurface->format() == QImage::Format_RGB32 &&
+        srcArea.contains(from)) {
+        // Another picture, the part wholly inside it: drawn straight from there.
+        const QPoint origin = pSrcDC->d->kind == Impl::Attached ? pSrcDC->d->surfaceOrigin : QPoint();
+        p = d->Prepare();
+        p->setCompositionMode(mode);
+        p->drawImage(shown.topLeft(), *srcSurface, from.translated(origin));
+        return TRUE;
+    }
+    // A copy: the source may be this very picture, or reach past its edge (black there).
+    const QImage src = pSrcDC->d->Grab(from);
     p = d->Prepare();
     p->setCompositionMode(mode);
-    p->drawImage(dest.topLeft(), src);
+    p->drawImage(shown.topLeft(), src);
     return TRUE;
 }
 
