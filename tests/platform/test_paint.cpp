@@ -11,10 +11,7 @@
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // Paints only the left half of its client area.
@@ -49,8 +46,6 @@ protected:
         mem.SelectObject(old);
     }
 };
-
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
 
 // A memory context over a fresh white bitmap.
 struct MemSurface {

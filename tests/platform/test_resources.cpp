@@ -15,7 +15,6 @@ constexpr UINT kPng = 60001;           // 4 x 2: left half opaque red, right hal
 constexpr UINT kBitmap = 60002;        // 3 x 3 green with a white centre
 constexpr UINT kNotAnImage = 60003;    // bytes that are no image
 constexpr UINT kMissing = 59999;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 struct Surface {
     CDC dc;
