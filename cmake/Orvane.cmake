@@ -33,7 +33,23 @@ function(orvane_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
+    if(ORVANE_SANITIZE OR ORVANE_TSAN)
+        # One process per suite: under a sanitizer a process's start and end cost more than most
+        # tests, so the suites run whole (cmake/GTestSuites.cmake).
+        set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+        set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+        add_custom_command(OUTPUT ${suites_file}
+            COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D CTEST_FILE=${suites_file}
+                    -D LABEL=${ARG_LABEL} -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
+            DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake VERBATIM)
+        add_custom_target(${name}_suites ALL DEPENDS ${suites_file})
+        file(WRITE ${include_file}
+             "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\n"
+             "else()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
+    endif()
 endfunction()
 
 # orvane_compile_alone(<file>...)

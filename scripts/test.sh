@@ -47,9 +47,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 stage_done "address sanitizer"
 
 echo "== thread sanitizer pass (link, model and end-to-end tests) =="
-# Only the three test programs and what they need. Qt is not instrumented: tsan.supp leaves its
-# own libraries' calls alone and nothing else; any report fails its test (exit code 66).
-BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model test_link test_e2e" scripts/setup.sh \
+# Only the three test programs, their lists of suites and what they need. Qt is not instrumented:
+# tsan.supp leaves its own libraries' calls alone and nothing else; any report fails its test
+# (exit code 66).
+BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model_suites test_link_suites test_e2e_suites" scripts/setup.sh \
     -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 for dir in model link e2e; do
     TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0" \

@@ -235,7 +235,11 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
     // A changed scene (its name goes to "Custom" on the device), settled before the first case.
-    g_bSceneModified = 1;
+    // The comm worker reads the flag, so it is set under the model's lock as an edit sets it.
+    {
+        CModelEdit edit;
+        g_bSceneModified = 1;
+    }
     ASSERT_TRUE(PumpUntil([&] {
         return rig.view->GetSceneNameButton().GetWindowText() == "Custom";
     }));
