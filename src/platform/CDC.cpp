@@ -84,10 +84,11 @@ void CDC::Impl::SwitchBitmap(const GdiRef<BitmapData>& bmp, CBitmap* wrapper)
         bounds = QRect();
         if (s.bitmap) {
             s.bitmap->selectedIn = self;
-            if (!s.bitmap->image.isNull()) {
-                own = std::make_unique<QPainter>(&s.bitmap->image);
+            QImage& pixels = s.bitmap->Image();
+            if (!pixels.isNull()) {
+                own = std::make_unique<QPainter>(&pixels);
                 painter = own.get();
-                bounds = s.bitmap->image.rect();
+                bounds = pixels.rect();
             }
         }
     }
@@ -155,10 +156,10 @@ const QImage* CDC::Impl::Surface(QRect* deviceArea) const
 {
     switch (kind) {
     case Memory:
-        if (!s.bitmap || s.bitmap->image.isNull())
+        if (!s.bitmap || s.bitmap->Image().isNull())
             return nullptr;
-        *deviceArea = s.bitmap->image.rect();
-        return &s.bitmap->image;
+        *deviceArea = s.bitmap->Image().rect();
+        return &s.bitmap->Image();
     case Scratch:
         *deviceArea = scratch.rect();
         return &scratch;

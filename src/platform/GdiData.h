@@ -56,10 +56,27 @@ struct FontData : GdiData {
     QFont font;
 };
 
+// A bitmap loaded from a resource keeps the resource's encoded bytes and decodes them when its
+// pixels are first asked for: most skin pictures (the other language's, those of windows not
+// opened yet) are never drawn, and decoding them all made most of the program's start-up.
 struct BitmapData : GdiData {
     BitmapData() : GdiData(OBJ_BITMAP) {}
-    QImage image;
+    // The pixels (32-bit, no alpha), decoded now when they were not yet; null when the bytes do
+    // not decode after all.
+    QImage& Image();
+    // The size, without decoding.
+    QSize Size() const { return m_encoded.isNull() ? m_image.size() : m_encodedSize; }
+    void SetImage(QImage img);
+    // Bytes of an image of that size (read from their header), decoded at the first Image().
+    void SetEncoded(QByteArray bytes, QSize size);
+    bool IsDecoded() const { return m_encoded.isNull(); }
+
     CDC* selectedIn = nullptr;  // the memory context drawing into it, if any
+
+private:
+    QImage m_image;
+    QByteArray m_encoded;  // null once decoded (or for a bitmap that was never encoded)
+    QSize m_encodedSize;
 };
 
 struct RgnData : GdiData {

@@ -2,10 +2,13 @@
 #include "TestWindows.h"
 
 #include "CImage.h"
+#include "GdiData.h"
 #include "Resources.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDirIterator>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@ namespace {
 constexpr UINT kPng = 60001;           // 4 x 2: left half opaque red, right half blue at alpha 128
 constexpr UINT kBitmap = 60002;        // 3 x 3 green with a white centre
 constexpr UINT kNotAnImage = 60003;    // bytes that are no image
+constexpr UINT kBrokenBitmap = 60004;  // the header of kBitmap and the first bytes of its data
 constexpr UINT kMissing = 59999;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -111,14 +115,21 @@ TEST(Resources, BitmapResourceLoadsAndCopies)
 {
     CBitmap bmp;
     ASSERT_TRUE(bmp.LoadBitmap(kBitmap));
+    // Its size is known at once; the pixels are decoded where it is first used.
+    const BitmapData* data = BitmapOf(bmp.GetSafeHandle());
+    ASSERT_NE(data, nullptr);
     BITMAP info{};
     ASSERT_TRUE(bmp.GetBitmap(&info));
     EXPECT_EQ(info.bmWidth, 3);
     EXPECT_EQ(info.bmHeight, 3);
+    EXPECT_EQ(info.bmWidthBytes, 12);
+    EXPECT_EQ(bmp.GetSize(), CSize(3, 3));
+    EXPECT_FALSE(data->IsDecoded());
 
     CDC src;
     src.CreateCompatibleDC(nullptr);
     CBitmap* old = src.SelectObject(&bmp);
+    EXPECT_TRUE(data->IsDecoded());
     Surface dst(5, 5);
     dst.dc.BitBlt(1, 1, 3, 3, &src, 0, 0, SRCCOPY);
     EXPECT_EQ(dst.dc.GetPixel(1, 1), RGB(0, 200, 0));
@@ -128,4 +139,55 @@ TEST(Resources, BitmapResourceLoadsAndCopies)
 
     EXPECT_FALSE(FindResourcePath(kBitmap, RT_BITMAP).empty());
     EXPECT_TRUE(FindResourcePath(kBitmap, RT_PNG).empty());
+}
+
+TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem)
+{
+    // Only the header is read at the load, so the load succeeds; the picture is empty.
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.LoadBitmap(kBrokenBitmap));
+    EXPECT_EQ(bmp.GetSize(), CSize(3, 3));
+    const QImage* pixels = bmp.GetImage();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(pixels->isNull());
+
+    CDC src;
+    src.CreateCompatibleDC(nullptr);
+    CBitmap* old = src.SelectObject(&bmp);
+    src.FillSolidRect(0, 0, 3, 3, RGB(0, 200, 0));  // nothing to draw on
+    Surface dst(5, 5);
+    dst.dc.BitBlt(1, 1, 3, 3, &src, 0, 0, SRCCOPY);
+    EXPECT_NE(dst.dc.GetPixel(2, 2), RGB(0, 200, 0));
+    src.SelectObject(old);
+}
+
+// The program's skin is compiled into the window layer: every bitmap of it, decoded where it is
+// first used, is the picture decoded at once, to the pixel, and its size was right before.
+TEST(Resources, EverySkinBitmapDecodedOnFirstUseIsItsPicture)
+{
+    int count = 0;
+    qsizetype largest = 0;
+    QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        bool isId = false;
+        const UINT id = QFileInfo(path).completeBaseName().toUInt(&isId);
+        if (!isId || id == kBrokenBitmap)
+            continue;
+        QImage want;
+        ASSERT_TRUE(want.load(path)) << id;
+        want = want.convertToFormat(QImage::Format_RGB32);
+        CBitmap bmp;
+        ASSERT_TRUE(bmp.LoadBitmap(id)) << id;
+        EXPECT_EQ(bmp.GetSize(), CSize(want.width(), want.height())) << id;
+        const QImage* got = bmp.GetImage();
+        ASSERT_NE(got, nullptr) << id;
+        ASSERT_EQ(got->format(), QImage::Format_RGB32) << id;
+        EXPECT_TRUE(*got == want) << id;
+        largest = std::max(largest, want.sizeInBytes());
+        ++count;
+    }
+    EXPECT_GT(count, 1);
+    // A form's background is among them: the pictures given memory of their own are covered.
+    EXPECT_GE(largest, qsizetype(1) << 20);
 }
