@@ -76,8 +76,19 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     QPainter::CompositionMode mode;
     if (!pSrcDC || !CompositionFor(dwRop, &mode))
         return FALSE;
-    // Always a copy: the source may be this very context.
-    const QImage src = pSrcDC->d->Grab(QRect(QPoint(xSrc, ySrc) + pSrcDC->d->Offset(), dest.size()));
+    const QRect from(QPoint(xSrc, ySrc) + pSrcDC->d->Offset(), dest.size());
+    // A bitmap or a window's scratch picture is drawn from where it lies when the rectangle is
+    // wholly inside it: copying a whole form's background first cost a large allocation and two
+    // passes over its pixels at every paint. Anything else, and a copy within one picture, goes
+    // through a copy.
+    QPoint origin;
+    const QImage* picture = pSrcDC->d->ReadInPlace(from, &origin);
+    if (picture && p->device() != picture) {
+        p->setCompositionMode(mode);
+        p->drawImage(dest.topLeft(), *picture, from.translated(origin));
+        return TRUE;
+    }
+    const QImage src = pSrcDC->d->Grab(from);
     p = d->Prepare();
     p->setCompositionMode(mode);
     p->drawImage(dest.topLeft(), src);
