@@ -20,24 +20,11 @@
 //   init_ms     the application object's InitInstance: model defaults, fonts and menus, the
 //               document, frames and main view with its skinned controls and pages
 //   paint_ms    from there to the first frame on the screen
-#include "CKRV330App.h"
-#include "CMainFrame.h"
-#include "Platform.h"
-#include "StartupClock.h"
+#include "ProgramChild.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QTimer>
-#include <QWidget>
 
-#include <benchmark/benchmark.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,13 +37,9 @@ class FirstFrame : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!seen && e->type() == QEvent::Paint && o->isWidgetType()) {
-            CMainFrame* frame = theApp.GetMainFrame();
-            QWidget* main = frame ? frame->GetWidget() : nullptr;
-            if (main && static_cast<QWidget*>(o)->window() == main->window()) {
-                seen = true;
-                QTimer::singleShot(0, [this] { shownAt = NowMs(); });
-            }
+        if (!seen && e->type() == QEvent::Paint && IsInMainWindow(o)) {
+            seen = true;
+            QTimer::singleShot(0, [this] { shownAt = NowMs(); });
         }
         return false;
     }
@@ -66,70 +49,28 @@ public:
 
 int RunChild(int argc, char** argv)
 {
-    const double entered = NowMs();
-    PlatformPreInit();
-    QApplication qt(argc, argv);
-    PlatformInit();
     FirstFrame watch;
-    qt.installEventFilter(&watch);
-    const double qappDone = NowMs();
-    if (!theApp.InitInstance())
-        return 2;
-    const double initDone = NowMs();
-    const double giveUp = initDone + 20000;
-    while (watch.shownAt == 0 && NowMs() < giveUp)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (watch.shownAt == 0)
-        return 3;
-    std::printf("%.3f %.3f %.3f %.3f\n", entered, qappDone - entered, initDone - qappDone, watch.shownAt - initDone);
-    std::fflush(stdout);
-    // The shut-down is not measured, but it runs: a child that ended without closing its
-    // windows left the X server slower for every later one.
-    theApp.Shutdown();
-    PlatformShutdown();
-    return 0;
+    return RunProgramChild(argc, argv, &watch, [&watch] { return watch.shownAt != 0; }, [&watch](const ChildStart& s) {
+        std::printf("%.3f %.3f %.3f %.3f\n", s.entered, s.qappDone - s.entered, s.initDone - s.qappDone,
+                    watch.shownAt - s.initDone);
+    });
 }
 
-// Starts the program (with the argument) and reads the numbers of its one line of output.
-// Returns the time from just before the fork to that line's first number, and the numbers after
-// it; a negative time when the child failed.
+// Starts a child (program with arg) and returns the time from just before the start to its
+// first frame: the first number it prints is the time it entered main(), the others the
+// phases since. The phases, led by the start's own, go to *phases. Negative when it failed.
 double Spawn(const std::string& program, const char* arg, const char* settings, std::vector<double>* phases)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
     const double spawned = NowMs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("ORVANE_DEVICE_ADDRESS", "127.0.0.1:1", 1);
-        setenv("ORVANE_LOOPBACK_ONLY", "1", 1);
-        setenv("XDG_CONFIG_HOME", settings, 1);
-        setenv("XDG_RUNTIME_DIR", settings, 1);
-        execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char line[256] = {};
-    FILE* f = fdopen(out[0], "r");
-    const bool got = f && std::fgets(line, sizeof(line), f);
-    if (f)
-        std::fclose(f);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::string line;
+    if (!SpawnChild(program, arg,
+                    {{"ORVANE_DEVICE_ADDRESS", "127.0.0.1:1"},
+                     {"ORVANE_LOOPBACK_ONLY", "1"},
+                     {"XDG_CONFIG_HOME", settings},
+                     {"XDG_RUNTIME_DIR", settings}},
+                    &line))
         return -1;
-    std::vector<double> numbers;
-    for (char* p = line;;) {
-        char* end = nullptr;
-        const double v = std::strtod(p, &end);
-        if (end == p)
-            break;
-        numbers.push_back(v);
-        p = end;
-    }
+    const std::vector<double> numbers = NumbersOf(line);
     if (numbers.size() < 2)
         return -1;
     double total = numbers[0] - spawned;
@@ -140,15 +81,6 @@ double Spawn(const std::string& program, const char* arg, const char* settings, 
         phases->insert(phases->begin(), numbers[0] - spawned);
     }
     return total;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Programs {
@@ -209,15 +141,6 @@ int main(int argc, char** argv)
         return RunChild(argc, argv);
     static Programs programs;
     programs.self = argv[0];
-    const size_t slash = programs.self.rfind('/');
-    programs.bare = (slash == std::string::npos ? std::string() : programs.self.substr(0, slash + 1)) +
-                    "bench_bare_window";
-    benchmark::RegisterBenchmark("StartupToFirstFrame", BM_StartupToFirstFrame, &programs)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    programs.bare = BesideProgram(argv[0], "bench_bare_window");
+    return RunTenIterations(argc, argv, "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
 }
