@@ -135,9 +135,9 @@ QImage CDC::Impl::UnmadePart(const QRect& part) const
     const QRect start(QPoint(), startSurface ? startArea.size() : scratchStart.size());
     const QRect inStart = part.intersected(start);
     if (!inStart.isEmpty()) {
-        const QImage pixels = startSurface
-                                  ? startSurface->copy(inStart.translated(startArea.topLeft())).convertToFormat(QImage::Format_RGB32)
-                                  : scratchStart.copy(inStart);
+        const QImage pixels =
+            startSurface ? startSurface->copy(inStart.translated(startArea.topLeft())).convertToFormat(QImage::Format_RGB32)
+                         : scratchStart.copy(inStart);
         QPainter p(&piece);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(inStart.topLeft() - part.topLeft(), pixels);
