@@ -99,12 +99,9 @@ void CDC::Impl::SwitchBitmap(const GdiRef<BitmapData>& bmp, CBitmap* wrapper)
         bounds = QRect();
         if (s.bitmap) {
             s.bitmap->selectedIn = self;
-            QImage& pixels = s.bitmap->Image();
-            if (!pixels.isNull()) {
-                own = std::make_unique<QPainter>(&pixels);
-                painter = own.get();
-                bounds = pixels.rect();
-            }
+            // The painter comes with the first drawing: a bitmap that is only copied from keeps
+            // sharing its pixels with the other bitmaps of its resource.
+            bounds = s.bitmap->Image().rect();
         }
     }
     s.bitmapObj = wrapper ? wrapper : DefaultBitmapWrapper();
@@ -197,6 +194,10 @@ QPainter* CDC::Impl::Prepare()
         CDC::CopyOutStartPictures();
     MakeScratch();
     FollowWindow();
+    if (kind == Memory && !painter && s.bitmap && !s.bitmap->Image().isNull()) {
+        own = std::make_unique<QPainter>(&s.bitmap->Image());
+        painter = own.get();
+    }
     if (!painter)
         return nullptr;
     if (kind == Scratch && !drawn) {

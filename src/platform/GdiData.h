@@ -58,17 +58,21 @@ struct FontData : GdiData {
 
 // A bitmap loaded from a resource keeps the resource's encoded bytes and decodes them when its
 // pixels are first asked for: most skin pictures (the other language's, those of windows not
-// opened yet) are never drawn, and decoding them all made most of the program's start-up.
+// opened yet) are never drawn, and decoding them all made most of the program's start-up. The
+// bitmaps of one resource share its decoded pixels (a page loads the same slider face dozens
+// of times) until one of them is drawn into, which gives it pixels of its own.
 struct BitmapData : GdiData {
     BitmapData() : GdiData(OBJ_BITMAP) {}
+    ~BitmapData() override;
     // The pixels (32-bit, no alpha), decoded now when they were not yet; null when the bytes do
     // not decode after all.
     QImage& Image();
     // The size, without decoding.
     QSize Size() const { return m_encoded.isNull() ? m_image.size() : m_encodedSize; }
     void SetImage(QImage img);
-    // Bytes of an image of that size (read from their header), decoded at the first Image().
-    void SetEncoded(QByteArray bytes, QSize size);
+    // Bitmap resource nID: its pixels when they have been decoded already, else its bytes (an
+    // image of that size, read from their header), decoded at the first Image().
+    void SetResource(UINT nID, QByteArray bytes, QSize size);
     bool IsDecoded() const { return m_encoded.isNull(); }
 
     CDC* selectedIn = nullptr;  // the memory context drawing into it, if any
@@ -77,7 +81,11 @@ private:
     QImage m_image;
     QByteArray m_encoded;  // null once decoded (or for a bitmap that was never encoded)
     QSize m_encodedSize;
+    UINT m_nResourceId = 0;  // 0: not from a resource
 };
+
+// The decoded pixels of bitmap resource nID that some bitmap holds, or a null picture.
+QImage SharedResourcePixels(UINT nID);
 
 struct RgnData : GdiData {
     RgnData() : GdiData(OBJ_REGION) {}

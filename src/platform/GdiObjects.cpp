@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -257,12 +258,42 @@ QImage DecodePixels(const QByteArray& encoded)
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
+// Decoded pixels of bitmap resources by id, shared by the bitmaps loaded from them; an entry
+// goes with the last bitmap that shares it. User-interface thread.
+std::unordered_map<UINT, QImage>& DecodedResources()
+{
+    static auto* decoded = new std::unordered_map<UINT, QImage>;
+    return *decoded;
+}
+
 }  // namespace
+
+QImage SharedResourcePixels(UINT nID)
+{
+    const auto it = DecodedResources().find(nID);
+    return it == DecodedResources().end() ? QImage() : it->second;
+}
+
+BitmapData::~BitmapData()
+{
+    if (!m_nResourceId)
+        return;
+    m_image = QImage();
+    auto& decoded = DecodedResources();
+    const auto it = decoded.find(m_nResourceId);
+    if (it != decoded.end() && it->second.isDetached())
+        decoded.erase(it);
+}
 
 QImage& BitmapData::Image()
 {
     if (!m_encoded.isNull()) {
-        m_image = DecodePixels(m_encoded);
+        m_image = SharedResourcePixels(m_nResourceId);
+        if (m_image.isNull()) {
+            m_image = DecodePixels(m_encoded);
+            if (!m_image.isNull())
+                DecodedResources()[m_nResourceId] = m_image;
+        }
         m_encoded = QByteArray();
     }
     return m_image;
@@ -274,10 +305,11 @@ void BitmapData::SetImage(QImage img)
     m_encoded = QByteArray();
 }
 
-void BitmapData::SetEncoded(QByteArray bytes, QSize size)
+void BitmapData::SetResource(UINT nID, QByteArray bytes, QSize size)
 {
-    m_image = QImage();
-    m_encoded = std::move(bytes);
+    m_nResourceId = nID;
+    m_image = SharedResourcePixels(nID);
+    m_encoded = m_image.isNull() ? std::move(bytes) : QByteArray();
     m_encodedSize = size;
 }
 
@@ -320,11 +352,11 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT, UINT nBitcount, const 
 BOOL CBitmap::LoadBitmap(UINT nIDResource)
 {
     QByteArray bytes;
-    if (!LoadResourceData(nIDResource, RT_BITMAP, bytes))
-        return FALSE;
-    // Only the header is read now; the pixels are decoded where they are first used.
-    QSize size;
-    {
+    QSize size = SharedResourcePixels(nIDResource).size();
+    if (size.isEmpty()) {
+        if (!LoadResourceData(nIDResource, RT_BITMAP, bytes))
+            return FALSE;
+        // Only the header is read now; the pixels are decoded where they are first used.
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
         size = reader.size();
@@ -333,7 +365,7 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     }
     DeleteObject();
     auto* d = new BitmapData;
-    d->SetEncoded(std::move(bytes), size);
+    d->SetResource(nIDResource, std::move(bytes), size);
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }

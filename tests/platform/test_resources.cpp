@@ -141,6 +141,37 @@ TEST(Resources, BitmapResourceLoadsAndCopies)
     EXPECT_TRUE(FindResourcePath(kBitmap, RT_PNG).empty());
 }
 
+// Bitmaps of one resource share its decoded pixels; one that is drawn into gets its own, and the
+// others keep the resource's picture. The shared pixels go with the last bitmap.
+TEST(Resources, BitmapsOfOneResourceShareTheirPixelsUntilOneIsDrawnInto)
+{
+    {
+        CBitmap first, second;
+        ASSERT_TRUE(first.LoadBitmap(kBitmap));
+        ASSERT_TRUE(second.LoadBitmap(kBitmap));
+        EXPECT_EQ(first.GetImage()->constBits(), second.GetImage()->constBits());
+
+        CDC reader;
+        reader.CreateCompatibleDC(nullptr);
+        CBitmap* old = reader.SelectObject(&second);
+        Surface copy(3, 3);
+        copy.dc.BitBlt(0, 0, 3, 3, &reader, 0, 0, SRCCOPY);  // only read: still shared
+        EXPECT_EQ(first.GetImage()->constBits(), second.GetImage()->constBits());
+        reader.FillSolidRect(0, 0, 3, 3, RGB(200, 0, 0));
+        reader.SelectObject(old);
+        EXPECT_NE(first.GetImage()->constBits(), second.GetImage()->constBits());
+        EXPECT_EQ(QColor(second.GetImage()->pixel(0, 0)), QColor(200, 0, 0));
+        EXPECT_EQ(QColor(first.GetImage()->pixel(0, 0)), QColor(0, 200, 0));
+
+        // A bitmap loaded later gets the resource's picture, not the drawn one.
+        CBitmap third;
+        ASSERT_TRUE(third.LoadBitmap(kBitmap));
+        EXPECT_EQ(QColor(third.GetImage()->pixel(0, 0)), QColor(0, 200, 0));
+        EXPECT_FALSE(SharedResourcePixels(kBitmap).isNull());
+    }
+    EXPECT_TRUE(SharedResourcePixels(kBitmap).isNull());
+}
+
 TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem)
 {
     // Only the header is read at the load, so the load succeeds; the picture is empty.
