@@ -247,6 +247,7 @@ QImage DecodePixels(const QByteArray& encoded)
 {
     QByteArray bytes = encoded;
     QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // the bytes are in memory already
     QImageReader reader(&buffer);
     // Most pictures come out of the decoder as 32-bit pixels: they are decoded straight into
     // memory of our own (the decoder fills a picture it is given when size and format match).
@@ -358,6 +359,7 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
             return FALSE;
         // Only the header is read now; the pixels are decoded where they are first used.
         QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         QImageReader reader(&buffer);
         size = reader.size();
         if (!reader.canRead() || size.isEmpty())
