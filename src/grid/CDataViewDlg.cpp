@@ -99,9 +99,13 @@ std::vector<CString> CDataViewDlg::RowNames(bool bChinese)
 
 std::vector<CString> CDataViewDlg::ColumnNames(bool bChinese)
 {
+    // The inputs' side keeps its channel numbers; the outputs are named as the output page's
+    // strips name them, so a value is found under the output it belongs to.
     std::vector<CString> cols{bChinese ? "参数" : "Args"};
-    for (int ch = 1; ch < kColumns; ++ch)
+    for (int ch = 1; ch < kFirstOutputColumn; ++ch)
         cols.push_back("CH" + Num(ch));
+    for (int out = 1; kFirstOutputColumn + out - 1 < kColumns; ++out)
+        cols.push_back("OUT" + Num(out));
     return cols;
 }
 
@@ -254,7 +258,7 @@ void CDataViewDlg::FillList()
             Put(kReverbRow + k, col, reverb[k]);
     }
     for (int o = 0; o < 10; ++o) {
-        col = 9 + o;
+        col = kFirstOutputColumn + o;
         CKTV_OutData* out = m_pData->GetOutData(o);
         if (!out)
             continue;

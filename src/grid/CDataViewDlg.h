@@ -24,8 +24,10 @@ constexpr UINT IDC_DATAVIEW_EXPORT = 1369;
 class CDataViewDlg : public CDialog {
 public:
     static constexpr int kRows = 174;
-    // Label column plus the eighteen channels.
+    // Label column plus the eighteen channels: microphone, six music inputs, effect block,
+    // then outputs 1..10 from this column on.
     static constexpr int kColumns = 19;
+    static constexpr int kFirstOutputColumn = 9;
 
     explicit CDataViewDlg(CWnd* pParent = nullptr);
     ~CDataViewDlg() override;

@@ -54,8 +54,8 @@ void CFilter::SetFreq(int nHz, BOOL bFromUser)
             m_nRefFreq = m_nFreq;
     } else {
         m_nFreq = nHz;
-        if (m_pLinkedCtrl)
-            m_pLinkedCtrl->SetFreqValue(nHz);
+        if (ILinkedSlider* slider = m_pLinkedCtrl)
+            AfterModelEdit([slider, nHz] { slider->SetFreqValue(nHz); });
         if (m_nRefFreq == 0)
             m_nRefFreq = 20;
         if (m_nFreq >= m_nRefFreq && m_nFreq / m_nRefFreq < 2)

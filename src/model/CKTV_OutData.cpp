@@ -453,9 +453,10 @@ void CKTV_OutData::SetChannelIndex(int nIndex)
 
 BOOL CKTV_OutData::SetName(const CString& strName)
 {
-    const CModelEdit edit;
+    // Checked before the lock: the box of a name too long is no part of the edit.
     if (!CheckNameLength(strName, CHANNEL_NAME_SIZE))
         return FALSE;
+    const CModelEdit edit;
     m_strName = strName;
     m_nNameModified = g_bOnline;
     return TRUE;

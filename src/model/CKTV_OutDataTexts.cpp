@@ -1,6 +1,7 @@
 // CKTV_OutData: display texts of the parameter listing. Each returns a new string.
 #include "CKTV_OutData.h"
 
+#include "Convert.h"
 #include "ValueText.h"
 
 namespace {
@@ -22,7 +23,11 @@ CString CKTV_OutData::GetPolarityText() const { return PolarityText(m_byPolarity
 
 CString CKTV_OutData::GetOnText() const { return OnOffText(m_byOn); }
 
-CString CKTV_OutData::GetDelayText() const { return DelayStepText(m_nDelay); }
+CString CKTV_OutData::GetDelayText() const
+{
+    // In milliseconds as the output and level pages show it: one step is one sample at 48 kHz.
+    return FormatText("%0.3fms", m_nDelay * g_dDelayStep);
+}
 
 CString CKTV_OutData::GetLimitThresholdText() const
 {

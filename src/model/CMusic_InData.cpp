@@ -87,9 +87,10 @@ void CMusic_InData::SetThresholdByte3(int n)
 
 BOOL CMusic_InData::SetName(const CString& strName)
 {
-    const CModelEdit edit;
+    // Checked before the lock: the box of a name too long is no part of the edit.
     if (!CheckNameLength(strName, CHANNEL_NAME_SIZE))
         return FALSE;
+    const CModelEdit edit;
     m_strName = strName;
     m_nNameModified = g_bOnline;
     return TRUE;

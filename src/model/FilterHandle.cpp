@@ -268,8 +268,8 @@ BOOL CFilter::DragHandle(CPoint pt)
         SetFreq(2000, 1);
     const int nGainIndex = GetGainIndex();
     m_dGain = nGainIndex * 0.1 - 20;  // snap to the 0.1 dB grid
-    if (m_pLinkedCtrl)
-        m_pLinkedCtrl->SetValue(nGainIndex);
+    if (ILinkedSlider* slider = m_pLinkedCtrl)
+        AfterModelEdit([slider, nGainIndex] { slider->SetValue(nGainIndex); });
     CalcHandleAndLabelRects();
     CalcBandwidthHandles();
     CalcResponse();

@@ -43,13 +43,18 @@ CString BytesToTrimmedString(const BYTE* pField, int n)
     return TrimBlanks(FieldPrefix(pField, n));
 }
 
+void ShowCharLenError()
+{
+    const bool bChinese = g_bChinese != 0;
+    AfterModelEdit([bChinese] {
+        ModelUi::Get().MessageBoxOk(bChinese ? "字符长度错误!" : "Char len error!", bChinese ? -2 : -3);
+    });
+}
+
 BOOL StrToFixedField(BYTE* pField, int n, const CString& strText)
 {
     if (n <= 0 || strText.size() >= size_t(n)) {
-        if (g_bChinese)
-            ModelUi::Get().MessageBoxOk("字符长度错误!", -2);
-        else
-            ModelUi::Get().MessageBoxOk("Char len error!", -3);
+        ShowCharLenError();
         return FALSE;
     }
     if (!pField)

@@ -20,6 +20,9 @@ CString BytesToTrimmedString(const BYTE* pField, int n);
 // always 0). A longer text is refused with the "Char len error!" box and the field keeps its
 // bytes. Returns TRUE when written.
 BOOL StrToFixedField(BYTE* pField, int n, const CString& strText);
+// The "Char len error!" box (or its Chinese twin) of a text too long for its field; shown once
+// the calling thread holds g_csComm no more.
+void ShowCharLenError();
 BOOL StrToZeroPaddedField(BYTE* pField, const CString& strText, int n);
 // TRUE when the name, in its zero-padded 16-byte field form, matches the first nLen bytes of
 // the name field of a stored scene other than element nSkip (0..5). bStored 0 checks nothing.

@@ -32,6 +32,11 @@ public:
     CModelEdit& operator=(const CModelEdit&) = delete;
 };
 
+// What the screen is told of an edit (a linked slider moves, a box shows) runs once this thread
+// holds g_csComm no more: a window that paints, or a box whose loop may stop the comm worker,
+// must never run while the worker can be waiting for the lock.
+inline void AfterModelEdit(std::function<void()> fn) { g_csComm.RunAfterRelease(std::move(fn)); }
+
 // Pending work for the change scanner (set by the main view, cleared by the scanner).
 extern int g_bPendingSys5;    // send system sub-command 5
 extern int g_bPendingSys2;    // send system sub-command 2

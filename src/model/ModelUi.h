@@ -3,7 +3,8 @@
 // and install their implementation at start-up; until then the calls do nothing, so the model
 // runs and is tested without a display.
 //
-// Thread: the model calls these only from the user-interface thread (edits and name checks).
+// Thread: the model calls these only from the user-interface thread (edits and name checks), and
+// never while that thread holds g_csComm (AfterModelEdit).
 #pragma once
 
 #include "WinTypes.h"

@@ -1,7 +1,6 @@
 #include "RecordFields.h"
 
-#include "Globals.h"
-#include "ModelUi.h"
+#include "FixedField.h"
 
 #include <cstring>
 
@@ -58,9 +57,6 @@ BOOL CheckNameLength(const CString& strName, int nField)
 {
     if (nField > 0 && strName.size() < size_t(nField))
         return TRUE;
-    if (g_bChinese)
-        ModelUi::Get().MessageBoxOk("字符长度错误!", -2);
-    else
-        ModelUi::Get().MessageBoxOk("Char len error!", -3);
+    ShowCharLenError();
     return FALSE;
 }

@@ -1,6 +1,8 @@
 #include "CDialog.h"
 
 #include "CDC.h"
+#include "CEdit.h"
+#include "CSpinButtonCtrl.h"
 #include "GdiData.h"
 #include "WinApi.h"
 #include "WindowRegistry.h"
@@ -10,12 +12,43 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 namespace {
 std::map<UINT, DialogTemplate>& Templates()
 {
     static std::map<UINT, DialogTemplate> t;  // user-interface thread
     return t;
+}
+
+// The dialog that walks pWnd's keys: pWnd itself when it is a dialog, else its nearest one.
+CDialog* NearestDialog(CWnd* pWnd)
+{
+    for (CWnd* w = pWnd; w; w = w->GetParent()) {
+        if (auto* dlg = dynamic_cast<CDialog*>(w))
+            return dlg;
+        if (!(w->GetStyle() & WS_CHILD))
+            break;
+    }
+    return nullptr;
+}
+
+bool IsTabStop(CWnd* pWnd)
+{
+    const DWORD style = pWnd->GetStyle();
+    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// pWnd is pAncestor or lies inside it.
+bool IsWithin(CWnd* pWnd, CWnd* pAncestor)
+{
+    for (CWnd* w = pWnd; w; w = w->GetParent()) {
+        if (w == pAncestor)
+            return true;
+        if (!(w->GetStyle() & WS_CHILD))
+            break;
+    }
+    return false;
 }
 }  // namespace
 
@@ -125,7 +158,51 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
         SendMessage(WM_COMMAND, MAKEWPARAM(WORD(pMsg->wParam == VK_RETURN ? IDOK : IDCANCEL), 0), 0);
         return TRUE;
     }
+    if (pMsg->message == WM_KEYDOWN) {
+        CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+        if (target && NearestDialog(target) == this) {
+            if (pMsg->wParam == VK_TAB && TabToNextControl(target, GetKeyState(VK_SHIFT) < 0))
+                return TRUE;
+            if ((pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN) && StepBuddySpin(target, UINT(pMsg->wParam)))
+                return TRUE;
+        }
+    }
     return CWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL CDialog::TabToNextControl(CWnd* pFrom, bool bBackwards)
+{
+    if (pFrom != this && (pFrom->SendMessage(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
+        return FALSE;
+    std::vector<CWnd*> stops;
+    int at = -1;
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!IsTabStop(child))
+            continue;
+        if (IsWithin(pFrom, child))
+            at = int(stops.size());
+        stops.push_back(child);
+    }
+    if (stops.empty())
+        return FALSE;
+    const int n = int(stops.size());
+    // From outside every tab stop (the dialog itself has the focus) Tab starts at the first.
+    const int next = at < 0 ? (bBackwards ? n - 1 : 0) : (at + (bBackwards ? n - 1 : 1)) % n;
+    CWnd* target = stops[size_t(next)];
+    target->SetFocus();
+    if (auto* edit = dynamic_cast<CEdit*>(target); edit && GetFocus() == edit)
+        edit->SetSel(0, -1);
+    return TRUE;
+}
+
+BOOL CDialog::StepBuddySpin(CWnd* pBuddy, UINT nKey)
+{
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(child);
+        if (spin && spin->GetBuddy() == pBuddy)
+            return spin->StepByArrowKey(nKey);
+    }
+    return FALSE;
 }
 
 BOOL CDialog::OnInitDialog() { return TRUE; }

@@ -6,6 +6,14 @@
 // a control swallows the key first (PreTranslateMessage). The background is the brush that
 // OnCtlColor returns for CTLCOLOR_DLG, else the button-face colour.
 //
+// Keyboard, for the controls whose nearest dialog this is (a dialog inside a dialog walks its
+// own): Tab moves the focus to the next visible, enabled WS_TABSTOP child in creation order and
+// Shift+Tab to the previous one, wrapping round; the field left behind commits its text as it
+// loses the focus. A control that answers WM_GETDLGCODE with DLGC_WANTTAB or DLGC_WANTALLKEYS
+// keeps its Tab, and a dialog without tab stops leaves Tab to the control. Up and Down in a
+// control step the up-down with UDS_ARROWKEYS whose buddy it is, once per key. A dialog that
+// handles these keys itself takes them in its own PreTranslateMessage first.
+//
 // A template registered by id gives the caption, the size in pixels and the style.
 // User-interface thread.
 #pragma once
@@ -51,6 +59,9 @@ protected:
 
 private:
     BOOL CreateDialogWindow(CWnd* pParentWnd);
+    // The keyboard of the paragraph above; TRUE when the key was used.
+    BOOL TabToNextControl(CWnd* pFrom, bool bBackwards);
+    BOOL StepBuddySpin(CWnd* pBuddy, UINT nKey);
 
     QEventLoop* m_pLoop = nullptr;
     bool m_bEnded = false;

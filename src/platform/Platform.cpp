@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <memory>
 
 namespace {
 std::unique_ptr<CQtMessageSink> g_pSink;  // user-interface thread
+std::unique_ptr<QTranslator> g_pQtChinese;  // installed while Qt's texts are Chinese; UI thread
 }
 
 void PlatformPreInit()
@@ -38,8 +42,29 @@ void PlatformInit()
     WatchDisplayChanges();
 }
 
+bool SetQtTextsChinese(bool bChinese)
+{
+    if (!bChinese) {
+        if (g_pQtChinese)
+            QCoreApplication::removeTranslator(g_pQtChinese.get());
+        g_pQtChinese.reset();
+        return true;
+    }
+    if (g_pQtChinese)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    // "qt" gathers the catalogues of every Qt module (qtbase holds the dialogs' texts).
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), "qt", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(translator.get());
+    g_pQtChinese = std::move(translator);
+    return true;
+}
+
 void PlatformShutdown()
 {
+    SetQtTextsChinese(false);
     if (!g_pSink)
         return;
     MessageSink::Install(nullptr);

@@ -10,3 +10,10 @@
 void PlatformPreInit();
 void PlatformInit();
 void PlatformShutdown();
+
+// The language of Qt's own windows and texts (the file and print dialogs, their questions):
+// simplified Chinese from the translations Qt installs beside itself (Debian's
+// qt6-translations-l10n), or Qt's built-in English. False when the Chinese translations cannot
+// be found; Qt then stays English. A dialog made afterwards reads in the language chosen.
+// User-interface thread.
+bool SetQtTextsChinese(bool bChinese);

@@ -4,6 +4,7 @@
 #include "CDisplayDlg.h"
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
+#include "CLevelDelayWnd.h"
 #include "CButton.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -198,6 +199,8 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
             g_nMeterLevel[i] = int(random() % 20);
         if (toneOn)
             g_nMeterLevel[kMeterLamps] = int(random() % 6);
+        if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+            level->UpdateMeters();
         return;
     }
     CWnd::OnTimer(nIDEvent);

@@ -160,6 +160,10 @@ constexpr UINT ID_LANGUAGE = 729;
 constexpr UINT ID_HELP = 730;
 constexpr UINT ID_ABOUT = 731;
 constexpr UINT ID_FACTORY_RESET = 738;
+// Settings menu entries of the windows that have no button on the form.
+constexpr UINT ID_LEVEL_DELAY = 734;
+constexpr UINT ID_DEVICE_ADDRESS = 735;
+constexpr UINT ID_PARAMETER_TABLE = 736;
 constexpr UINT IDC_PAGE_INPUT = 2562;
 constexpr UINT IDC_PAGE_THIRD = 2563;
 constexpr UINT IDC_INPUT_DIALOG = 2819;
@@ -290,7 +294,8 @@ public:
     // Opens one HID path when it is free and names a processor, then identifies; TRUE on success.
     BOOL ConnectUsbPath(const CString& path);
     // Opens the network link when no link exists (failure text otherwise); TRUE on success.
-    BOOL ConnectNet();
+    // bFromWatchdog: no click asked for it, so a failure adds no box to an outage already told.
+    BOOL ConnectNet(BOOL bFromWatchdog = FALSE);
     // Connect button and indicator in the linked or unlinked look.
     void ShowLinkState(BOOL bLinked);
     // One poll of the hot-plug watch, turned into device-change notices (the view's timer runs
@@ -325,6 +330,9 @@ public:
     // The same for a link type given (the one a link had before it was closed).
     void ShowConnectFailure(int nLinkType);
     void ShowUsbConnectFailure();
+    // The connection-failure text of a failed or lost link, once for one outage; bAsked (a
+    // click) always gets it.
+    void ReportLinkFailure(int nLinkType, BOOL bAsked);
 
     // =========================================================================================
     // Comm worker (the link owner's; the exchanges run on the worker)
@@ -477,6 +485,15 @@ public:
     // Command 2819: an input page of its own, modally, on the view and its scene.
     void OnOpenInputDialog();
     // ---- end input page ----
+
+    // ---- windows of the settings menu (CKRV330ViewWindows.cpp) ----
+    // Each runs modally over the view on the live scene: the level and delay page in a window
+    // of its own (the output page shows its edits when it closes), the advanced setting dialog
+    // with the device's address and port, and the parameter table with print and export.
+    void OnOpenLevelDelay();
+    void OnOpenDeviceAddress();
+    void OnOpenParameterTable();
+    // ---- end windows of the settings menu ----
 
     // =========================================================================================
     // View commands, menus, window drag and preset files (user-interface thread)
@@ -671,6 +688,7 @@ private:
     int m_nBatchCount = 0;          // index of the next item of the counted batch being queued
     int m_nSavedMasterSwitch = 0;   // g_bySysParams[4] while a bulk transfer mutes the outputs
     int m_bExitDone = 0;            // the link has been shut down
+    int m_bOutageTold = 0;          // the user has had the failure box of this outage
 
     int m_nSavedOn = 0;             // on/off of the channel being re-sent switched off
     int m_bSourceOn = 0;            // toggle 2824: 0 while the second audio source is off

@@ -4,6 +4,7 @@
 #include "CKRV330View.h"
 
 #include "CAdv_Seting.h"
+#include "CLevelDelayWnd.h"
 
 #include "CDisplayDlg.h"
 #include "CKRV330App.h"
@@ -285,6 +286,8 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
     // An answer that arrives after the link closed (lost, pulled) must not queue a full read.
     if (!m_bLinked)
         return 0;
+    // The device answers: a later failure is a new outage, told again.
+    m_bOutageTold = 0;
     char version[DEVICE_VERSION_LENGTH + 1];
     {
         CSingleLock lock(g_csComm);
@@ -407,6 +410,9 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
             g_nInputKind = g_bySysGroup8[1];
     }
     SetInputSource(g_byInputSource, FALSE);
+    // The device's speaker types, channel mode and input decide the open level page's layout.
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        level->RefreshFromModel();
     if (m_bLinked) {
         CSingleLock lock(g_csComm);
         m_SendQueue.AddSendData(BuildCommand(SYS_SCENE_NAME, 0));

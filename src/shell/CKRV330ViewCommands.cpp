@@ -71,6 +71,9 @@ BOOL CKRV330View::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_HELP: OnHelp(); return TRUE;
     case ID_ABOUT: OnAbout(); return TRUE;
     case ID_FACTORY_RESET: OnFactoryReset(); return TRUE;
+    case ID_LEVEL_DELAY: OnOpenLevelDelay(); return TRUE;
+    case ID_DEVICE_ADDRESS: OnOpenDeviceAddress(); return TRUE;
+    case ID_PARAMETER_TABLE: OnOpenParameterTable(); return TRUE;
     default: break;
     }
     if (id >= ID_USB_DEVICE_FIRST && id <= ID_USB_DEVICE_LAST) {

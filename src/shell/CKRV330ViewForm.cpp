@@ -6,12 +6,14 @@
 #include "AppMessages.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
+#include "CLevelDelayWnd.h"
 #include "CWindowDC.h"
 #include "FixedField.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
 #include "KeyMap.h"
 #include "MenuTemplate.h"
+#include "Platform.h"
 #include "PresetNameText.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
@@ -118,6 +120,11 @@ void RegisterViewMenus()
                         // The input page and the system dialog, whose form buttons stay hidden.
                         MenuItem(cn ? "输入" : "Input", IDC_INPUT_DIALOG),
                         MenuItem(cn ? "系统" : "System", IDC_SYSTEM),
+                        // Windows with no button of their own; the device address lives in the
+                        // large advanced dialog, not in item 728's.
+                        MenuItem(cn ? "电平与延时" : "Level and Delay", ID_LEVEL_DELAY),
+                        MenuItem(cn ? "设备地址" : "Device Address", ID_DEVICE_ADDRESS),
+                        MenuItem(cn ? "参数值显示" : "Parameter Report", ID_PARAMETER_TABLE),
                         MenuItem(cn ? "恢复出厂设置" : "Factory Reset", 738),
                         MenuItem(cn ? "帮助(&F)" : "Help(&F)", 730),
                         MenuItem(cn ? "关于(&A)..." : "About(&A)", 731)})});
@@ -322,6 +329,8 @@ void CKRV330View::ReloadFromScene()
     LoadOutputSourceBits();
     m_OutputPage.LoadRoutingFromImage();
     SetInputSource(g_byInputSource, FALSE);
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        level->RefreshFromModel();
 }
 
 void CKRV330View::RefreshInputSourceButtons()
@@ -387,6 +396,8 @@ void CKRV330View::FillSourceSelectors()
 
 void CKRV330View::ApplyLanguage()
 {
+    // Qt's own dialogs (files, printing) follow the flag like the program's texts.
+    SetQtTextsChinese(g_bChinese != 0);
     for (CBitButton& b : m_btnPage)
         b.ShowWindow(SW_HIDE);
     m_staticLink.ShowWindow(SW_HIDE);
@@ -427,6 +438,8 @@ void CKRV330View::ApplyLanguage()
 
     SaveDspMcuSettings();
     m_OutputPage.SetLanguageTexts();
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        level->UpdateLanguage();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,7 +482,6 @@ void CKRV330View::SetSceneNameFromTitle(const CString& strTitle)
     CString full;
     CString single;
     int units = 0;
-    bool lastSingle = false;
     for (size_t i = 0; i < strTitle.size();) {
         const unsigned char lead = static_cast<unsigned char>(strTitle[i]);
         size_t len = 1;
@@ -483,14 +495,10 @@ void CKRV330View::SetSceneNameFromTitle(const CString& strTitle)
         const int width = len == 1 ? 1 : 2;
         if (units + width > kSceneTitleLimit)
             break;
-        // The last byte at the limit after a single-byte character is left out.
-        if (units + width == kSceneTitleLimit && width == 1 && lastSingle)
-            break;
         full += strTitle.substr(i, len);
         if (len == 1)
             single += strTitle[i];
         units += width;
-        lastSingle = len == 1;
         i += len;
     }
     ShowSceneName(full);

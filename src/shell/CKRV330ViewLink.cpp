@@ -128,7 +128,7 @@ BOOL CKRV330View::ConnectUsbPath(const CString& path)
     return TRUE;
 }
 
-BOOL CKRV330View::ConnectNet()
+BOOL CKRV330View::ConnectNet(BOOL bFromWatchdog)
 {
     if (g_nLinkType != 0)
         return FALSE;
@@ -137,22 +137,23 @@ BOOL CKRV330View::ConnectNet()
         RunIdentifySequence(2);
         return TRUE;
     }
-    ShowMessage(g_strWifiFailCn, g_strWifiFailEn, TIMED_PROMPT);
+    // Cleared before the box, whose loop may handle the watchdog's next notice.
     g_nLinkType = 0;
+    ReportLinkFailure(2, !bFromWatchdog);
     return FALSE;
 }
 
 LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 {
-    const bool bTypeSet = g_nLinkType != 0;
-    if (ConnectNet()) {
+    if (ConnectNet(TRUE)) {
         PostMessage(WM_STOP_PING);
         return 0;
     }
-    // Refused because a link type is still set with nothing open (a network update waiting for
-    // its device): the watchdog tells only of a change to reachable, so it is asked to tell
-    // again, or no connect would follow once the type is cleared.
-    if (bTypeSet && !m_bLinked)
+    // The device answers a ping but took no connection: a restarted device answers before its
+    // server listens, and an update waiting for its device keeps the link type set. The
+    // watchdog tells only of a change to reachable, so it is asked to try again at its next
+    // step, and goes on trying while the device answers a ping.
+    if (!m_bLinked)
         m_Link.GetNetSocket()->AskAgain();
     return 0;
 }
@@ -176,6 +177,8 @@ void CKRV330View::OnConnect()
         DisconnectLink();
         return;
     }
+    // A click starts afresh: whatever comes of it is told, whatever the watchdog told before.
+    m_bOutageTold = 0;
     // The USB devices that no running copy holds; the popups' USB entries index into this.
     g_arrUpgradeDevices.clear();
     {
@@ -386,7 +389,7 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     m_SendQueue.RemoveAllSendData();
     if (bWasUpdating)
         ReportUpdateFailed();
-    ShowConnectFailure(nLinkType);
+    ReportLinkFailure(nLinkType, FALSE);
     return 0;
 }
 
@@ -420,6 +423,17 @@ void CKRV330View::ShowConnectFailure(int nLinkType)
     default:
         break;
     }
+}
+
+// One box for one outage: once the user has been told, the watchdog's attempts and the losses of
+// links that never answered (a device that takes the connection but answers nothing or garbage)
+// add none until the device answers again (OnVersionReceived).
+void CKRV330View::ReportLinkFailure(int nLinkType, BOOL bAsked)
+{
+    if (m_bOutageTold && !bAsked)
+        return;
+    m_bOutageTold = 1;
+    ShowConnectFailure(nLinkType);
 }
 
 void CKRV330View::ShowUsbConnectFailure()

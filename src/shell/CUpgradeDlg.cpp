@@ -268,6 +268,11 @@ void CUpgradeDlg::OnUpdate()
     CKRV330View* view = View();
     if (!view || g_bUpdating || g_bUpdateWaiting)
         return;
+    // A file that does not load ends the start before anything is closed: the device stays
+    // linked and polled as it was ("Update file error!" says why).
+    g_strFirmwarePath = m_editPath.GetWindowText();
+    if (!view->LoadUpdateFile())
+        return;
     view->CloseLink();
     // Every processor listed, whoever holds it: the open looks at the in-use list.
     g_arrUpgradeDevices.clear();

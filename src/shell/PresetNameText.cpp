@@ -3,6 +3,7 @@
 #include "FixedField.h"
 #include "SceneImage.h"
 
+#include <cerrno>
 #include <iconv.h>
 
 namespace {
@@ -33,16 +34,35 @@ bool Convert(const char* to, const char* from, const CString& in, CString& out)
 CString PresetNameFromField(const BYTE* pField)
 {
     const CString bytes = FieldToString(pField, SCENE_NAME_SIZE);
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == iconv_t(-1))
+        return CString();
+    // The device answers with 13 bytes of a name, which may end in the first half of a Chinese
+    // character: that half is dropped. A byte that is no GBK text (a device fault or a file
+    // from elsewhere) and a control byte show as '?'; the characters around them stay readable.
     CString text;
-    if (Convert("UTF-8", "GBK", bytes, text))
-        return text;
-    // Not GBK (a device fault or a file from elsewhere): its plain characters stay readable.
-    text = bytes;
-    for (char& c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || u < 0x20)
-            c = '?';
+    char* src = const_cast<char*>(bytes.data());
+    size_t srcLeft = bytes.size();
+    while (srcLeft > 0) {
+        char buffer[64];
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        text.append(buffer, size_t(dst - buffer));
+        if (r != size_t(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        if (errno == EINVAL)  // a trailing half character
+            break;
+        text += '?';
+        ++src;
+        --srcLeft;
     }
+    iconv_close(cd);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
     return text;
 }
 

@@ -6,8 +6,9 @@
 
 #include "WinTypes.h"
 
-// The name in a 16-byte field, trimmed, as UTF-8. Bytes that are no GBK text show as '?', so
-// the result is always valid UTF-8.
+// The name in a 16-byte field, trimmed, as UTF-8: the valid GBK text of it, without a half
+// character at the end (the device cuts names at 13 bytes); a byte that is no GBK text or a
+// control byte shows as '?', so the result is always valid, printable UTF-8.
 CString PresetNameFromField(const BYTE* pField);
 // The GBK bytes of a typed name into bytes; FALSE (bytes unchanged) when some character of it
 // has no GBK form.

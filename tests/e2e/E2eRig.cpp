@@ -20,8 +20,11 @@
 
 #include "CKTV_OutData.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -107,6 +110,25 @@ void PickMenuEntryByKeys(QWidget* menu, int n)
     }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &enter);
+}
+
+void ChooseSettingsEntry(CKRV330View& view, int n, const std::function<void(const std::string&)>& onChosen)
+{
+    QTimer::singleShot(0, [n, onChosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        std::vector<QAction*> items;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                items.push_back(a);
+        if (int(items.size()) <= n)
+            return;
+        onChosen(items[size_t(n)]->text().toStdString());
+        PickMenuEntryByKeys(menu, n);
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_MENU, BN_CLICKED),
+                     LPARAM(view.GetDlgItem(IDC_SETTINGS_MENU)->GetSafeHwnd()));
 }
 
 BOOL LoopbackReachability::IsDeviceOnSubnet(const CString& deviceIp)

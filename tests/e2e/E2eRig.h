@@ -50,6 +50,10 @@ void PumpFor(int ms);
 // Chooses entry n (0 the first) of an open popup menu as a user does by keys: Down n + 1 times
 // (the first Down lights the first entry), then Enter.
 void PickMenuEntryByKeys(QWidget* menu, int n);
+// Clicks the view's settings button and, once its popup shows, chooses entry n (separators not
+// counted) by keys; onChosen gets the entry's text just before. Returns at once: the caller
+// pumps until what the entry opens has run. Nothing is chosen when the popup has no entry n.
+void ChooseSettingsEntry(CKRV330View& view, int n, const std::function<void(const std::string&)>& onChosen);
 
 // Adapters and ping as the test sets them, for the loopback address only.
 class LoopbackReachability : public IReachability {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMenu>
+#include <QWidget>
 #include <QTimer>
 
 using namespace e2e;
@@ -196,7 +196,7 @@ TEST(E2eInputPage, AuxAndHighLevelModesReachTheDeviceWithCommandEight)
 }
 
 // The settings menu offers the input page and the system dialog: each runs modally over the
-// view on the live scene, in the current language, until its close box closes it.
+// view on the live scene, captioned in the current language, until its close box closes it.
 TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
 {
     LinkRig rig(LinkRig::Door::Usb);
@@ -208,11 +208,15 @@ TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
         const char* text;         // its text
         const char* title;        // the window it opens
     };
-    const Case cases[] = {{0, 3, "Input", ""}, {0, 4, "System", "System"}, {1, 3, "输入", ""}, {1, 4, "系统", "系统"}};
+    const Case cases[] = {{0, 3, "Input", "Input"}, {0, 4, "System", "System"}, {1, 3, "输入", "输入"},
+                          {1, 4, "系统", "系统"}, {0, 3, "Input", "Input"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         g_bChinese = c.chinese;
         rig.view->SwitchLanguage(FALSE);
+        // Qt's own dialogs (the file dialogs) follow the language too.
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"),
+                  QString::fromUtf8(c.chinese ? "查找范围：" : "Look in:"));
         std::string chosen;
         bool seen = false, loaded = false;
         QTimer watcher;
@@ -227,22 +231,10 @@ TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)
             loaded = c.entry != 3 || (g_pInputPage && g_pInputPage->GetMusic() == rig.scene->GetMusicData(g_nShownInput));
             modal->close();
         });
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            std::vector<QAction*> items;
-            for (QAction* a : menu->actions())
-                if (!a->isSeparator())
-                    items.push_back(a);
-            if (int(items.size()) <= c.entry)
-                return;
-            chosen = items[size_t(c.entry)]->text().toStdString();
+        ChooseSettingsEntry(*rig.view, c.entry, [&](const std::string& text) {
+            chosen = text;
             watcher.start();
-            PickMenuEntryByKeys(menu, c.entry);
         });
-        rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_MENU, BN_CLICKED),
-                              LPARAM(rig.view->GetDlgItem(IDC_SETTINGS_MENU)->GetSafeHwnd()));
         ASSERT_TRUE(PumpUntil([&] { return chosen.size() && !QApplication::activeModalWidget(); }));
         PumpFor(100);
         watcher.stop();

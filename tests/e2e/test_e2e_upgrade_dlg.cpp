@@ -130,6 +130,7 @@ protected:
     {
         return PumpUntil([&] { return dlg->GetStatusText() == text; });
     }
+    void ExpectAFileThatDoesNotLoadKeepsTheLink();
 
     CModelUiRecorder ui;
     CEmuLoader loader;
@@ -420,17 +421,54 @@ TEST_F(UpgradeDlgTest, TheUpdateButtonDoesNothingWhileAnUpdateRunsOrWaits)
     EXPECT_EQ(loader.GetUpdateCount(), 0);
 }
 
-TEST_F(UpgradeDlgTest, AFileThatIsNoUpdateIsRefusedAndNothingWaits)
+// A start whose file does not load has sent nothing: the device stays as it was, linked and
+// polled, the form showing its scene, and nothing waits. The file is looked at before the link
+// is closed.
+void UpgradeDlgTest::ExpectAFileThatDoesNotLoadKeepsTheLink()
 {
     StartConnected();
-    OpenDialog(Concat({Tag("WMCX"), McuImage(100)}));
-    Click(IDC_UPGRADE_UPDATE);
-    ASSERT_EQ(ui.m_messages.size(), 1u);
-    EXPECT_EQ(ui.m_messages[0].first, g_strUpdateFileErrorEn);
-    EXPECT_EQ(g_bUpdateWaiting, 0);
-    EXPECT_EQ(g_bUpdating, 0);
-    EXPECT_FALSE(dlg->GetPollThread()->IsEnabled());
+    const int nLinkType = g_nLinkType;
+    const CString sceneName = rig.view->GetSceneNameEdit().GetWindowText();
+    ASSERT_FALSE(sceneName.empty());
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"no file", ""},
+        {"a file that is no update", WriteFile("not-an-update.bin", Concat({Tag("WMCX"), McuImage(100)}))},
+        {"a file that is not there", TestEnv::TempDir() + "/no-such-update.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDialog(ControllerFile(100));
+        dlg->GetDlgItem(IDC_UPGRADE_PATH)->SetWindowText(c.path);
+        ui.m_messages.clear();
+        Click(IDC_UPGRADE_UPDATE);
+        ASSERT_EQ(ui.m_messages.size(), 1u);
+        EXPECT_EQ(ui.m_messages[0].first, g_strUpdateFileErrorEn);
+        EXPECT_EQ(g_bUpdateWaiting, 0);
+        EXPECT_EQ(g_bUpdating, 0);
+        EXPECT_FALSE(dlg->GetPollThread()->IsEnabled());
+        EXPECT_TRUE(Shown().empty()) << "no connection-failure text: nothing was closed";
+
+        EXPECT_TRUE(rig.view->IsLinked());
+        EXPECT_EQ(g_nLinkType, nLinkType);
+        EXPECT_EQ(rig.view->GetSceneNameEdit().GetWindowText(), sceneName);
+        // Still polled: the worker keeps asking the device for its state.
+        rig.emu.ClearRequestLog();
+        EXPECT_TRUE(PumpUntil([&] { return rig.emu.GetRequestLog().size() >= 2; }));
+
+        // Quit leaves it so.
+        Click(IDC_UPGRADE_QUIT);
+        EXPECT_TRUE(rig.view->IsLinked());
+        dlg.reset();
+    }
+    EXPECT_EQ(loader.GetUpdateCount(), 0);
 }
+
+TEST_F(UpgradeDlgTest, AFileThatDoesNotLoadKeepsTheUsbLink) { ExpectAFileThatDoesNotLoadKeepsTheLink(); }
+
+TEST_F(UpgradeDlgNetTest, AFileThatDoesNotLoadKeepsTheNetworkLink) { ExpectAFileThatDoesNotLoadKeepsTheLink(); }
 
 TEST_F(UpgradeDlgNetTest, NoDeviceAndNoNetworkSaysThereIsNothingToOpen)
 {

@@ -2,7 +2,8 @@
 // or stays pingable), or the USB device is pulled while nothing polls for removals. Either way
 // the view hears WM_LINK_LOST, closes the link, shows the link type's connection-failure text
 // once, and ends unlinked with an empty queue; over the network the watchdog connects again once
-// the device is back, also after a notice the view had to refuse.
+// the device is back, also after a notice the view had to refuse, and after any number of
+// refused attempts, with one box for the outage.
 #include "E2eRig.h"
 
 #include "AppMessages.h"
@@ -14,7 +15,12 @@
 #include "UsbInUseList.h"
 #include "UsbLink.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace e2e;
 
@@ -54,32 +60,122 @@ TEST(LinkLoss, ClosedSocketIsReportedAndTheWatchdogReconnects)
     EXPECT_EQ(rig.reach.foreignAddresses, 0);
 }
 
-// The device stops taking connections but still answers a ping, and is back by the time the
-// failure box shows. The box runs its own message loop for its 2 s as the real one does; the
-// watchdog's notice that comes in meanwhile must find the link closed, so the view is linked
-// again with no click, within the watchdog's step.
+// The device stops taking connections but still answers a ping, as a restarting processor does
+// before its server listens again, or the program starts before its device. The box of the
+// failure runs its own message loop for its 2 s as the real one does. Whenever the device takes
+// connections again (while the box shows, after it closed, after several watchdog periods), the
+// watchdog's next step links it with no click; the refused attempts before add no box.
 TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
 {
+    const struct {
+        const char* name;
+        int backAfterBoxMs;  // the server listens again this long after the first box showed
+        bool startedBeforeDevice;
+    } cases[] = {
+        {"back while the box shows", 500, false},
+        {"back after the box closed", 3000, false},
+        {"back after several watchdog periods", 6000, false},
+        {"the program started before the device", 3000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig(LinkRig::Door::Tcp);
+        const int port = g_nDevicePort;
+        QElapsedTimer sinceBack;
+        QTimer restart;  // goes before the rig it starts
+        restart.setSingleShot(true);
+        QObject::connect(&restart, &QTimer::timeout, [&] {
+            rig.emu.ClearRequestLog();
+            EXPECT_TRUE(rig.server->Start(port));
+            sinceBack.start();
+        });
+        rig.messages.RunBoxes([&](const ShownMessage&) {
+            if (!rig.server->IsRunning() && !restart.isActive())
+                restart.start(c.backAfterBoxMs);
+        });
+        if (c.startedBeforeDevice) {
+            rig.server->Stop();
+            rig.Start();
+        } else {
+            rig.Start();
+            ASSERT_TRUE(rig.WaitConnected());
+            rig.server->Stop();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
+        ASSERT_TRUE(rig.WaitConnected());
+        RecordProperty(std::string("linked_ms_after_listening_") + std::to_string(c.backAfterBoxMs) +
+                           (c.startedBeforeDevice ? "_started_before" : ""),
+                       int(sinceBack.elapsed()));
+        EXPECT_EQ(rig.server->GetAcceptCount(), 1) << "one connect after the device came back";
+        EXPECT_EQ(g_nLinkType, 2);
+        ExpectConnectSequence(rig);
+        const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
+        EXPECT_EQ(rig.messages.Shown(), oneBox);
+        EXPECT_EQ(rig.reach.foreignAddresses, 0);
+    }
+}
+
+namespace {
+
+// A device that takes every connection but never answers sensibly is lost again after each
+// connect, and the watchdog connects again after each loss: one box for all of it. Once the
+// device answers, the outage is over, and the next one is told again.
+void ExpectOneBoxWhileTheDeviceAnswersNothingUsable(const std::function<void(CDeviceEmulator&, bool)>& setFault)
+{
     LinkRig rig(LinkRig::Door::Tcp);
+    rig.messages.RunBoxes();
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
-    const int port = g_nDevicePort;
-    rig.messages.RunBoxes([&](const ShownMessage&) {
-        if (rig.server->IsRunning())
-            return;
-        rig.emu.ClearRequestLog();
-        rig.server->Start(port);
-    });
+
+    setFault(rig.emu, true);
+    // Lost, connected again, lost again, connected again and lost once more.
+    ASSERT_TRUE(PumpUntil([&] { return rig.server->GetAcceptCount() >= 3; }, 90000));
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 60000));
+    const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), oneBox);
+
+    setFault(rig.emu, false);
+    rig.emu.ClearRequestLog();
+    ASSERT_TRUE(rig.WaitConnected());
+    EXPECT_EQ(rig.messages.Shown(), oneBox);
 
     rig.server->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
-    ASSERT_TRUE(rig.WaitConnected());
-    EXPECT_EQ(rig.server->GetAcceptCount(), 1) << "one connect after the device came back";
-    EXPECT_EQ(g_nLinkType, 2);
-    ExpectConnectSequence(rig);
-    const std::vector<ShownMessage> lost = {{"Connection failure!", 2000}};
-    EXPECT_EQ(rig.messages.Shown(), lost);
+    ASSERT_TRUE(PumpUntil([&] { return rig.messages.Shown().size() == 2; }, 60000))
+        << "a new outage after the device answered is told again";
     EXPECT_EQ(rig.reach.foreignAddresses, 0);
+}
+
+}  // namespace
+
+TEST(LinkLoss, DeviceThatAnswersNothingGetsOneBoxForItsOutage)
+{
+    ExpectOneBoxWhileTheDeviceAnswersNothingUsable(
+        [](CDeviceEmulator& emu, bool on) { emu.DropReplies(on ? 1000000 : 0); });
+}
+
+TEST(LinkLoss, DeviceThatAnswersGarbageGetsOneBoxForItsOutage)
+{
+    ExpectOneBoxWhileTheDeviceAnswersNothingUsable(
+        [](CDeviceEmulator& emu, bool on) { emu.CorruptNextReplies(on ? 1000000 : 0); });
+}
+
+// The watchdog's attempts add no box to an outage already told, but a click on Connect is
+// answered every time.
+TEST(LinkLoss, AClickDuringAnOutageIsAnsweredAfterTheWatchdogsBox)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.server->Stop();  // pingable, but nothing listens
+    rig.Start();
+    ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
+    const int pings = rig.reach.pings;
+    ASSERT_TRUE(PumpUntil([&] { return rig.reach.pings >= pings + 2; })) << "the watchdog gave up";
+    EXPECT_EQ(rig.messages.Shown().size(), 1u);
+
+    rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
+    const std::vector<ShownMessage> twoBoxes = {{"Connection failure!", 2000}, {"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), twoBoxes);
+    EXPECT_FALSE(rig.view->IsLinked());
+    EXPECT_EQ(g_nLinkType, 0);
 }
 
 // A network update waiting for its device leaves the link type set with nothing open, and the

@@ -70,7 +70,7 @@ TEST(SettingsMenu, FirmwareItemRunsTheUpdateDialogAndClearsTheUpdateStateAfterIt
     PumpFor(50);
     watcher.stop();
 
-    ASSERT_EQ(entries.size(), 8u);
+    ASSERT_EQ(entries.size(), 11u);
     EXPECT_EQ(entries[1], "Firmware Update");
     EXPECT_TRUE(progressWhileOpen);
     EXPECT_EQ(g_bUpdateWaiting.load(), 0);

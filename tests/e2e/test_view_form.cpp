@@ -68,8 +68,8 @@ TEST_F(ViewForm, SceneNameFromAFileTitle)
     };
     const TitleCase cases[] = {
         {"Short", "Short", "Short"},
-        // 13 bytes, the 12th a single-byte character: the 13th is left out.
-        {"ABCDEFGHIJKLMN", "ABCDEFGHIJKL", "ABCDEFGHIJKL"},
+        // All 13 bytes of the limit are kept; only what lies beyond goes.
+        {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},
         // Chinese only: shown, but the device keeps only single-byte characters.
         {"中文场景", "中文场景", "Custom"},
         {"AB中文CD", "AB中文CD", "ABCD"},
@@ -601,7 +601,12 @@ TEST_F(ViewForm, SceneNameOfTheLiveImageOnTheButton)
         {"\xB8\xDF\xCB\xD9", 2, 1, "高速"},
         {"Hall \xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7\xD6\xAE", 0, 0, "Hall 高速公路之"},
         // Bytes that are no GBK text do not reach the button as they are.
-        {"A\xFF\x80", 0, 0, "A??"},
+        {"A\xFF\xFF", 0, 0, "A??"},
+        // Seven characters come back as 13 bytes: the half character at the end goes.
+        {"\xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7\xD6\xAE\xD2\xB9\xC7", 2, 1, "高速公路之夜"},
+        {"Hall\xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7\xD6", 1, 0, "Hall高速公路"},
+        // A bad byte inside the name spoils only itself.
+        {"A\xFF\xB8\xDF" "B", 0, 0, "A?高B"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.live);

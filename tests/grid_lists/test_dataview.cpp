@@ -8,63 +8,13 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "TestEnv.h"
+#include "WorkbookReader.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 
-#include <map>
-#include <regex>
-
 namespace {
-
-// The cells of the first sheet of a workbook, by reference ("A1"), read back from its XML.
-struct Sheet {
-    std::string name;
-    std::map<std::string, std::string> cells;
-};
-
-std::string XmlText(std::string s)
-{
-    const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-    for (const auto& [from, to] : entities)
-        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
-            s.replace(at, strlen(from), to);
-    return s;
-}
-
-Sheet ReadWorkbook(const std::string& path)
-{
-    Sheet sheet;
-    const std::string book = RunTool("unzip", {"-p", QString::fromStdString(path), "xl/workbook.xml"});
-    std::smatch m;
-    if (std::regex_search(book, m, std::regex("<sheet name=\"([^\"]*)\"")))
-        sheet.name = XmlText(m[1]);
-    std::vector<std::string> shared;
-    const std::string strings = RunTool("unzip", {"-p", QString::fromStdString(path), "xl/sharedStrings.xml"});
-    const std::regex si("<si>(.*?)</si>");
-    for (auto it = std::sregex_iterator(strings.begin(), strings.end(), si); it != std::sregex_iterator(); ++it) {
-        std::string t = (*it)[1];
-        std::smatch tm;
-        shared.push_back(std::regex_search(t, tm, std::regex("<t[^>]*>(.*)</t>")) ? XmlText(tm[1]) : "");
-    }
-    const std::string xml = RunTool("unzip", {"-p", QString::fromStdString(path), "xl/worksheets/sheet1.xml"});
-    const std::regex cell("<c r=\"([A-Z]+[0-9]+)\"[^>]*t=\"s\"[^>]*><v>([0-9]+)</v></c>");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), cell); it != std::sregex_iterator(); ++it) {
-        const size_t index = std::stoul((*it)[2]);
-        sheet.cells[(*it)[1]] = index < shared.size() ? shared[index] : "?";
-    }
-    return sheet;
-}
-
-std::string Ref(int row, int col)
-{
-    std::string letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26)
-        letters.insert(letters.begin(), char('A' + (c - 1) % 26));
-    return letters + std::to_string(row + 1);
-}
 
 class DataViewTest : public ::testing::Test {
 protected:
@@ -154,7 +104,8 @@ TEST_F(DataViewTest, TableHasALabelForEveryFilledRowAndTheModelsTexts)
 
     char text[32];
     LVCOLUMN col{LVCF_TEXT | LVCF_WIDTH, 0, 0, text, int(sizeof text), 0};
-    const std::pair<int, const char*> headings[] = {{0, "Args"}, {1, "CH1"}, {6, "CH6"}, {18, "CH18"}};
+    const std::pair<int, const char*> headings[] = {{0, "Args"}, {1, "CH1"},  {6, "CH6"},
+                                                    {8, "CH8"},  {9, "OUT1"}, {18, "OUT10"}};
     for (const auto& [c, heading] : headings) {
         ASSERT_TRUE(list.GetColumn(c, &col));
         EXPECT_STREQ(text, heading);
@@ -209,18 +160,18 @@ TEST_F(DataViewTest, ExportWritesTheTableIntoTheWorkbookCellByCell)
     EXPECT_EQ(proposed[1], proposed[0]);  // the same start both times
     ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
 
-    const Sheet sheet = ReadWorkbook(path);
+    const WorkbookSheet sheet = ReadWorkbook(path);
     EXPECT_EQ(sheet.name, "TR420");
     EXPECT_EQ(sheet.cells.at("A1"), "Args");
     EXPECT_EQ(sheet.cells.at("B1"), "CH1");
-    EXPECT_EQ(sheet.cells.at("S1"), "CH18");
+    EXPECT_EQ(sheet.cells.at("S1"), "OUT10");
     CListCtrl& list = dlg.m_listData;
     for (int r = 0; r < CDataViewDlg::kRows; ++r)
         for (int c = 0; c < CDataViewDlg::kColumns; ++c) {
-            const auto it = sheet.cells.find(Ref(r + 1, c));
-            EXPECT_EQ(it == sheet.cells.end() ? CString() : it->second, list.GetItemText(r, c)) << Ref(r + 1, c);
+            const auto it = sheet.cells.find(CellRef(r + 1, c));
+            EXPECT_EQ(it == sheet.cells.end() ? CString() : it->second, list.GetItemText(r, c)) << CellRef(r + 1, c);
         }
-    EXPECT_EQ(sheet.cells.at(Ref(CDataViewDlg::kGainRow + 1, 9)), "-60.0dB");
+    EXPECT_EQ(sheet.cells.at(CellRef(CDataViewDlg::kGainRow + 1, 9)), "-60.0dB");
 
     // A second export replaces the file.
     list.SetItemText(0, 1, "changed");
@@ -249,13 +200,13 @@ TEST_F(DataViewTest, ExportKeepsQuotesAndCommasAndNamesEveryColumn)
         list.SetItemText(r, 1, texts[4 - r]);
     }
     ASSERT_TRUE(dlg.ExportListToExcel(&list, "TR420"));
-    const Sheet sheet = ReadWorkbook(path);
+    const WorkbookSheet sheet = ReadWorkbook(path);
     EXPECT_EQ(sheet.cells.at("A1"), "Name");
     EXPECT_EQ(sheet.cells.at("B1"), "Column2");
     EXPECT_EQ(sheet.cells.at("C1"), CString(99, 'h'));
     for (int r = 0; r < 5; ++r) {
-        EXPECT_EQ(sheet.cells.at(Ref(r + 1, 0)), texts[r]);
-        EXPECT_EQ(sheet.cells.at(Ref(r + 1, 1)), texts[4 - r]);
+        EXPECT_EQ(sheet.cells.at(CellRef(r + 1, 0)), texts[r]);
+        EXPECT_EQ(sheet.cells.at(CellRef(r + 1, 1)), texts[4 - r]);
     }
 
     // An empty list exports nothing and asks nothing.

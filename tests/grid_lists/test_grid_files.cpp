@@ -144,6 +144,55 @@ TEST_F(GridFileTest, LoadSplitsWholeLinesIntoFields)
     }
 }
 
+TEST_F(GridFileTest, BadTextFilesAreCleanedOrRefusedWhole)
+{
+    using Rows = std::vector<std::vector<CString>>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        Rows rows;  // what the grid holds afterwards
+    };
+    const Rows kept = {{"kept", "x"}};
+    const Case cases[] = {
+        {"a leading byte-order mark is dropped", "\xEF\xBB\xBF" "a,b\r\nc,d\r\n", true,
+         {{"a", "b"}, {"c", "d"}}},
+        {"only a byte-order mark", "\xEF\xBB\xBF", true, {}},
+        {"a mark inside a text is the text's own", "a,\xEF\xBB\xBF" "b\r\n", true, {{"a", "\xEF\xBB\xBF" "b"}}},
+        {"a NUL inside a field", std::string("ab\0cd,e\r\nf,g\r\n", 15), false, kept},
+        {"a NUL at the very end", std::string("a,b\r\n\0", 6), false, kept},
+        {"a two-byte Unicode text", std::string("\xFF\xFE" "a\0,\0b\0\r\0\n\0", 12), false, kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir + "/bad.csv";
+        WriteBytes(path, c.bytes);
+        CGridCtrl grid(1, 2);
+        Make(grid);
+        grid.SetItemText(0, 0, "kept");
+        grid.SetItemText(0, 1, "x");
+        m_messages.clear();
+        EXPECT_EQ(grid.Load(path.c_str()), c.loads ? TRUE : FALSE);
+        EXPECT_EQ(Texts(grid), c.rows);
+        if (c.loads) {
+            EXPECT_TRUE(m_messages.empty());
+        } else {
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_NE(m_messages[0].find(path), CString::npos);
+            EXPECT_NE(m_messages[0].find("NUL"), CString::npos);
+        }
+        grid.DestroyWindow();
+    }
+    // What was loaded without its mark is saved without one.
+    const std::string path = m_dir + "/bom.csv";
+    WriteBytes(path, "\xEF\xBB\xBF" "a,b\r\n");
+    CGridCtrl grid(1, 1);
+    Make(grid);
+    ASSERT_TRUE(grid.Load(path.c_str()));
+    ASSERT_TRUE(grid.Save(path.c_str()));
+    EXPECT_EQ(ReadBytes(path), "a,b\r\n");
+}
+
 TEST_F(GridFileTest, ACommaInsideATextSplitsItOnLoading)
 {
     CGridCtrl grid(1, 2);

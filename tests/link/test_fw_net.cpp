@@ -303,28 +303,46 @@ TEST_F(FirmwareNetTest, ConnectionGoneBeforeTheEndStepIsAFailure)
     }
 }
 
-// The processor erases its DSP image in silence for up to 50 s. Quitting meanwhile stops the
-// real worker at once: the wait for the answer ends because of the stop, not because its time
-// ran out (no new connection, no lost link, the step not written again).
+// The processor goes silent for seconds at three steps: it restarts into its loader (apply),
+// erases its DSP image (up to 50 s), and writes a DSP block. Quitting meanwhile stops the real
+// worker at once: the wait for the answer ends because of the stop, not because its time ran
+// out (no new connection, no lost link, the step not written again). The limit is no timing
+// target (a stop takes some 50 ms); it only has to be one that the step's own wait cannot meet.
 TEST_F(FirmwareNetTest, StopDuringTheSilentEraseEndsTheWaitAtOnce)
 {
-    loader.SetApplyRestartMs(-1);
-    loader.AddFault(0x3A, 1, CEmuLoader::EFault::Silent);
-    Start(FullFile(200));
-    HexTransactions tx(update);
-    CCommWorker worker(tx);
-    ASSERT_TRUE(worker.StartWorker(TRUE));
-    ASSERT_TRUE(WaitUntil([this] { return loader.GetStepCount(0x3A) == 1 && TipShowed(kEraseText); }, kWaitMs));
+    constexpr int kStopLimitMs = 3000;
+    for (const BYTE step : {BYTE(FW_STEP_APPLY), BYTE(FW_STEP_DSP_REQUEST), BYTE(FW_STEP_DSP_DATA)}) {
+        SCOPED_TRACE(testing::Message() << "step 0x" << std::hex << int(step));
+        ASSERT_LT(kStopLimitMs, HexStepRecvTimeoutMs(step));
+        CEmuLoader stepLoader;
+        stepLoader.SetApplyRestartMs(-1);
+        stepLoader.AddFault(step, 1, CEmuLoader::EFault::Silent);
+        emu.SetFirmwareSide(&stepLoader);
+        sink.Clear();
+        const int acceptsBefore = server.GetAcceptCount();
+        Start(FullFile(200));
+        HexTransactions tx(update);
+        CCommWorker worker(tx);
+        ASSERT_TRUE(worker.StartWorker(TRUE));
+        ASSERT_TRUE(WaitUntil([&] { return stepLoader.GetStepCount(step) == 1; }, kWaitMs));
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(worker.StopWorker(TRUE));
-    const auto stopMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    RecordProperty("stop_ms", int(stopMs));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(worker.StopWorker(TRUE));
+        const auto stopMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        RecordProperty("stop_ms_" + std::to_string(int(step)), int(stopMs));
 
-    EXPECT_LT(stopMs, HexStepRecvTimeoutMs(0x3A) / 2) << "the stop had to wait for the step's time-out";
-    EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
-    EXPECT_EQ(server.GetAcceptCount(), 1);
-    EXPECT_EQ(loader.GetStepCount(0x3A), 1);
-    EXPECT_EQ(g_bUpdateDone, 0);
+        EXPECT_LT(stopMs, kStopLimitMs) << "the stop had to wait for the step's time-out";
+        EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
+        EXPECT_EQ(server.GetAcceptCount(), acceptsBefore + 1);
+        EXPECT_EQ(stepLoader.GetStepCount(step), 1);
+        EXPECT_EQ(g_bUpdateDone, 0);
+
+        emu.SetFirmwareSide(&loader);
+        update.EndUpdate();
+        net.Close();
+        command.RemoveAllSendData();
+        for (CEvent& ev : g_hCommEvents)
+            ev.ResetEvent();
+    }
 }

@@ -158,5 +158,19 @@ TEST(LinkState, ClearAllAndNetwork)
 
 TEST(SceneNames, StartValues)
 {
-    EXPECT_EQ(g_strCustomName, "Custom");
+    // Whatever names the images held before, the start gives the stored scenes 15 blanks and a
+    // 0 (they read as empty) and the live scene an empty field.
+    for (int n = 0; n < STORED_SCENES; ++n)
+        std::memcpy(g_StoredScenes[n] + SCENE_NAME_OFFSET, "Old scene name!", SCENE_NAME_SIZE);
+    std::memcpy(g_Scene + SCENE_NAME_OFFSET, "Live scene name", SCENE_NAME_SIZE);
+    InitAllData();
+    const std::vector<BYTE> blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0};
+    for (int n = 0; n < STORED_SCENES; ++n) {
+        SCOPED_TRACE(n + 1);
+        const BYTE* field = g_StoredScenes[n] + SCENE_NAME_OFFSET;
+        EXPECT_EQ(std::vector<BYTE>(field, field + SCENE_NAME_SIZE), blanks);
+        EXPECT_EQ(FieldToString(field, SCENE_NAME_SIZE), "");
+    }
+    const BYTE* live = g_Scene + SCENE_NAME_OFFSET;
+    EXPECT_EQ(std::vector<BYTE>(live, live + SCENE_NAME_SIZE), std::vector<BYTE>(SCENE_NAME_SIZE, 0));
 }

@@ -318,6 +318,99 @@ TEST_F(SystemDialogTest, EnterOrEscapeCommitsTheTypedValue)
     }
 }
 
+// The dialog shown and active, as a person has it in front of them.
+static void Activate(CCurSYSDlg& dlg)
+{
+    dlg.ShowWindow(SW_SHOW);
+    QWidget* w = dlg.GetWidget();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+TEST_F(SystemDialogTest, TabCommitsTheTypedValueAndMovesToTheNextField)
+{
+    g_bOnline = 1;
+    Open();
+    Activate(*dlg);
+    CNumEdit& level = dlg->m_edit[SYS_LIMIT_LEVEL][0];
+    level.SetFocus();
+    Pump();
+    ASSERT_EQ(CWnd::GetFocus(), &level);
+    level.SetSel(0, -1);
+    QTest::keyClicks(level.GetWidget(), "-10");
+    QTest::keyClick(level.GetWidget(), Qt::Key_Tab);
+    Pump();
+    EXPECT_EQ(Out(0).GetLimitThreshold(), 200);  // (dBu + 30) * 10
+    EXPECT_EQ(Out(0).IsLimitModified(), 1);      // on its way to the device
+    EXPECT_EQ(Text(SYS_LIMIT_LEVEL, 0), "-10.0dBu");
+    EXPECT_EQ(CWnd::GetFocus(), &dlg->m_edit[SYS_LIMIT_ATTACK][0]);
+    // Shift+Tab goes back; from the first field it wraps round to the noise gate.
+    QTest::keyClick(dlg->m_edit[SYS_LIMIT_ATTACK][0].GetWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(CWnd::GetFocus(), &level);
+    QTest::keyClick(level.GetWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(CWnd::GetFocus(), &dlg->m_editNoise);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+}
+
+TEST_F(SystemDialogTest, UpAndDownStepEveryFieldOnceIntoTheModel)
+{
+    struct Case {
+        const char* name;
+        int field;  // -1: the noise gate
+        int channel;
+        int before;  // the model's value (release fields in codes)
+        int up, down;
+    };
+    const Case cases[] = {
+        {"limiter level", SYS_LIMIT_LEVEL, 0, 300, 301, 299},
+        {"limiter attack", SYS_LIMIT_ATTACK, 1, 50, 51, 49},
+        {"limiter release", SYS_LIMIT_RELEASE, 2, 100, 101, 99},
+        {"compressor level", SYS_COMP_LEVEL, 3, 100, 101, 99},
+        {"compressor ratio", SYS_COMP_RATIO, 4, 5, 6, 4},
+        {"compressor attack", SYS_COMP_ATTACK, 5, 50, 51, 49},
+        {"compressor release", SYS_COMP_RELEASE, 7, 100, 101, 99},
+        {"noise gate", -1, 0, 50, 51, 49},
+    };
+    auto model = [this](const Case& c) -> int {
+        CKTV_OutData& o = Out(c.channel);
+        switch (c.field) {
+        case SYS_LIMIT_LEVEL: return o.GetLimitThreshold();
+        case SYS_LIMIT_ATTACK: return o.GetLimitAttack();
+        case SYS_LIMIT_RELEASE: return o.GetLimitRelease();
+        case SYS_COMP_LEVEL: return o.GetCompThreshold();
+        case SYS_COMP_RATIO: return o.GetCompRatio();
+        case SYS_COMP_ATTACK: return o.GetCompAttack();
+        case SYS_COMP_RELEASE: return o.GetCompRelease();
+        default: return scene->GetMusicData(0)->GetNoiseGate();
+        }
+    };
+    for (const Case& c : cases) {
+        for (bool up : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (up ? " Up" : " Down"));
+            CKTV_OutData& o = Out(c.channel);
+            o.SetLimitThreshold(c.field == SYS_LIMIT_LEVEL ? short(c.before) : 400);
+            o.SetCompThreshold(c.field == SYS_COMP_LEVEL ? c.before : 0);
+            o.SetLimitAttack(short(c.before));
+            o.SetLimitRelease(short(c.before));
+            o.SetCompRatio(c.before);
+            o.SetCompAttack(c.before);
+            o.SetCompRelease(c.before);
+            scene->GetMusicData(0)->SetNoiseGate(BYTE(c.before));
+            Open();
+            Activate(*dlg);
+            CNumEdit& e = c.field < 0 ? dlg->m_editNoise : dlg->m_edit[c.field][c.channel];
+            e.SetFocus();
+            Pump();
+            QTest::keyClick(e.GetWidget(), up ? Qt::Key_Up : Qt::Key_Down);
+            Pump();
+            EXPECT_EQ(model(c), up ? c.up : c.down);
+            EXPECT_EQ(CWnd::GetFocus(), &e);
+            dlg->DestroyWindow();
+        }
+    }
+}
+
 TEST_F(AdvancedDialogTest, PercentEntriesStoreTheirBytesAndSendCommand8)
 {
     const struct {

@@ -1,9 +1,11 @@
 // Where the output page puts the controls of its template. The template's rows (dialog units, as
 // the page's template table gives them) are read against each created control's rectangle in page
 // pixels. The template is 1024 x 600 units over the 1200 x 663 page; the band rows under the
-// response graph keep the graph's scale down (its 141 units are 215 pixels), so that they lie
-// between the graph and the strips. Controls that take the size of their picture are read at the
-// corner the template fixes; the side buttons end on the template's right edge, the page's edge.
+// response graph take the graph's own mapping down: the graph's template rectangle (168, 3, 759 x
+// 141 units) stands at (212, 4) with 947 x 215 pixels, so a row y units down lies at 4 + (y - 3)
+// x 215 / 141 pixels, between the graph and the strips. Controls that take the size of their
+// picture are read at the corner the template fixes; the side buttons end on the template's right
+// edge, the page's edge.
 #include "../controls/ControlTestKit.h"
 #include "OutputPageRig.h"
 
@@ -20,7 +22,9 @@ namespace {
 
 int Px(int x) { return int(std::lround(x * 1200.0 / 1024)); }
 int Py(int y) { return int(std::lround(y * 663.0 / 600)); }
-int Band(int y) { return int(std::lround(y * 215.0 / 141)); }
+// The graph: template top and height in units, page top and height in pixels.
+constexpr int kGraphTopDlu = 3, kGraphDlu = 141, kGraphTopPx = 4, kGraphPx = 215;
+int Band(int y) { return kGraphTopPx + int(std::lround((y - kGraphTopDlu) * double(kGraphPx) / kGraphDlu)); }
 
 enum class Fit { Whole, Corner, RightEdge };
 
@@ -97,6 +101,8 @@ protected:
 
 TEST_F(OutputLayoutTest, EveryControlStandsWhereTheTemplatePutsIt)
 {
+    // The graph the band rows are measured from stands where its mapping says.
+    EXPECT_EQ(RectOf(4000), CRect(212, kGraphTopPx, 212 + 947, kGraphTopPx + kGraphPx));
     for (const Row& row : TemplateRows()) {
         const CRect want = Expected(row);
         const CRect got = RectOf(row.id);

@@ -1,9 +1,14 @@
-// Modal dialogs: the nested loop keeps posted messages and timers running.
+// Dialogs: the modal loop keeps posted messages and timers running; Tab and the arrow keys.
 #include "TestWindows.h"
 
 #include "CDialog.h"
+#include "CEdit.h"
+#include "CSpinButtonCtrl.h"
+#include "CStatic.h"
 #include "GdiGlobals.h"
+#include "Platform.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,4 +93,116 @@ TEST(Dialog, EscapeCancels)
         }
     } dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+constexpr UINT IDD_KEYS = 64001;
+
+// Keeps its Tab, as the grid's in-cell editor does.
+class CTabEdit : public CEdit {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GETDLGCODE)
+            return DLGC_WANTTAB;
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Fields in creation order a, b (disabled), c (hidden), e (keeps its Tab), d, with a label
+// between them; an arrow-key up-down buddies d, a plain one buddies a.
+class CKeysDialog : public CDialog {
+public:
+    CKeysDialog() : CDialog(IDD_KEYS) {}
+    CEdit a, b, c, d;
+    CTabEdit e;
+    CStatic label;  // no tab stop
+    CSpinButtonCtrl spinA, spinD;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const DWORD field = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        a.Create(field, CRect(5, 5, 60, 20), this, 101);
+        label.Create("x", WS_CHILD | WS_VISIBLE, CRect(75, 5, 90, 20), this, 102);
+        b.Create(field | WS_DISABLED, CRect(5, 25, 60, 40), this, 103);
+        c.Create(WS_CHILD | WS_TABSTOP, CRect(5, 45, 60, 60), this, 104);
+        e.Create(field, CRect(5, 85, 60, 100), this, 106);
+        d.Create(field, CRect(5, 65, 60, 80), this, 105);
+        spinA.Create(WS_CHILD | WS_VISIBLE, CRect(60, 5, 70, 20), this, 107);
+        spinA.SetBuddy(&a);
+        spinD.Create(WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, CRect(60, 65, 70, 80), this, 108);
+        spinD.SetBuddy(&d);
+        for (CSpinButtonCtrl* s : {&spinA, &spinD}) {
+            s->SetRange32(0, 10);
+            s->SetPos32(5);
+        }
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+TEST(Dialog, TabWalksTheTabStopsAndArrowKeysStepTheBuddysUpDown)
+{
+    RegisterDialogTemplate(IDD_KEYS, DialogTemplate{"keys", 120, 110, 0});
+    CKeysDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_KEYS));
+    QWidget* w = dlg.GetWidget();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Case {
+        const char* name;
+        CWnd* from;
+        bool shift;
+        CWnd* to;
+    };
+    const Case cases[] = {
+        {"past the label, the disabled and the hidden field", &dlg.a, false, &dlg.e},
+        {"wraps at the end", &dlg.d, false, &dlg.a},
+        {"Shift+Tab goes back", &dlg.d, true, &dlg.e},
+        {"Shift+Tab wraps at the start", &dlg.a, true, &dlg.d},
+        {"a field that keeps its Tab keeps the focus", &dlg.e, false, &dlg.e},
+        {"from the dialog itself to the first", &dlg, false, &dlg.a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), c.from);
+        QTest::keyClick(c.from->GetWidget(), Qt::Key_Tab, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CWnd::GetFocus(), c.to);
+    }
+
+    // Up and Down: one step each of the arrow-key up-down; a plain one is left alone.
+    QTest::keyClick(dlg.d.GetWidget(), Qt::Key_Up);
+    EXPECT_EQ(dlg.spinD.GetPos32(), 6);
+    QTest::keyClick(dlg.d.GetWidget(), Qt::Key_Down);
+    QTest::keyClick(dlg.d.GetWidget(), Qt::Key_Down);
+    EXPECT_EQ(dlg.spinD.GetPos32(), 4);
+    QTest::keyClick(dlg.a.GetWidget(), Qt::Key_Up);
+    EXPECT_EQ(dlg.spinA.GetPos32(), 5);
+    dlg.DestroyWindow();
+}
+
+TEST(Dialog, QtsOwnDialogsReadInTheLanguageAskedFor)
+{
+    // Qt's file dialog (the program's open and save dialogs) and its questions.
+    auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    auto notFound = [] {
+        return QCoreApplication::translate("QFileDialog", "%1\nFile not found.\nPlease verify the "
+                                                          "correct file name was given.");
+    };
+    ASSERT_EQ(lookIn(), "Look in:");
+    ASSERT_TRUE(SetQtTextsChinese(true)) << "Qt's Chinese translations are not installed";
+    EXPECT_EQ(lookIn(), QString::fromUtf8("查找范围："));
+    EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    EXPECT_TRUE(notFound().contains(QString::fromUtf8("文件")));
+    EXPECT_TRUE(SetQtTextsChinese(true));  // twice is once
+    EXPECT_TRUE(SetQtTextsChinese(false));
+    EXPECT_EQ(lookIn(), "Look in:");
+    EXPECT_EQ(cancel(), "Cancel");
 }

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 TEST(Events, WaitForAnyReportsTheFirstSetEventAndManualEventsStaySet)
 {
@@ -58,6 +59,35 @@ TEST(Lock, CriticalSectionIsReentrantForItsOwnerAndExcludesOthers)
     std::thread t([&] { other = cs.TryLock(); if (other) cs.Unlock(); });
     t.join();
     EXPECT_FALSE(other);
+}
+
+TEST(Lock, WorkAfterReleaseRunsOnceTheOwnerLetsGoOfItsLastHold)
+{
+    CCriticalSection cs;
+    std::vector<int> ran;
+    cs.RunAfterRelease([&] { ran.push_back(0); });  // not held: at once
+    EXPECT_EQ(ran, std::vector<int>{0});
+    {
+        CSingleLock outer(cs);
+        EXPECT_TRUE(cs.IsHeldByCurrentThread());
+        {
+            CSingleLock inner(cs);
+            cs.RunAfterRelease([&] {
+                // Free again: another thread gets it.
+                bool other = false;
+                std::thread t([&] { other = cs.TryLock(); if (other) cs.Unlock(); });
+                t.join();
+                ran.push_back(other ? 1 : -1);
+            });
+        }
+        EXPECT_EQ(ran.size(), 1u) << "ran while the outer hold was still there";
+        bool held = true;
+        std::thread t([&] { held = cs.IsHeldByCurrentThread(); });
+        t.join();
+        EXPECT_FALSE(held) << "another thread is not the owner";
+    }
+    EXPECT_EQ(ran, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(cs.IsHeldByCurrentThread());
 }
 
 TEST(Clock, FakeClockMovesOnlyWhenToldOrSleptOn)

@@ -357,6 +357,7 @@ TEST_F(AppWindows, SplashPermissionComesFromTheCommandLine)
     };
     const Case cases[] = {{"", TRUE},           {"/Embedding", FALSE}, {"-automation", FALSE},
                           {"x.ekds /EMBEDDING", FALSE}, {"/Embedded", TRUE}, {"Embedding", TRUE}};
+    const BOOL before = CSplashWnd::IsSplashEnabled();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmdLine);
         CSplashWnd::EnableSplashScreen(!c.allowed);
@@ -366,6 +367,7 @@ TEST_F(AppWindows, SplashPermissionComesFromTheCommandLine)
         m_bStarted = false;
         theApp.Shutdown();
     }
+    CSplashWnd::EnableSplashScreen(before);  // the permission is the process's, not this test's
 }
 
 TEST_F(AppWindows, RestoringSetsTheTitleAgainAndADisplayChangeMovesAndResizes)

@@ -14,6 +14,8 @@
 #include "TestEnv.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QImage>
 
@@ -39,11 +41,18 @@ protected:
     }
 };
 
-// Pumps the loop until done() holds; false after a generous limit.
+// Pumps the loop until done() holds; false after a generous limit of time. The limit is not a
+// count of passes: a pass returns at once when nothing is queued, so in a process whose first
+// window's work is done (after another test) three thousand passes went by before a 10 ms
+// timer was due.
 bool PumpUntil(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 3000 && !done(); ++i)
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
     return done();
 }
 
@@ -148,6 +157,10 @@ TEST(CaptionView, EachButtonAsksTheMainWindowForItsWorkMode)
 
 TEST(SplashWnd, ShowsAPictureFileForItsTimeAndAnyPressHidesIt)
 {
+    // Whatever an earlier test left: no splash up, and the permission set here case by case.
+    if (CSplashWnd* left = CSplashWnd::Current())
+        left->HideSplashScreen();
+    ASSERT_EQ(CSplashWnd::Current(), nullptr);
     const std::string dir = TestEnv::TempDir() + "/splash";
     QDir().mkpath(QString::fromStdString(dir));
     const std::string picture = dir + "/splash.png";

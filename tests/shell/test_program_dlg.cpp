@@ -141,8 +141,17 @@ TEST(ProgramDlg, NameBoxCutsAChineseNameOnAWholeCharacter)
     typed.setCommitString(QString::fromUtf8("高速公路之夜曲"));  // seven characters, 14 bytes
     QCoreApplication::sendEvent(box.m_editName.GetWidget(), &typed);
     EXPECT_EQ(box.m_editName.GetWindowText(), "高速公路之夜");  // six whole characters, 12 bytes
-    g_bChinese = saved;
     box.DestroyWindow();
+
+    // Such a name as the device gives it back (13 bytes, the seventh character cut in half):
+    // the box offers the six whole characters, which go back to the device as they came.
+    SetStoredName(3, "\xB8\xDF\xCB\xD9\xB9\xAB\xC2\xB7\xD6\xAE\xD2\xB9\xC7");
+    CSaveDlg again;
+    again.m_nScene = 3;
+    ASSERT_TRUE(again.Create(IDD_SAVE_PRESET));
+    EXPECT_EQ(again.m_editName.GetWindowText(), "高速公路之夜");
+    g_bChinese = saved;
+    again.DestroyWindow();
 }
 
 TEST(ProgramDlg, RightClickOutsideTheScenesDoesNothing)

@@ -167,8 +167,21 @@ TEST_F(SmallDialogsTest, ExitQuestionAnswersEveryWayOut)
 
 TEST_F(SmallDialogsTest, ExitQuestionNeverRunKeepsTheProgramGoing)
 {
-    const CSaveData_Dlg dlg;
-    EXPECT_EQ(dlg.m_nResult, IDCANCEL);
+    // The exit button leaves only on IDYES or IDNO. A question that could not run (its window
+    // already stands) or whose window went away under it (the program ending) is no answer.
+    {
+        CSaveData_Dlg dlg;
+        ASSERT_TRUE(dlg.Create(IDD_SAVEDATA));
+        EXPECT_EQ(dlg.DoModal(), -1);
+        EXPECT_NE(dlg.m_nResult, IDYES);
+        EXPECT_NE(dlg.m_nResult, IDNO);
+        dlg.DestroyWindow();
+    }
+    CSaveData_Dlg dlg;
+    const INT_PTR ending = RunModal(dlg, [&] { dlg.DestroyWindow(); });
+    EXPECT_EQ(ending, -1);
+    EXPECT_NE(dlg.m_nResult, IDYES);
+    EXPECT_NE(dlg.m_nResult, IDNO);
 }
 
 TEST_F(SmallDialogsTest, FactoryResetWarningEndsWithOkOnlyWhenConfirmed)

@@ -349,6 +349,12 @@ void CDeviceEmulator::FactoryReset()
     m_state.FactoryReset();
 }
 
+void CDeviceEmulator::SetStart(EEmuStart start)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_state.SetStart(start);
+}
+
 int CDeviceEmulator::GetWifiResetCount() const
 {
     std::lock_guard<std::mutex> lk(m_mutex);

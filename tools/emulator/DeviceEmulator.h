@@ -105,7 +105,11 @@ public:
     // The 30 bytes of the state-poll answer (byte 0 follows the input source on every write).
     std::vector<BYTE> GetStateInfo() const;
     bool SetStateInfo(const std::vector<BYTE>& info);
+    // Back to the start: blank unless SetStart chose the factory device.
     void FactoryReset();
+    // Blank (the default, what the link's tests count on) or a device fresh from its factory
+    // (EmuStartImages.h); the memory is restored to it at once.
+    void SetStart(EEmuStart start);
     int GetWifiResetCount() const;
     // Loader answering firmware steps; not owned; null: firmware steps are rejected.
     void SetFirmwareSide(IEmuFirmwareSide* side);

@@ -1,6 +1,7 @@
 #include "EmuDeviceState.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -64,44 +65,6 @@ const SystemWindow* FindWindow(BYTE sub)
     return nullptr;
 }
 
-// An equaliser band at its start values: 1000 Hz, gain code 600 (0 dB), the rest 0.
-void PutStartBand(BYTE* record)
-{
-    const BYTE band[EMU_RECORD_SIZE] = {0xE8, 0x03, 0x58, 0x02, 0, 0, 0, 0};
-    std::memcpy(record, band, sizeof band);
-}
-
-void PutStartBands(BYTE* block, int count)
-{
-    for (int r = 0; r < count; ++r)
-        PutStartBand(block + r * EMU_RECORD_SIZE);
-}
-
-void FillFactoryScene(CEmuDeviceState::SceneImage& img)
-{
-    img.fill(0);
-    for (int c = 0; c < EMU_MUSIC_CHANNELS; ++c) {
-        BYTE* block = img.data() + EMU_MUSIC_OFFSET + c * EMU_MUSIC_RECORDS * EMU_RECORD_SIZE;
-        block[31 * EMU_RECORD_SIZE + 2] = 1;
-        PutStartBands(block, 31);
-    }
-    PutStartBands(img.data() + EMU_MIC_OFFSET, 9);
-    for (int c = 0; c < EMU_OUTPUT_CHANNELS; ++c) {
-        BYTE* block = img.data() + EMU_OUTPUT_OFFSET + c * EMU_OUTPUT_RECORDS * EMU_RECORD_SIZE;
-        PutStartBands(block, 9);
-        BYTE* mixA = block + 33 * EMU_RECORD_SIZE;
-        BYTE* mixB = block + 34 * EMU_RECORD_SIZE;
-        if (c < 8)
-            mixA[c] = 100;
-        // Even outputs take the left inputs, odd outputs the right ones.
-        if (c % 2 == 0)
-            mixB[4] = mixB[6] = 100;
-        else
-            mixB[5] = mixB[7] = 100;
-    }
-    PutStartBands(img.data() + EMU_EFFECT_OFFSET, 8);
-}
-
 }  // namespace
 
 std::vector<BYTE> MakeEmuAck(const CEmuFrame& req)
@@ -128,25 +91,36 @@ std::vector<BYTE> MakeEmuData(const CEmuFrame& req, const BYTE* payload, size_t 
     return MakeEmuFrame(fields, payload, n);
 }
 
-CEmuDeviceState::CEmuDeviceState() : m_strVersion("MPEK-QK1.00")
+CEmuDeviceState::CEmuDeviceState(EEmuStart start) : m_eStart(start), m_strVersion("MPEK-QK1.00")
 {
+    FactoryReset();
+}
+
+void CEmuDeviceState::SetStart(EEmuStart start)
+{
+    m_eStart = start;
     FactoryReset();
 }
 
 void CEmuDeviceState::FactoryReset()
 {
-    FillFactoryScene(m_scenes[0]);
+    const bool factory = m_eStart == EEmuStart::Factory;
+    if (factory)
+        FillFactoryScene(m_scenes[0]);
+    else
+        FillBlankScene(m_scenes[0]);
     for (int n = 1; n <= EMU_STORED_SCENES; ++n) {
         m_scenes[n] = m_scenes[0];
-        std::fill(m_scenes[n].begin(), m_scenes[n].begin() + EMU_NAME_SIZE - 1, BYTE(0x20));
+        BYTE* name = m_scenes[n].data();
+        std::fill(name, name + EMU_NAME_SIZE, BYTE(0));
+        if (factory)
+            std::snprintf(reinterpret_cast<char*>(name), EMU_NAME_SIZE, "Scene %d", n);
+        else
+            std::fill(name, name + EMU_NAME_SIZE - 1, BYTE(0x20));
     }
-    m_system.fill(0);
-    m_system[84] = 60;  // master level, 16-bit
-    m_system[86 + 4] = 1;  // output switch on
-    const BYTE speakers[8] = {1, 7, 2, 8, 3, 9, 15, 18};
-    std::copy(speakers, speakers + 8, m_system.begin() + 92);
-    const BYTE group8[8] = {0, 0, 3, 0, 255, 55, 108, 3};
-    std::copy(group8, group8 + 8, m_system.begin() + 116);
+    if (factory)  // the live scene is stored scene 1
+        std::copy(m_scenes[1].begin(), m_scenes[1].begin() + EMU_NAME_SIZE, m_scenes[0].begin());
+    FillStartSystem(m_system, m_eStart);
     m_stateInfo.fill(0);
     m_stateInfo[0] = m_system[kInputSourceOffset];
 }

@@ -1,9 +1,10 @@
 // The processor's memory and its answer to one request, as pure code (no locking, no I/O).
 //
 // Memory: the live scene (0), six stored scenes (1..6), the 124-byte system block, the 30-byte
-// state-poll answer and the 11-character version text. Factory state: the start values the
-// program itself gives its images; stored scenes hold the same settings as the live one with
-// a blank name (15 blanks and a 0), the live name is empty.
+// state-poll answer and the 11-character version text. The device starts blank (the start
+// values the program itself gives its images; stored scenes hold the same settings as the live
+// one with a blank name, 15 blanks and a 0; the live name is empty) or as a device fresh from
+// its factory (EmuStartImages.h); a factory reset restores the start it was given.
 //
 // Answers:
 //  - 'Q' (16 bytes, N = 0) to every write it carries out. The fields from address to reserved
@@ -32,6 +33,7 @@
 
 #include "EmuFirmwareSide.h"
 #include "EmuProtocol.h"
+#include "EmuStartImages.h"
 
 #include <array>
 #include <string>
@@ -40,11 +42,14 @@ class CEmuDeviceState {
 public:
     using SceneImage = std::array<BYTE, EMU_SCENE_SIZE>;
 
-    CEmuDeviceState();
+    explicit CEmuDeviceState(EEmuStart start = EEmuStart::Blank);
 
-    // Restores every image, the system block and the state bytes to the factory state.
+    // Restores every image, the system block and the state bytes to the device's start.
     // The version text and the plugged-in loader are kept.
     void FactoryReset();
+    // Chooses the start and restores it at once.
+    void SetStart(EEmuStart start);
+    EEmuStart GetStart() const { return m_eStart; }
 
     // The device's answer to one complete (or overlong) request.
     CEmuOutcome Serve(const CEmuFrame& request);
@@ -70,6 +75,7 @@ private:
     CEmuOutcome ServeSystemWrite(const CEmuFrame& req);
     CEmuOutcome ServeSystemRead(const CEmuFrame& req);
 
+    EEmuStart m_eStart;
     SceneImage m_scenes[1 + EMU_STORED_SCENES];
     std::array<BYTE, EMU_SYSTEM_SIZE> m_system;
     std::array<BYTE, EMU_STATE_INFO_SIZE> m_stateInfo;

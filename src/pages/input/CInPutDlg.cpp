@@ -353,6 +353,8 @@ void CInPutDlg::ApplyLanguage()
     if (!GetSafeHwnd())
         return;
     const bool cn = g_bChinese != 0;
+    // The caption a window of the page shows: the name of the Settings entry that opens it.
+    SetWindowText(cn ? "输入" : "Input");
     if (cn) {
         m_btnReset.SetBitmaps(7004, 7003, 7003, 7004, 7003, 7003);
         m_btnReset.SetDisabledBitmaps(7012, 7013);

@@ -286,15 +286,6 @@ LRESULT CRouteMixCom::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SLIDER_MOVED:
     case WM_SLIDER_MOVING:
         return OnSliderMoved(wParam, lParam);
-    case WM_NUMEDIT_KEYDOWN:
-        // The hidden up-down acts on the Up and Down keys of its field.
-        if (const int row = RowOfEdit(UINT(wParam))) {
-            if (lParam == VK_UP)
-                m_spinLevel[row - 1].Step(1);
-            else if (lParam == VK_DOWN)
-                m_spinLevel[row - 1].Step(-1);
-        }
-        return 0;
     default:
         return CDialog::WindowProc(message, wParam, lParam);
     }

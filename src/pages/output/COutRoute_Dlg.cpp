@@ -481,6 +481,10 @@ BOOL COutRoute_Dlg::PreTranslateMessage(MSG* pMsg)
     case VK_ESCAPE:
         SetFocus();
         return FALSE;
+    case VK_UP:
+    case VK_DOWN:
+        // The gain field reports them and the strip steps its spin itself (OnKeyStep).
+        return FALSE;
     default: break;
     }
     return CDialog::PreTranslateMessage(pMsg);

@@ -19,10 +19,12 @@ namespace {
 constexpr double kDluX = 1200.0 / 1024;
 constexpr double kDluY = 663.0 / 600;
 // The band rows hang under the response graph, which stands at its own pixel place (212, 4, 947,
-// 215) over the template's 141 units: they keep the graph's scale down, so the number row starts
-// under the graph and the bypass row ends on the strips' top edge (413), and the 74-pixel band
-// faders fit their 51 units.
+// 215) over its template rectangle (168, 3, 759, 141 units): they keep the graph's scale down,
+// measured from the graph's top, so the number row starts under the graph and the bypass row
+// ends on the strips' top edge (413), and the 74-pixel band faders fit their 51 units.
 constexpr double kBandDluY = 215.0 / 141;
+constexpr int kGraphTopDlu = 3;
+constexpr int kGraphTopPx = 4;
 // The side buttons' template rectangles end at the page's right edge; their pictures are wider
 // and grow to the left from there.
 constexpr int kSideButtonRight = 1002 + 21;
@@ -68,7 +70,11 @@ CRect ScaledRect(int x, int y, int cx, int cy, double sy)
 
 CRect COutputDlg::TemplateRect(int x, int y, int cx, int cy) { return ScaledRect(x, y, cx, cy, kDluY); }
 
-CRect COutputDlg::BandRowRect(int x, int y, int cx, int cy) { return ScaledRect(x, y, cx, cy, kBandDluY); }
+CRect COutputDlg::BandRowRect(int x, int y, int cx, int cy)
+{
+    auto down = [](int u) { return kGraphTopPx + int(std::lround((u - kGraphTopDlu) * kBandDluY)); };
+    return CRect(int(std::lround(x * kDluX)), down(y), int(std::lround((x + cx) * kDluX)), down(y + cy));
+}
 
 COutputDlg::COutputDlg() : CDialog(IDD_OUTPUT_PAGE) {}
 
@@ -125,7 +131,7 @@ void COutputDlg::CreateControls()
     const DWORD spin = WS_CHILD | UDS_ARROWKEYS;
     const CRect none(0, 0, 0, 0);
 
-    m_graph.Create("", vis | SS_CENTER | SS_NOTIFY, CRect(212, 4, 212 + 947, 4 + 215), this, IDC_EQ_GRAPH);
+    m_graph.Create("", vis | SS_CENTER | SS_NOTIFY, CRect(212, kGraphTopPx, 212 + 947, kGraphTopPx + 215), this, IDC_EQ_GRAPH);
     for (int n = 0; n < OUTPUT_BANDS; ++n) {
         const int x = kBandX[n];
         // The number sits centred over the band's fields.
@@ -537,6 +543,10 @@ BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
         return FALSE;
     case VK_ESCAPE:
         SetFocus();
+        return FALSE;
+    case VK_UP:
+    case VK_DOWN:
+        // The field reports them and the page steps its spin itself (OnKeyStep).
         return FALSE;
     default: break;
     }

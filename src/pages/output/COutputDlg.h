@@ -320,6 +320,7 @@ public:
     // WM_DROPLIST_SELCHANGE: wParam the list's notify id; the choice is read from the list.
     LRESULT OnDropListSelect(WPARAM wParam, LPARAM lParam);
     void UpdateAllBypassButton();
+    // The delay unit list and the position fields in the unit g_nDelayUnit.
     void ApplyDelayUnit();
     // Each copies the member the edit has just written to the same element of every other
     // channel of the current channel's link group, and of the stereo partner of each (and of

@@ -288,6 +288,9 @@ void COutputDlg::OnLpfSlopeSel() { if (CurrentChannel()) OnCrossoverSlope(false)
 void COutputDlg::ApplyDelayUnit()
 {
     const int type = std::clamp(g_nDelayUnit, 1, 3) - 1;
+    // The unit may have been chosen on the level and delay page: the list shows it too.
+    if (m_btnDelayUnit.GetSafeHwnd() && m_btnDelayUnit.GetCurSel() != type)
+        m_btnDelayUnit.SetCurSel(type);
     for (CNumEdit& e : m_editPosDelay)
         if (e.GetSafeHwnd())
             e.SetType(type, "");

@@ -18,6 +18,47 @@ std::condition_variable& HubCond()
 }
 }  // namespace
 
+void CCriticalSection::Lock()
+{
+    m_mutex.lock();
+    if (++m_nDepth == 1)
+        m_owner = std::this_thread::get_id();
+}
+
+bool CCriticalSection::TryLock()
+{
+    if (!m_mutex.try_lock())
+        return false;
+    if (++m_nDepth == 1)
+        m_owner = std::this_thread::get_id();
+    return true;
+}
+
+void CCriticalSection::Unlock()
+{
+    if (--m_nDepth > 0) {
+        m_mutex.unlock();
+        return;
+    }
+    m_owner = std::thread::id();
+    std::vector<std::function<void()>> after;
+    after.swap(m_after);
+    m_mutex.unlock();
+    for (std::function<void()>& fn : after)
+        fn();
+}
+
+void CCriticalSection::RunAfterRelease(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (!IsHeldByCurrentThread()) {
+        fn();
+        return;
+    }
+    m_after.push_back(std::move(fn));
+}
+
 CEvent::CEvent(BOOL manualReset, BOOL initiallySet) : m_manual(manualReset), m_set(initiallySet != 0) {}
 
 CEvent::~CEvent() = default;

@@ -7,16 +7,29 @@
 
 #include "WinTypes.h"
 
+#include <atomic>
+#include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class CCriticalSection {
 public:
-    void Lock() { m_mutex.lock(); }
-    void Unlock() { m_mutex.unlock(); }
-    bool TryLock() { return m_mutex.try_lock(); }
+    void Lock();
+    void Unlock();
+    bool TryLock();
+    // The calling thread holds the lock (any depth).
+    bool IsHeldByCurrentThread() const { return m_owner.load() == std::this_thread::get_id(); }
+    // Runs fn on this thread once it has let go of its last hold of the lock; at once when it
+    // holds none. Work that may wait for another thread (a window that paints, a box with its
+    // own message loop) goes here, so that thread never waits for the lock in turn.
+    void RunAfterRelease(std::function<void()> fn);
 
 private:
     std::recursive_mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    int m_nDepth = 0;                           // holds of the owner; the owner's only
+    std::vector<std::function<void()>> m_after;  // the owner's, run after its last release
 };
 
 // Holds a critical section for the life of the object.

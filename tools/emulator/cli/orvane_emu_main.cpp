@@ -2,7 +2,11 @@
 // can be pointed at it (device address 127.0.0.1, port as given) without hardware, or on a
 // pseudo-terminal that the program opens as its COM port. Its firmware loader takes updates.
 //
-//   orvane-emu [--port N | --pty] [--version TEXT] [--delay MS] [--trace]
+//   orvane-emu [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--trace]
+//
+// The processor starts as a device fresh from its factory (speaker types and their crossovers,
+// outputs playing, flat equalisers, six named scenes; EmuStartImages.h); --blank starts it with
+// the program's own blank start values instead, as the link's tests use it.
 //
 // --trace prints every frame in the wire-trace line format, seen from the program's side:
 // "Sent: <hex>" for a request, "Recv: <hex>" for the emulator's answer.
@@ -23,9 +27,11 @@ namespace {
 
 void PrintUsage(const char* argv0)
 {
-    std::printf("usage: %s [--port N | --pty] [--version TEXT] [--delay MS] [--trace]\n"
+    std::printf("usage: %s [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--trace]\n"
                 "  --port N        TCP port on 127.0.0.1 (default 8899, 0 = any free port)\n"
                 "  --pty           serve a pseudo-terminal (a serial line) instead, print its path\n"
+                "  --blank         start blank (every output off, zeroed crossovers) instead of as\n"
+                "                  a device fresh from its factory\n"
                 "  --version TEXT  version text the device reports (default MPEK-QK1.00)\n"
                 "  --delay MS      answer every request MS milliseconds late\n"
                 "  --trace         print every request and answer as hex\n",
@@ -59,6 +65,7 @@ int main(int argc, char** argv)
     int delayMs = 0;
     bool trace = false;
     bool pty = false;
+    bool blank = false;
     std::string version;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -73,6 +80,8 @@ int main(int argc, char** argv)
             trace = true;
         } else if (!std::strcmp(a, "--pty")) {
             pty = true;
+        } else if (!std::strcmp(a, "--blank")) {
+            blank = true;
         } else {
             PrintUsage(argv[0]);
             return !std::strcmp(a, "--help") ? 0 : 2;
@@ -90,6 +99,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     CDeviceEmulator emu;
+    emu.SetStart(blank ? EEmuStart::Blank : EEmuStart::Factory);
     emu.EnableRequestLog(false);  // nobody reads it here, and the program polls without pause
     if (!version.empty())
         emu.SetVersion(version);
