@@ -15,6 +15,7 @@
 #include <QRegion>
 
 #include <atomic>
+#include <future>
 #include <utility>
 
 struct GdiData {
@@ -74,6 +75,9 @@ struct BitmapData : GdiData {
     // image of that size, read from their header), decoded at the first Image().
     void SetResource(UINT nID, QByteArray bytes, QSize size);
     bool IsDecoded() const { return m_encoded.isNull(); }
+    // Starts the decoding on a thread of its own; Image() takes its result, waiting for it if
+    // need be. Nothing for pixels decoded already or being decoded.
+    void DecodeAhead();
 
     CDC* selectedIn = nullptr;  // the memory context drawing into it, if any
 
@@ -82,6 +86,9 @@ private:
     QByteArray m_encoded;  // null once decoded (or for a bitmap that was never encoded)
     QSize m_encodedSize;
     UINT m_nResourceId = 0;  // 0: not from a resource
+    // The decoding DecodeAhead started; its thread is joined when the result is taken or, at
+    // the latest, when the bitmap goes (the future of std::async waits for it).
+    std::future<QImage> m_ahead;
 };
 
 // The decoded pixels of bitmap resource nID that some bitmap holds, or a null picture.

@@ -9,9 +9,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -289,12 +290,14 @@ BitmapData::~BitmapData()
 QImage& BitmapData::Image()
 {
     if (!m_encoded.isNull()) {
-        m_image = SharedResourcePixels(m_nResourceId);
-        if (m_image.isNull()) {
+        if (m_ahead.valid())
+            m_image = m_ahead.get();
+        else
+            m_image = SharedResourcePixels(m_nResourceId);
+        if (m_image.isNull())
             m_image = DecodePixels(m_encoded);
-            if (!m_image.isNull())
-                DecodedResources()[m_nResourceId] = m_image;
-        }
+        if (!m_image.isNull() && SharedResourcePixels(m_nResourceId).isNull())
+            DecodedResources()[m_nResourceId] = m_image;
         m_encoded = QByteArray();
     }
     return m_image;
@@ -387,6 +390,24 @@ CSize CBitmap::GetSize() const
 {
     BitmapData* d = BitmapOf(m_hObject);
     return d ? CSize(d->Size().width(), d->Size().height()) : CSize();
+}
+
+void BitmapData::DecodeAhead()
+{
+    if (m_encoded.isNull() || m_ahead.valid() || !SharedResourcePixels(m_nResourceId).isNull())
+        return;
+    // The thread works on its own reference to the bytes; the decoder keeps no state between
+    // pictures, so pictures decode on any thread. Without a thread the first use decodes.
+    try {
+        m_ahead = std::async(std::launch::async, DecodePixels, m_encoded);
+    } catch (const std::system_error&) {
+    }
+}
+
+void CBitmap::DecodeAhead()
+{
+    if (BitmapData* d = BitmapOf(m_hObject))
+        d->DecodeAhead();
 }
 
 QImage* CBitmap::GetImage() const

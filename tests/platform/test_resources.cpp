@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,48 @@ TEST(Resources, BitmapsOfOneResourceShareTheirPixelsUntilOneIsDrawnInto)
         EXPECT_FALSE(SharedResourcePixels(kBitmap).isNull());
     }
     EXPECT_TRUE(SharedResourcePixels(kBitmap).isNull());
+}
+
+// Decoding ahead on a thread of its own gives the pixels of decoding in place; a bitmap may go
+// while its decoding is still under way; a broken picture decoded ahead has no pixels either.
+TEST(Resources, BitmapDecodedAheadIsThePictureDecodedInPlace)
+{
+    QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
+    UINT largest = 0;
+    qint64 largestArea = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        bool isId = false;
+        const UINT id = QFileInfo(path).completeBaseName().toUInt(&isId);
+        const QSize size = QImageReader(path).size();
+        if (isId && id != kBrokenBitmap && qint64(size.width()) * size.height() > largestArea) {
+            largest = id;
+            largestArea = qint64(size.width()) * size.height();
+        }
+    }
+    ASSERT_NE(largest, 0u);
+    for (UINT id : {largest, kBitmap}) {
+        CBitmap inPlace, ahead;
+        ASSERT_TRUE(inPlace.LoadBitmap(id));
+        const QImage want = inPlace.GetImage()->copy();
+        inPlace.DeleteObject();  // nothing shared: the second decodes on its own
+        ASSERT_TRUE(ahead.LoadBitmap(id));
+        ahead.DecodeAhead();
+        const QImage* got = ahead.GetImage();
+        ASSERT_NE(got, nullptr) << id;
+        EXPECT_TRUE(*got == want) << id;
+        ahead.DecodeAhead();  // decoded already: nothing
+        EXPECT_TRUE(*ahead.GetImage() == want) << id;
+    }
+    {
+        CBitmap gone;
+        ASSERT_TRUE(gone.LoadBitmap(largest));
+        gone.DecodeAhead();
+    }  // goes at once, decoding or not
+    CBitmap broken;
+    ASSERT_TRUE(broken.LoadBitmap(kBrokenBitmap));
+    broken.DecodeAhead();
+    EXPECT_TRUE(broken.GetImage()->isNull());
 }
 
 TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem)
