@@ -35,3 +35,12 @@ function(orvane_gtest name)
     target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
+
+# orvane_compile_alone(<file>...)
+# Files of the calling folder that a unity build compiles on their own: a name of their own
+# (anonymous namespace, or a test kit's names brought in by `using namespace`) is also a name of
+# another file of the same target, and the two would meet in one batch.
+function(orvane_compile_alone)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+    set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

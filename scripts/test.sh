@@ -23,9 +23,11 @@ stage_done() {
     times > "$stage_times"  # the builtin in this shell: a command substitution would time itself
     cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); print int(u[1] * 60 + u[2] + s[1] * 60 + s[2]) }' "$stage_times")
     echo "== stage '$1': $((SECONDS - stage_start)) s wall, $((cpu - stage_cpu)) s processor =="
+    summary+=("$(printf '%-20s %6d s wall %7d s processor' "$1" $((SECONDS - stage_start)) $((cpu - stage_cpu)))")
     stage_start=$SECONDS
     stage_cpu=$cpu
 }
+summary=()
 
 # Line tables only (-g1): a backtrace still names function and line, and the build takes a
 # quarter less time than with the full debug information.
@@ -59,4 +61,9 @@ echo "== fuzz programs (built, not run; scripts/fuzz.sh runs them) =="
 scripts/fuzz.sh --build-only || status=1
 stage_done "fuzz programs"
 
+# The budget is the processor time: a 2-core machine takes about half of it in wall time.
+echo "== summary (processor seconds: user + system of every command) =="
+printf '%s\n' "${summary[@]}"
+printf '%-20s %6d s wall %7d s processor\n' "all stages" "$SECONDS" "$stage_cpu"
+[ $status -eq 0 ] && echo "== all stages passed ==" || echo "== a stage failed =="
 exit $status

@@ -185,6 +185,13 @@ void CBitmapSlider::SetValue(int nValue)
     UpdateWindow();
 }
 
+void CBitmapSlider::ShowValue(int nValue)
+{
+    const int lo = m_geo.nMax - m_geo.nMax + (m_nKind == SLIDER_KIND_GAIN ? 80 : 0);  // at position maximum
+    const int hi = lo + m_geo.nMax - m_geo.nMin;                                      // at position minimum
+    SetValue(nValue < lo ? lo : nValue > hi ? hi : nValue);
+}
+
 int CBitmapSlider::GetValue() const { return m_geo.nMax - m_nPos + (m_nKind == SLIDER_KIND_GAIN ? 80 : 0); }
 
 void CBitmapSlider::SetFreqValue(int nHz)

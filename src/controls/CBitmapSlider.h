@@ -66,6 +66,9 @@ public:
     int GetPos() const { return m_nPos; }
     // Position := maximum - value (kind 10: maximum - value + 80), not clamped; paints at once.
     void SetValue(int nValue) override;
+    // A value the program shows (one from the device or a file may lie beyond the track): its
+    // thumb at the track's end, then as SetValue.
+    void ShowValue(int nValue);
     int GetValue() const;
     // Kind 1: the grid point nearest nHz; kind 2: the same 192 points further; then clamped.
     void SetFreqValue(int nHz) override;

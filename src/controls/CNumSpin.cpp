@@ -117,8 +117,12 @@ void CNumSpin::OnDeltaPos(int nDelta)
     CNumEdit* buddy = Buddy();
     if (!buddy || !buddy->GetEnabledLook())
         return;
+    // What the field holds before the step: a step that leaves it there (an arrow at the end of
+    // the range) changes nothing, and the page hears nothing of it.
+    const bool typed = IsBuddyModified();
+    const int held = typed ? 0 : buddy->GetValue();
     int a;
-    if (IsBuddyModified()) {
+    if (typed) {
         a = GetPos();
         m_nPos = a;
     } else {
@@ -149,10 +153,13 @@ void CNumSpin::OnDeltaPos(int nDelta)
         return;
     if (m_nStepType != NUMSPIN_STEP_DELAY) {
         buddy->SetValue(m_nPos);
-        SendValueNotice();
+        if (typed || m_nPos != held)
+            SendValueNotice();
         return;
     }
     SetDelayStep(buddy, a, nDelta);
+    if (!typed && m_nPos == held)
+        return;
     SendValueNotice();
     if (CWnd* parent = GetParent())
         parent->PostMessage(WM_DELAY_SPIN_STEP, WPARAM(GetDlgCtrlID()), LPARAM(nDelta));
@@ -163,6 +170,8 @@ void CNumSpin::Step(int nDelta)
     CNumEdit* buddy = Buddy();
     if (!buddy)
         return;
+    // As an arrow: a step that leaves the field's value where it was is not heard.
+    const bool typed = IsBuddyModified();
     const int a = GetPos();
     m_nPos = a;
     const long long next = (long long)a + nDelta;
@@ -175,10 +184,13 @@ void CNumSpin::Step(int nDelta)
         return;
     if (m_nStepType != NUMSPIN_STEP_DELAY) {
         buddy->SetValue(m_nPos);
-        SendValueNotice();
+        if (typed || m_nPos != a)
+            SendValueNotice();
         return;
     }
     SetDelayStep(buddy, a, nDelta);
+    if (!typed && m_nPos == a)
+        return;
     SendValueNotice();
     if (CWnd* parent = GetParent())
         parent->PostMessage(WM_DELAY_SPIN_STEP, WPARAM(GetDlgCtrlID()), LPARAM(nDelta));

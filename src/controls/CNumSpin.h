@@ -8,7 +8,8 @@
 // While the user holds an arrow the buddy follows every step, but the page hears the value
 // notice (WM_COMMAND sent: wParam the spin's id, lParam the low 16 bits of its handle) only
 // every 400 ms while the value changed and at the release. A step without the mouse (the wheel,
-// or CNumSpin::Step from a CSpinBtn) sends it at once.
+// the arrow keys, or CNumSpin::Step from a CSpinBtn) sends it at once. A step that leaves the
+// field's value as it was (an arrow at the end of the range) sends nothing.
 //
 // The spin keeps its own copy of the position; a value the page set on the buddy directly is
 // picked up only through pending typed text or Step. User-interface thread.

@@ -102,7 +102,7 @@ void CXPButton::DrawNow()
         return;
     CBitmap bmp;
     const UINT id = ChooseBitmap();
-    if (id && bmp.LoadBitmap(id)) {
+    if (!m_bKeepSize && id && bmp.LoadBitmap(id)) {
         const CSize size = bmp.GetSize();
         CRect rc;
         GetClientRect(&rc);

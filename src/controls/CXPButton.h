@@ -42,6 +42,9 @@ public:
     void SetHoverSound(BOOL bOn) { m_bHoverSound = bOn; }
     // A label that repaints the parent's area under itself after each draw.
     void SetPartner(CWnd* pPartner) { m_pPartner = pPartner; }
+    // TRUE: the button keeps the size it was made with and its pictures are stretched into it;
+    // FALSE (the start): it takes the size of each picture it shows.
+    void SetKeepSize(BOOL bKeep) { m_bKeepSize = bKeep; }
     void SetTextColors(COLORREF clrNormal, COLORREF clrHover);
     COLORREF GetTextColor() const { return m_clrText; }
     COLORREF GetHoverTextColor() const { return m_clrHoverText; }
@@ -67,7 +70,7 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
-    // Takes the size of the picture, then paints at once.
+    // Takes the size of the picture (unless it keeps its own), then paints at once.
     void DrawNow();
     void PlayHoverSound();
 
@@ -85,6 +88,7 @@ private:
     CFont m_fontCaption;
     HCURSOR m_hCursor = nullptr;  // owned copy
     BOOL m_bUseHandCursor = TRUE;
+    BOOL m_bKeepSize = FALSE;
     CString m_strCaption;
     BOOL m_bUseCaption = FALSE;
     BOOL m_bHover = FALSE;

@@ -11,7 +11,8 @@
 //
 // Values read from the device are stored as they came, so a record packs back byte for byte;
 // every table lookup and every drawing clamps or draws flat instead. Only a crossover frequency
-// outside 20..20000 Hz is taken at the range's end when its record is unpacked.
+// outside 20..20000 Hz is changed when its record is unpacked: the filter is taken as off (a
+// high-pass at 20 Hz, a low-pass at 20000 Hz).
 //
 // Thread: the pages and the graph change a filter on the user-interface thread; the change
 // scanner steps and packs it on the comm worker. Every change (setters, drags, SetModified)

@@ -25,10 +25,12 @@ void LoadCrossoverRecord(const BYTE* p, CFilter* pHighPass, CFilter* pLowPass)
             continue;
         const BYTE* q = p + 4 * k;
         // A crossover outside the audible range (0 from a blank device, a damaged file) would
-        // sit where no field can show it and no octave step can leave it: it is taken at the
-        // range's end.
+        // sit where no field can show it and no octave step can leave it. It is taken as off:
+        // a high-pass at 20 Hz, a low-pass at 20000 Hz. The nearer end would make a 0 Hz
+        // low-pass a 20 Hz one, which silences the output once it is written back.
         const int hz = WORD(GetRecordWord(q));
-        filters[k]->SetFreq(hz < CROSSOVER_FREQ_MIN ? CROSSOVER_FREQ_MIN : hz > CROSSOVER_FREQ_MAX ? CROSSOVER_FREQ_MAX : hz, 0);
+        const bool inRange = hz >= CROSSOVER_FREQ_MIN && hz <= CROSSOVER_FREQ_MAX;
+        filters[k]->SetFreq(inRange ? hz : k == 0 ? CROSSOVER_FREQ_MIN : CROSSOVER_FREQ_MAX, 0);
         filters[k]->SetFilterClass(q[2], 0);
         filters[k]->SetSlope(q[3], 0);
         filters[k]->SetModified(0);

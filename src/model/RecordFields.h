@@ -26,8 +26,8 @@ void PutCrossoverRecord(BYTE* p, const CFilter* pHighPass, const CFilter* pLowPa
 constexpr int CROSSOVER_FREQ_MIN = 20;
 constexpr int CROSSOVER_FREQ_MAX = 20000;
 // Loads both filters from a crossover record: frequency and reference take the record's
-// value (an unsigned word, brought into 20..20000 Hz), class and slope are stored, and the
-// stamps end clear.
+// value (an unsigned word; outside 20..20000 Hz the filter is taken as off: a high-pass at 20,
+// a low-pass at 20000), class and slope are stored, and the stamps end clear.
 void LoadCrossoverRecord(const BYTE* p, CFilter* pHighPass, CFilter* pLowPass);
 
 // The name's bytes, at most nField of them, then zeros to the end of the field. Setters keep

@@ -76,22 +76,32 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     QPainter::CompositionMode mode;
     if (!pSrcDC || !CompositionFor(dwRop, &mode))
         return FALSE;
-    const QRect from(QPoint(xSrc, ySrc) + pSrcDC->d->Offset(), dest.size());
-    // A bitmap or a window's scratch picture is drawn from where it lies when the rectangle is
-    // wholly inside it: copying a whole form's background first cost a large allocation and two
-    // passes over its pixels at every paint. Anything else, and a copy within one picture, goes
-    // through a copy.
+    // Only the part that can show is copied: a paint context draws inside its paint rectangle,
+    // and a page's whole background would otherwise be copied to repaint one small control.
+    QRect shown = dest;
+    if (d->bounds.isValid())
+        shown &= d->bounds.translated(-d->Offset());
+    if (d->s.hasClip)
+        shown &= d->s.clip.boundingRect().translated(-d->Offset());
+    if (shown.isEmpty())
+        return TRUE;
+    const QRect from(QPoint(xSrc, ySrc) + (shown.topLeft() - dest.topLeft()) + pSrcDC->d->Offset(), shown.size());
+    // Another picture, the part wholly inside it: drawn straight from where it lies (a window
+    // context not drawn into yet reads the window's pixels where they are).
     QPoint origin;
     const QImage* picture = pSrcDC->d->ReadInPlace(from, &origin);
-    if (picture && p->device() != picture) {
+    QRect dstArea;
+    if (picture && picture != d->Surface(&dstArea)) {
+        p = d->Prepare();
         p->setCompositionMode(mode);
-        p->drawImage(dest.topLeft(), *picture, from.translated(origin));
+        p->drawImage(shown.topLeft(), *picture, from.translated(origin));
         return TRUE;
     }
+    // A copy: the source may be this very picture, or reach past its edge (black there).
     const QImage src = pSrcDC->d->Grab(from);
     p = d->Prepare();
     p->setCompositionMode(mode);
-    p->drawImage(dest.topLeft(), src);
+    p->drawImage(shown.topLeft(), src);
     return TRUE;
 }
 

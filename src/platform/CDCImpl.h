@@ -91,8 +91,8 @@ struct CDC::Impl {
     // A copy of the device rectangle (outside the surface: black).
     QImage Grab(const QRect& deviceRect);
     // A 32-bit picture without alpha whose pixels at the device rectangle moved by *pOrigin are
-    // the context's, so they can be read without a copy; null when there is none (a window's
-    // paint, another format, a rectangle not wholly inside).
+    // the context's, so they can be read without a copy; null when there is none (another
+    // format, a rectangle not wholly inside).
     const QImage* ReadInPlace(const QRect& deviceRect, QPoint* pOrigin);
 };
 

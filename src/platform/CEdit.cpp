@@ -391,6 +391,9 @@ void CEdit::Paint()
                                                              WPARAM(dc.GetSafeHdc()), LPARAM(m_hWnd)));
     if (!m_hWnd)
         return;
+    // A disabled edit writes in the system's grey whatever colour its parent chose.
+    if (!enabled)
+        dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
     CBrush tmp;
     if (brush && tmp.Attach(reinterpret_cast<HGDIOBJ>(brush))) {
         dc.FillRect(&rc, &tmp);

@@ -513,11 +513,11 @@ namespace {
 int g_nPaintBatchDepth = 0;  // window thread only
 }  // namespace
 
-CPaintBatch::CPaintBatch() { ++g_nPaintBatchDepth; }
+CPaintBatch::CPaintBatch(Kind kind) : m_kind(kind) { ++g_nPaintBatchDepth; }
 
 CPaintBatch::~CPaintBatch()
 {
-    if (--g_nPaintBatchDepth == 0)
+    if (--g_nPaintBatchDepth == 0 && m_kind == PaintAtEnd)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 

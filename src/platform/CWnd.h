@@ -144,7 +144,9 @@ public:
     static const CWnd wndBottom;
 
     // Painting. The paint comes later from the event loop; UpdateWindow paints a pending
-    // invalid area at once. bErase FALSE skips WM_ERASEBKGND when nothing else asked for it.
+    // invalid area at once, except on a child window inside a paint batch (CPaintBatch, which
+    // includes the handling of any message from the loop). bErase FALSE skips WM_ERASEBKGND
+    // when nothing else asked for it.
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     void UpdateWindow();
@@ -320,11 +322,20 @@ BOOL ReleaseCapture();
 // While one of these lives, UpdateWindow on a child window leaves its repaint pending; the last
 // one to end paints every pending window at once. A page that refreshes a hundred controls in
 // one go otherwise composes and pushes the whole window to the display once per control.
+//
+// The window layer holds one of the loop's kind around every message it hands out from the
+// event loop (input, timers, posted messages): such a batch never paints when it ends, the loop
+// does, once the handler has returned. So a command that changes a hundred controls, each asking
+// to be drawn at once, has every changed area painted once.
 class CPaintBatch {
 public:
-    CPaintBatch();
+    enum Kind { PaintAtEnd, LoopPaints };
+    explicit CPaintBatch(Kind kind = PaintAtEnd);
     ~CPaintBatch();
     CPaintBatch(const CPaintBatch&) = delete;
     CPaintBatch& operator=(const CPaintBatch&) = delete;
     static bool Active();
+
+private:
+    Kind m_kind;
 };

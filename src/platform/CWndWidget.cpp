@@ -57,6 +57,22 @@ QRegion ShownPartOf(QWidget* widget, const QRect& rect)
     return region;
 }
 
+bool IsPointerOrKeyInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
 HWND HandleOf(QWidget* w)
 {
     auto* ww = dynamic_cast<CWndWidget*>(w);
@@ -214,7 +230,13 @@ void CWndWidget::ReportWindowState(Qt::WindowStates old)
 bool CWndWidget::event(QEvent* e)
 {
     EventDepthScope depth;
+    const CPaintBatch batch(CPaintBatch::LoopPaints);
     if (!m_pOwner)
+        return QWidget::event(e);
+    // A disabled window takes no pointer or keyboard input: Qt passes a click on to the window
+    // beneath, as the pointer finds no disabled window. (Handled here, input would bypass the
+    // rule QWidget::event applies.)
+    if (!isEnabled() && IsPointerOrKeyInput(e->type()))
         return QWidget::event(e);
     switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -89,6 +89,7 @@ void CQtMessageSink::customEvent(QEvent* event)
     CWnd* pWnd = WindowRegistry::Lookup(m.hWnd);
     if (!pWnd)
         return;
+    const CPaintBatch batch(CPaintBatch::LoopPaints);
     // A posted key is seen by the windows' PreTranslateMessage like one typed: pages that turn
     // Enter into a posted Tab rely on their own filter seeing that Tab.
     if (m.msg >= WM_KEYDOWN && m.msg <= WM_SYSKEYUP)

@@ -105,7 +105,7 @@ waitfor '! xdotool search --onlyvisible --name "^Prompting$" >/dev/null 2>&1' &&
 // restored; after each (and the all-bypass question answered), any box left on the screen is
 // reported. Places in the window:
 // output 3's gain field (403, 579), the tweeter's delay (24, 200), band 6's bypass (381, 438),
-// the page's Bypass All (1165, 331); OK of the link prompt at 34 % of its width.
+// the page's Bypass All (1188, 325); OK of the link prompt at 34 % of its width.
 const char* const kFieldSteps = R"SH(
 boxes() { xdotool search --onlyvisible --name '^Prompting$' 2>/dev/null | wc -l; }
 at 1070 18 click 1
@@ -127,11 +127,11 @@ waitfor '[ -e "$SYNC/up" ]' && echo "UP=seen" || echo "UP=none"
 : > "$SYNC/bypass-start"
 # The band's bypass twice; then Bypass All twice, each time answering its question Yes (34 %).
 n=0
-for step in "381 438" "381 438" "1165 331" "1165 331"; do
+for step in "381 438" "381 438" "1188 325" "1188 325"; do
   at $step click 1
   sleep 0.5
   n=$((n + 1))
-  if [ "${step% *}" = 1165 ]; then
+  if [ "${step% *}" = 1188 ]; then
     Q=$(prompt)
     [ -n "$Q" ] && echo "ASKED_$n=yes" && answer "$Q" 34 81
     sleep 0.5

@@ -160,6 +160,17 @@ inline COLORREF PixelOf(const QImage& img, int x, int y)
     const QRgb c = img.pixel(x, y);
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
+
+// Whether any pixel of the picture has the colour.
+inline bool HasColour(const QImage& img, COLORREF clr)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (PixelOf(img, x, y) == clr)
+                return true;
+    return false;
+}
+
 inline CSize SizeOf(const CWnd& wnd)
 {
     CRect rc;

@@ -14,15 +14,6 @@
 
 namespace {
 
-bool HasColour(const QImage& img, COLORREF clr)
-{
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (PixelOf(img, x, y) == clr)
-                return true;
-    return false;
-}
-
 template <class Base>
 class CPaintCounter : public Base {
 public:

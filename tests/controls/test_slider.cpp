@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT kId = 5100;
+constexpr UINT kSliderId = 5100;
 
 // The vertical test track: 200 pixels, thumb 20 pixels, margins 0 along the slider.
 SliderGeometry Track200()
@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(stage.Make(100, 100, 200, 260));
         ASSERT_TRUE(Activate(stage));
-        ASSERT_TRUE(slider.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, CRect(20, 20, 40, 40), &stage, kId));
+        ASSERT_TRUE(slider.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, CRect(20, 20, 40, 40), &stage, kSliderId));
         ASSERT_TRUE(slider.SetBitmapChannel(Faces::kTrack[0], Faces::kTrack[1]));
         ASSERT_TRUE(slider.SetBitmapThumb(Faces::kThumb[0], Faces::kThumb[1], TRUE, SLIDER_KEY_FROM_PIXEL, 0, 0));
         slider.SetMargin(3, 0, 3, 0);
@@ -49,7 +49,7 @@ protected:
         std::vector<std::pair<UINT, LPARAM>> out;
         for (const Received& m : stage.m_log)
             if (m.message == WM_SLIDER_MOVING || m.message == WM_SLIDER_MOVED) {
-                EXPECT_EQ(m.wParam, kId);
+                EXPECT_EQ(m.wParam, kSliderId);
                 out.emplace_back(m.message, m.lParam);
             }
         stage.Forget();

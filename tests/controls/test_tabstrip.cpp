@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kId = 1300;
+constexpr UINT kTabsId = 1300;
 constexpr COLORREF kBack = 0xEEE4E3;
 
 // The colour of the gradient band that holds row y of a tab h rows tall.
@@ -46,7 +46,7 @@ protected:
         EnsureSharedGdiObjects();
         ASSERT_TRUE(stage.Make(50, 50, 700, 120));
         // The main view's configuration: after the window, colour, mode, then the flags.
-        ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 100), &stage, kId));
+        ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 100), &stage, kTabsId));
         tabs.SetFont(&g_fontArial14);
         const char* const names[] = {"Input", "Output", "Mixer", "Blank", "System", "Presets"};
         for (int i = 0; i < 6; ++i)

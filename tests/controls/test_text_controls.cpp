@@ -49,15 +49,6 @@ public:
     }
 };
 
-bool HasColour(const QImage& img, COLORREF clr)
-{
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (PixelOf(img, x, y) == clr)
-                return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(TransparentStatic, SetTextTouchesTheWindowOnlyForANewText)

@@ -287,7 +287,9 @@ bool LinkRig::WaitConnected()
     const size_t expected = ExpectedConnectRequests().size();
     const Frame poll = PollFrame();
     return PumpUntil([&] {
-        if (!view->IsLinked() || !g_bOnline || g_bTransferBusy)
+        // The connect's transfer popup keeps the window disabled until it goes: a user (and a
+        // test that clicks) waits for it.
+        if (!view->IsLinked() || !g_bOnline || g_bTransferBusy || !view->IsWindowEnabled())
             return false;
         const std::vector<Frame> log = emu.GetRequestLog();
         size_t nonPolls = 0, pollsAfter = 0;

@@ -108,7 +108,8 @@ public:
     // Makes the view and runs its initial update (which posts the first connect).
     void Start();
     // Waits until the connect sequence has run through: linked, scene loaded, the last
-    // request of the sequence logged and the worker polling after it.
+    // request of the sequence logged and the worker polling after it, and the window enabled
+    // again (the transfer popup gone).
     bool WaitConnected();
 
     // Waits until everything the view has asked for so far has reached the device: the queue

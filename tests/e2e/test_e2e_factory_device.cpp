@@ -23,7 +23,7 @@ using namespace e2e;
 
 namespace {
 
-std::vector<BYTE> Bytes(const BYTE* p, int n) { return std::vector<BYTE>(p, p + n); }
+std::vector<BYTE> Span(const BYTE* p, int n) { return std::vector<BYTE>(p, p + n); }
 
 }  // namespace
 
@@ -48,18 +48,18 @@ TEST(E2eFactoryDevice, IsWhatTheProgramStartsWithAndShowsAfterConnecting)
             // Byte 6 of the limiter record is the link group, which the program's image does
             // not carry before a device has given one: the device puts each output on its own.
             const int n = r == OUT_REC_LIMIT ? 6 : RECORD_SIZE;
-            EXPECT_EQ(Bytes(&device[size_t(at + r * RECORD_SIZE)], n), Bytes(&own[size_t(at + r * RECORD_SIZE)], n))
+            EXPECT_EQ(Span(&device[size_t(at + r * RECORD_SIZE)], n), Span(&own[size_t(at + r * RECORD_SIZE)], n))
                 << "record " << r;
         }
         EXPECT_EQ(device[size_t(at + OUT_REC_LIMIT * RECORD_SIZE + 6)], c);
     }
     for (int c = 0; c < MUSIC_CHANNELS; ++c) {
         const int at = BlockOffset(BLOCK_MUSIC, c);
-        EXPECT_EQ(Bytes(&device[size_t(at)], MUSIC_BLOCK_SIZE), Bytes(&own[size_t(at)], MUSIC_BLOCK_SIZE))
+        EXPECT_EQ(Span(&device[size_t(at)], MUSIC_BLOCK_SIZE), Span(&own[size_t(at)], MUSIC_BLOCK_SIZE))
             << "music input " << c + 1;
     }
     const int mic = BlockOffset(BLOCK_MIC, 0);
-    EXPECT_EQ(Bytes(&device[size_t(mic)], MIC_BLOCK_SIZE), Bytes(&own[size_t(mic)], MIC_BLOCK_SIZE));
+    EXPECT_EQ(Span(&device[size_t(mic)], MIC_BLOCK_SIZE), Span(&own[size_t(mic)], MIC_BLOCK_SIZE));
 
     ASSERT_TRUE(rig.WaitConnected());
     // What a newcomer sees: every output playing at 0 dB with its type's crossover, flat bands.

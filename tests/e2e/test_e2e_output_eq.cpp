@@ -17,6 +17,9 @@
 #include "SceneImage.h"
 #include "Sync.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -304,4 +307,80 @@ TEST(OutputEqOffline, EqModeSwitchAndResetWhileNotLinkedQueueNothing)
         EXPECT_EQ(rig.QueuedCount(), before);
     }
     EXPECT_EQ(yes.asked.size(), 2u);
+}
+
+namespace {
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) : m_w(w) { w->installEventFilter(this); }
+    ~PaintCounter() override { m_w->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget* m_w;
+};
+
+void ClickButton(CWnd& button)
+{
+    QWidget* w = button.GetWidget();
+    CRect rc;
+    button.GetClientRect(&rc);
+    const QPointF at(rc.CenterPoint().x, rc.CenterPoint().y);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, w->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
+}  // namespace
+
+// The reset, the PEQ/GEQ switch and bypass-all, clicked on the page and answered Yes, change all
+// 31 band columns of output 3 and of its linked output 6: the page is painted once, by the loop
+// after the handler, not once for every band that asked to be drawn at once.
+TEST_F(OutputEqE2e, ChannelWideCommandsPaintThePageOnce)
+{
+    for (int i = 0; i < 10; ++i)
+        g_nLinkGroup[i] = i;
+    g_nLinkGroup[5] = g_nLinkGroup[2];
+    struct Case {
+        const char* what;
+        CXPButton COutputDlg::*button;
+        int gainAfter;  // of every band of both outputs
+    };
+    const Case cases[] = {
+        {"reset", &COutputDlg::m_btnResetEq, 200},
+        {"PEQ to GEQ", &COutputDlg::m_btnEqMode, 200},
+        {"bypass all", &COutputDlg::m_btnAllBypass, 200},
+    };
+    rig.view->ShowWindow(SW_SHOW);  // shown, so that it really paints
+    {
+        PaintCounter shown(page->GetWidget());
+        ASSERT_TRUE(PumpUntil([&] { return shown.paints > 0; }));
+    }
+    Answering yes(IDYES);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int ch : {2, 5})
+            for (int b = 0; b < 31; ++b)
+                Out(ch)->GetFilter(b)->SetGainIndex(100 + b * 5);
+        page->SendMessage(WM_STRIP_SELECT, 2, 0);
+        PumpFor(50);
+        PaintCounter count(page->GetWidget());
+        ClickButton(page->*c.button);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(count.paints, 1);
+        for (int ch : {2, 5})
+            for (int b = 0; b < 31; ++b)
+                ASSERT_EQ(Out(ch)->GetFilter(b)->GetGainIndex(), c.gainAfter) << ch << " " << b;
+        EXPECT_EQ(page->m_editBandGain[30].GetValue(), 200);
+    }
+    EXPECT_EQ(yes.asked.size(), 3u);
 }

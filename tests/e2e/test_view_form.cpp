@@ -231,7 +231,7 @@ TEST_F(ViewForm, CopyToATweeterKeepsAUsableHighPass)
     const CopyCase cases[] = {
         {1, 10, 15, 8, 20, 20000, 7},     // tweeter: the low-pass below 20 Hz opens up
         {13, 500, 18000, 3, 500, 18000, 3},  // tweeter whose crossover is usable: kept
-        {3, 10, 15, 8, 20, 20, 8},        // woofer: the source's crossover as loaded (at 20 Hz at least)
+        {3, 10, 15, 8, 20, 20000, 8},     // woofer: the source's crossover as loaded (outside the range: off)
     };
     CKTV_OutData* src = rig.scene->GetOutData(0);
     for (const CopyCase& c : cases) {

@@ -11,6 +11,14 @@
 #include <thread>
 #include <vector>
 
+// A poll and its answer, the handshake and its answer: what every door's test sends.
+const char* const kPoll = "91 91 91 EE A2 01 00 09 03 00 00 00 08 00 00*8 A1 AA";
+const char* const kPollReply = "91 91 91 EE 53 01 00 09 03 00 00 00 1E 00 00*30 46 AA";
+const char* const kHandshake = "91 91 91 EE A2 01 00 09 CC 00 00 00 08 00 00*8 6E AA";
+const char* const kHandshakeReply = "91 91 91 EE 53 01 00 09 CC 00 00 00 01 00 00 96 AA";
+// Bounds a broken test only; a sound one never waits that long.
+constexpr int kWaitMs = 10000;
+
 // "91 91 00*3 AA": hex bytes separated by blanks; "HH*N" stands for N bytes HH.
 inline std::vector<BYTE> Hex(const std::string& text)
 {

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kPoll = "91 91 91 EE A2 01 00 09 03 00 00 00 08 00 00*8 A1 AA";
-const char* const kPollReply = "91 91 91 EE 53 01 00 09 03 00 00 00 1E 00 00*30 46 AA";
 const char* const kVersion = "91 91 91 EE A2 01 00 09 04 00 00 00 08 00 00*8 A6 AA";
 const char* const kMasterWrite = "91 91 91 EE A1 01 00 09 05 00 00 00 08 00 50 00 01 00 00 00 00 00 F5 AA";
 

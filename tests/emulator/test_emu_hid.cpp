@@ -10,9 +10,6 @@
 
 namespace {
 
-const char* const kPoll = "91 91 91 EE A2 01 00 09 03 00 00 00 08 00 00*8 A1 AA";
-const char* const kPollReply = "91 91 91 EE 53 01 00 09 03 00 00 00 1E 00 00*30 46 AA";
-constexpr int kWaitMs = 10000;
 
 // Cuts a frame into output reports as the program's transport does: report id 0, then up to
 // 64 frame bytes, the last report zero-padded.

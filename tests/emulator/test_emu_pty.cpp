@@ -14,9 +14,6 @@
 
 namespace {
 
-const char* const kPoll = "91 91 91 EE A2 01 00 09 03 00 00 00 08 00 00*8 A1 AA";
-const char* const kPollReply = "91 91 91 EE 53 01 00 09 03 00 00 00 1E 00 00*30 46 AA";
-constexpr int kWaitMs = 10000;  // bounds a broken test only
 
 // Opens the slave as a serial program does, raw.
 int OpenLine(const std::string& path)

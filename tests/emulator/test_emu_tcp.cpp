@@ -12,11 +12,6 @@
 
 namespace {
 
-const char* const kPoll = "91 91 91 EE A2 01 00 09 03 00 00 00 08 00 00*8 A1 AA";
-const char* const kPollReply = "91 91 91 EE 53 01 00 09 03 00 00 00 1E 00 00*30 46 AA";
-const char* const kHandshake = "91 91 91 EE A2 01 00 09 CC 00 00 00 08 00 00*8 6E AA";
-const char* const kHandshakeReply = "91 91 91 EE 53 01 00 09 CC 00 00 00 01 00 00 96 AA";
-constexpr int kWaitMs = 10000;  // generous bound for the server thread; never reached when sound
 
 // The program's side of the link, reduced to a blocking loopback client.
 class CTestClient {

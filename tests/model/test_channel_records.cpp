@@ -148,40 +148,53 @@ TEST_F(OutputRecordsTest, SendFiltersRecordSkipsTheOctaveWalk)
     EXPECT_EQ(Next(), kPollHex);
 }
 
-// A crossover outside 20..20000 Hz in a block from the device or a file is taken at the nearer
-// end (the word is unsigned); inside the range it is kept as it came. From there an edit walks
-// one octave per frame as from any other frequency.
-TEST_F(OutputRecordsTest, CrossoverOutsideTheAudibleRangeIsTakenAtItsEnd)
+// A crossover outside 20..20000 Hz in a block from the device or a file (a blank record holds
+// 0) is taken as off: the high-pass at 20 Hz, the low-pass at 20000 Hz, never the nearer end
+// (a 20 Hz low-pass silences the output); inside the range it is kept as it came. Outputs and
+// music inputs alike. From there an edit walks one octave per frame as from any frequency.
+TEST_F(OutputRecordsTest, CrossoverOutsideTheAudibleRangeIsTakenAsOff)
 {
     g_bOnline = 1;
     const struct {
         WORD word;
-        int hz;
-    } cases[] = {{0, 20}, {19, 20}, {20, 20}, {1000, 1000}, {20000, 20000}, {20001, 20000}, {0x8000, 20000},
-                 {0xFFFF, 20000}};
+        int hp, lp;
+    } cases[] = {{0, 20, 20000},        {19, 20, 20000},        {20, 20, 20},
+                 {1000, 1000, 1000},    {20000, 20000, 20000},  {20001, 20, 20000},
+                 {0x8000, 20, 20000},   {0xFFFF, 20, 20000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         BYTE block[OUTPUT_BLOCK_SIZE];
         std::memcpy(block, g_Scene + BlockOffset(BLOCK_OUTPUT, 4), sizeof block);
-        BYTE* filters = block + OUT_REC_FILTERS * RECORD_SIZE;
-        PutRecordWord(filters, c.word);
-        PutRecordWord(filters + 4, c.word);
-        CKTV_OutData& o = Out(4);
-        o.LoadFromDevice(block);
-        for (CFilter* f : {o.GetHighPass(), o.GetLowPass()}) {
-            EXPECT_EQ(f->GetFreq(), c.hz);
-            EXPECT_EQ(f->GetRefFreq(), c.hz);
-            EXPECT_EQ(f->GetModified(), 0);
+        PutRecordWord(block + OUT_REC_FILTERS * RECORD_SIZE, c.word);
+        PutRecordWord(block + OUT_REC_FILTERS * RECORD_SIZE + 4, c.word);
+        BYTE music[MUSIC_BLOCK_SIZE];
+        std::memcpy(music, g_Scene + BlockOffset(BLOCK_MUSIC, 2), sizeof music);
+        PutRecordWord(music + 32 * RECORD_SIZE, c.word);
+        PutRecordWord(music + 32 * RECORD_SIZE + 4, c.word);
+        Out(4).LoadFromDevice(block);
+        Music(2).LoadFromDevice(music);
+        for (CFilter* hp : {Out(4).GetHighPass(), Music(2).GetHighPass()}) {
+            EXPECT_EQ(hp->GetFreq(), c.hp);
+            EXPECT_EQ(hp->GetRefFreq(), c.hp);
+            EXPECT_EQ(hp->GetModified(), 0);
+        }
+        for (CFilter* lp : {Out(4).GetLowPass(), Music(2).GetLowPass()}) {
+            EXPECT_EQ(lp->GetFreq(), c.lp);
+            EXPECT_EQ(lp->GetRefFreq(), c.lp);
+            EXPECT_EQ(lp->GetModified(), 0);
         }
     }
     BYTE block[OUTPUT_BLOCK_SIZE];
     std::memcpy(block, g_Scene + BlockOffset(BLOCK_OUTPUT, 4), sizeof block);
     PutRecordWord(block + OUT_REC_FILTERS * RECORD_SIZE, 0);
+    PutRecordWord(block + OUT_REC_FILTERS * RECORD_SIZE + 4, 0);
     Out(4).LoadFromDevice(block);
     Out(4).GetHighPass()->SetFreq(160, 1);
     std::vector<int> sent;
-    while (Out(4).TakeFilterChanges() && sent.size() < 10)
+    while (Out(4).TakeFilterChanges() && sent.size() < 10) {
         sent.push_back(Out(4).GetHighPass()->GetRefFreq());
+        EXPECT_EQ(Out(4).GetLowPass()->GetRefFreq(), 20000);
+    }
     EXPECT_EQ(sent, (std::vector<int>{40, 80, 160}));
 }
 

@@ -9,6 +9,7 @@
 #include "CMusic_InData.h"
 #include "Globals.h"
 #include "ModelUi.h"
+#include "OutputPlot.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-const CRect kPlot(40, 10, 937, 195);
 
 // A box and a slider at once. Every call is one notice; while inside it, another thread takes
 // g_csComm. A lock that is free is had at once; the wait only keeps a held one from hanging.

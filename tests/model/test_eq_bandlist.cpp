@@ -2,6 +2,7 @@
 #include "CKTVEQ.h"
 #include "Convert.h"
 #include "Globals.h"
+#include "OutputPlot.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-const CRect kPlot(40, 10, 937, 195);  // the output page's plot: 897 x 185
 
 std::vector<int> Bytes(const EQBandRecord& rec)
 {

@@ -3,14 +3,13 @@
 // placement rules; graph coordinates are the plot's plus 40 in x and 10 in y.
 #include "CFilter.h"
 #include "Globals.h"
+#include "OutputPlot.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-const CRect kPlot(40, 10, 937, 195);
 
 ::testing::AssertionResult SameRect(const CRect& got, const CRect& want)
 {

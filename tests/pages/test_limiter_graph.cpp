@@ -314,18 +314,23 @@ TEST_F(LimiterGraphTest, SidewaysDragChangesNothingAndRedrawsOnlyOnANewCode)
     MakeBuddies();
     MoveTo(graph, Knee());
     Press(graph, Knee());
+    Pump();  // the drags' repaints come from the loop, as in the program
     const int paints = graph.m_nPaints;
-    for (int x : {330, 360, 20, 0, 449})
+    for (int x : {330, 360, 20, 0, 449}) {
         DragTo(graph, CPoint(x, 125));
+        Pump();
+    }
     EXPECT_EQ(Out(0)->GetLimitThreshold(), 300);
     EXPECT_EQ(Out(0)->IsLimitModified(), 0);
     EXPECT_FALSE(edits[0].GetHighlight());
     EXPECT_EQ(graph.m_nPaints, paints);
 
     DragTo(graph, CPoint(320, 100));  // 325
+    Pump();
     const int afterOne = graph.m_nPaints;
     EXPECT_GT(afterOne, paints);
     DragTo(graph, CPoint(300, 100));  // the same code
+    Pump();
     EXPECT_EQ(graph.m_nPaints, afterOne);
     Release(graph, CPoint(300, 100));
     EXPECT_EQ(Out(0)->GetLimitThreshold(), 325);

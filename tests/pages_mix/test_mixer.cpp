@@ -209,7 +209,9 @@ TEST_F(MixerTest, ColumnPostsChangedThenFocusForATypedValue)
     rec.DestroyWindow();
 }
 
-TEST_F(MixerTest, ArrowKeysStepAndReportEvenAtTheEnds)
+// An arrow at the end of the range leaves the level where it was: nothing is stored, stamped or
+// forwarded, so nothing goes to the device again at every press.
+TEST_F(MixerTest, ArrowKeysStepAndReportButNotPastTheEnds)
 {
     struct Case {
         int start;
@@ -221,17 +223,26 @@ TEST_F(MixerTest, ArrowKeysStepAndReportEvenAtTheEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         Out(0).SetMixA1(BYTE(c.start));
+        Out(0).SetMixAModified(0);
         Open();
         CNumEdit& field = page.m_Columns[0].m_editLevel[0];
-        QTest::keyClick(field.GetWidget(), Qt::Key(c.key));
-        Pump();
-        EXPECT_EQ(Out(0).GetMixA1(), c.expected);
-        EXPECT_EQ(field.GetWindowText(), std::to_string(c.expected));
-        EXPECT_EQ(page.m_Columns[0].m_sliderLevel[0].GetPos(), c.expected);
-        const auto got = Forwarded();
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].wParam, MixCellParam(0, 1));
-        EXPECT_EQ(got[0].lParam, c.expected);
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(press);
+            host.m_wnd.m_got.clear();
+            QTest::keyClick(field.GetWidget(), Qt::Key(c.key));
+            Pump();
+            const int now = c.start == c.expected ? c.start : c.start + (c.expected - c.start) * (press + 1);
+            EXPECT_EQ(Out(0).GetMixA1(), now);
+            EXPECT_EQ(field.GetWindowText(), std::to_string(now));
+            EXPECT_EQ(page.m_Columns[0].m_sliderLevel[0].GetPos(), now);
+            EXPECT_EQ(Out(0).IsMixAModified() != 0, c.start != c.expected);
+            const auto got = Forwarded();
+            ASSERT_EQ(got.size(), c.start != c.expected ? 1u : 0u);
+            if (!got.empty()) {
+                EXPECT_EQ(got[0].wParam, MixCellParam(0, 1));
+                EXPECT_EQ(got[0].lParam, now);
+            }
+        }
         page.DestroyWindow();
     }
 }

@@ -148,6 +148,34 @@ TEST_F(SystemDialogTest, NoiseGateOfMusicInput1)
     EXPECT_EQ(scene->GetMusicData(1)->GetNoiseGate(), other);
 }
 
+// A click in a field sends its value notice as a new value does: the noise gate and a limiter
+// field clicked with their values unchanged store nothing, so nothing is sent again; a new
+// value typed there is stored.
+TEST_F(SystemDialogTest, ClickInAFieldWithItsValueUnchangedStoresNothing)
+{
+    g_bOnline = 1;
+    scene->GetMusicData(0)->SetNoiseGate(40);
+    Open();
+    CMusic_InData* in = scene->GetMusicData(0);
+    in->SetNoiseGateModified(0);
+    Out(2).SetLimitModified(0);
+    for (CNumEdit* field : {&dlg->m_editNoise, &dlg->m_edit[SYS_LIMIT_ATTACK][2]}) {
+        QTest::mouseClick(field->GetWidget(), Qt::LeftButton);
+        dlg->SetFocus();
+        Pump();
+    }
+    EXPECT_EQ(in->GetNoiseGate(), 40);
+    EXPECT_EQ(in->IsNoiseGateModified(), 0);
+    EXPECT_EQ(Out(2).IsLimitModified(), 0);
+    Type(SYS_LIMIT_ATTACK, 2, "30");
+    EXPECT_NE(Out(2).IsLimitModified(), 0);
+    dlg->m_editNoise.SetWindowText("-50");
+    dlg->m_editNoise.SetModified(1);
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYS_NOISE_EDIT, 0), 0);
+    EXPECT_EQ(in->GetNoiseGate(), 70);
+    EXPECT_NE(in->IsNoiseGateModified(), 0);
+}
+
 TEST_F(SystemDialogTest, TypedReleaseIsStoredAsCode)
 {
     g_bOnline = 1;

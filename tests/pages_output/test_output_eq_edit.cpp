@@ -9,6 +9,7 @@
 #include "CFilter.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
+#include "CNumEdit.h"
 #include "COutputDlg.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
@@ -16,8 +17,10 @@
 #include "SpeakerTypeMenus.h"
 
 #include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -235,11 +238,101 @@ TEST_F(OutputEqTest, DraggedBandReachesTheLinkedChannelsAsZeroDbWhenBypassed)
     f->SetFreq(700, FALSE);
     f->SetGainIndex(240);
     f->SetBypass(TRUE);
+    page->m_graph.m_bPointMoved = TRUE;  // as the graph leaves it after a drag
     page->SendMessage(WM_EQ_POINT_CHANGED, 9, 768);
     EXPECT_EQ(Band(8, 9)->GetFreq(), 700);
     EXPECT_EQ(Band(8, 9)->GetGainIndex(), 200);
     EXPECT_NE(Band(8, 9)->GetModified(), 0);
     EXPECT_TRUE(page->m_btnBypass[9].GetCheck());
+}
+
+// A plain click on a band's point changes nothing: the linked output's band, which holds other
+// values, is left as it is and unstamped, so nothing is sent; a drag of the point reaches it.
+TEST_F(OutputEqTest, ClickOnAPointWithoutADragLeavesTheLinkedOutputAlone)
+{
+    g_nLinkGroup[8] = g_nLinkGroup[0];
+    Select(0);
+    CFilter* mine = Band(0, 9);
+    CFilter* linked = Band(8, 9);
+    linked->SetGainIndex(250);
+    linked->SetModified(0);
+    CFStatic& graph = page->m_graph;
+    auto tick = [&] {
+        graph.SendMessage(WM_TIMER, CFStatic::kTimerId, 0);
+        Pump();
+    };
+    const CPoint c = mine->m_rcHandle.CenterPoint();
+    MoveTo(graph, c);
+    ASSERT_EQ(graph.GetHotFilter(), mine);
+    Press(graph, c);
+    Release(graph, c);
+    tick();
+    EXPECT_EQ(page->m_pFocusEdit, &page->m_editBandGain[9]);  // the click still selects the band
+    EXPECT_EQ(linked->GetGainIndex(), 250);
+    EXPECT_EQ(linked->GetModified(), 0);
+    EXPECT_EQ(mine->GetModified(), 0);
+
+    MoveTo(graph, c);
+    Press(graph, c);
+    DragTo(graph, CPoint(c.x, c.y - 30));
+    tick();
+    Release(graph, CPoint(c.x, c.y - 30));
+    tick();
+    EXPECT_NE(mine->GetGainIndex(), 200);
+    EXPECT_EQ(linked->GetGainIndex(), mine->GetGainIndex());
+    EXPECT_NE(linked->GetModified(), 0);
+}
+
+// GEQ mode: the 31 frequency and Q fields are disabled and look it (the system's grey text); a click
+// on one neither takes the focus nor highlights it, and keys reach nothing. The gains stay
+// live. Back in PEQ mode they are fields again.
+TEST_F(OutputEqTest, GeqModeDisablesTheFrequencyAndQFieldsInLookAndUse)
+{
+    Select(0);
+    // The brightest grey level in the field: white text reaches 255, the disabled grey 109
+    // (the skin under the fields is darker still).
+    auto brightest = [&](CNumEdit& field) {
+        CRect rc;
+        field.GetWindowRect(&rc);
+        page->ScreenToClient(&rc);
+        const QImage img = GrabOf(*page).copy(rc.left, rc.top, rc.Width(), rc.Height());
+        int top = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                top = std::max(top, qGray(img.pixel(x, y)));
+        return top;
+    };
+    for (const BYTE mode : {BYTE(1), BYTE(0)}) {
+        const bool geq = mode != 0;
+        SCOPED_TRACE(geq ? "GEQ" : "PEQ");
+        scene.GetOutData(0)->SetEqMode(mode);
+        page->UpdateBands();
+        Pump();
+        for (CNumEdit* field : {&page->m_editBandFreq[4], &page->m_editBandQ[4]}) {
+            EXPECT_EQ(field->IsWindowEnabled() != 0, !geq);
+            const int top = brightest(*field);
+            if (geq)
+                EXPECT_LE(top, 120);
+            else
+                EXPECT_GT(top, 230);
+            const CString before = field->GetWindowText();
+            page->SetFocus();
+            CRect client;
+            field->GetClientRect(&client);
+            Click(*field, client.CenterPoint());
+            Pump();
+            EXPECT_EQ(CWnd::GetFocus() == field, !geq);
+            EXPECT_EQ(field->GetHighlight() != 0, !geq);
+            if (geq) {
+                QTest::keyClicks(field->GetWidget(), "5");
+                EXPECT_EQ(field->GetWindowText(), before);
+            }
+            page->SetFocus();
+            Pump();
+        }
+        EXPECT_TRUE(page->m_editBandGain[4].IsWindowEnabled());
+        EXPECT_GT(brightest(page->m_editBandGain[4]), 230);
+    }
 }
 
 }  // namespace

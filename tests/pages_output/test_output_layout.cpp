@@ -4,8 +4,8 @@
 // response graph take the graph's own mapping down: the graph's template rectangle (168, 3, 759 x
 // 141 units) stands at (212, 4) with 947 x 215 pixels, so a row y units down lies at 4 + (y - 3)
 // x 215 / 141 pixels, between the graph and the strips. Controls that take the size of their
-// picture are read at the corner the template fixes; the side buttons end on the template's right
-// edge, the page's edge.
+// picture are read at the corner the template fixes; the side buttons stand at their template
+// rectangles, so that the enlarged graph of the big view leaves them clear.
 #include "../controls/ControlTestKit.h"
 #include "OutputPageRig.h"
 
@@ -13,6 +13,7 @@
 #include "Resources.h"
 
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +27,7 @@ int Py(int y) { return int(std::lround(y * 663.0 / 600)); }
 constexpr int kGraphTopDlu = 3, kGraphDlu = 141, kGraphTopPx = 4, kGraphPx = 215;
 int Band(int y) { return kGraphTopPx + int(std::lround((y - kGraphTopDlu) * double(kGraphPx) / kGraphDlu)); }
 
-enum class Fit { Whole, Corner, RightEdge };
+enum class Fit { Whole, Corner };
 
 struct Row {
     UINT id;
@@ -55,8 +56,8 @@ std::vector<Row> TemplateRows()
         {1004, 13, 59, 55, 10, false, Fit::Whole},     {1005, 95, 59, 54, 10, false, Fit::Whole},
         {1010, 13, 83, 68, 13, false, Fit::Corner},    {1011, 95, 82, 71, 13, false, Fit::Corner},
         {32775, 40, 255, 38, 14, false, Fit::Corner},  {32776, 102, 254, 50, 14, false, Fit::Corner},
-        {5686, 1002, 207, 21, 14, false, Fit::RightEdge}, {1976, 1002, 255, 21, 14, false, Fit::RightEdge},
-        {5687, 1002, 299, 21, 14, false, Fit::RightEdge},
+        {5686, 1002, 207, 21, 14, false, Fit::Whole}, {1976, 1002, 255, 21, 14, false, Fit::Whole},
+        {5687, 1002, 299, 21, 14, false, Fit::Whole},
     };
     for (UINT n = 0; n < 31; ++n) {
         const int x = kBandX[n];
@@ -109,10 +110,6 @@ TEST_F(OutputLayoutTest, EveryControlStandsWhereTheTemplatePutsIt)
         switch (row.fit) {
         case Fit::Whole: EXPECT_EQ(got, want) << row.id; break;
         case Fit::Corner: EXPECT_EQ(got.TopLeft(), want.TopLeft()) << row.id; break;
-        case Fit::RightEdge:
-            EXPECT_EQ(got.right, want.right) << row.id;
-            EXPECT_EQ(got.top, want.top) << row.id;
-            break;
         }
     }
     // Band numbers: from x 188 to 929 over the fields, y 155, 20 to 29 units wide, 8 high.
@@ -144,6 +141,40 @@ TEST_F(OutputLayoutTest, VisibleControlsStayOnThePageClearOfTheGraphAndTheStrips
         EXPECT_FALSE(onGraph) << row.id << " lies on the graph";
         EXPECT_LE(rc.bottom, strip.top) << row.id << " reaches into the strips";
     }
+}
+
+// The big view enlarges the graph over the band rows: no control that shows then lies on it
+// (the side buttons included), and the band rows come back with the normal view.
+TEST_F(OutputLayoutTest, InTheBigViewNoControlCoversTheGraph)
+{
+    COutputDlg& page = *rig.page;
+    auto covering = [&] {
+        CRect graph;
+        page.m_graph.GetWindowRect(&graph);
+        page.ScreenToClient(&graph);
+        std::vector<UINT> ids;
+        for (QObject* o : page.GetWidget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || !w->isVisible() || w == page.m_graph.GetWidget())
+                continue;
+            const QRect r = w->geometry();
+            if (r.left() < graph.right && graph.left < r.right() + 1 && r.top() < graph.bottom &&
+                graph.top < r.bottom() + 1)
+                ids.push_back(UINT(r.left()) << 16 | UINT(r.top()));
+        }
+        return ids;
+    };
+    page.ToggleBigCurve();
+    Pump();
+    CRect graph;
+    page.m_graph.GetWindowRect(&graph);
+    EXPECT_GT(graph.Width(), 1100);
+    EXPECT_EQ(covering(), std::vector<UINT>{}) << "controls at (x << 16 | y) lie on the big graph";
+    EXPECT_TRUE(page.m_btnResetEq.IsWindowVisible());
+    page.ToggleBigCurve();
+    Pump();
+    EXPECT_EQ(covering(), std::vector<UINT>{});
+    EXPECT_TRUE(page.m_editBandGain[30].IsWindowVisible());
 }
 
 TEST_F(OutputLayoutTest, SpeakerPositionButtonsStandOnTheCarOfBothBackgrounds)

@@ -10,6 +10,7 @@
 #include "AppMessages.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
+#include "CSendData.h"
 #include "COutputDlg.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
@@ -18,11 +19,15 @@
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
 #include "SpeakerTypeMenus.h"
+#include "Sync.h"
 #include "WinApi.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,6 +152,68 @@ TEST_F(StripGroupTest, StripFlagTogglesSetAndClearTheirBitOfTheFlagByte)
 
 // On/off, polarity and delay of the first output of a stereo pair reach the second and its
 // pair panel; an odd output, or an unpaired one, reaches no partner.
+// A strip gain edit on output 1, linked with output 2 which is off: the gain, its copy and the
+// switching on of output 2 are one change. A scanner running beside the window the whole time,
+// as the comm worker does, sends output 2 one level record per edit, switched on with the new
+// gain, never first "off with the new gain".
+TEST_F(StripGroupTest, StripGainOnALinkedPairIsOneLevelRecordForEachOutput)
+{
+    g_nLinkGroup[1] = g_nLinkGroup[0];
+    struct Record {
+        int edit;
+        int on;
+        int gain;
+    };
+    std::vector<Record> sent;  // output 2's level records, as the scanner built them
+    std::atomic<int> edit{-1};
+    std::atomic<bool> stop{false};
+    std::thread scanner([&] {
+        while (!stop) {
+            std::unique_ptr<CSendData> frame;
+            {
+                CSingleLock lock(g_csComm);
+                frame = scene.GetNextSendData();
+                // Level record (31) of output 2: the on byte first, the gain step at 16..17.
+                const BYTE* f = frame ? frame->GetData() : nullptr;
+                if (f && frame->GetLength() >= 24 && f[4] == 0xA1 && f[7] == 0x04 && f[8] == 1 && f[9] == 31)
+                    sent.push_back({edit.load(), f[14], f[16] | f[17] << 8});
+            }
+            std::this_thread::yield();
+        }
+    });
+    constexpr int kEdits = 40;
+    for (int i = 0; i < kEdits; ++i) {
+        {
+            // Output 2 off, as the device has it, before each edit.
+            CSingleLock lock(g_csComm);
+            Out(1)->SetOn(0);
+            Out(1)->SetLevelModified(0);
+        }
+        edit = i;
+        page->OnStripGain(0, 300 + i);
+        // The scanner takes what the edit stamped before the next edit starts.
+        for (int wait = 0; wait < 2000; ++wait) {
+            {
+                CSingleLock lock(g_csComm);
+                if (!Out(1)->IsLevelModified())
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    stop = true;
+    scanner.join();
+    std::vector<int> perEdit(kEdits, 0);
+    for (const Record& r : sent) {
+        ASSERT_GE(r.edit, 0);
+        ++perEdit[size_t(r.edit)];
+        EXPECT_EQ(r.on, 1) << "edit " << r.edit;
+        EXPECT_EQ(r.gain, 300 + r.edit) << "edit " << r.edit;
+    }
+    for (int i = 0; i < kEdits; ++i)
+        EXPECT_EQ(perEdit[size_t(i)], 1) << "edit " << i;
+}
+
 TEST_F(StripGroupTest, PairHeadCarriesOnPolarityAndDelayToItsPartner)
 {
     struct Case {

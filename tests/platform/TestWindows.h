@@ -10,11 +10,28 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A rectangle from its top-left corner and its size.
+inline CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
+
+// A left-button mouse event (no button for a move) at a point of the window, in its pixels.
+inline void Mouse(CWnd& wnd, QEvent::Type type, QPoint p, Qt::MouseButtons held = Qt::NoButton)
+{
+    QWidget* w = wnd.GetWidget();
+    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
 
 struct RecordedMessage {
     UINT message;

@@ -21,8 +21,6 @@
 
 namespace {
 
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
-
 struct Heard {
     UINT code;
     int pos;

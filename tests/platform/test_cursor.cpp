@@ -10,8 +10,6 @@
 
 namespace {
 
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
-
 void MoveOver(CWnd& wnd, QPoint p)
 {
     QWidget* w = wnd.GetWidget();

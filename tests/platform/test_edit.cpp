@@ -13,8 +13,6 @@
 
 namespace {
 
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
-
 class EditTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -15,8 +15,6 @@
 
 namespace {
 
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
-
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override

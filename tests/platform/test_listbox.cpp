@@ -11,16 +11,6 @@
 
 namespace {
 
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
-
-void Mouse(CWnd& wnd, QEvent::Type type, QPoint p, Qt::MouseButtons held)
-{
-    QWidget* w = wnd.GetWidget();
-    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
-
 class COwnerList : public CListBox {
 public:
     std::vector<DRAWITEMSTRUCT> m_draws;

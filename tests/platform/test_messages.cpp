@@ -49,8 +49,6 @@ protected:
     }
 };
 
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
-
 }  // namespace
 
 TEST(Messages, PostFromAnotherThreadArrivesOnTheUiThreadInOrder)

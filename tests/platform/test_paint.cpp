@@ -11,10 +11,7 @@
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // Paints only the left half of its client area.
@@ -49,8 +46,6 @@ protected:
         mem.SelectObject(old);
     }
 };
-
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
 
 // A memory context over a fresh white bitmap.
 struct MemSurface {
@@ -141,6 +136,94 @@ TEST(Paint, ChildUpdatesInsideABatchArePaintedOnceWhenTheLastBatchEnds)
     child.Invalidate(FALSE);
     child.UpdateWindow();
     EXPECT_EQ(child.Count(WM_PAINT), paints + 2);
+}
+
+// A handler of a message from the loop (posted here; input and timers alike) that asks a child
+// to be drawn at once, over and over, as a page refreshing its controls does: nothing is painted
+// under the handler, and the loop paints the child and the parent beneath it once.
+TEST(Paint, UpdatesAskedByAMessageFromTheLoopArePaintedOnceAfterItsHandler)
+{
+    constexpr UINT kRefresh = WM_USER + 1;
+    class CRefreshing : public CSolidWnd {
+    public:
+        using CSolidWnd::CSolidWnd;
+        CWnd* m_pChild = nullptr;
+        int m_nPaintsInHandler = -1;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == kRefresh) {
+                auto* child = static_cast<CRecordingWnd*>(m_pChild);
+                const int before = child->Count(WM_PAINT) + Count(WM_PAINT);
+                for (int i = 0; i < 5; ++i) {
+                    child->Invalidate(TRUE);
+                    child->UpdateWindow();
+                }
+                m_nPaintsInHandler = child->Count(WM_PAINT) + Count(WM_PAINT) - before;
+            }
+            return CSolidWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    CRefreshing parent(kBlue);
+    CHalfWnd child;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, Box(0, 0, 60, 40), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Box(10, 10, 20, 20), &parent, 1));
+    parent.m_pChild = &child;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetWidget()));
+    ASSERT_TRUE(WaitUntil([&] { return child.Count(WM_PAINT) > 0; }));
+    QCoreApplication::processEvents();
+    const int childPaints = child.Count(WM_PAINT);
+    const int parentPaints = parent.Count(WM_PAINT);
+    ASSERT_TRUE(parent.PostMessage(kRefresh));
+    ASSERT_TRUE(WaitUntil([&] { return parent.m_nPaintsInHandler >= 0 && child.Count(WM_PAINT) > childPaints; }));
+    EXPECT_EQ(parent.m_nPaintsInHandler, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child.Count(WM_PAINT), childPaints + 1);
+    EXPECT_EQ(parent.Count(WM_PAINT), parentPaints + 1);
+    EXPECT_EQ(PixelOf(Grab(parent), 12, 15), kRed);
+}
+
+// A blit into a window's paint context copies only what the paint can show, from the right
+// place of the source: a part of the window painted alone shows what a whole paint shows there.
+// The source is shifted by (10, 5); the second window's source ends before the window does.
+TEST(Paint, BlitIntoAPaintOfPartOfTheWindowShowsThatPartOfTheSource)
+{
+    class CBackdropWnd : public CRecordingWnd {
+    public:
+        CBitmap m_bmp;
+
+    protected:
+        void OnPaint() override
+        {
+            CPaintDC dc(this);
+            CDC mem;
+            mem.CreateCompatibleDC(&dc);
+            CBitmap* old = mem.SelectObject(&m_bmp);
+            dc.BitBlt(0, 0, 200, 100, &mem, 10, 5, SRCCOPY);
+            mem.SelectObject(old);
+        }
+    };
+    for (const int width : {220, 170}) {
+        SCOPED_TRACE(width);
+        CBackdropWnd wnd;
+        CDC mem;
+        mem.CreateCompatibleDC(nullptr);
+        wnd.m_bmp.CreateCompatibleBitmap(&mem, width, 110);
+        CBitmap* old = mem.SelectObject(&wnd.m_bmp);
+        mem.FillSolidRect(0, 0, width, 110, kBlue);
+        mem.FillSolidRect(150, 60, 10, 10, kGreen);  // shows at (140..149, 55..64)
+        mem.SelectObject(old);
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "b", WS_POPUP | WS_VISIBLE, Box(0, 0, 200, 100), nullptr, 0));
+        QImage img(200, 100, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        wnd.GetWidget()->render(&img, QPoint(135, 50), QRegion(135, 50, 45, 20));
+        EXPECT_EQ(PixelOf(img, 134, 55), kRed);    // outside the painted part
+        EXPECT_EQ(PixelOf(img, 136, 52), kBlue);
+        EXPECT_EQ(PixelOf(img, 140, 55), kGreen);
+        EXPECT_EQ(PixelOf(img, 149, 64), kGreen);
+        EXPECT_EQ(PixelOf(img, 150, 64), kBlue);
+        // Past the source's right edge a blit shows black.
+        EXPECT_EQ(PixelOf(img, 175, 60), width == 220 ? kBlue : kBlack);
+    }
 }
 
 TEST(MemoryDC, BitBltCopiesBetweenMemoryContexts)

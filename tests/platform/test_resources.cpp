@@ -20,7 +20,6 @@ constexpr UINT kBitmap = 60002;        // 3 x 3 green with a white centre
 constexpr UINT kNotAnImage = 60003;    // bytes that are no image
 constexpr UINT kBrokenBitmap = 60004;  // the header of kBitmap and the first bytes of its data
 constexpr UINT kMissing = 59999;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 struct Surface {
     CDC dc;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 struct TextSurface {
     CDC dc;

@@ -15,11 +15,7 @@
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
 
 // What the screen shows of the window's top-level window, in the window's client coordinates.
 COLORREF OnScreen(CWnd& wnd, int x, int y)

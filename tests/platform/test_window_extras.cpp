@@ -16,8 +16,6 @@
 
 namespace {
 
-CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
-
 // During its paint, copies what its parent shows under it from a context of the parent.
 class CReaderWnd : public CRecordingWnd {
 public:

@@ -10,6 +10,7 @@
 #include "DeviceEmulator.h"
 #include "DisplayChange.h"
 #include "EmuHidDevice.h"
+#include "EventPump.h"
 #include "FakeHidBackend.h"
 #include "GdiObjects.h"
 #include "MessageBox.h"
@@ -48,7 +49,7 @@ bool PumpUntil(const std::function<bool()>& done, int limitMs = 30000)
     while (!done()) {
         if (t.elapsed() > limitMs)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpEventsOrSleep();
     }
     return true;
 }

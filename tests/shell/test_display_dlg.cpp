@@ -4,6 +4,7 @@
 // popup's own timer stopped, so no test waits for the clock.
 #include "CAdv_Seting.h"
 #include "CDisplayDlg.h"
+#include "EventPump.h"
 #include "Globals.h"
 #include "ShellGlobals.h"
 #include "TopMost.h"
@@ -27,7 +28,7 @@ bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000)
     while (!done()) {
         if (t.elapsed() > limitMs)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpEventsOrSleep();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "CUpData_Thread.h"
 #include "CWnd.h"
 #include "Clock.h"
+#include "EventPump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ bool Pump(const std::function<bool()>& done, int limitMs = 20000)
     while (!done()) {
         if (t.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        PumpEventsOrSleep();
     }
     return true;
 }
@@ -53,7 +54,7 @@ void PumpFor(int ms)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        PumpEventsOrSleep();
 }
 
 struct Attempt {

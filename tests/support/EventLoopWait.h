@@ -1,7 +1,8 @@
 // Runs the user-interface event loop until a condition holds (GUI test programs).
 #pragma once
 
-#include <QCoreApplication>
+#include "EventPump.h"
+
 #include <QElapsedTimer>
 
 #include <functional>
@@ -15,7 +16,7 @@ inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000)
     while (!done()) {
         if (t.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpEventsOrSleep();
     }
     return true;
 }

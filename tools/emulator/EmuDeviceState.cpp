@@ -1,8 +1,8 @@
 #include "EmuDeviceState.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -113,9 +113,10 @@ void CEmuDeviceState::FactoryReset()
         m_scenes[n] = m_scenes[0];
         BYTE* name = m_scenes[n].data();
         std::fill(name, name + EMU_NAME_SIZE, BYTE(0));
-        if (factory)
-            std::snprintf(reinterpret_cast<char*>(name), EMU_NAME_SIZE, "Scene %d", n);
-        else
+        if (factory) {
+            const std::string text = "Scene " + std::to_string(n);
+            std::copy_n(text.begin(), std::min<size_t>(text.size(), EMU_NAME_SIZE - 1), name);
+        } else
             std::fill(name, name + EMU_NAME_SIZE - 1, BYTE(0x20));
     }
     if (factory)  // the live scene is stored scene 1

@@ -1,8 +1,8 @@
 #include "EmuStartImages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -160,9 +160,7 @@ void FillFactoryMusic(BYTE* block, int c)
     Record(block, 33)[0] = 40;  // noise gate
     std::memset(Record(block, 34), 0, EMU_RECORD_SIZE);
     Put16(Record(block, 34), 500);
-    char name[8];
-    std::snprintf(name, sizeof name, "Music %d", c + 1);
-    PutName(Record(block, 35), name);
+    PutName(Record(block, 35), ("Music " + std::to_string(c + 1)).c_str());
 }
 
 // The microphone: bands 0..8 on the input grid, the first a low shelf and the last a high one.

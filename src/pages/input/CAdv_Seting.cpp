@@ -194,15 +194,15 @@ BOOL CAdv_Seting::OnInitDialog()
 void CAdv_Seting::LoadFromSystem()
 {
     ShowSourceButton();
-    m_spinG8_5.SetPos(std::min<int>(g_bySysGroup8[5], 120));
-    m_spinG8_6.SetPos(std::min<int>(g_bySysGroup8[6], 120));
-    m_spinG8_7.SetPos(std::clamp<int>(g_bySysGroup8[7], 2, 30));
-    m_spinSys0.SetPos(std::min<int>(g_bySysParams[0], 100));
+    m_spinG8_5.ShowPos(g_bySysGroup8[5]);
+    m_spinG8_6.ShowPos(g_bySysGroup8[6]);
+    m_spinG8_7.ShowPos(g_bySysGroup8[7]);
+    m_spinSys0.ShowPos(g_bySysParams[0]);
     m_ipAddress.SetAddress(g_strDeviceIp);
     m_btnApply.EnableWindow(FALSE);
     m_nPort = g_nDevicePort;
-    m_nLastSys1 = std::min<int>(g_bySysParams[1], 100);
-    m_spinSys1.SetPos(m_nLastSys1);
+    m_spinSys1.ShowPos(g_bySysParams[1]);
+    m_nLastSys1 = m_spinSys1.GetPosition();
     m_btnEqLines.SetCheck(g_nLineSet != 0);
     m_editPort.SetWindowText(std::to_string(m_nPort));
 }
@@ -215,12 +215,12 @@ void CAdv_Seting::RefreshFromDevice()
     const BOOL bInput = g_bySysParams[2] != 0;
     m_editG8_5.EnableWindow(bInput);
     m_spinG8_5.EnableWindow(bInput);
-    m_spinSys0.SetPos(std::min<int>(g_bySysParams[0], 100));
-    m_spinG8_5.SetPos(std::min<int>(g_bySysGroup8[5], 120));
+    m_spinSys0.ShowPos(g_bySysParams[0]);
+    m_spinG8_5.ShowPos(g_bySysGroup8[5]);
     m_ipAddress.SetAddress(g_strDeviceIp);
     m_nPort = g_nDevicePort;
-    m_nLastSys1 = std::min<int>(g_bySysParams[1], 100);
-    m_spinSys1.SetPos(m_nLastSys1);
+    m_spinSys1.ShowPos(g_bySysParams[1]);
+    m_nLastSys1 = m_spinSys1.GetPosition();
     if (m_nCurRow >= 0)
         m_list.SetItemState(m_nCurRow, 0, LVIS_SELECTED | LVIS_FOCUSED);
     for (int r = 0; r < ADV_ROWS; ++r) {
@@ -304,11 +304,10 @@ void CAdv_Seting::LoadRow()
     m_pOut = m_pScene ? m_pScene->GetOutData(m_nCurRow) : g_pOutChannel[m_nCurRow];
     if (!m_pOut)
         return;
-    const int threshold = std::clamp<int>(m_pOut->GetLimitThreshold(), 0, kThresholdMax);
-    m_spinThreshold.SetPos(threshold);
-    m_spinVpp.SetPos(threshold);
-    m_spinAttack.SetPos(std::clamp<int>(m_pOut->GetLimitAttack(), 0, 206));
-    m_spinRelease.SetPos(std::clamp(ReleaseCodeToMs(m_pOut->GetLimitRelease()), RELEASE_MS_MIN, RELEASE_MS_MAX));
+    m_spinThreshold.ShowPos(m_pOut->GetLimitThreshold());
+    m_spinVpp.ShowPos(m_pOut->GetLimitThreshold());
+    m_spinAttack.ShowPos(m_pOut->GetLimitAttack());
+    m_spinRelease.ShowPos(ReleaseCodeToMs(m_pOut->GetLimitRelease()));
     m_graph.SelectChannel(m_nCurRow);
     m_graph.UpdateCurve();
 }

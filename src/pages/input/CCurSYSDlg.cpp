@@ -191,11 +191,7 @@ void CCurSYSDlg::SetupControls()
     }
 }
 
-void CCurSYSDlg::ShowValue(int nField, int n, int v)
-{
-    const SysFieldInfo& info = kFields[nField];
-    m_spin[nField][n].SetPos(std::clamp(v, info.nMin, info.nMax));
-}
+void CCurSYSDlg::ShowValue(int nField, int n, int v) { m_spin[nField][n].ShowPos(v); }
 
 void CCurSYSDlg::LoadChannels()
 {
@@ -203,7 +199,7 @@ void CCurSYSDlg::LoadChannels()
         return;
     m_pMusic = m_pScene->GetMusicData(0);
     if (m_pMusic)
-        m_spinNoise.SetPos(std::clamp<int>(m_pMusic->GetNoiseGate(), 0, kNoiseMax));
+        m_spinNoise.ShowPos(m_pMusic->GetNoiseGate());
     for (int n = 0; n < SYS_CHANNELS; ++n) {
         const CKTV_OutData* out = m_pScene->GetOutData(n);
         if (!out)
@@ -222,6 +218,9 @@ void CCurSYSDlg::OnFieldChanged(int nField, int n)
         return;
     m_pOut = out;
     int v = m_spin[nField][n].GetPos();
+    // A click in a field sends its value notice too: an unchanged value is not stored again.
+    if (v == GetSysFieldValue(*out, nField))
+        return;
     switch (nField) {
     case SYS_LIMIT_LEVEL:
         if (v < out->GetCompThreshold()) {
@@ -266,8 +265,10 @@ void CCurSYSDlg::RefreshGroup(int nField, int n)
 void CCurSYSDlg::OnNoiseGate()
 {
     m_pMusic = m_pScene ? m_pScene->GetMusicData(0) : nullptr;
-    if (m_pMusic)
-        m_pMusic->SetNoiseGate(BYTE(m_spinNoise.GetPos()));
+    // A click in the field sends its value notice too: an unchanged value is not stored again.
+    const int v = m_spinNoise.GetPos();
+    if (m_pMusic && v != m_pMusic->GetNoiseGate())
+        m_pMusic->SetNoiseGate(BYTE(v));
 }
 
 void CCurSYSDlg::OnInputSelect(int n)

@@ -104,8 +104,8 @@ void CInPutDlg::OnBandBypass(int n)
     if (f->IsBypassed()) {
         ShowBandBypass(TRUE, n);
     } else {
-        m_spinGain[n].SetPos(f->GetGainIndex());
-        m_sliderGain[n].SetValue(f->GetGainIndex());
+        m_spinGain[n].ShowPos(f->GetGainIndex());
+        m_sliderGain[n].ShowValue(f->GetGainIndex());
         m_btnLamp[n].SetCheck(FALSE);
     }
     UpdateAllBypassButton();
@@ -183,10 +183,12 @@ bool CInPutDlg::ShowBandValues(int n)
     CFilter* f = BandFilter(n);
     if (!f)
         return false;
-    m_spinFreq[n].SetPos(f->GetFreq());
-    m_spinQ[n].SetPos(f->GetBandwidthIndex());
-    m_spinGain[n].SetPos(f->GetGainIndex());
-    m_sliderGain[n].SetValue(f->GetGainIndex());
+    // Values from the device or a file may lie outside a field's range: shown at its end,
+    // silently (a refresh must never stop on a message box).
+    m_spinFreq[n].ShowPos(f->GetFreq());
+    m_spinQ[n].ShowPos(f->GetBandwidthIndex());
+    m_spinGain[n].ShowPos(f->GetGainIndex());
+    m_sliderGain[n].ShowValue(f->GetGainIndex());
     ShowBandBypass(f->IsBypassed(), n);
     return true;
 }
@@ -305,8 +307,8 @@ void CInPutDlg::OnAllBypass()
         if (!f)
             continue;
         if (!a) {
-            m_spinGain[n].SetPos(f->GetGainIndex());
-            m_sliderGain[n].SetValue(f->GetGainIndex());
+            m_spinGain[n].ShowPos(f->GetGainIndex());
+            m_sliderGain[n].ShowValue(f->GetGainIndex());
         }
         ShowBandBypass(f->IsBypassed(), n);
     }

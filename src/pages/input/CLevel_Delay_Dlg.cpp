@@ -208,17 +208,16 @@ void CLevel_Delay_Dlg::RefreshFromModel()
 {
     if (!GetSafeHwnd())
         return;
-    const int master = std::clamp<int>(g_wMasterLevel, 0, kMasterMax);
-    m_spinMaster.SetPos(master);
-    m_sliderMaster.SetValue(master);
+    m_spinMaster.ShowPos(g_wMasterLevel);
+    m_sliderMaster.ShowValue(g_wMasterLevel);
     m_btnMasterOn.SetCheck(MasterOn() != 0);
     m_picLR.ShowWindow(g_bLRLink ? SW_SHOW : SW_HIDE);
 
     for (int i = 0; i < LD_INPUTS; ++i) {
         const CMusic_InData* in = m_pScene ? m_pScene->GetMusicData(i) : nullptr;
-        const int v = in ? std::clamp(in->GetVolume(), 0, kInputMax) : 0;
-        m_spinInput[i].SetPos(v);
-        m_sliderInput[i].SetValue(v);
+        const int v = in ? in->GetVolume() : 0;
+        m_spinInput[i].ShowPos(v);
+        m_sliderInput[i].ShowValue(v);
         m_spinInput[i].EnableWindow(TRUE);
         m_sliderInput[i].Enable(TRUE);
     }

@@ -198,9 +198,9 @@ void CLevel_Delay_Dlg::RefreshOutputs()
 {
     for (int s = 0; s < LD_STRIPS; ++s) {
         const CKTV_OutData* out = g_pOutChannel[s];
-        const int gain = out ? std::clamp<int>(out->GetGain(), 0, kGainMax) : 0;
-        m_spinGain[s].SetPos(gain);
-        m_sliderGain[s].SetValue(gain);
+        const int gain = out ? out->GetGain() : 0;
+        m_spinGain[s].ShowPos(gain);
+        m_sliderGain[s].ShowValue(gain);
         m_editGain[s].ShowWindow(SW_SHOW);
         m_sliderGain[s].ShowWindow(SW_SHOW);
         m_btnOn[s].ShowWindow(SW_SHOW);
@@ -224,7 +224,7 @@ void CLevel_Delay_Dlg::RefreshOutputs()
         m_pos[c] = LevelPosition();
         ShowSpeakerPosition(TypeOf(c), c);
         if (m_pos[c].nField >= 0 && g_pOutChannel[c])
-            m_spinPos[m_pos[c].nField].SetPos(std::clamp<int>(g_pOutChannel[c]->GetDelay(), 0, kDelayMax));
+            m_spinPos[m_pos[c].nField].ShowPos(g_pOutChannel[c]->GetDelay());
     }
     ShowLinkBars();
     SetDelayUnit(g_nDelayUnit);
@@ -327,9 +327,8 @@ void CLevel_Delay_Dlg::RefreshGainGroup(int c)
         if (!IsLinkedOutput(c, i) || !g_pOutChannel[i])
             continue;
         if (i < LD_STRIPS) {
-            const int gain = std::clamp<int>(g_pOutChannel[i]->GetGain(), 0, kGainMax);
-            m_spinGain[i].SetPos(gain);
-            m_sliderGain[i].SetValue(gain);
+            m_spinGain[i].ShowPos(g_pOutChannel[i]->GetGain());
+            m_sliderGain[i].ShowValue(g_pOutChannel[i]->GetGain());
         }
         MarkChannel(i, TRUE);
     }

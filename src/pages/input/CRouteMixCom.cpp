@@ -195,9 +195,8 @@ void CRouteMixCom::LoadLevels()
         return;
     for (int r = 1; r <= MIX_COLUMN_ROWS; ++r) {
         // A byte above 100 from the device shows at the end of the range; the model keeps it.
-        const int level = std::min<int>(GetMixRowLevel(*m_pOutput, r), MIX_LEVEL_MAX);
-        m_spinLevel[r - 1].SetPos(level);
-        m_editLevel[r - 1].SetValue(level);
+        const int level = GetMixRowLevel(*m_pOutput, r);
+        m_spinLevel[r - 1].ShowPos(level);
         m_sliderLevel[r - 1].SetPos(level);
     }
 }
@@ -215,12 +214,17 @@ void CRouteMixCom::StoreLevel(int nRow, int nLevel)
     if (!m_pOutput || !ValidRow(nRow))
         return;
     const BYTE level = BYTE(std::clamp(nLevel, 0, MIX_LEVEL_MAX));
-    SetMixRowLevel(*m_pOutput, nRow, level);
+    // An unchanged level is not stored again (a click in a field sends its value notice too).
+    auto store = [&](CKTV_OutData& out) {
+        if (GetMixRowLevel(out, nRow) != level)
+            SetMixRowLevel(out, nRow, level);
+    };
+    store(*m_pOutput);
     // The first output of a linked stereo pair sets its partner too; no other output takes a copy.
     if (g_pPageHost && g_pPageHost->IsStereoPair(m_nIndex) && m_nIndex + 1 < MIX_PAGE_COLUMNS && m_pPage &&
         m_pPage->m_pScene)
         if (CKTV_OutData* partner = m_pPage->m_pScene->GetOutData(m_nIndex + 1))
-            SetMixRowLevel(*partner, nRow, level);
+            store(*partner);
     m_Cell.nRow = nRow;
 }
 

@@ -115,6 +115,9 @@ public:
     CRect m_rcClient;
     CRect m_rcWindow;
     BOOL m_bMouseReleased = FALSE;
+    // A drag since the last press changed a point (cleared by the next press): only then has the
+    // notify window anything to copy to the linked channels; a plain click changed nothing.
+    BOOL m_bPointMoved = FALSE;
 
 protected:
     void OnPaint() override;

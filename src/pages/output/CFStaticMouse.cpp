@@ -31,6 +31,7 @@ void CFStatic::ApplyDragStep(BOOL bChanged)
     m_bChanged = bChanged;
     if (bChanged) {
         m_bPendingNotify = TRUE;
+        m_bPointMoved = TRUE;
         DrawGraph(-1);
     }
 }
@@ -168,6 +169,7 @@ void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
     SetCapture();
+    m_bPointMoved = FALSE;
     if (IsTrackingMode())
         BeginHandleDrag(point);
     m_bMouseReleased = FALSE;

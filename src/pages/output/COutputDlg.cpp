@@ -25,9 +25,10 @@ constexpr double kDluY = 663.0 / 600;
 constexpr double kBandDluY = 215.0 / 141;
 constexpr int kGraphTopDlu = 3;
 constexpr int kGraphTopPx = 4;
-// The side buttons' template rectangles end at the page's right edge; their pictures are wider
-// and grow to the left from there.
-constexpr int kSideButtonRight = 1002 + 21;
+// Faces of the side buttons 5686, 1976 and 5687 for their template rectangles (Chinese; the
+// English ones follow at +10): EQ mode PEQ, GEQ; bypass all, checked; reset; normal and hover each.
+constexpr UINT IDB_SIDE_CN = 7040;
+constexpr UINT IDB_SIDE_EN = 7050;
 
 constexpr UINT IDB_PAGE_BACK_CN = 287;
 constexpr UINT IDB_PAGE_BACK_EN = 286;
@@ -154,8 +155,12 @@ void COutputDlg::CreateControls()
     m_btnEqMode.Create("BY", vis | BS_OWNERDRAW, TemplateRect(1002, 207, 21, 14), this, IDC_PAGE_EQ_MODE);
     m_btnResetEq.Create("BY", vis | BS_OWNERDRAW, TemplateRect(1002, 299, 21, 14), this, IDC_PAGE_RESET_EQ);
     // A new picture button shows its checked faces; a page starts in PEQ mode, nothing bypassed.
-    for (CXPButton* b : {&m_btnEqMode, &m_btnAllBypass, &m_btnResetEq})
+    // The side buttons stand at their template rectangles, right of the band rows and clear of
+    // the enlarged graph, with faces drawn for that size.
+    for (CXPButton* b : {&m_btnEqMode, &m_btnAllBypass, &m_btnResetEq}) {
+        b->SetKeepSize(TRUE);
         b->SetCheck(FALSE);
+    }
 
     m_btnHpfSlope.Create("", vis, TemplateRect(13, 31, 69, 13), this, IDC_HPF_SLOPE);
     m_btnLpfSlope.Create("", vis, TemplateRect(95, 31, 71, 13), this, IDC_LPF_SLOPE);
@@ -428,9 +433,6 @@ void COutputDlg::SetLanguageTexts()
         for (const char* s : {"毫秒", "厘米", "英寸"})
             m_btnDelayUnit.AddString(s);
         m_btnPolarity.SetBitmaps(4360, 4361, 4362, 4363, 4364, 4365);
-        m_btnResetEq.SetBitmaps(7004, 7003, 7003, 7004, 7003, 7003);
-        m_btnAllBypass.SetBitmaps(7002, 7001, 7001, 7000, 7005, 7005);
-        m_btnEqMode.SetBitmaps(746, 745, 745, 744, 747, 747);
         for (CBitButton& b : m_btnPair)
             b.SetBitmaps(952, 953, 954, 954, 954, 952);
     } else {
@@ -438,13 +440,13 @@ void COutputDlg::SetLanguageTexts()
         for (const char* s : {"MS", "CM", "INCH"})
             m_btnDelayUnit.AddString(s);
         m_btnPolarity.SetBitmaps(4350, 4351, 4352, 4353, 4354, 4355);
-        m_btnResetEq.SetBitmaps(359, 360, 360, 359, 360, 360);
-        m_btnAllBypass.SetBitmaps(8822, 8823, 8823, 8820, 8821, 8821);
-        m_btnEqMode.SetBitmaps(742, 741, 741, 740, 743, 743);
         for (CBitButton& b : m_btnPair)
             b.SetBitmaps(955, 956, 957, 957, 957, 955);
     }
-    PlaceSideButtons();
+    const UINT side = cn ? IDB_SIDE_CN : IDB_SIDE_EN;
+    m_btnEqMode.SetBitmaps(side + 2, side + 3, side + 3, side + 0, side + 1, side + 1);
+    m_btnAllBypass.SetBitmaps(side + 6, side + 7, side + 7, side + 4, side + 5, side + 5);
+    m_btnResetEq.SetBitmaps(side + 8, side + 9, side + 9, side + 8, side + 9, side + 9);
     m_btnDelayUnit.SetCurSel(unitSel);
     FillCrossoverLists();
     g_menuSpeakerType.DestroyMenu();
@@ -487,17 +489,6 @@ void COutputDlg::SetLanguageTexts()
         m_strip[i].SetSourceLabels();
     }
     Invalidate(FALSE);
-}
-
-void COutputDlg::PlaceSideButtons()
-{
-    const int right = int(std::lround(kSideButtonRight * kDluX));
-    for (CXPButton* b : {&m_btnEqMode, &m_btnAllBypass, &m_btnResetEq}) {
-        CRect rc;
-        b->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        b->SetWindowPos(nullptr, right - rc.Width(), rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    }
 }
 
 // ---- background and keys ----

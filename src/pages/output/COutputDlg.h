@@ -242,7 +242,6 @@ private:
     void CreateControls();
     void InitBandControls();
     // Keeps the side buttons' pictures inside the page, right edge on the template's.
-    void PlaceSideButtons();
     void InitStrips();
     void InitPanels();
     void FillCrossoverLists();

@@ -22,6 +22,31 @@ constexpr int kLowPass = OUTPUT_BANDS + 1;   // element of the low-pass filter
 
 bool InRange(UINT id, UINT first) { return id >= first && id < first + UINT(OUTPUT_BANDS); }
 
+// The store of one copy to a linked element: an element that already holds v is left alone, so
+// a copy that changes nothing stamps nothing and nothing is sent.
+std::function<void(CFilter&)> StoreIfNew(int v, int (CFilter::*get)() const, void (*set)(CFilter&, int))
+{
+    return [=](CFilter& f) {
+        if ((f.*get)() != v)
+            set(f, v);
+    };
+}
+
+std::function<void(CFilter&)> StoreFreq(int v)
+{
+    return StoreIfNew(v, &CFilter::GetFreq, [](CFilter& f, int hz) { f.SetFreq(hz, TRUE); });
+}
+
+std::function<void(CFilter&)> StoreClass(int v)
+{
+    return StoreIfNew(v, &CFilter::GetFilterClass, [](CFilter& f, int c) { f.SetFilterClass(c, TRUE); });
+}
+
+std::function<void(CFilter&)> StoreSlope(int v)
+{
+    return StoreIfNew(v, &CFilter::GetSlope, [](CFilter& f, int s) { f.SetSlope(s, TRUE); });
+}
+
 }  // namespace
 
 CFilter* COutputDlg::ElementOf(CKTV_OutData* out, int nElement)
@@ -63,76 +88,48 @@ void COutputDlg::CopyToGroup(int nElement, const std::function<void(CFilter&)>& 
         apply(c + 1);
 }
 
-void COutputDlg::CopyBandFreqToGroup(int n)
-{
-    const int v = m_nFreq;
-    CopyToGroup(n, [v](CFilter& f) { f.SetFreq(v, TRUE); });
-}
+void COutputDlg::CopyBandFreqToGroup(int n) { CopyToGroup(n, StoreFreq(m_nFreq)); }
 
 void COutputDlg::CopyBandQToGroup(int n)
 {
-    const int v = m_nQ;
-    CopyToGroup(n, [v](CFilter& f) { f.SetBandwidthIndex(v); });
+    CopyToGroup(n, StoreIfNew(m_nQ, &CFilter::GetBandwidthIndex, [](CFilter& f, int v) { f.SetBandwidthIndex(v); }));
 }
 
 void COutputDlg::CopyBandGainToGroup(int n)
 {
-    const int v = m_nGain;
-    CopyToGroup(n, [v](CFilter& f) { f.SetGainIndex(v); });
+    CopyToGroup(n, StoreIfNew(m_nGain, &CFilter::GetGainIndex, [](CFilter& f, int v) { f.SetGainIndex(v); }));
 }
 
 void COutputDlg::CopyBandBypassToGroup(int n)
 {
     const BOOL v = m_bBypass;
-    CopyToGroup(n, [v](CFilter& f) { f.SetBypass(v); });
+    CopyToGroup(n, [v](CFilter& f) { f.SetBypass(v); });  // an unchanged bypass stamps nothing
 }
 
 void COutputDlg::CopyBandToGroup(int n)
 {
-    const int freq = m_nFreq, q = m_nQ, gain = m_nGain;
-    CopyToGroup(n, [=](CFilter& f) {
-        f.SetFreq(freq, TRUE);
-        f.SetBandwidthIndex(q);
-        f.SetGainIndex(gain);
+    const auto freq = StoreFreq(m_nFreq);
+    const auto q = StoreIfNew(m_nQ, &CFilter::GetBandwidthIndex, [](CFilter& f, int v) { f.SetBandwidthIndex(v); });
+    const auto gain = StoreIfNew(m_nGain, &CFilter::GetGainIndex, [](CFilter& f, int v) { f.SetGainIndex(v); });
+    CopyToGroup(n, [&](CFilter& f) {
+        freq(f);
+        q(f);
+        gain(f);
     });
     m_graph.DrawGraph(-1);
 }
 
-void COutputDlg::CopyHpfClassToGroup()
-{
-    const int v = m_nHpfClass;
-    CopyToGroup(kHighPass, [v](CFilter& f) { f.SetFilterClass(v, TRUE); });
-}
+void COutputDlg::CopyHpfClassToGroup() { CopyToGroup(kHighPass, StoreClass(m_nHpfClass)); }
 
-void COutputDlg::CopyHpfSlopeToGroup()
-{
-    const int v = m_nHpfSlope;
-    CopyToGroup(kHighPass, [v](CFilter& f) { f.SetSlope(v, TRUE); });
-}
+void COutputDlg::CopyHpfSlopeToGroup() { CopyToGroup(kHighPass, StoreSlope(m_nHpfSlope)); }
 
-void COutputDlg::CopyHpfFreqToGroup()
-{
-    const int v = m_nHpfFreq;
-    CopyToGroup(kHighPass, [v](CFilter& f) { f.SetFreq(v, TRUE); });
-}
+void COutputDlg::CopyHpfFreqToGroup() { CopyToGroup(kHighPass, StoreFreq(m_nHpfFreq)); }
 
-void COutputDlg::CopyLpfClassToGroup()
-{
-    const int v = m_nLpfClass;
-    CopyToGroup(kLowPass, [v](CFilter& f) { f.SetFilterClass(v, TRUE); });
-}
+void COutputDlg::CopyLpfClassToGroup() { CopyToGroup(kLowPass, StoreClass(m_nLpfClass)); }
 
-void COutputDlg::CopyLpfSlopeToGroup()
-{
-    const int v = m_nLpfSlope;
-    CopyToGroup(kLowPass, [v](CFilter& f) { f.SetSlope(v, TRUE); });
-}
+void COutputDlg::CopyLpfSlopeToGroup() { CopyToGroup(kLowPass, StoreSlope(m_nLpfSlope)); }
 
-void COutputDlg::CopyLpfFreqToGroup()
-{
-    const int v = m_nLpfFreq;
-    CopyToGroup(kLowPass, [v](CFilter& f) { f.SetFreq(v, TRUE); });
-}
+void COutputDlg::CopyLpfFreqToGroup() { CopyToGroup(kLowPass, StoreFreq(m_nLpfFreq)); }
 
 // ---- bands ----
 

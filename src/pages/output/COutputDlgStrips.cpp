@@ -93,19 +93,30 @@ void COutputDlg::OnStripGain(int nCh, int nGain)
     if (!out)
         return;
     nGain = std::clamp(nGain, 0, kGainMax);
-    if (nGain != out->GetGain()) {
-        out->SetGain(short(nGain));
-        out->SetOn(1);
-        m_strip[nCh].SetOutputOn(1);
+    const bool changed = nGain != out->GetGain();
+    {
+        // The gain, its copy to the linked outputs and their switching on are one change: the
+        // scanner must not send a linked output "off with the new gain" between the copy and
+        // the switch, so each output gets one level record.
+        const CModelEdit edit;
+        if (changed) {
+            out->SetGain(short(nGain));
+            out->SetOn(1);
+        }
+        for (int i = 0; i < OUTPUT_STRIPS; ++i) {
+            CKTV_OutData* other = IsLinkedOutput(i, nCh) ? Channel(i) : nullptr;
+            // An output already on is left unstamped: its level record has nothing new to say.
+            if (other && !other->GetOn())
+                other->SetOn(1);
+        }
     }
+    if (changed)
+        m_strip[nCh].SetOutputOn(1);
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        CKTV_OutData* other = IsLinkedOutput(i, nCh) ? Channel(i) : nullptr;
+        const CKTV_OutData* other = IsLinkedOutput(i, nCh) ? Channel(i) : nullptr;
         if (!other)
             continue;
         m_strip[i].SetGainValue(other->GetGain());
-        // An output already on is left unstamped: its level record has nothing new to say.
-        if (!other->GetOn())
-            other->SetOn(1);
         m_strip[i].SetOutputOn(1);
     }
 }

@@ -257,11 +257,9 @@ void COutputDlg::SetBandBypassLook(BOOL bBypassed, int n)
 
 void COutputDlg::ShowBandGain(int n, int nGainIndex)
 {
-    // The fader's track ends where the field's range does: beyond it the thumb would leave
-    // the track.
-    const int v = std::clamp(nGainIndex, kBandGainMin, kBandGainMax);
-    m_spinBandGain[n].ShowPos(v);
-    m_sliderBandGain[n].SetValue(v);
+    // Both show a value beyond their range at its end.
+    m_spinBandGain[n].ShowPos(nGainIndex);
+    m_sliderBandGain[n].ShowValue(nGainIndex);
 }
 
 void COutputDlg::UpdateSliderThumbs()
@@ -337,12 +335,15 @@ void COutputDlg::ReloadEqPoint(int nElement)
     if (!CurrentChannel())
         return;
     const BOOL released = m_graph.IsMouseReleased();
+    // A click that dragged nothing has nothing for the linked channels.
+    const BOOL moved = m_graph.m_bPointMoved;
     if (nElement >= 0 && nElement < OUTPUT_BANDS) {
         const int e = nElement;
         LoadBand(e);
         m_bBypass = m_pFilter ? m_pFilter->IsBypassed() : 0;
         // A bypassed band reaches the linked channels as 0 dB (m_nGain 200), not as bypassed.
-        CopyBandToGroup(e);
+        if (moved)
+            CopyBandToGroup(e);
         UpdateAllBypassButton();
         HighlightBandLabel(e, TRUE);
         FocusBandEdit(e, 2, TRUE);
@@ -364,7 +365,8 @@ void COutputDlg::ReloadEqPoint(int nElement)
     int& freq = high ? m_nHpfFreq : m_nLpfFreq;
     freq = m_pFilter->GetFreq();
     (high ? m_spinHpfFreq : m_spinLpfFreq).ShowPos(freq);
-    high ? CopyHpfFreqToGroup() : CopyLpfFreqToGroup();
+    if (moved)
+        high ? CopyHpfFreqToGroup() : CopyLpfFreqToGroup();
     UpdateSliderThumbs();
     m_graph.DrawGraph(nElement);
     CNumEdit& edit = high ? m_editHpfFreq : m_editLpfFreq;
