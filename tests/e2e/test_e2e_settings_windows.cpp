@@ -335,7 +335,8 @@ TEST(SettingsWindows, AddressAppliedInTheDialogIsWhereTheNextConnectGoes)
         Command(dlg, IDC_ADV_APPLY);
     }));
     EXPECT_EQ(g_nDevicePort, secondServer.GetPort());
-    const BYTE* limit = OutputRecord(rig.emu.GetScene(0), 1, OUT_REC_LIMIT);
+    const std::vector<BYTE> live = rig.emu.GetScene(0);  // a copy: the record points into it
+    const BYTE* limit = OutputRecord(live, 1, OUT_REC_LIMIT);
     EXPECT_EQ(Word(limit), 200);
     EXPECT_EQ(Word(limit + 2), 20);
     EXPECT_EQ(Word(limit + 4), rig.scene->GetOutData(1)->GetLimitRelease());
