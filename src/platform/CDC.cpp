@@ -297,8 +297,12 @@ const QImage* CDC::Impl::ReadInPlace(const QRect& deviceRect, QPoint* pOrigin)
         }
     } else if (kind == Memory || kind == Scratch) {
         picture = Surface(&area);
+    } else if (kind == Attached) {
+        picture = Surface(&area);
+        *pOrigin = surfaceOrigin;
     }
-    if (!picture || picture->format() != QImage::Format_RGB32 || !area.contains(deviceRect))
+    if (!picture || picture->format() != QImage::Format_RGB32 || !area.contains(deviceRect) ||
+        !picture->rect().contains(deviceRect.translated(*pOrigin)))
         return nullptr;
     return picture;
 }
