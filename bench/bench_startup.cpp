@@ -1,144 +1,133 @@
-// Start-up of the program to the first painted frame of its main window: offscreen, no device
-// (the HID list is empty here and the network address is a loopback port where nothing
-// listens), the settings in a fresh folder.
+// Start-up of the program to its first frame on the screen, beside a bare Qt Widgets program that
+// shows one frameless window of the same size (bare_window.cpp): no device (the HID list is empty
+// here and the network address is a loopback port where nothing listens), the settings in a
+// fresh folder.
 //
-// Every iteration starts this program again as a child (--startup-child), pinned to one core,
-// so the libraries load, the fonts are found and the skin images decoded as at a real start.
-// The child reports its phases on its standard output and ends at the first paint; the
-// counters say where the time goes:
-//   exec_ms    fork and exec to main(): loading the program and Qt
-//   qapp_ms    the window layer's set-up and the QApplication (platform plugin, fonts)
-//   init_ms    the application object's InitInstance: model defaults, fonts and menus, the
-//              document, frames and main view with its skinned controls and pages
-//   paint_ms   from there to the first paint event of the main window
-#include "CKRV330App.h"
-#include "CMainFrame.h"
-#include "Platform.h"
+// Every iteration starts both again as children, one after the other and in turn first, so the
+// libraries load, the fonts are found and the skin images decoded as at a real start, and both
+// see the same load of a shared machine. Neither is pinned to a core: on a shared machine a
+// pinned child waits whenever that core is busy, and a real start is not pinned either. A child
+// ends, normally, once its first frame has been painted and flushed. The window system is the
+// one this program is given (QT_QPA_PLATFORM; offscreen when none is set): under a virtual X
+// server
+//     xvfb-run -n <D> -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb build/bench/bench_startup
+// measures what a person sees. The counters are medians over the iterations:
+//   program_ms  fork and exec to the program's first frame (also the reported time)
+//   bare_ms     the same for the bare window
+//   ratio       program_ms / bare_ms
+//   exec_ms     fork and exec to main(): loading the program and Qt
+//   qapp_ms     the window layer's set-up and the QApplication (platform plugin, fonts)
+//   init_ms     the application object's InitInstance: model defaults, fonts and menus, the
+//               document, frames and main view with its skinned controls and pages
+//   paint_ms    from there to the first frame on the screen
+#include "ProgramChild.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QWidget>
+#include <QTimer>
 
-#include <benchmark/benchmark.h>
-
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
-double NowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-// Notes the first paint of any widget inside the main frame's window.
-class FirstPaint : public QObject {
+// Notes the first paint of any widget inside the main frame's window; the frame is on the
+// screen when the event loop next runs after it.
+class FirstFrame : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!painted && e->type() == QEvent::Paint && o->isWidgetType()) {
-            CMainFrame* frame = theApp.GetMainFrame();
-            QWidget* main = frame ? frame->GetWidget() : nullptr;
-            if (main && static_cast<QWidget*>(o)->window() == main->window())
-                paintedAt = NowMs(), painted = true;
+        if (!seen && e->type() == QEvent::Paint && IsInMainWindow(o)) {
+            seen = true;
+            QTimer::singleShot(0, [this] { shownAt = NowMs(); });
         }
         return false;
     }
-    bool painted = false;
-    double paintedAt = 0;
+    bool seen = false;
+    double shownAt = 0;
 };
 
 int RunChild(int argc, char** argv)
 {
-    const double entered = NowMs();
-    PlatformPreInit();
-    QApplication qt(argc, argv);
-    PlatformInit();
-    FirstPaint watch;
-    qt.installEventFilter(&watch);
-    const double qappDone = NowMs();
-    if (!theApp.InitInstance())
-        return 2;
-    const double initDone = NowMs();
-    const double giveUp = initDone + 20000;
-    while (!watch.painted && NowMs() < giveUp)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!watch.painted)
-        return 3;
-    std::printf("%.3f %.3f %.3f %.3f\n", entered, qappDone - entered, initDone - qappDone, watch.paintedAt - initDone);
-    std::fflush(stdout);
-    // The shut-down is not part of what is measured.
-    _exit(0);
+    FirstFrame watch;
+    return RunProgramChild(argc, argv, &watch, [&watch] { return watch.shownAt != 0; }, [&watch](const ChildStart& s) {
+        std::printf("%.3f %.3f %.3f %.3f\n", s.entered, s.qappDone - s.entered, s.initDone - s.qappDone,
+                    watch.shownAt - s.initDone);
+    });
 }
 
-void BM_StartupToFirstPaint(benchmark::State& state, const char* self)
+// Starts a child (program with arg) and returns the time from just before the start to its
+// first frame: the first number it prints is the time it entered main(), the others the
+// phases since. The phases, led by the start's own, go to *phases. Negative when it failed.
+double Spawn(const std::string& program, const char* arg, const char* settings, std::vector<double>* phases)
+{
+    const double spawned = NowMs();
+    std::string line;
+    if (!SpawnChild(program, arg,
+                    {{"ORVANE_DEVICE_ADDRESS", "127.0.0.1:1"},
+                     {"ORVANE_LOOPBACK_ONLY", "1"},
+                     {"XDG_CONFIG_HOME", settings},
+                     {"XDG_RUNTIME_DIR", settings}},
+                    &line))
+        return -1;
+    const std::vector<double> numbers = NumbersOf(line);
+    if (numbers.size() < 2)
+        return -1;
+    double total = numbers[0] - spawned;
+    for (size_t i = 1; i < numbers.size(); ++i)
+        total += numbers[i];
+    if (phases) {
+        phases->assign(numbers.begin() + 1, numbers.end());
+        phases->insert(phases->begin(), numbers[0] - spawned);
+    }
+    return total;
+}
+
+struct Programs {
+    std::string self;
+    std::string bare;
+};
+
+void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
 {
     char settings[] = "/tmp/orvane-bench-XXXXXX";
     if (!mkdtemp(settings)) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    double exec = 0, qapp = 0, init = 0, paint = 0;
+    std::vector<double> program, bare;
+    std::vector<std::vector<double>> phases(4);
+    bool bareFirst = false;
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0) {
-            state.SkipWithError("pipe");
-            return;
+        std::vector<double> ph;
+        double b = 0, p = 0;
+        // Each in turn goes first, so neither always meets a warmer cache.
+        if (bareFirst)
+            b = Spawn(programs->bare, nullptr, settings, nullptr);
+        p = Spawn(programs->self, "--startup-child", settings, &ph);
+        if (!bareFirst)
+            b = Spawn(programs->bare, nullptr, settings, nullptr);
+        bareFirst = !bareFirst;
+        if (p < 0 || b < 0 || ph.size() != 4) {
+            state.SkipWithError(p < 0 ? "the program did not show its window" : "the bare window did not show");
+            break;
         }
-        const double spawned = NowMs();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            cpu_set_t allowed;
-            sched_getaffinity(0, sizeof(allowed), &allowed);
-            for (int c = 0; c < CPU_SETSIZE; ++c)
-                if (CPU_ISSET(c, &allowed)) {
-                    CPU_SET(c, &one);
-                    break;
-                }
-            sched_setaffinity(0, sizeof(one), &one);
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            setenv("ORVANE_DEVICE_ADDRESS", "127.0.0.1:1", 1);
-            setenv("ORVANE_LOOPBACK_ONLY", "1", 1);
-            setenv("XDG_CONFIG_HOME", settings, 1);
-            execl(self, self, "--startup-child", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        char line[256] = {};
-        FILE* f = fdopen(out[0], "r");
-        const bool got = f && std::fgets(line, sizeof(line), f);
-        if (f)
-            std::fclose(f);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        double entered = 0, q = 0, i = 0, p = 0;
-        if (!got || std::sscanf(line, "%lf %lf %lf %lf", &entered, &q, &i, &p) != 4 || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the child did not reach its first paint");
-            return;
-        }
-        const double e = entered - spawned;
-        state.SetIterationTime((e + q + i + p) / 1000.0);
-        exec += e, qapp += q, init += i, paint += p;
+        state.SetIterationTime(p / 1000.0);
+        program.push_back(p);
+        bare.push_back(b);
+        for (size_t i = 0; i < 4; ++i)
+            phases[i].push_back(ph[i]);
     }
-    const double n = double(state.iterations());
-    state.counters["exec_ms"] = exec / n;
-    state.counters["qapp_ms"] = qapp / n;
-    state.counters["init_ms"] = init / n;
-    state.counters["paint_ms"] = paint / n;
+    if (!program.empty()) {
+        const double pm = Median(program), bm = Median(bare);
+        state.counters["program_ms"] = pm;
+        state.counters["bare_ms"] = bm;
+        state.counters["ratio"] = bm > 0 ? pm / bm : 0;
+        state.counters["exec_ms"] = Median(phases[0]);
+        state.counters["qapp_ms"] = Median(phases[1]);
+        state.counters["init_ms"] = Median(phases[2]);
+        state.counters["paint_ms"] = Median(phases[3]);
+    }
     std::string rm = std::string("rm -rf ") + settings;
     if (std::system(rm.c_str()) != 0)
         state.SkipWithError("temporary folder left behind");
@@ -150,13 +139,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
         return RunChild(argc, argv);
-    static std::string self = argv[0];
-    benchmark::RegisterBenchmark("StartupToFirstPaint", BM_StartupToFirstPaint, self.c_str())
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    static Programs programs;
+    programs.self = argv[0];
+    programs.bare = BesideProgram(argv[0], "bench_bare_window");
+    return RunTenIterations(argc, argv, "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
 }

@@ -139,8 +139,10 @@ public:
     static constexpr int MAX_ATTEMPTS = 3;         // the third attempt reports the link lost
     static constexpr int WIFI_RESET_WAIT_MS = 30000;  // the Wi-Fi module restarts
     static constexpr int WIFI_RESULT_WAIT_MS = 4000;
-    static constexpr int PAUSE_SLICE_MS = 100;     // pauses look for a stop this often
-    static constexpr int RECV_SLICE_MS = 50;       // ... and a wait for a reply this often
+    // Pauses look for a stop this often. The view waits for a watchdog step that is pausing
+    // when it stops the watchdog (just after a connect, before the device is read).
+    static constexpr int PAUSE_SLICE_MS = 10;
+    static constexpr int RECV_SLICE_MS = 50;       // a wait for a reply looks for a stop this often
 
 private:
     IReachability& Reach() { return *m_pReach; }

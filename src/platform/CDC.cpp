@@ -18,6 +18,13 @@ std::unordered_set<const CDC*>& LiveContexts()
     return *live;
 }
 
+// Contexts whose start picture is still in a surface being painted. User-interface thread.
+std::vector<CDC::Impl*>& StartsInSurfaces()
+{
+    static auto* waiting = new std::vector<CDC::Impl*>;
+    return *waiting;
+}
+
 int RegionType(const QRegion& r)
 {
     if (r.isEmpty())
@@ -60,7 +67,15 @@ void CDC::Impl::End()
     SwitchBitmap(GdiRef<BitmapData>(), nullptr);
     own.reset();
     painter = nullptr;
+    if (startSurface) {
+        auto& waiting = StartsInSurfaces();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+        startSurface = nullptr;
+    }
     scratch = QImage();
+    scratchMade = false;
+    scratchSize = QSize();
+    scratchStart = QImage();
     before = QImage();
     windowSize = nullptr;
     drawn = false;
@@ -84,20 +99,72 @@ void CDC::Impl::SwitchBitmap(const GdiRef<BitmapData>& bmp, CBitmap* wrapper)
         bounds = QRect();
         if (s.bitmap) {
             s.bitmap->selectedIn = self;
-            if (!s.bitmap->image.isNull()) {
-                own = std::make_unique<QPainter>(&s.bitmap->image);
-                painter = own.get();
-                bounds = s.bitmap->image.rect();
-            }
+            // The painter comes with the first drawing: a bitmap that is only copied from keeps
+            // sharing its pixels with the other bitmaps of its resource.
+            bounds = s.bitmap->Image().rect();
         }
     }
     s.bitmapObj = wrapper ? wrapper : DefaultBitmapWrapper();
+}
+
+void CDC::Impl::CopyOutStart()
+{
+    if (!startSurface)
+        return;
+    scratchStart = startSurface->copy(startArea).convertToFormat(QImage::Format_RGB32);
+    startSurface = nullptr;
+    auto& waiting = StartsInSurfaces();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+}
+
+void CDC::CopyOutStartPictures()
+{
+    // A copy of the list: CopyOutStart takes each off it.
+    const std::vector<Impl*> waiting = StartsInSurfaces();
+    for (Impl* impl : waiting)
+        impl->CopyOutStart();
+}
+
+QImage CDC::Impl::UnmadePart(const QRect& part) const
+{
+    QImage piece(part.size(), QImage::Format_RGB32);
+    piece.fill(Qt::white);
+    const QRect start(QPoint(), startSurface ? startArea.size() : scratchStart.size());
+    const QRect inStart = part.intersected(start);
+    if (!inStart.isEmpty()) {
+        const QImage pixels =
+            startSurface ? startSurface->copy(inStart.translated(startArea.topLeft())).convertToFormat(QImage::Format_RGB32)
+                         : scratchStart.copy(inStart);
+        QPainter p(&piece);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(inStart.topLeft() - part.topLeft(), pixels);
+    }
+    return piece;
+}
+
+void CDC::Impl::MakeScratch()
+{
+    if (kind != Scratch || scratchMade)
+        return;
+    CopyOutStart();
+    scratch = QImage(scratchSize, QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    if (!scratchStart.isNull()) {
+        QPainter p(&scratch);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, scratchStart);
+    }
+    scratchStart = QImage();
+    own = std::make_unique<QPainter>(&scratch);
+    painter = own.get();
+    scratchMade = true;
 }
 
 void CDC::Impl::FollowWindow()
 {
     if (kind != Scratch || !windowSize)
         return;
+    MakeScratch();
     const CSize now = windowSize();
     if (now.cx <= scratch.width() && now.cy <= scratch.height())
         return;
@@ -122,7 +189,15 @@ void CDC::Impl::FollowWindow()
 
 QPainter* CDC::Impl::Prepare()
 {
+    // Drawing on a window's paint may change the pixels a context made earlier in it starts from.
+    if (kind == Attached && !StartsInSurfaces().empty())
+        CDC::CopyOutStartPictures();
+    MakeScratch();
     FollowWindow();
+    if (kind == Memory && !painter && s.bitmap && !s.bitmap->Image().isNull()) {
+        own = std::make_unique<QPainter>(&s.bitmap->Image());
+        painter = own.get();
+    }
     if (!painter)
         return nullptr;
     if (kind == Scratch && !drawn) {
@@ -151,15 +226,16 @@ QFont CDC::Impl::Font() const { return s.font ? s.font->font : QFont(); }
 QPen CDC::Impl::Pen() const { return s.pen ? s.pen->pen : QPen(Qt::NoPen); }
 QBrush CDC::Impl::Brush() const { return s.brush ? s.brush->brush : QBrush(Qt::NoBrush); }
 
-const QImage* CDC::Impl::Surface(QRect* deviceArea) const
+const QImage* CDC::Impl::Surface(QRect* deviceArea)
 {
     switch (kind) {
     case Memory:
-        if (!s.bitmap || s.bitmap->image.isNull())
+        if (!s.bitmap || s.bitmap->Image().isNull())
             return nullptr;
-        *deviceArea = s.bitmap->image.rect();
-        return &s.bitmap->image;
+        *deviceArea = s.bitmap->Image().rect();
+        return &s.bitmap->Image();
     case Scratch:
+        MakeScratch();
         *deviceArea = scratch.rect();
         return &scratch;
     case Attached: {
@@ -175,10 +251,19 @@ const QImage* CDC::Impl::Surface(QRect* deviceArea) const
     }
 }
 
-QImage CDC::Impl::Grab(const QRect& deviceRect) const
+QImage CDC::Impl::Grab(const QRect& deviceRect)
 {
     QImage out(deviceRect.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
+    if (kind == Scratch && !scratchMade) {
+        const QRect part = deviceRect.intersected(QRect(QPoint(), scratchSize));
+        if (!part.isEmpty()) {
+            QPainter p(&out);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(part.topLeft() - deviceRect.topLeft(), UnmadePart(part));
+        }
+        return out;
+    }
     QRect area;
     const QImage* surface = Surface(&area);
     if (!surface)
@@ -192,6 +277,34 @@ QImage CDC::Impl::Grab(const QRect& deviceRect) const
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(part.topLeft() - deviceRect.topLeft(), piece);
     return out;
+}
+
+const QImage* CDC::Impl::ReadInPlace(const QRect& deviceRect, QPoint* pOrigin)
+{
+    const QImage* picture = nullptr;
+    QRect area;
+    *pOrigin = QPoint();
+    if (kind == Scratch && !scratchMade) {
+        // Inside the start picture the scratch would hold its pixels unchanged.
+        const QSize start = startSurface ? startArea.size() : scratchStart.size();
+        area = QRect(QPoint(), start).intersected(QRect(QPoint(), scratchSize));
+        if (startSurface) {
+            picture = startSurface;
+            *pOrigin = startArea.topLeft();
+            area &= startSurface->rect().translated(-startArea.topLeft());
+        } else {
+            picture = &scratchStart;
+        }
+    } else if (kind == Memory || kind == Scratch) {
+        picture = Surface(&area);
+    } else if (kind == Attached) {
+        picture = Surface(&area);
+        *pOrigin = surfaceOrigin;
+    }
+    if (!picture || picture->format() != QImage::Format_RGB32 || !area.contains(deviceRect) ||
+        !picture->rect().contains(deviceRect.translated(*pOrigin)))
+        return nullptr;
+    return picture;
 }
 
 CDC::CDC() : d(std::make_unique<Impl>(this)) {}
@@ -234,22 +347,26 @@ void CDC::AttachScratch(CSize size, const QImage* pInitial)
 {
     d->End();
     d->Begin(Impl::Scratch);
-    d->scratch = QImage(std::max(1, size.cx), std::max(1, size.cy), QImage::Format_RGB32);
-    d->scratch.fill(Qt::white);
-    if (pInitial && !pInitial->isNull()) {
-        QPainter p(&d->scratch);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, *pInitial);
-    }
-    d->own = std::make_unique<QPainter>(&d->scratch);
-    d->painter = d->own.get();
-    d->bounds = d->scratch.rect();
+    d->scratchSize = QSize(std::max(1, size.cx), std::max(1, size.cy));
+    if (pInitial)
+        d->scratchStart = *pInitial;
+    d->bounds = QRect(QPoint(), d->scratchSize);
 }
 
 void CDC::AttachWindowScratch(CSize size, const QImage* pInitial, std::function<CSize()> sizeNow)
 {
     AttachScratch(size, pInitial);
     d->windowSize = std::move(sizeNow);
+}
+
+void CDC::AttachScratchOver(CSize size, const QImage* pSurface, const QRect& rcArea, std::function<CSize()> sizeNow)
+{
+    AttachWindowScratch(size, nullptr, std::move(sizeNow));
+    if (!pSurface)
+        return;
+    d->startSurface = pSurface;
+    d->startArea = rcArea;
+    StartsInSurfaces().push_back(d.get());
 }
 
 bool CDC::TakeWindowDrawing(QImage* pBefore, QImage* pAfter)

@@ -132,6 +132,15 @@ public:
     // window (sizeNow gives the client size at each drawing call), as a window's context covers
     // the window as it is when it draws, and the first picture is kept to tell what was drawn.
     void AttachWindowScratch(CSize size, const QImage* pInitial, std::function<CSize()> sizeNow);
+    // Internal: AttachScratch or AttachWindowScratch (sizeNow given) for a context made during
+    // a paint, starting from the window's area of the surface being painted (rcArea, in
+    // pSurface's pixels): read from there until anything draws on a window's paint again or
+    // the paint ends (CopyOutStartPictures copies it then).
+    void AttachScratchOver(CSize size, const QImage* pSurface, const QRect& rcArea,
+                           std::function<CSize()> sizeNow = nullptr);
+    // Internal: copies out every start picture still in a surface; called before anything
+    // draws on a surface outside a context, and when a paint ends.
+    static void CopyOutStartPictures();
     // Internal: the first and the last picture of a window context, handed over when something
     // was drawn into it (false otherwise); the context is empty afterwards.
     bool TakeWindowDrawing(QImage* pBefore, QImage* pAfter);

@@ -86,16 +86,15 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     if (shown.isEmpty())
         return TRUE;
     const QRect from(QPoint(xSrc, ySrc) + (shown.topLeft() - dest.topLeft()) + pSrcDC->d->Offset(), shown.size());
-    QRect srcArea, dstArea;
-    const QImage* srcSurface = pSrcDC->d->Surface(&srcArea);
-    const QImage* dstSurface = d->Surface(&dstArea);
-    if (srcSurface && srcSurface != dstSurface && srcSurface->format() == QImage::Format_RGB32 &&
-        srcArea.contains(from)) {
-        // Another picture, the part wholly inside it: drawn straight from there.
-        const QPoint origin = pSrcDC->d->kind == Impl::Attached ? pSrcDC->d->surfaceOrigin : QPoint();
+    // Another picture, the part wholly inside it: drawn straight from where it lies (a window
+    // context not drawn into yet reads the window's pixels where they are).
+    QPoint origin;
+    const QImage* picture = pSrcDC->d->ReadInPlace(from, &origin);
+    QRect dstArea;
+    if (picture && picture != d->Surface(&dstArea)) {
         p = d->Prepare();
         p->setCompositionMode(mode);
-        p->drawImage(shown.topLeft(), *srcSurface, from.translated(origin));
+        p->drawImage(shown.topLeft(), *picture, from.translated(origin));
         return TRUE;
     }
     // A copy: the source may be this very picture, or reach past its edge (black there).

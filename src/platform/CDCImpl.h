@@ -44,7 +44,17 @@ struct CDC::Impl {
     Kind kind = None;
     QPainter* painter = nullptr;  // borrowed (Attached) or own.get()
     std::unique_ptr<QPainter> own;
+    // A scratch picture is made at its first use, from its size and the picture it starts
+    // from: a window's context that is only read from (a control copying the pixels under it)
+    // then copies no more than it reads. During a paint the start picture may still be the
+    // window's area of the surface being painted (startSurface); it is copied out before
+    // anything draws on that surface again and when the paint ends (CopyOutStartPictures).
     QImage scratch;
+    bool scratchMade = false;
+    QSize scratchSize;
+    QImage scratchStart;
+    const QImage* startSurface = nullptr;
+    QRect startArea;  // the start picture's pixels in startSurface
     // A window's scratch: the picture before the first drawing into it (null until then), the
     // window's client size now, and whether anything has been drawn.
     QImage before;
@@ -60,6 +70,13 @@ struct CDC::Impl {
     void End();
     // Puts the bitmap into a memory context (null: none).
     void SwitchBitmap(const GdiRef<BitmapData>& bmp, CBitmap* wrapper);
+    // The scratch picture, white with the start picture over it, made now if it was not.
+    void MakeScratch();
+    // Copies the start picture out of the surface it is still in (if it is).
+    void CopyOutStart();
+    // The pixels of a part of a scratch that is not made yet (part inside its size), as the
+    // scratch would hold them.
+    QImage UnmadePart(const QRect& part) const;
     // A window's scratch grows to the window's present size.
     void FollowWindow();
     // The painter with this context's state applied, or null.
@@ -70,9 +87,13 @@ struct CDC::Impl {
     QBrush Brush() const;
     // The picture the context draws into, and the device rectangle of it that belongs to the
     // context; null when the pixels cannot be read.
-    const QImage* Surface(QRect* deviceArea) const;
+    const QImage* Surface(QRect* deviceArea);
     // A copy of the device rectangle (outside the surface: black).
-    QImage Grab(const QRect& deviceRect) const;
+    QImage Grab(const QRect& deviceRect);
+    // A 32-bit picture without alpha whose pixels at the device rectangle moved by *pOrigin are
+    // the context's, so they can be read without a copy; null when there is none (another
+    // format, a rectangle not wholly inside).
+    const QImage* ReadInPlace(const QRect& deviceRect, QPoint* pOrigin);
 };
 
 // Placeholder that stands for "no bitmap" in a memory context, so selecting back what the

@@ -109,7 +109,10 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     SendMessage(WM_INITDIALOG);
     if (WindowRegistry::Lookup(h) != this)
         return FALSE;
-    ShowWindow(SW_SHOW);
+    // A window shown and hidden again costs the window system a window of its own at start.
+    const auto it = Templates().find(nIDTemplate);
+    if (it == Templates().end() || !it->second.style || (it->second.style & WS_VISIBLE))
+        ShowWindow(SW_SHOW);
     return TRUE;
 }
 

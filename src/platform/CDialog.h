@@ -28,7 +28,7 @@ struct DialogTemplate {
     const char* caption;  // UTF-8
     int cx;               // client size in pixels
     int cy;
-    DWORD style;          // WS_POPUP | WS_CAPTION | WS_SYSMENU when 0
+    DWORD style;          // WS_POPUP | WS_CAPTION | WS_SYSMENU when 0; WS_VISIBLE: Create shows it
 };
 
 void RegisterDialogTemplate(UINT nIDTemplate, const DialogTemplate& tmpl);
@@ -39,7 +39,8 @@ public:
     ~CDialog() override;
 
     virtual INT_PTR DoModal();
-    // A modeless dialog, shown once OnInitDialog has run.
+    // A modeless dialog, shown once OnInitDialog has run, unless its template gives a style
+    // without WS_VISIBLE (then it stays hidden until shown).
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     // Ends a modal dialog (DoModal returns nResult) or hides a modeless one.
     void EndDialog(int nResult);

@@ -25,9 +25,11 @@ bool AttachToPaint(CDC& dc, CWnd* pWnd, QRect* paintRect)
 
 // What the window shows now: its part of the top-level window's surface, which holds the
 // parent's pixels under a child (during the child's paint, freshly painted ones). Null when the
-// window has not been shown.
-QImage ShownPicture(CWnd* pWnd)
+// window has not been shown. During a paint the pixels are left where they are: *pSurface and
+// *pArea say where, and the context reads them from there until they are copied out.
+QImage ShownPicture(CWnd* pWnd, const QImage** pSurface, QRect* pArea)
 {
+    *pSurface = nullptr;
     QWidget* w = pWnd ? pWnd->GetWidget() : nullptr;
     if (!w || !w->isVisible())
         return QImage();
@@ -43,7 +45,9 @@ QImage ShownPicture(CWnd* pWnd)
             painter->setWorldTransform(QTransform());
             const QPoint at = painter->deviceTransform().map(QPoint(0, 0)) - painting->mapTo(w, QPoint(0, 0));
             painter->setWorldTransform(world);
-            return static_cast<const QImage*>(dev)->copy(QRect(at, w->size())).convertToFormat(QImage::Format_RGB32);
+            *pSurface = static_cast<const QImage*>(dev);
+            *pArea = QRect(at, w->size());
+            return QImage();
         }
     }
     QWidget* top = w->window();
@@ -56,22 +60,25 @@ QImage ShownPicture(CWnd* pWnd)
     return surface->copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
-void AttachScratchFor(CDC& dc, CWnd* pWnd)
+void AttachScratchFor(CDC& dc, CWnd* pWnd, std::function<CSize()> sizeNow)
 {
     CRect rc;
     if (pWnd)
         pWnd->GetClientRect(&rc);
-    const QImage shown = ShownPicture(pWnd);
-    dc.AttachScratch(rc.Size(), &shown);
+    const QImage* surface = nullptr;
+    QRect area;
+    const QImage shown = ShownPicture(pWnd, &surface, &area);
+    if (surface)
+        dc.AttachScratchOver(rc.Size(), surface, area, std::move(sizeNow));
+    else if (sizeNow)
+        dc.AttachWindowScratch(rc.Size(), &shown, std::move(sizeNow));
+    else
+        dc.AttachScratch(rc.Size(), &shown);
 }
 
 void AttachWindowScratchFor(CDC& dc, CWnd* pWnd, HWND hWnd)
 {
-    CRect rc;
-    if (pWnd)
-        pWnd->GetClientRect(&rc);
-    const QImage shown = ShownPicture(pWnd);
-    dc.AttachWindowScratch(rc.Size(), &shown, [pWnd, hWnd] {
+    AttachScratchFor(dc, pWnd, [pWnd, hWnd] {
         CRect now;
         if (pWnd && WindowRegistry::Lookup(hWnd) == pWnd)
             pWnd->GetClientRect(&now);
@@ -87,7 +94,7 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd)
     if (AttachToPaint(*this, pWnd, &r)) {
         m_ps.rcPaint = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     } else {
-        AttachScratchFor(*this, pWnd);
+        AttachScratchFor(*this, pWnd, nullptr);
         if (pWnd)
             pWnd->GetClientRect(&m_ps.rcPaint);
     }

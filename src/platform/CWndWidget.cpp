@@ -298,6 +298,8 @@ void CWndWidget::paintEvent(QPaintEvent* e)
     if (!m_pOwner)
         return;
     CWnd* owner = m_pOwner;
+    // Contexts made during an outer paint stop reading its surface: this one may draw on it.
+    CDC::CopyOutStartPictures();
     QPainter painter(this);
     m_pPaintPainter = &painter;
     CWndWidget* const outer = std::exchange(g_pPainting, this);
@@ -315,6 +317,7 @@ void CWndWidget::paintEvent(QPaintEvent* e)
     }
     if (m_pOwner)
         owner->SendMessage(WM_PAINT);
+    CDC::CopyOutStartPictures();
     const QRegion kept = m_drawnArea.intersected(e->region());
     if (!kept.isEmpty()) {
         painter.setWorldTransform(QTransform());

@@ -15,6 +15,7 @@
 #include <QRegion>
 
 #include <atomic>
+#include <future>
 #include <utility>
 
 struct GdiData {
@@ -56,11 +57,42 @@ struct FontData : GdiData {
     QFont font;
 };
 
+// A bitmap loaded from a resource keeps the resource's encoded bytes and decodes them when its
+// pixels are first asked for: most skin pictures (the other language's, those of windows not
+// opened yet) are never drawn, and decoding them all made most of the program's start-up. The
+// bitmaps of one resource share its decoded pixels (a page loads the same slider face dozens
+// of times) until one of them is drawn into, which gives it pixels of its own.
 struct BitmapData : GdiData {
     BitmapData() : GdiData(OBJ_BITMAP) {}
-    QImage image;
+    ~BitmapData() override;
+    // The pixels (32-bit, no alpha), decoded now when they were not yet; null when the bytes do
+    // not decode after all.
+    QImage& Image();
+    // The size, without decoding.
+    QSize Size() const { return m_encoded.isNull() ? m_image.size() : m_encodedSize; }
+    void SetImage(QImage img);
+    // Bitmap resource nID: its pixels when they have been decoded already, else its bytes (an
+    // image of that size, read from their header), decoded at the first Image().
+    void SetResource(UINT nID, QByteArray bytes, QSize size);
+    bool IsDecoded() const { return m_encoded.isNull(); }
+    // Starts the decoding on a thread of its own; Image() takes its result, waiting for it if
+    // need be. Nothing for pixels decoded already or being decoded.
+    void DecodeAhead();
+
     CDC* selectedIn = nullptr;  // the memory context drawing into it, if any
+
+private:
+    QImage m_image;
+    QByteArray m_encoded;  // null once decoded (or for a bitmap that was never encoded)
+    QSize m_encodedSize;
+    UINT m_nResourceId = 0;  // 0: not from a resource
+    // The decoding DecodeAhead started; its thread is joined when the result is taken or, at
+    // the latest, when the bitmap goes (the future of std::async waits for it).
+    std::future<QImage> m_ahead;
 };
+
+// The decoded pixels of bitmap resource nID that some bitmap holds, or a null picture.
+QImage SharedResourcePixels(UINT nID);
 
 struct RgnData : GdiData {
     RgnData() : GdiData(OBJ_REGION) {}

@@ -3,9 +3,16 @@
 #include "Resources.h"
 #include "WinApi.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -204,13 +211,120 @@ int CFont::GetLogFont(LOGFONT* pLogFont) const
 }
 
 namespace {
+
+void UnmapPixels(void* info)
+{
+    const auto* mapping = static_cast<std::pair<void*, size_t>*>(info);
+    munmap(mapping->first, mapping->second);
+    delete mapping;
+}
+
+// A picture of that size and format whose pixels are not set yet. A large one is given its
+// memory in 2 MiB pages where the system offers them: touching fresh memory 4 KiB at a time
+// cost more than decoding the picture into it (a form's background is 3 MiB), and these
+// pictures live as long as their windows. A null picture when no memory can be had.
+QImage NewPicture(const QSize& size, QImage::Format format)
+{
+    constexpr size_t kLarge = size_t(1) << 20;
+    constexpr size_t kHugePage = size_t(2) << 20;
+    const size_t bytesPerLine = size_t(size.width()) * 4;
+    const size_t bytes = bytesPerLine * size_t(size.height());
+    if (bytes < kLarge || QImage::toPixelFormat(format).bitsPerPixel() != 32)
+        return QImage(size, format);
+    // Whole pages, and one more so that they can start on a page boundary.
+    const size_t pages = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t length = pages + kHugePage;
+    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return QImage(size, format);
+    auto* start = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(mapped) + kHugePage - 1) & ~(kHugePage - 1));
+    madvise(start, pages, MADV_HUGEPAGE);  // a hint: ordinary pages where it is refused
+    return QImage(start, size.width(), size.height(), qsizetype(bytesPerLine), format, UnmapPixels,
+                  new std::pair<void*, size_t>(mapped, length));
+}
+
+// The pixels of an encoded picture, 32-bit without alpha; null when they do not decode.
+QImage DecodePixels(const QByteArray& encoded)
+{
+    QByteArray bytes = encoded;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // the bytes are in memory already
+    QImageReader reader(&buffer);
+    // Most pictures come out of the decoder as 32-bit pixels: they are decoded straight into
+    // memory of our own (the decoder fills a picture it is given when size and format match).
+    QImage img;
+    if (reader.imageFormat() == QImage::Format_RGB32)
+        img = NewPicture(reader.size(), QImage::Format_RGB32);
+    if (!reader.read(&img))
+        return QImage();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// Decoded pixels of bitmap resources by id, shared by the bitmaps loaded from them; an entry
+// goes with the last bitmap that shares it. User-interface thread.
+std::unordered_map<UINT, QImage>& DecodedResources()
+{
+    static auto* decoded = new std::unordered_map<UINT, QImage>;
+    return *decoded;
+}
+
+}  // namespace
+
+QImage SharedResourcePixels(UINT nID)
+{
+    const auto it = DecodedResources().find(nID);
+    return it == DecodedResources().end() ? QImage() : it->second;
+}
+
+BitmapData::~BitmapData()
+{
+    if (!m_nResourceId)
+        return;
+    m_image = QImage();
+    auto& decoded = DecodedResources();
+    const auto it = decoded.find(m_nResourceId);
+    if (it != decoded.end() && it->second.isDetached())
+        decoded.erase(it);
+}
+
+QImage& BitmapData::Image()
+{
+    if (!m_encoded.isNull()) {
+        if (m_ahead.valid())
+            m_image = m_ahead.get();
+        else
+            m_image = SharedResourcePixels(m_nResourceId);
+        if (m_image.isNull())
+            m_image = DecodePixels(m_encoded);
+        if (!m_image.isNull() && SharedResourcePixels(m_nResourceId).isNull())
+            DecodedResources()[m_nResourceId] = m_image;
+        m_encoded = QByteArray();
+    }
+    return m_image;
+}
+
+void BitmapData::SetImage(QImage img)
+{
+    m_image = std::move(img);
+    m_encoded = QByteArray();
+}
+
+void BitmapData::SetResource(UINT nID, QByteArray bytes, QSize size)
+{
+    m_nResourceId = nID;
+    m_image = SharedResourcePixels(nID);
+    m_encoded = m_image.isNull() ? std::move(bytes) : QByteArray();
+    m_encodedSize = size;
+}
+
+namespace {
 BOOL AdoptImage(CBitmap& bmp, QImage img)
 {
     if (img.isNull())
         return FALSE;
     bmp.DeleteObject();
     auto* d = new BitmapData;
-    d->image = std::move(img);
+    d->SetImage(std::move(img));
     bmp.m_hObject = GdiTable::Add(d);
     return TRUE;
 }
@@ -242,12 +356,23 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT, UINT nBitcount, const 
 BOOL CBitmap::LoadBitmap(UINT nIDResource)
 {
     QByteArray bytes;
-    if (!LoadResourceData(nIDResource, RT_BITMAP, bytes))
-        return FALSE;
-    QImage img;
-    if (!img.loadFromData(bytes))
-        return FALSE;
-    return AdoptImage(*this, img.convertToFormat(QImage::Format_RGB32));
+    QSize size = SharedResourcePixels(nIDResource).size();
+    if (size.isEmpty()) {
+        if (!LoadResourceData(nIDResource, RT_BITMAP, bytes))
+            return FALSE;
+        // Only the header is read now; the pixels are decoded where they are first used.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QImageReader reader(&buffer);
+        size = reader.size();
+        if (!reader.canRead() || size.isEmpty())
+            return FALSE;
+    }
+    DeleteObject();
+    auto* d = new BitmapData;
+    d->SetResource(nIDResource, std::move(bytes), size);
+    m_hObject = GdiTable::Add(d);
+    return TRUE;
 }
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) const
@@ -255,20 +380,40 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const
     BitmapData* d = BitmapOf(m_hObject);
     if (!d || !pBitMap)
         return 0;
-    *pBitMap = BITMAP{0, d->image.width(), d->image.height(), int(d->image.bytesPerLine()), 1, 32, nullptr};
+    // 32-bit rows need no padding.
+    const QSize size = d->Size();
+    *pBitMap = BITMAP{0, size.width(), size.height(), size.width() * 4, 1, 32, nullptr};
     return int(sizeof(BITMAP));
 }
 
 CSize CBitmap::GetSize() const
 {
     BitmapData* d = BitmapOf(m_hObject);
-    return d ? CSize(d->image.width(), d->image.height()) : CSize();
+    return d ? CSize(d->Size().width(), d->Size().height()) : CSize();
+}
+
+void BitmapData::DecodeAhead()
+{
+    if (m_encoded.isNull() || m_ahead.valid() || !SharedResourcePixels(m_nResourceId).isNull())
+        return;
+    // The thread works on its own reference to the bytes; the decoder keeps no state between
+    // pictures, so pictures decode on any thread. Without a thread the first use decodes.
+    try {
+        m_ahead = std::async(std::launch::async, DecodePixels, m_encoded);
+    } catch (const std::system_error&) {
+    }
+}
+
+void CBitmap::DecodeAhead()
+{
+    if (BitmapData* d = BitmapOf(m_hObject))
+        d->DecodeAhead();
 }
 
 QImage* CBitmap::GetImage() const
 {
     BitmapData* d = BitmapOf(m_hObject);
-    return d ? &d->image : nullptr;
+    return d ? &d->Image() : nullptr;
 }
 
 namespace {

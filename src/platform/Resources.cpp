@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QResource>
 #include <QString>
 
 std::string FindResourcePath(UINT nID, const char* lpType)
@@ -22,10 +23,14 @@ bool LoadResourceData(UINT nID, const char* lpType, QByteArray& out)
     const std::string path = FindResourcePath(nID, lpType);
     if (path.empty())
         return false;
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
+    // Read in place: the bytes of a resource stored as it is lie in the program for its whole
+    // run, and a file device would allocate its buffers for every picture of the skin.
+    const QResource res(QString::fromStdString(path));
+    if (!res.isValid() || res.size() <= 0)
         return false;
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = res.compressionAlgorithm() == QResource::NoCompression
+                           ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()))
+                           : res.uncompressedData();
     if (bytes.isEmpty())
         return false;
     out = std::move(bytes);

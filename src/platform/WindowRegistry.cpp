@@ -16,7 +16,9 @@ struct Slot {
 
 struct Table {
     std::mutex mutex;  // guards everything below
-    std::vector<Slot> slots = std::vector<Slot>(kSlots);
+    // Grows as fresh slots are handed out: a table of all 65536 at once was a megabyte written
+    // at the first window of every run, most of it never used.
+    std::vector<Slot> slots = std::vector<Slot>(1);
     std::deque<uintptr_t> freeSlots;
     uintptr_t nextFresh = 1;
     int live = 0;
@@ -34,7 +36,7 @@ uintptr_t FindSlot(Table& t, HWND hWnd)
     const uintptr_t v = reinterpret_cast<uintptr_t>(hWnd);
     const uintptr_t index = v & 0xFFFF;
     const uintptr_t generation = v >> 16;
-    if (index == 0 || !t.slots[index].pWnd)
+    if (index == 0 || index >= t.slots.size() || !t.slots[index].pWnd)
         return 0;
     if (generation != 0 && generation != t.slots[index].generation)
         return 0;
@@ -50,6 +52,7 @@ HWND WindowRegistry::Register(CWnd* pWnd)
     uintptr_t index;
     if (t.nextFresh < kSlots) {
         index = t.nextFresh++;
+        t.slots.emplace_back();
     } else if (!t.freeSlots.empty()) {
         index = t.freeSlots.front();
         t.freeSlots.pop_front();

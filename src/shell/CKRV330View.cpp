@@ -124,6 +124,9 @@ void CKRV330View::OnInitialUpdate()
     LoadLineSetting();
     GetClientRect(&m_rcDrag);
     m_bDragging = 0;
+    // The two backgrounds the first paint draws are decoded while the window is shown.
+    (g_bChinese ? m_bmpBackCn : m_bmpBackEn).DecodeAhead();
+    m_OutputPage.DecodeBackgroundAhead();
     PostMessage(WM_FIRST_CONNECT);
 }
 

@@ -343,6 +343,9 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 {
     const int scene = int(wParam);
     {
+        // One repaint for the whole reload, after the lock: the comm worker waits for it, and
+        // the strips, link marks and fields repainted one by one kept the link quiet.
+        const CPaintBatch batch;
         CSingleLock lock(g_csComm);
         if (m_pScene && scene >= 0 && scene <= STORED_SCENES)
             m_pScene->SetFromDevice(g_Scene, scene);

@@ -1,7 +1,8 @@
 // The main view's form without a device: the scene name from a file title, the page switch,
-// the keys the form keeps, the reload after a scene, the custom-name notice, the speaker-type
-// input mix and the copy to a tweeter, the source selectors, the link-group rebuild, the
-// speaker-type lock, and the failure texts of a recall without a link.
+// the keys the form keeps, the reload after a scene (and its repaints, after the lock), the
+// custom-name notice, the speaker-type input mix and the copy to a tweeter, the source
+// selectors, the link-group rebuild, the speaker-type lock, and the failure texts of a recall
+// without a link.
 #include "E2eRig.h"
 
 #include "AppMessages.h"
@@ -22,6 +23,7 @@
 #include "WinApi.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace e2e;
@@ -423,6 +426,39 @@ TEST_F(ViewForm, SceneArrivalRebuildsTheLinkGroups)
     EXPECT_FALSE(view().GetLinkLRButton().GetCheck());
     EXPECT_FALSE(view().GetOutputPage().m_btnLinkLR.GetCheck());
     EXPECT_EQ(g_bOnline, 1);
+}
+
+// The comm worker waits for the lock while the view reloads after a scene: the window's
+// repaints come after the lock is let go, not one by one inside it.
+TEST_F(ViewForm, SceneArrivalRepaintsTheWindowOutsideTheLock)
+{
+    class PaintWatch : public QObject {
+    public:
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType()) {
+                ++paints;
+                bool free = false;
+                std::thread([&free] {
+                    free = g_csComm.TryLock();
+                    if (free)
+                        g_csComm.Unlock();
+                }).join();
+                if (!free)
+                    ++paintsUnderLock;
+            }
+            return false;
+        }
+        int paints = 0;
+        int paintsUnderLock = 0;
+    } watch;
+    view().GetTopLevelParent()->ShowWindow(SW_SHOW);
+    PumpFor(50);
+    qApp->installEventFilter(&watch);
+    view().SendMessage(WM_SCENE_RECEIVED, 0);
+    qApp->removeEventFilter(&watch);
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_EQ(watch.paintsUnderLock, 0);
 }
 
 TEST_F(ViewForm, DeviceSpeakerTypesReleaseTheTypeLock)

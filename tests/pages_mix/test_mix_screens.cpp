@@ -82,6 +82,26 @@ TEST_F(MixScreens, MixerWithOutputs9And10Paired)
     }
 }
 
+// The view keeps one mixer page and opens it again and again: it shows the same every time
+// (the names go into its backgrounds once).
+TEST_F(MixScreens, MixerLooksTheSameAtEveryOpening)
+{
+    g_bChinese = 0;
+    CMixInPutCom page;
+    page.m_pView = &host;
+    page.m_pScene = scene.get();
+    QImage first;
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(page.Create(IDD_MIXER_PAGE, nullptr));
+        const QImage img = Grab(page);
+        if (opening == 0)
+            first = img;
+        else
+            EXPECT_TRUE(img == first);
+        page.DestroyWindow();
+    }
+}
+
 TEST_F(MixScreens, SystemDialog)
 {
     Out(1).SetLimitThreshold(300);

@@ -206,3 +206,41 @@ TEST(Dialog, QtsOwnDialogsReadInTheLanguageAskedFor)
     EXPECT_EQ(lookIn(), "Look in:");
     EXPECT_EQ(cancel(), "Cancel");
 }
+
+// A modeless dialog shows once it is made, unless its template gives a style without
+// WS_VISIBLE: then it stays hidden until it is shown, and has run its initialisation all the same.
+TEST(Dialog, ModelessDialogShowsAtCreationOnlyWhenItsTemplateSaysSo)
+{
+    struct Case {
+        const char* name;
+        UINT id;
+        DWORD style;
+        bool shown;
+    } cases[] = {
+        {"default style", 64010, 0, true},
+        {"style with WS_VISIBLE", 64011, WS_POPUP | WS_CAPTION | WS_VISIBLE, true},
+        {"style without it", 64012, WS_POPUP | WS_CAPTION, false},
+    };
+    class CInitCounting : public CDialog {
+    public:
+        explicit CInitCounting(UINT id) : CDialog(id) {}
+        int m_nInits = 0;
+
+    protected:
+        BOOL OnInitDialog() override
+        {
+            ++m_nInits;
+            return TRUE;
+        }
+    };
+    for (const Case& c : cases) {
+        RegisterDialogTemplate(c.id, DialogTemplate{"t", 60, 40, c.style});
+        CInitCounting dlg(c.id);
+        ASSERT_TRUE(dlg.Create(c.id, nullptr)) << c.name;
+        EXPECT_EQ(dlg.m_nInits, 1) << c.name;
+        EXPECT_EQ(bool(dlg.IsWindowVisible()), c.shown) << c.name;
+        dlg.ShowWindow(SW_SHOW);
+        EXPECT_TRUE(dlg.IsWindowVisible()) << c.name;
+        dlg.DestroyWindow();
+    }
+}

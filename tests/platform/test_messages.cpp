@@ -99,6 +99,12 @@ TEST(Messages, MessageToADestroyedWindowIsDroppedAndItsHandleNeverNamesANewWindo
     // A 16-bit copy of a live handle (as a control's WM_COMMAND carries it) still finds it.
     const auto low = reinterpret_cast<HWND>(uintptr_t(LOWORD(uintptr_t(second.GetSafeHwnd()))));
     EXPECT_EQ(CWnd::FromHandle(low), &second);
+    // A made-up handle naming a slot no window has had yet names nothing, in any form.
+    for (uintptr_t made : {uintptr_t(0xFFFF), uintptr_t(0x1FFFF), uintptr_t(0x12345FFFE)}) {
+        EXPECT_EQ(CWnd::FromHandle(reinterpret_cast<HWND>(made)), nullptr);
+        EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(made)));
+        EXPECT_FALSE(::PostMessage(reinterpret_cast<HWND>(made), WM_TEST_PING, 0, 0));
+    }
 }
 
 TEST(Timers, FireWithTheirIdUntilKilled)

@@ -242,6 +242,11 @@ TEST(MemoryDC, BitBltCopiesBetweenMemoryContexts)
     // A shifted source and a copy onto itself (overlapping).
     EXPECT_TRUE(dst.dc.BitBlt(0, 0, 2, 2, &dst.dc, 5, 6, SRCCOPY));
     EXPECT_EQ(dst.dc.GetPixel(0, 0), kGreen);
+    // A source rectangle reaching beyond the bitmap: black beyond it.
+    EXPECT_TRUE(dst.dc.BitBlt(0, 15, 4, 1, &src.dc, 6, 0, SRCCOPY));
+    EXPECT_EQ(dst.dc.GetPixel(1, 15), kRed);
+    EXPECT_EQ(dst.dc.GetPixel(2, 15), kBlack);
+    EXPECT_EQ(dst.dc.GetPixel(3, 15), kBlack);
 
     // Raster operations other than a plain copy.
     MemSurface a(2, 1), b(2, 1);

@@ -2,10 +2,14 @@
 #include "TestWindows.h"
 
 #include "CImage.h"
+#include "GdiData.h"
 #include "Resources.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@ namespace {
 constexpr UINT kPng = 60001;           // 4 x 2: left half opaque red, right half blue at alpha 128
 constexpr UINT kBitmap = 60002;        // 3 x 3 green with a white centre
 constexpr UINT kNotAnImage = 60003;    // bytes that are no image
+constexpr UINT kBrokenBitmap = 60004;  // the header of kBitmap and the first bytes of its data
 constexpr UINT kMissing = 59999;
 
 struct Surface {
@@ -110,14 +115,21 @@ TEST(Resources, BitmapResourceLoadsAndCopies)
 {
     CBitmap bmp;
     ASSERT_TRUE(bmp.LoadBitmap(kBitmap));
+    // Its size is known at once; the pixels are decoded where it is first used.
+    const BitmapData* data = BitmapOf(bmp.GetSafeHandle());
+    ASSERT_NE(data, nullptr);
     BITMAP info{};
     ASSERT_TRUE(bmp.GetBitmap(&info));
     EXPECT_EQ(info.bmWidth, 3);
     EXPECT_EQ(info.bmHeight, 3);
+    EXPECT_EQ(info.bmWidthBytes, 12);
+    EXPECT_EQ(bmp.GetSize(), CSize(3, 3));
+    EXPECT_FALSE(data->IsDecoded());
 
     CDC src;
     src.CreateCompatibleDC(nullptr);
     CBitmap* old = src.SelectObject(&bmp);
+    EXPECT_TRUE(data->IsDecoded());
     Surface dst(5, 5);
     dst.dc.BitBlt(1, 1, 3, 3, &src, 0, 0, SRCCOPY);
     EXPECT_EQ(dst.dc.GetPixel(1, 1), RGB(0, 200, 0));
@@ -127,4 +139,128 @@ TEST(Resources, BitmapResourceLoadsAndCopies)
 
     EXPECT_FALSE(FindResourcePath(kBitmap, RT_BITMAP).empty());
     EXPECT_TRUE(FindResourcePath(kBitmap, RT_PNG).empty());
+}
+
+// Bitmaps of one resource share its decoded pixels; one that is drawn into gets its own, and the
+// others keep the resource's picture. The shared pixels go with the last bitmap.
+TEST(Resources, BitmapsOfOneResourceShareTheirPixelsUntilOneIsDrawnInto)
+{
+    {
+        CBitmap first, second;
+        ASSERT_TRUE(first.LoadBitmap(kBitmap));
+        ASSERT_TRUE(second.LoadBitmap(kBitmap));
+        EXPECT_EQ(first.GetImage()->constBits(), second.GetImage()->constBits());
+
+        CDC reader;
+        reader.CreateCompatibleDC(nullptr);
+        CBitmap* old = reader.SelectObject(&second);
+        Surface copy(3, 3);
+        copy.dc.BitBlt(0, 0, 3, 3, &reader, 0, 0, SRCCOPY);  // only read: still shared
+        EXPECT_EQ(first.GetImage()->constBits(), second.GetImage()->constBits());
+        reader.FillSolidRect(0, 0, 3, 3, RGB(200, 0, 0));
+        reader.SelectObject(old);
+        EXPECT_NE(first.GetImage()->constBits(), second.GetImage()->constBits());
+        EXPECT_EQ(QColor(second.GetImage()->pixel(0, 0)), QColor(200, 0, 0));
+        EXPECT_EQ(QColor(first.GetImage()->pixel(0, 0)), QColor(0, 200, 0));
+
+        // A bitmap loaded later gets the resource's picture, not the drawn one.
+        CBitmap third;
+        ASSERT_TRUE(third.LoadBitmap(kBitmap));
+        EXPECT_EQ(QColor(third.GetImage()->pixel(0, 0)), QColor(0, 200, 0));
+        EXPECT_FALSE(SharedResourcePixels(kBitmap).isNull());
+    }
+    EXPECT_TRUE(SharedResourcePixels(kBitmap).isNull());
+}
+
+// Decoding ahead on a thread of its own gives the pixels of decoding in place; a bitmap may go
+// while its decoding is still under way; a broken picture decoded ahead has no pixels either.
+TEST(Resources, BitmapDecodedAheadIsThePictureDecodedInPlace)
+{
+    QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
+    UINT largest = 0;
+    qint64 largestArea = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        bool isId = false;
+        const UINT id = QFileInfo(path).completeBaseName().toUInt(&isId);
+        const QSize size = QImageReader(path).size();
+        if (isId && id != kBrokenBitmap && qint64(size.width()) * size.height() > largestArea) {
+            largest = id;
+            largestArea = qint64(size.width()) * size.height();
+        }
+    }
+    ASSERT_NE(largest, 0u);
+    for (UINT id : {largest, kBitmap}) {
+        CBitmap inPlace, ahead;
+        ASSERT_TRUE(inPlace.LoadBitmap(id));
+        const QImage want = inPlace.GetImage()->copy();
+        inPlace.DeleteObject();  // nothing shared: the second decodes on its own
+        ASSERT_TRUE(ahead.LoadBitmap(id));
+        ahead.DecodeAhead();
+        const QImage* got = ahead.GetImage();
+        ASSERT_NE(got, nullptr) << id;
+        EXPECT_TRUE(*got == want) << id;
+        ahead.DecodeAhead();  // decoded already: nothing
+        EXPECT_TRUE(*ahead.GetImage() == want) << id;
+    }
+    {
+        CBitmap gone;
+        ASSERT_TRUE(gone.LoadBitmap(largest));
+        gone.DecodeAhead();
+    }  // goes at once, decoding or not
+    CBitmap broken;
+    ASSERT_TRUE(broken.LoadBitmap(kBrokenBitmap));
+    broken.DecodeAhead();
+    EXPECT_TRUE(broken.GetImage()->isNull());
+}
+
+TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem)
+{
+    // Only the header is read at the load, so the load succeeds; the picture is empty.
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.LoadBitmap(kBrokenBitmap));
+    EXPECT_EQ(bmp.GetSize(), CSize(3, 3));
+    const QImage* pixels = bmp.GetImage();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(pixels->isNull());
+
+    CDC src;
+    src.CreateCompatibleDC(nullptr);
+    CBitmap* old = src.SelectObject(&bmp);
+    src.FillSolidRect(0, 0, 3, 3, RGB(0, 200, 0));  // nothing to draw on
+    Surface dst(5, 5);
+    dst.dc.BitBlt(1, 1, 3, 3, &src, 0, 0, SRCCOPY);
+    EXPECT_NE(dst.dc.GetPixel(2, 2), RGB(0, 200, 0));
+    src.SelectObject(old);
+}
+
+// The program's skin is compiled into the window layer: every bitmap of it, decoded where it is
+// first used, is the picture decoded at once, to the pixel, and its size was right before.
+TEST(Resources, EverySkinBitmapDecodedOnFirstUseIsItsPicture)
+{
+    int count = 0;
+    qsizetype largest = 0;
+    QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        bool isId = false;
+        const UINT id = QFileInfo(path).completeBaseName().toUInt(&isId);
+        if (!isId || id == kBrokenBitmap)
+            continue;
+        QImage want;
+        ASSERT_TRUE(want.load(path)) << id;
+        want = want.convertToFormat(QImage::Format_RGB32);
+        CBitmap bmp;
+        ASSERT_TRUE(bmp.LoadBitmap(id)) << id;
+        EXPECT_EQ(bmp.GetSize(), CSize(want.width(), want.height())) << id;
+        const QImage* got = bmp.GetImage();
+        ASSERT_NE(got, nullptr) << id;
+        ASSERT_EQ(got->format(), QImage::Format_RGB32) << id;
+        EXPECT_TRUE(*got == want) << id;
+        largest = std::max(largest, want.sizeInBytes());
+        ++count;
+    }
+    EXPECT_GT(count, 1);
+    // A form's background is among them: the pictures given memory of their own are covered.
+    EXPECT_GE(largest, qsizetype(1) << 20);
 }

@@ -34,7 +34,68 @@ protected:
     }
 };
 
+// During its paint, takes two contexts of its parent, draws over itself, and reads what the
+// parent showed under it from both, the second after its paint has ended.
+class CSnapshotWnd : public CRecordingWnd {
+public:
+    COLORREF m_clrBefore = CLR_INVALID;  // read before the child drew
+    COLORREF m_clrAfter = CLR_INVALID;   // read after the child drew
+    COLORREF m_clrEdge[4] = {};          // a row across the parent's right edge
+    std::unique_ptr<CClientDC> m_pKept;  // taken in the paint, read after it
+
+protected:
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CWnd* parent = GetParent();
+        CRect rc;
+        GetWindowRect(&rc);
+        parent->ScreenToClient(&rc);
+        CRect rcParent;
+        parent->GetClientRect(&rcParent);
+        CClientDC parentDC(parent);
+        m_pKept = std::make_unique<CClientDC>(parent);
+        CDC mem;
+        mem.CreateCompatibleDC(&dc);
+        CBitmap bmp;
+        bmp.CreateCompatibleBitmap(&dc, 4, 2);
+        CBitmap* old = mem.SelectObject(&bmp);
+        mem.BitBlt(0, 0, 4, 1, &parentDC, rc.left + 2, rc.top + 2, SRCCOPY);
+        m_clrBefore = mem.GetPixel(0, 0);
+        dc.FillSolidRect(0, 0, rc.Width(), rc.Height(), RGB(255, 255, 0));
+        mem.BitBlt(0, 0, 4, 1, &parentDC, rc.left + 2, rc.top + 2, SRCCOPY);
+        m_clrAfter = mem.GetPixel(0, 0);
+        mem.BitBlt(0, 1, 4, 1, &parentDC, rcParent.right - 2, rc.top + 2, SRCCOPY);
+        for (int x = 0; x < 4; ++x)
+            m_clrEdge[x] = mem.GetPixel(x, 1);
+        mem.SelectObject(old);
+    }
+};
+
 }  // namespace
+
+TEST(WindowContext, AParentsContextTakenInAChildsPaintKeepsThePixelsOfThatMoment)
+{
+    const COLORREF parentColour = RGB(0, 128, 255);
+    CSolidWnd top(parentColour);
+    CSnapshotWnd child;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "t", WS_POPUP | WS_VISIBLE, Box(0, 0, 60, 40), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Box(20, 10, 20, 20), &top, 1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top.GetWidget()));
+    ASSERT_TRUE(WaitUntil([&] { return child.m_pKept != nullptr; }));
+    // The child's own drawing in its paint does not reach what the contexts had taken.
+    EXPECT_EQ(child.m_clrBefore, parentColour);
+    EXPECT_EQ(child.m_clrAfter, parentColour);
+    // Beyond the parent's client area a context holds black.
+    EXPECT_EQ(child.m_clrEdge[0], parentColour);
+    EXPECT_EQ(child.m_clrEdge[1], parentColour);
+    EXPECT_EQ(child.m_clrEdge[2], RGB(0, 0, 0));
+    EXPECT_EQ(child.m_clrEdge[3], RGB(0, 0, 0));
+    // Nor the paint's end: the kept context still shows the parent under the child.
+    EXPECT_EQ(child.m_pKept->GetPixel(22, 12), parentColour);
+    EXPECT_EQ(child.m_pKept->GetPixel(5, 5), parentColour);
+    child.m_pKept.reset();
+}
 
 TEST(WindowRegion, ShapesWhatShowsAndWhatTakesThePointer)
 {

@@ -72,6 +72,8 @@ protected:
         g_bChinese = bChinese;
         auto box = std::make_unique<CMessageBox>(text, nType, "Caption given", nSelector);
         EXPECT_TRUE(box->Create(IDD_MESSAGEBOX, nullptr));
+        // Its template is a modal one, not visible when made: shown as the modal run shows it.
+        box->ShowWindow(SW_SHOW);
         return box;
     }
     static CString Text(const CWnd& w) { return w.GetWindowText(); }

@@ -21,7 +21,7 @@ const char* const kRowNamesEn[MIX_COLUMN_ROWS] = {"LINE 1", "LINE 2", "LINE 3", 
 const char* const kRowNamesCn[MIX_COLUMN_ROWS] = {"线路 1", "线路 2", "线路 3", "线路 4", "线路 5", "线路 6",
                                                    "线路 7", "线路 8", "蓝牙左", "蓝牙右", "数字左", "数字右"};
 
-// Draws the row names and CH1..CH10 into a background bitmap, once when it is loaded.
+// Draws the row names and CH1..CH10 into a background bitmap, once.
 void DrawPageNames(CBitmap& bmp, bool bChinese)
 {
     PaintOnBitmap(bmp, &g_fontArial16, kNameColour, [bChinese](CDC& dc) {
@@ -62,13 +62,18 @@ CMixInPutCom::CMixInPutCom(CWnd* pParent) : CDialog(IDD_MIXER_PAGE, pParent)
     RegisterDialogTemplate(IDD_MIXER_PAGE, DialogTemplate{"Input Signal", MIXER_BACK_WIDTH, MIXER_BACK_HEIGHT, 0});
     m_bmpBackCn.LoadBitmap(IDB_MIXER_BACK_CN);
     m_bmpBackEn.LoadBitmap(IDB_MIXER_BACK_EN);
-    DrawPageNames(m_bmpBackCn, true);
-    DrawPageNames(m_bmpBackEn, false);
 }
 
 BOOL CMixInPutCom::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The names go into the pictures at the first opening, not when the view is built: drawing
+    // them decodes both, and many runs never open the page.
+    if (!m_bNamesDrawn) {
+        DrawPageNames(m_bmpBackCn, true);
+        DrawPageNames(m_bmpBackEn, false);
+        m_bNamesDrawn = true;
+    }
     SetWindowText(g_bChinese ? "输入信号" : "Input Signal");
     for (int i = 0; i < MIX_PAGE_COLUMNS; ++i) {
         CRouteMixCom& col = m_Columns[i];

@@ -58,4 +58,6 @@ protected:
 private:
     LRESULT OnMixColumnChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnMixColumnFocus(WPARAM wParam, LPARAM lParam);
+
+    bool m_bNamesDrawn = false;  // the row and channel names are in both backgrounds
 };

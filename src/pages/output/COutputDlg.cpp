@@ -102,6 +102,8 @@ void COutputDlg::AttachScene(CKTV_Data* pScene)
     m_pGraph = &m_graph;
 }
 
+void COutputDlg::DecodeBackgroundAhead() { ShownBackground().DecodeAhead(); }
+
 void COutputDlg::ShowPage(int nCmdShow)
 {
     if (GetSafeHwnd())
@@ -493,11 +495,12 @@ void COutputDlg::SetLanguageTexts()
 
 BOOL COutputDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
+CBitmap& COutputDlg::ShownBackground() { return m_bmpBack[(g_bBigCurve ? 2 : 0) + (g_bChinese ? 0 : 1)]; }
+
 void COutputDlg::OnPaint()
 {
     CPaintDC dc(this);
-    const int index = (g_bBigCurve ? 2 : 0) + (g_bChinese ? 0 : 1);
-    CBitmap& bmp = m_bmpBack[index];
+    CBitmap& bmp = ShownBackground();
     if (bmp.GetSafeHandle()) {
         CDC mem;
         mem.CreateCompatibleDC(&dc);

@@ -92,6 +92,8 @@ public:
     BOOL CreatePage(CWnd* pParent);
     // Binds the scene the page edits (not owned) and the response graph to it.
     void AttachScene(CKTV_Data* pScene);
+    // Starts decoding the background the page's next paint draws (CBitmap::DecodeAhead).
+    void DecodeBackgroundAhead();
     CKTV_Data* GetScene() const { return m_pScene; }
     // SW_SHOW / SW_HIDE; 0 hides.
     virtual void ShowPage(int nCmdShow);
@@ -234,6 +236,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
 private:
+    // The background shown: m_bmpBack[] of the curve size and the language.
+    CBitmap& ShownBackground();
     void InitControls();
     void CreateControls();
     void InitBandControls();

@@ -1,0 +1,144 @@
+// What the benchmarks that start the program again and again share: the program's run in a
+// child process of the benchmark, the start of such a child, and medians.
+#pragma once
+
+#include "CKRV330App.h"
+#include "CMainFrame.h"
+#include "Platform.h"
+#include "StartupClock.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The child's times of its own start: main() entered, the QApplication made, InitInstance done.
+struct ChildStart {
+    double entered = 0;
+    double qappDone = 0;
+    double initDone = 0;
+};
+
+// Whether the widget lies in the program's main window.
+inline bool IsInMainWindow(const QObject* o)
+{
+    if (!o->isWidgetType())
+        return false;
+    CMainFrame* frame = theApp.GetMainFrame();
+    QWidget* main = frame ? frame->GetWidget() : nullptr;
+    return main && static_cast<const QWidget*>(o)->window() == main->window();
+}
+
+// Runs the program in this process as main() does, with watch seeing every event, until done()
+// holds (30 s at most); then report() prints what was measured, and the program shuts down
+// normally: a child that ended without closing its windows left the X server slower for every
+// later one. 0 when done() came to hold.
+inline int RunProgramChild(int argc, char** argv, QObject* watch, const std::function<bool()>& done,
+                           const std::function<void(const ChildStart&)>& report)
+{
+    ChildStart start;
+    start.entered = NowMs();
+    PlatformPreInit();
+    QApplication qt(argc, argv);
+    PlatformInit();
+    qt.installEventFilter(watch);
+    start.qappDone = NowMs();
+    if (!theApp.InitInstance())
+        return 2;
+    start.initDone = NowMs();
+    const double giveUp = start.initDone + 30000;
+    while (!done() && NowMs() < giveUp)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!done())
+        return 3;
+    report(start);
+    std::fflush(stdout);
+    theApp.Shutdown();
+    PlatformShutdown();
+    return 0;
+}
+
+// Starts program (with arg, which may be null) with these variables set (QT_QPA_PLATFORM only
+// when the benchmark has none: offscreen), and reads the one line it prints. False when it
+// failed or printed nothing.
+inline bool SpawnChild(const std::string& program, const char* arg,
+                       const std::vector<std::pair<std::string, std::string>>& env, std::string* line)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char text[256] = {};
+    FILE* f = fdopen(out[0], "r");
+    const bool got = f && std::fgets(text, sizeof text, f);
+    if (f)
+        std::fclose(f);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *line = text;
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The numbers of a line, in order.
+inline std::vector<double> NumbersOf(const std::string& line)
+{
+    std::vector<double> numbers;
+    for (const char* p = line.c_str();;) {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p)
+            break;
+        numbers.push_back(v);
+        p = end;
+    }
+    return numbers;
+}
+
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The path of a file named relative to the folder of the program argv0.
+inline std::string BesideProgram(const char* argv0, const std::string& relative)
+{
+    const std::string self = argv0;
+    const size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + relative;
+}
+
+// Runs one benchmark of ten iterations whose times the benchmark sets, in milliseconds.
+template <class Fn, class... Args>
+int RunTenIterations(int argc, char** argv, const char* name, Fn fn, Args... args)
+{
+    benchmark::RegisterBenchmark(name, fn, args...)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,268 @@
+// Start of the program to a usable window against the emulated processor: the device emulator
+// (build/tools/emulator/orvane-emu --trace) serves 127.0.0.1 on a free port, the program starts
+// with its device address there, finds it reachable, connects, reads the device, and the window
+// is usable when the transfer popup of that read has gone again.
+//
+// Every iteration starts a new emulator and a new program (this benchmark again, as a child,
+// with the settings in a fresh folder). The emulator's trace lines are timed as they arrive, on
+// the same monotonic clock as the child's, so the counters say where the time goes (medians):
+//   usable_ms     start of the program to the transfer popup gone (also the reported time)
+//   shown_ms      start to the first frame of the main window
+//   first_ms      start to the first frame the program sends to the device
+//   reads_ms      first frame sent to the answer to the connect's last read (output 10's block)
+//   tail_ms       that answer to the popup gone
+//   quiet_ms      the longest time without a frame between the first one and the popup gone
+// With ORVANE_CONNECT_TRACE=<file> the timed trace of the last iteration is written there, the
+// program's own events (first frame, popup shown and gone) among the frames.
+#include "CDisplayDlg.h"
+#include "Globals.h"
+#include "ProgramChild.h"
+
+#include <QEvent>
+
+#include <csignal>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The child's events: the first paint of the main window, and the transfer popup's showing and
+// hiding; the window is usable when the popup hides with the device's scene loaded.
+class UsableWatch : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (shownAt == 0 && e->type() == QEvent::Paint && IsInMainWindow(o))
+            shownAt = NowMs();
+        QWidget* popup = g_pDisplayDlg ? g_pDisplayDlg->GetWidget() : nullptr;
+        if (popup && o == popup) {
+            if (e->type() == QEvent::Show && popupAt == 0)
+                popupAt = NowMs();
+            if (e->type() == QEvent::Hide && popupAt != 0 && g_bOnline)
+                usableAt = NowMs();
+        }
+        return false;
+    }
+    double shownAt = 0;
+    double popupAt = 0;
+    double usableAt = 0;
+};
+
+int RunChild(int argc, char** argv)
+{
+    UsableWatch watch;
+    return RunProgramChild(argc, argv, &watch, [&watch] { return watch.usableAt != 0; }, [&watch](const ChildStart& s) {
+        std::printf("%.3f %.3f %.3f %.3f\n", s.entered, watch.shownAt, watch.popupAt, watch.usableAt);
+    });
+}
+
+struct TimedLine {
+    double at;
+    std::string text;
+};
+
+// The emulator, started with --trace on a port of its choosing; its lines are timed as they
+// come, on a thread of their own.
+class Emulator {
+public:
+    explicit Emulator(const std::string& program)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            execl(program.c_str(), program.c_str(), "--port", "0", "--trace", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        m_out = fdopen(out[0], "r");
+        char line[256];
+        // "orvane-emu: processor ... listening on 127.0.0.1:<port> ..."
+        if (m_out && std::fgets(line, sizeof line, m_out))
+            if (const char* at = std::strstr(line, "127.0.0.1:"))
+                m_port = std::atoi(at + 10);
+        if (m_port > 0)
+            m_reader = std::thread([this] {
+                char buf[4096];
+                while (std::fgets(buf, sizeof buf, m_out))
+                    m_lines.push_back({NowMs(), buf});
+            });
+    }
+    ~Emulator() { Stop(); }
+    int Port() const { return m_port; }
+    // Ends the emulator; its lines are all in afterwards.
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_out) {
+            std::fclose(m_out);
+            m_out = nullptr;
+        }
+    }
+    // Complete once Stop has run.
+    const std::vector<TimedLine>& Lines() const { return m_lines; }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_out = nullptr;
+    int m_port = 0;
+    std::thread m_reader;
+    std::vector<TimedLine> m_lines;
+};
+
+// The child's four times, or false when it did not get to a usable window.
+bool RunProgram(const std::string& self, int port, const char* settings, double times[4])
+{
+    std::string line;
+    if (!SpawnChild(self, "--connect-child",
+                    {{"ORVANE_DEVICE_ADDRESS", "127.0.0.1:" + std::to_string(port)},
+                     {"ORVANE_LOOPBACK_ONLY", "1"},
+                     {"XDG_CONFIG_HOME", settings},
+                     {"XDG_RUNTIME_DIR", settings}},
+                    &line))
+        return false;
+    const std::vector<double> numbers = NumbersOf(line);
+    if (numbers.size() != 4)
+        return false;
+    std::copy(numbers.begin(), numbers.end(), times);
+    return true;
+}
+
+// A frame of the trace: "Sent: 91 91 91 EE ..." or "Recv: ...", as bytes.
+bool FrameOf(const std::string& line, bool* sent, std::vector<int>* bytes)
+{
+    const bool isSent = line.rfind("Sent:", 0) == 0;
+    if (!isSent && line.rfind("Recv:", 0) != 0)
+        return false;
+    *sent = isSent;
+    bytes->clear();
+    for (size_t i = 5; i + 2 <= line.size();) {
+        char* end = nullptr;
+        const long v = std::strtol(line.c_str() + i, &end, 16);
+        if (end == line.c_str() + i)
+            break;
+        bytes->push_back(int(v));
+        i = size_t(end - line.c_str());
+    }
+    return true;
+}
+
+// The answer to the connect's last read: the data reply ('S') of the live scene's output 10.
+bool IsLastReadAnswer(bool sent, const std::vector<int>& b)
+{
+    return !sent && b.size() > 8 && b[4] == 'S' && b[6] == 0 && b[7] == 4 && b[8] == 9;
+}
+
+void WriteTrace(const char* path, const std::vector<TimedLine>& lines, double spawned, const double times[4])
+{
+    std::vector<TimedLine> all = lines;
+    all.push_back({times[1], "-- program: first frame of the main window\n"});
+    all.push_back({times[2], "-- program: transfer popup shown\n"});
+    all.push_back({times[3], "-- program: transfer popup gone, window usable\n"});
+    std::stable_sort(all.begin(), all.end(), [](const TimedLine& a, const TimedLine& b) { return a.at < b.at; });
+    std::ofstream out(path);
+    out << "# ms since the program was started, then the emulator's trace line\n";
+    char at[32];
+    for (const TimedLine& l : all) {
+        if (l.at > times[3] + 50)
+            break;
+        std::snprintf(at, sizeof at, "%9.1f  ", l.at - spawned);
+        out << at << l.text;
+    }
+}
+
+struct Paths {
+    std::string self;
+    std::string emulator;
+};
+
+void BM_StartToUsable(benchmark::State& state, const Paths* paths)
+{
+    std::vector<double> usable, shown, first, reads, tail, quiet;
+    for (auto _ : state) {
+        char settings[] = "/tmp/orvane-bench-XXXXXX";
+        if (!mkdtemp(settings)) {
+            state.SkipWithError("no temporary folder");
+            break;
+        }
+        Emulator emu(paths->emulator);
+        double times[4] = {};
+        const double spawned = NowMs();
+        const bool ok = emu.Port() > 0 && RunProgram(paths->self, emu.Port(), settings, times);
+        emu.Stop();
+        std::string rm = std::string("rm -rf ") + settings;
+        if (std::system(rm.c_str()) != 0) {
+            state.SkipWithError("temporary folder left behind");
+            break;
+        }
+        if (!ok) {
+            state.SkipWithError(emu.Port() > 0 ? "the program did not get to a usable window"
+                                               : "the emulator did not start");
+            break;
+        }
+        // The frames up to the popup's end: the first one sent, the answer to the last read,
+        // and the longest quiet time between two.
+        double firstAt = 0, lastReadAt = 0, longest = 0, previous = 0;
+        bool sent = false;
+        std::vector<int> bytes;
+        for (const TimedLine& l : emu.Lines()) {
+            if (l.at > times[3] || !FrameOf(l.text, &sent, &bytes))
+                continue;
+            if (firstAt == 0)
+                firstAt = l.at;
+            if (previous != 0)
+                longest = std::max(longest, l.at - previous);
+            previous = l.at;
+            if (IsLastReadAnswer(sent, bytes))
+                lastReadAt = l.at;
+        }
+        if (previous != 0)
+            longest = std::max(longest, times[3] - previous);
+        if (firstAt == 0 || lastReadAt == 0) {
+            state.SkipWithError("no connect in the emulator's trace");
+            break;
+        }
+        state.SetIterationTime((times[3] - spawned) / 1000.0);
+        usable.push_back(times[3] - spawned);
+        shown.push_back(times[1] - spawned);
+        first.push_back(firstAt - spawned);
+        reads.push_back(lastReadAt - firstAt);
+        tail.push_back(times[3] - lastReadAt);
+        quiet.push_back(longest);
+        if (const char* path = std::getenv("ORVANE_CONNECT_TRACE"))
+            WriteTrace(path, emu.Lines(), spawned, times);
+    }
+    if (!usable.empty()) {
+        state.counters["usable_ms"] = Median(usable);
+        state.counters["shown_ms"] = Median(shown);
+        state.counters["first_ms"] = Median(first);
+        state.counters["reads_ms"] = Median(reads);
+        state.counters["tail_ms"] = Median(tail);
+        state.counters["quiet_ms"] = Median(quiet);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--connect-child") == 0)
+        return RunChild(argc, argv);
+    static Paths paths;
+    paths.self = argv[0];
+    paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
+    return RunTenIterations(argc, argv, "StartToUsable", BM_StartToUsable, &paths);
+}
