@@ -33,6 +33,7 @@ function(orvane_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    target_compile_options(${name} PRIVATE ${ORVANE_TEST_CXX_FLAGS})
     if(ORVANE_SANITIZE OR ORVANE_TSAN)
         # One process per suite: under a sanitizer a process's start and end cost more than most
         # tests, so the suites run whole (cmake/GTestSuites.cmake).
