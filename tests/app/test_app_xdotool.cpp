@@ -111,7 +111,9 @@ at 1125 18 mousedown 1
 for s in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 0; sleep 0.05; done
 for s in 1 2 3 4; do xdotool mousemove_relative -- 0 10; sleep 0.05; done
 xdotool mouseup 1
-sleep 0.3
+# A loaded machine can take a while to move the window: its place is read once it has moved.
+SX=$X; SY=$Y
+waitfor 'eval $(xdotool getwindowgeometry --shell "$W"); [ "$X" -eq $((SX + 60)) ] && [ "$Y" -eq $((SY + 40)) ]' || true
 eval $(xdotool getwindowgeometry --shell "$W")
 echo "MOVED=$X,$Y"
 
