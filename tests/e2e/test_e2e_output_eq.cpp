@@ -61,12 +61,21 @@ std::vector<Frame> EqFrames(const std::vector<Frame>& log)
 class OutputEqE2e : public OutputPageE2e {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartConnected(2)); }
-    void TearDown() override
+    void TearDown() override { SetGroups({}); }
+    // Every output in a group of its own and no stereo pair, then each (output, other) joins the
+    // other's group and each output of `pairs` is paired. The comm worker reads the groups under
+    // the model's lock while the page is linked, so they change under it.
+    static void SetGroups(std::initializer_list<std::pair<int, int>> joins, std::initializer_list<int> pairs = {})
     {
+        CModelEdit edit;
         for (int i = 0; i < 10; ++i) {
             g_nLinkGroup[i] = i;
             g_bStereoPair[i] = 0;
         }
+        for (const auto& j : joins)
+            g_nLinkGroup[j.first] = g_nLinkGroup[j.second];
+        for (int o : pairs)
+            g_bStereoPair[o] = 1;
     }
     void SetCrossovers(int ch)
     {
@@ -84,9 +93,7 @@ protected:
 
 TEST_F(OutputEqE2e, TypedHighPassReachesTheDeviceForTheChannelAndItsLinkedChannel)
 {
-    for (int i = 0; i < 10; ++i)
-        g_nLinkGroup[i] = i;
-    g_nLinkGroup[5] = g_nLinkGroup[2];
+    SetGroups({{5, 2}});
     SetCrossovers(2);
     SetCrossovers(5);
     page->SendMessage(WM_STRIP_SELECT, 2, 0);
@@ -152,10 +159,7 @@ bool IsLevelRecord(const Frame& f, int nCh)
 TEST_F(OutputEqE2e, AllBypassAnsweredYesSendsTheWholeBlocksInOrderEachInsideItsMuteWrap)
 {
     // Output 4 current, paired with 5 and linked with 0.
-    for (int i = 0; i < 10; ++i)
-        g_nLinkGroup[i] = i;
-    g_nLinkGroup[0] = g_nLinkGroup[4];
-    g_bStereoPair[4] = 1;
+    SetGroups({{0, 4}}, {4});
     page->SendMessage(WM_STRIP_SELECT, 4, 0);
     ASSERT_TRUE(rig.WaitSettled());
     rig.emu.ClearRequestLog();
@@ -193,9 +197,7 @@ TEST_F(OutputEqE2e, AllBypassAnsweredYesSendsTheWholeBlocksInOrderEachInsideItsM
 
 TEST_F(OutputEqE2e, AllBypassAnsweredNoPutsEveryFilterBackAndSendsNothing)
 {
-    for (int i = 0; i < 10; ++i)
-        g_nLinkGroup[i] = i;
-    g_nLinkGroup[0] = g_nLinkGroup[4];
+    SetGroups({{0, 4}});
     page->SendMessage(WM_STRIP_SELECT, 4, 0);
     PumpFor(100);
     // Two bands bypassed one by one stay so.
@@ -250,9 +252,7 @@ TEST_F(OutputEqE2e, EqModeSwitchAndResetSendTheChannelAndItsLinkedChannelInsideT
         {"GEQ to PEQ", [](COutputDlg& p) { p.ToggleEqMode(); }, "Whether the GEQ Mode convert to PEQ Mode?"},
         {"reset", [](COutputDlg& p) { p.ResetAllEq(); }, "Whether the reset All EQ?"},
     };
-    for (int i = 0; i < 10; ++i)
-        g_nLinkGroup[i] = i;
-    g_nLinkGroup[5] = g_nLinkGroup[2];
+    SetGroups({{5, 2}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Out(2)->GetFilter(6)->SetGainIndex(260);
@@ -347,9 +347,7 @@ void ClickButton(CWnd& button)
 // after the handler, not once for every band that asked to be drawn at once.
 TEST_F(OutputEqE2e, ChannelWideCommandsPaintThePageOnce)
 {
-    for (int i = 0; i < 10; ++i)
-        g_nLinkGroup[i] = i;
-    g_nLinkGroup[5] = g_nLinkGroup[2];
+    SetGroups({{5, 2}});
     struct Case {
         const char* what;
         CXPButton COutputDlg::*button;
