@@ -482,6 +482,8 @@ TEST_F(NetLinkTest, SendFromTheWindowDoesNotWaitForTheWifiRestart)
     held.Release();
     worker.StopWorker(TRUE);
     g_nLinkType = 0;
+    // The emulator's thread reads the program clock too: it stops before this clock goes.
+    m_server->Stop();
     Clock::Set(&m_clock);
     EXPECT_TRUE(PostedToView(m_sink).empty()) << "the stop ended the wait before its result";
 }
