@@ -86,10 +86,11 @@ void CKRV330View::RecallScene(int nScene, int)
         ShowConnectFailure();
         return;
     }
-    g_bSceneModified = 0;
-    g_byCurScene = BYTE(nScene);
     {
         CSingleLock lock(g_csComm);  // the caller holds it already for scene 0: taken again
+        // The comm worker's change scanner reads both: they change under the lock.
+        g_bSceneModified = 0;
+        g_byCurScene = BYTE(nScene);
         if (nScene > 0) {
             m_nBatchCount = 0;
             HoldSystemOutput(FALSE);
@@ -114,6 +115,7 @@ void CKRV330View::RecallScene(int nScene, int)
         }
     }
     ShowTransferPopup(nScene > 0 ? 1 : 0);
+    CSingleLock lock(g_csComm);
     g_bSceneModified = 0;
 }
 

@@ -126,6 +126,7 @@ BOOL CKRV330View::WriteSceneFile()
     }
     // The file holds the name the scene had; from now on the scene is called after the file.
     SetSceneNameFromTitle(FileTitle(path));
+    CSingleLock lock(g_csComm);  // the comm worker's change scanner reads the flag
     g_bSceneModified = 0;
     return TRUE;
 }
