@@ -10,13 +10,16 @@
 //   shown_ms      start to the first frame of the main window
 //   first_ms      start to the first frame the program sends to the device
 //   reads_ms      first frame sent to the answer to the connect's last read (output 10's block)
-//   tail_ms       that answer to the popup gone
+//   tail_ms       that answer to the popup gone, made of
+//   reload_ms     that answer to the end of the transfer (the scene loaded into the window)
+//   wait_ms       the end of the transfer to the popup gone: the popup's own timer
 //   quiet_ms      the longest time without a frame between the first one and the popup gone
 // With ORVANE_CONNECT_TRACE=<file> the timed trace of the last iteration is written there, the
-// program's own events (first frame, popup shown and gone) among the frames.
+// program's own events (first frame, popup shown, transfer over, popup gone) among the frames.
 #include "CDisplayDlg.h"
 #include "Globals.h"
 #include "ProgramChild.h"
+#include "ShellGlobals.h"
 
 #include <QEvent>
 
@@ -30,7 +33,8 @@
 
 namespace {
 
-// The child's events: the first paint of the main window, and the transfer popup's showing and
+// The child's events: the first paint of the main window, the transfer popup's showing, the end
+// of the transfer (seen at the first event after the view cleared its busy flag) and the popup's
 // hiding; the window is usable when the popup hides with the device's scene loaded.
 class UsableWatch : public QObject {
 public:
@@ -38,6 +42,8 @@ public:
     {
         if (shownAt == 0 && e->type() == QEvent::Paint && IsInMainWindow(o))
             shownAt = NowMs();
+        if (popupAt != 0 && overAt == 0 && g_bTransferBusy.load() == 0 && g_bOnline)
+            overAt = NowMs();
         QWidget* popup = g_pDisplayDlg ? g_pDisplayDlg->GetWidget() : nullptr;
         if (popup && o == popup) {
             if (e->type() == QEvent::Show && popupAt == 0)
@@ -49,6 +55,7 @@ public:
     }
     double shownAt = 0;
     double popupAt = 0;
+    double overAt = 0;
     double usableAt = 0;
 };
 
@@ -56,7 +63,8 @@ int RunChild(int argc, char** argv)
 {
     UsableWatch watch;
     return RunProgramChild(argc, argv, &watch, [&watch] { return watch.usableAt != 0; }, [&watch](const ChildStart& s) {
-        std::printf("%.3f %.3f %.3f %.3f\n", s.entered, watch.shownAt, watch.popupAt, watch.usableAt);
+        std::printf("%.3f %.3f %.3f %.3f %.3f\n", s.entered, watch.shownAt, watch.popupAt, watch.usableAt,
+                    watch.overAt != 0 ? watch.overAt : watch.usableAt);
     });
 }
 
@@ -123,8 +131,9 @@ private:
     std::vector<TimedLine> m_lines;
 };
 
-// The child's four times, or false when it did not get to a usable window.
-bool RunProgram(const std::string& self, int port, const char* settings, double times[4])
+// The child's five times (entered, first frame, popup shown, popup gone, transfer over), or false
+// when it did not get to a usable window.
+bool RunProgram(const std::string& self, int port, const char* settings, double times[5])
 {
     std::string line;
     if (!SpawnChild(self, "--connect-child",
@@ -135,7 +144,7 @@ bool RunProgram(const std::string& self, int port, const char* settings, double 
                     &line))
         return false;
     const std::vector<double> numbers = NumbersOf(line);
-    if (numbers.size() != 4)
+    if (numbers.size() != 5)
         return false;
     std::copy(numbers.begin(), numbers.end(), times);
     return true;
@@ -166,11 +175,12 @@ bool IsLastReadAnswer(bool sent, const std::vector<int>& b)
     return !sent && b.size() > 8 && b[4] == 'S' && b[6] == 0 && b[7] == 4 && b[8] == 9;
 }
 
-void WriteTrace(const char* path, const std::vector<TimedLine>& lines, double spawned, const double times[4])
+void WriteTrace(const char* path, const std::vector<TimedLine>& lines, double spawned, const double times[5])
 {
     std::vector<TimedLine> all = lines;
     all.push_back({times[1], "-- program: first frame of the main window\n"});
     all.push_back({times[2], "-- program: transfer popup shown\n"});
+    all.push_back({times[4], "-- program: transfer over, scene loaded (popup waits for its timer)\n"});
     all.push_back({times[3], "-- program: transfer popup gone, window usable\n"});
     std::stable_sort(all.begin(), all.end(), [](const TimedLine& a, const TimedLine& b) { return a.at < b.at; });
     std::ofstream out(path);
@@ -191,7 +201,7 @@ struct Paths {
 
 void BM_StartToUsable(benchmark::State& state, const Paths* paths)
 {
-    std::vector<double> usable, shown, first, reads, tail, quiet;
+    std::vector<double> usable, shown, first, reads, tail, reload, wait, quiet;
     for (auto _ : state) {
         char settings[] = "/tmp/orvane-bench-XXXXXX";
         if (!mkdtemp(settings)) {
@@ -199,7 +209,7 @@ void BM_StartToUsable(benchmark::State& state, const Paths* paths)
             break;
         }
         Emulator emu(paths->emulator);
-        double times[4] = {};
+        double times[5] = {};
         const double spawned = NowMs();
         const bool ok = emu.Port() > 0 && RunProgram(paths->self, emu.Port(), settings, times);
         emu.Stop();
@@ -241,6 +251,8 @@ void BM_StartToUsable(benchmark::State& state, const Paths* paths)
         first.push_back(firstAt - spawned);
         reads.push_back(lastReadAt - firstAt);
         tail.push_back(times[3] - lastReadAt);
+        reload.push_back(times[4] - lastReadAt);
+        wait.push_back(times[3] - times[4]);
         quiet.push_back(longest);
         if (const char* path = std::getenv("ORVANE_CONNECT_TRACE"))
             WriteTrace(path, emu.Lines(), spawned, times);
@@ -251,6 +263,8 @@ void BM_StartToUsable(benchmark::State& state, const Paths* paths)
         state.counters["first_ms"] = Median(first);
         state.counters["reads_ms"] = Median(reads);
         state.counters["tail_ms"] = Median(tail);
+        state.counters["reload_ms"] = Median(reload);
+        state.counters["wait_ms"] = Median(wait);
         state.counters["quiet_ms"] = Median(quiet);
     }
 }

@@ -103,8 +103,12 @@ void CUsbInUseList::EnsureKey() { SettingsStore::CreateKey(g_pszUsbKey); }
 
 void CUsbInUseList::Clear()
 {
-    SettingsStore::DeleteKey(g_pszUsbKey);
-    SettingsStore::CreateKey(g_pszUsbKey);
+    // A list that is there and empty is left alone: making it again costs two locked writes at
+    // every start without a device.
+    if (!SettingsStore::ValueNames(g_pszUsbKey).empty() || !SettingsStore::KeyExists(g_pszUsbKey)) {
+        SettingsStore::DeleteKey(g_pszUsbKey);
+        SettingsStore::CreateKey(g_pszUsbKey);
+    }
     m_strClaimed.clear();
 }
 

@@ -27,11 +27,7 @@ constexpr int kShelfSplitHz = 2000;
 
 }  // namespace
 
-CFilter::CFilter()
-{
-    for (double& v : m_dResponse)
-        v = 0.0;
-}
+CFilter::CFilter() = default;
 
 // ---- frequency and reference ----
 

@@ -24,6 +24,9 @@
 #include "ModelUi.h"
 #include "WinTypes.h"
 
+#include <array>
+#include <memory>
+
 constexpr int CURVE_POLYGON_POINTS = FREQ_GRID_POINTS + 2;
 // The plot of a response graph lies this far inside the graph (pixels).
 constexpr int GRAPH_PLOT_LEFT = 40;
@@ -128,9 +131,10 @@ public:
 
     // ---- response (FilterResponse.cpp) ----
 
-    // Recomputes the 241 response values and the y of the curve polygon.
+    // Recomputes the 241 response values.
     void CalcResponse();
-    const double* GetResponse() const { return m_dResponse; }
+    // The 241 dB values; a flat filter (the most of them at start) shares one row of zeros.
+    const double* GetResponse() const { return m_pResponse ? m_pResponse.get() : FlatResponse(); }
 
     // ---- handles and dragging on the response graph (FilterHandle.cpp) ----
 
@@ -159,7 +163,9 @@ public:
 
     int GetGraphWidth() const { return m_nGraphWidth; }
     int GetGraphHeight() const { return m_nGraphHeight; }
-    const CPoint* GetCurvePolygon() const { return m_ptCurve; }
+    // The filled shape of the response on the graph: the 0 dB point at the plot's left edge,
+    // the 241 curve points, the 0 dB point at its right edge.
+    std::array<CPoint, CURVE_POLYGON_POINTS> GetCurvePolygon() const;
     const CString& GetLabelText() const { return m_strLabel; }
 
     // Geometry and interaction state that the response graph reads and sets directly, all in
@@ -177,17 +183,21 @@ public:
 
 private:
     void PlaceHandles();           // by curve mode
-    void SetFlatResponse();        // all 0 dB, polygon on the 0 dB row
+    void SetFlatResponse();        // all 0 dB
+    static const double* FlatResponse();
+    // The filter's own response values, zeroed, made at its first response that is not flat.
+    double* ClearedResponse();
     void ApplyShelfLimit();        // low shelf <= 2000 Hz, high shelf >= 2000 Hz
     void CalcPeakResponse();
     void CalcShelfResponse();
     void CalcHighPassResponse();
     void CalcLowPassResponse();
     void CalcCrossoverResponse();
-    void UpdatePolygonY();
     BOOL DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge, bool bTweeterRule);
 
-    double m_dResponse[FREQ_GRID_POINTS];  // dB at grid point i
+    // dB at grid point i; none while the filter has been flat all along. Once made it stays
+    // (zeroed when the filter goes flat), so a row once handed out stays valid.
+    std::unique_ptr<double[]> m_pResponse;
     CPoint m_ptDragAnchor;                 // grab point minus handle centre during a drag
     int m_nLeftEdgeOffset = 0;
     int m_nRightEdgeOffset = 0;
@@ -212,6 +222,5 @@ private:
     int m_nSpare = -1;
     int m_nInputXoverMode = 0;  // 1: microphone, music-input and effect crossovers
     BOOL m_bFreqLock = 0;
-    CPoint m_ptCurve[CURVE_POLYGON_POINTS];  // baseline, 241 curve points, baseline
     CString m_strLabel;
 };

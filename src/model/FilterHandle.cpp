@@ -55,12 +55,20 @@ void CFilter::SetCurveRect(const CRect& rc)
     m_nGraphWidth = rc.Width() > 0 ? rc.Width() : 0;
     m_nGraphHeight = rc.Height() > 0 ? rc.Height() : 0;
     PlaceHandles();
-    const int yZero = DbToY(0, m_nGraphHeight) + GRAPH_PLOT_TOP;
-    m_ptCurve[0] = CPoint(GRAPH_PLOT_LEFT, yZero);
-    m_ptCurve[CURVE_POLYGON_POINTS - 1] = CPoint(m_nGraphWidth + GRAPH_PLOT_LEFT, yZero);
-    for (int i = 0; i < FREQ_GRID_POINTS; ++i)
-        m_ptCurve[i + 1].x = FreqToX(g_dFreqGrid[i], m_nGraphWidth) + GRAPH_PLOT_LEFT;
     CalcResponse();
+}
+
+std::array<CPoint, CURVE_POLYGON_POINTS> CFilter::GetCurvePolygon() const
+{
+    std::array<CPoint, CURVE_POLYGON_POINTS> polygon;
+    const int yZero = DbToY(0, m_nGraphHeight) + GRAPH_PLOT_TOP;
+    polygon[0] = CPoint(GRAPH_PLOT_LEFT, yZero);
+    polygon[CURVE_POLYGON_POINTS - 1] = CPoint(m_nGraphWidth + GRAPH_PLOT_LEFT, yZero);
+    const double* r = GetResponse();
+    for (int i = 0; i < FREQ_GRID_POINTS; ++i)
+        polygon[i + 1] = CPoint(FreqToX(g_dFreqGrid[i], m_nGraphWidth) + GRAPH_PLOT_LEFT,
+                                DbToY(r[i], m_nGraphHeight) + GRAPH_PLOT_TOP);
+    return polygon;
 }
 
 void CFilter::CalcHandleRect()

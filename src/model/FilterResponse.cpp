@@ -4,6 +4,7 @@
 #include "CFilter.h"
 #include "Convert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -339,24 +340,29 @@ void CFilter::CalcResponse()
         bFlat = true;  // a kind the device sent that has no drawing
         break;
     }
-    if (bFlat) {
-        for (double& v : m_dResponse)
-            v = 0.0;
-    }
-    UpdatePolygonY();
+    if (bFlat)
+        SetFlatResponse();
 }
 
 void CFilter::SetFlatResponse()
 {
-    for (double& v : m_dResponse)
-        v = 0.0;
-    UpdatePolygonY();
+    if (m_pResponse)
+        std::fill(m_pResponse.get(), m_pResponse.get() + FREQ_GRID_POINTS, 0.0);
 }
 
-void CFilter::UpdatePolygonY()
+const double* CFilter::FlatResponse()
 {
-    for (int i = 0; i < FREQ_GRID_POINTS; ++i)
-        m_ptCurve[i + 1].y = DbToY(m_dResponse[i], m_nGraphHeight) + GRAPH_PLOT_TOP;
+    static const double kFlat[FREQ_GRID_POINTS] = {};
+    return kFlat;
+}
+
+double* CFilter::ClearedResponse()
+{
+    if (!m_pResponse)
+        m_pResponse = std::make_unique<double[]>(FREQ_GRID_POINTS);  // zeroed
+    else
+        SetFlatResponse();
+    return m_pResponse.get();
 }
 
 void CFilter::CalcPeakResponse()
@@ -364,31 +370,28 @@ void CFilter::CalcPeakResponse()
     // The band is drawn at the grid point nearest its frequency.
     const double centre = g_dFreqGrid[FreqToBandIndex(m_nFreq)];
     SectionCascade cascade;
-    for (double& v : m_dResponse)
-        v = 0.0;
+    double* response = ClearedResponse();
     if (DesignPeak(centre, Clamp(m_dGain, -kDrawMaxGain, kDrawMaxGain),
                    Clamp(m_dBandwidth, kDrawMinBandwidth, kDrawMaxBandwidth), cascade))
-        AddCascadeResponse(cascade, m_dResponse);
+        AddCascadeResponse(cascade, response);
 }
 
 void CFilter::CalcShelfResponse()
 {
     SectionCascade cascade;
-    for (double& v : m_dResponse)
-        v = 0.0;
+    double* response = ClearedResponse();
     if (DesignShelf(m_nType, m_nSlope, Clamp(m_nFreq, kDrawMinHz, kDrawMaxHz),
                     Clamp(m_dGain, -kDrawMaxGain, kDrawMaxGain), cascade))
-        AddCascadeResponse(cascade, m_dResponse);
+        AddCascadeResponse(cascade, response);
 }
 
 void CFilter::CalcCrossoverResponse()
 {
     SectionCascade cascade;
-    for (double& v : m_dResponse)
-        v = 0.0;
+    double* response = ClearedResponse();
     const int state = CrossoverDrawState(m_nType, m_nClass, m_nSlope, m_nInputXoverMode);
     if (DesignCrossover(m_nType, m_nClass, state, Clamp(m_nFreq, kDrawMinHz, kDrawMaxHz), cascade))
-        AddCascadeResponse(cascade, m_dResponse);
+        AddCascadeResponse(cascade, response);
 }
 
 void CFilter::CalcHighPassResponse()

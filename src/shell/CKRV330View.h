@@ -477,8 +477,10 @@ public:
     // Item 728 of the settings menu: the advanced settings dialog, modally.
     void OnAdvanced();
     BOOL IsStereoPair(int nOutput) const override;
-    // The mixer page: lives with the view, its windows only while it runs.
-    CMixInPutCom m_MixPage;
+    // The mixer page, made at its first opening (many runs never open it) and kept with the
+    // view from then on; its windows live only while it runs.
+    CMixInPutCom& MixPage();
+    std::unique_ptr<CMixInPutCom> m_pMixPage;
     // ---- end mixer and system ----
 
     // ---- input page ----

@@ -6,11 +6,19 @@
 #include "CKRV330App.h"
 #include "CInputNoise.h"
 
+CMixInPutCom& CKRV330View::MixPage()
+{
+    if (!m_pMixPage)
+        m_pMixPage = std::make_unique<CMixInPutCom>();
+    return *m_pMixPage;
+}
+
 void CKRV330View::OnOpenMixer()
 {
-    m_MixPage.m_pView = this;
-    m_MixPage.m_pScene = m_pScene;
-    m_MixPage.DoModal();
+    CMixInPutCom& page = MixPage();
+    page.m_pView = this;
+    page.m_pScene = m_pScene;
+    page.DoModal();
 }
 
 void CKRV330View::OnSystemButton()

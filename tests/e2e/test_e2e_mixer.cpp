@@ -57,7 +57,7 @@ TEST(E2eMixer, DraggedLevelReachesTheDeviceAsItsRecord)
 
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        CMixInPutCom& page = rig.view->m_MixPage;
+        CMixInPutCom& page = rig.view->MixPage();
         ran = page.GetSafeHwnd() != nullptr;
         // A drag of the thumb from the left end past the right end.
         CBitmapSlider& slider = page.m_Columns[3].m_sliderLevel[2];

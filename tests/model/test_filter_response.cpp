@@ -340,9 +340,10 @@ TEST_F(FilterResponseTest, DeviceGarbageDrawsFinite)
         f.SetBandwidthIndex(c.bwIndex);
         f.SetGainIndex(c.gainIndex);
         f.SetFreq(c.hz, 0);
+        const auto polygon = f.GetCurvePolygon();
         for (int i = 0; i < FREQ_GRID_POINTS; ++i) {
             ASSERT_FALSE(std::isnan(f.GetResponse()[i])) << c.type << " " << c.hz << " at " << i;
-            const int y = f.GetCurvePolygon()[i + 1].y;
+            const int y = polygon[i + 1].y;
             ASSERT_GT(y, -100000) << i;
             ASSERT_LT(y, 100000) << i;
         }

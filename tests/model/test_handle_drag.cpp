@@ -129,7 +129,7 @@ TEST_F(HandleTest, BandwidthHandlesAndPolygon)
     EXPECT_TRUE(SameRect(g.m_rcBwLeft, CRect(897, 173, 905, 181)));
     EXPECT_TRUE(SameRect(g.m_rcBwRight, CRect(968, 173, 976, 181)));
 
-    const CPoint* poly = f.GetCurvePolygon();
+    const auto poly = f.GetCurvePolygon();
     EXPECT_EQ(poly[0], CPoint(40, 103));
     EXPECT_EQ(poly[CURVE_POLYGON_POINTS - 1], CPoint(937, 103));
     EXPECT_EQ(poly[1].x, 39);     // 19.7 Hz lies just left of the plot

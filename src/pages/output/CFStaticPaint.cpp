@@ -176,7 +176,8 @@ void CFStatic::FillHotPolygon(CDC* pDC, COLORREF clr)
     CBrush brush(clr);
     CPen* pOldPen = pDC->SelectObject(&pen);
     CBrush* pOldBrush = pDC->SelectObject(&brush);
-    pDC->Polygon(m_pHotFilter->GetCurvePolygon(), CURVE_POLYGON_POINTS);
+    const auto polygon = m_pHotFilter->GetCurvePolygon();
+    pDC->Polygon(polygon.data(), CURVE_POLYGON_POINTS);
     pDC->SelectObject(pOldPen);
     pDC->SelectObject(pOldBrush);
 }

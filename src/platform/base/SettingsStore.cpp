@@ -129,6 +129,18 @@ private:
     bool m_write = false;
     std::optional<QSettings> m_settings;
 };
+
+// Whether a write may be left out because the file already holds what it would write, that is
+// when needsWrite finds nothing to do in a read of the file. A write takes the lock file, which
+// the system syncs to disk, and the program rewrites several unchanged values at every start.
+// Should another copy change the value in between, the result is the same as had that copy
+// written just after this one.
+template <class Check>
+bool NothingToWrite(const Check& needsWrite)
+{
+    Settings st(Settings::Read);
+    return !needsWrite(st);
+}
 }  // namespace
 
 void SettingsStore::SetFilePath(const std::string& path)
@@ -154,9 +166,14 @@ bool SettingsStore::KeyExists(const std::string& key)
 void SettingsStore::CreateKey(const std::string& key)
 {
     std::lock_guard<std::mutex> lk(g_mutex);
+    const auto missing = [&key](Settings& st) {
+        st.s().beginGroup(Group(key));
+        return !st.s().contains(kKeyMarker);
+    };
+    if (NothingToWrite(missing))
+        return;
     Settings st(Settings::Write);
-    st.s().beginGroup(Group(key));
-    if (!st.s().contains(kKeyMarker))
+    if (missing(st))
         st.s().setValue(kKeyMarker, 1);
 }
 
@@ -187,11 +204,16 @@ std::string SettingsStore::GetString(const std::string& key, const std::string& 
 void SettingsStore::SetString(const std::string& key, const std::string& name, const std::string& value)
 {
     std::lock_guard<std::mutex> lk(g_mutex);
-    Settings st(Settings::Write);
-    st.s().beginGroup(Group(key));
     // An unchanged value is not set again: QSettings would rewrite and sync the snapshot for it.
     const QString v = QString::fromStdString(value);
-    if (st.s().value(EncodeName(name)) != QVariant(v))
+    const auto differs = [&key, &name, &v](Settings& st) {
+        st.s().beginGroup(Group(key));
+        return st.s().value(EncodeName(name)) != QVariant(v);
+    };
+    if (NothingToWrite(differs))
+        return;
+    Settings st(Settings::Write);
+    if (differs(st))
         st.s().setValue(EncodeName(name), v);
 }
 
@@ -208,12 +230,16 @@ int SettingsStore::GetInt(const std::string& key, const std::string& name, int d
 void SettingsStore::SetInt(const std::string& key, const std::string& name, int value)
 {
     std::lock_guard<std::mutex> lk(g_mutex);
+    const auto differs = [&key, &name, value](Settings& st) {
+        st.s().beginGroup(Group(key));
+        bool isInt = false;
+        const int current = st.s().value(EncodeName(name)).toInt(&isInt);
+        return !isInt || current != value;  // a missing value is not an int either
+    };
+    if (NothingToWrite(differs))
+        return;
     Settings st(Settings::Write);
-    st.s().beginGroup(Group(key));
-    const QVariant old = st.s().value(EncodeName(name));
-    bool isInt = false;
-    const int current = old.toInt(&isInt);
-    if (!isInt || current != value)  // a missing value is not an int either
+    if (differs(st))
         st.s().setValue(EncodeName(name), value);
 }
 
