@@ -180,19 +180,20 @@ void CBitmapSlider::SetPos(int nPos)
 
 void CBitmapSlider::SetValue(int nValue)
 {
-    m_nPos = m_geo.nMax - nValue + (m_nKind == SLIDER_KIND_GAIN ? 80 : 0);
+    m_nPos = m_geo.nMax - nValue + ValueOffset();
     Invalidate(TRUE);
     UpdateWindow();
 }
 
 void CBitmapSlider::ShowValue(int nValue)
 {
-    const int lo = m_geo.nMax - m_geo.nMax + (m_nKind == SLIDER_KIND_GAIN ? 80 : 0);  // at position maximum
-    const int hi = lo + m_geo.nMax - m_geo.nMin;                                      // at position minimum
+    // Position maximum shows the lowest value, position minimum the highest.
+    const int lo = ValueOffset();
+    const int hi = lo + m_geo.nMax - m_geo.nMin;
     SetValue(nValue < lo ? lo : nValue > hi ? hi : nValue);
 }
 
-int CBitmapSlider::GetValue() const { return m_geo.nMax - m_nPos + (m_nKind == SLIDER_KIND_GAIN ? 80 : 0); }
+int CBitmapSlider::GetValue() const { return m_geo.nMax - m_nPos + ValueOffset(); }
 
 void CBitmapSlider::SetFreqValue(int nHz)
 {

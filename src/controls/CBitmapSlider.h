@@ -115,6 +115,8 @@ protected:
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
 
 private:
+    // The value at position maximum: the gain kind's values start at 80.
+    int ValueOffset() const { return m_nKind == SLIDER_KIND_GAIN ? 80 : 0; }
     void Post(UINT message);
     int Along(CPoint point) const { return m_geo.bVertical ? point.y : point.x; }
     void DeleteThumb();
