@@ -241,7 +241,6 @@ private:
     void InitControls();
     void CreateControls();
     void InitBandControls();
-    // Keeps the side buttons' pictures inside the page, right edge on the template's.
     void InitStrips();
     void InitPanels();
     void FillCrossoverLists();

@@ -47,6 +47,16 @@ std::function<void(CFilter&)> StoreSlope(int v)
     return StoreIfNew(v, &CFilter::GetSlope, [](CFilter& f, int s) { f.SetSlope(s, TRUE); });
 }
 
+std::function<void(CFilter&)> StoreQ(int v)
+{
+    return StoreIfNew(v, &CFilter::GetBandwidthIndex, [](CFilter& f, int q) { f.SetBandwidthIndex(q); });
+}
+
+std::function<void(CFilter&)> StoreGain(int v)
+{
+    return StoreIfNew(v, &CFilter::GetGainIndex, [](CFilter& f, int g) { f.SetGainIndex(g); });
+}
+
 }  // namespace
 
 CFilter* COutputDlg::ElementOf(CKTV_OutData* out, int nElement)
@@ -90,15 +100,9 @@ void COutputDlg::CopyToGroup(int nElement, const std::function<void(CFilter&)>& 
 
 void COutputDlg::CopyBandFreqToGroup(int n) { CopyToGroup(n, StoreFreq(m_nFreq)); }
 
-void COutputDlg::CopyBandQToGroup(int n)
-{
-    CopyToGroup(n, StoreIfNew(m_nQ, &CFilter::GetBandwidthIndex, [](CFilter& f, int v) { f.SetBandwidthIndex(v); }));
-}
+void COutputDlg::CopyBandQToGroup(int n) { CopyToGroup(n, StoreQ(m_nQ)); }
 
-void COutputDlg::CopyBandGainToGroup(int n)
-{
-    CopyToGroup(n, StoreIfNew(m_nGain, &CFilter::GetGainIndex, [](CFilter& f, int v) { f.SetGainIndex(v); }));
-}
+void COutputDlg::CopyBandGainToGroup(int n) { CopyToGroup(n, StoreGain(m_nGain)); }
 
 void COutputDlg::CopyBandBypassToGroup(int n)
 {
@@ -109,8 +113,8 @@ void COutputDlg::CopyBandBypassToGroup(int n)
 void COutputDlg::CopyBandToGroup(int n)
 {
     const auto freq = StoreFreq(m_nFreq);
-    const auto q = StoreIfNew(m_nQ, &CFilter::GetBandwidthIndex, [](CFilter& f, int v) { f.SetBandwidthIndex(v); });
-    const auto gain = StoreIfNew(m_nGain, &CFilter::GetGainIndex, [](CFilter& f, int v) { f.SetGainIndex(v); });
+    const auto q = StoreQ(m_nQ);
+    const auto gain = StoreGain(m_nGain);
     CopyToGroup(n, [&](CFilter& f) {
         freq(f);
         q(f);
