@@ -8,41 +8,18 @@
 
 namespace {
 
-// The whole text converted, or false when any of it cannot be.
-bool Convert(const char* to, const char* from, const CString& in, CString& out)
+// The text converted from one character set to another. Strict: false (out unchanged) when any
+// of it cannot be. Lenient: a byte that is no text of the source set becomes '?' and the text
+// around it still converts, and a half character at the end is dropped.
+bool Convert(const char* to, const char* from, const CString& in, CString& out, bool bLenient)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
         return false;
-    // Either way a character grows at most to four bytes (UTF-8) and never shrinks below one.
-    CString buffer(in.size() * 4 + 4, '\0');
+    CString text;
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
-    char* dst = &buffer[0];
-    size_t dstLeft = buffer.size();
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    if (r == size_t(-1) || srcLeft != 0)
-        return false;
-    buffer.resize(buffer.size() - dstLeft);
-    out.swap(buffer);
-    return true;
-}
-
-}  // namespace
-
-CString PresetNameFromField(const BYTE* pField)
-{
-    const CString bytes = FieldToString(pField, SCENE_NAME_SIZE);
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == iconv_t(-1))
-        return CString();
-    // The device answers with 13 bytes of a name, which may end in the first half of a Chinese
-    // character: that half is dropped. A byte that is no GBK text (a device fault or a file
-    // from elsewhere) and a control byte show as '?'; the characters around them stay readable.
-    CString text;
-    char* src = const_cast<char*>(bytes.data());
-    size_t srcLeft = bytes.size();
+    bool ok = true;
     while (srcLeft > 0) {
         char buffer[64];
         char* dst = buffer;
@@ -53,6 +30,10 @@ CString PresetNameFromField(const BYTE* pField)
             break;
         if (errno == E2BIG)
             continue;
+        if (!bLenient) {
+            ok = false;
+            break;
+        }
         if (errno == EINVAL)  // a trailing half character
             break;
         text += '?';
@@ -60,6 +41,21 @@ CString PresetNameFromField(const BYTE* pField)
         --srcLeft;
     }
     iconv_close(cd);
+    if (ok)
+        out.swap(text);
+    return ok;
+}
+
+}  // namespace
+
+CString PresetNameFromField(const BYTE* pField)
+{
+    // The device answers with 13 bytes of a name, which may end in the first half of a Chinese
+    // character: that half is dropped. A byte that is no GBK text (a device fault or a file
+    // from elsewhere) and a control byte show as '?'; the characters around them stay readable.
+    CString text;
+    if (!Convert("UTF-8", "GBK", FieldToString(pField, SCENE_NAME_SIZE), text, true))
+        return CString();
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20)
             c = '?';
@@ -68,5 +64,5 @@ CString PresetNameFromField(const BYTE* pField)
 
 BOOL PresetNameToDevice(const CString& strName, CString& bytes)
 {
-    return Convert("GBK", "UTF-8", strName, bytes) ? TRUE : FALSE;
+    return Convert("GBK", "UTF-8", strName, bytes, false) ? TRUE : FALSE;
 }
