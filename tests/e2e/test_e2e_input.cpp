@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <QTimer>
 
+#include <cstring>
+
 using namespace e2e;
 
 namespace {
@@ -57,7 +59,67 @@ bool StartsWith(const Frame& f, const std::string& hex)
     return text.compare(0, hex.size(), hex) == 0;
 }
 
+// A band of the device's live music inputs, different on every input and band, never flat.
+struct DeviceBand {
+    int hz, gainCode, width;
+};
+DeviceBand DeviceBandOf(int c, int n) { return {30 + 1300 * n + 7 * c, 610 + 5 * n + c, 10 + 13 * n + c}; }
+
+void GiveTheDeviceItsOwnInputBands(CDeviceEmulator& emu)
+{
+    std::vector<BYTE> live = emu.GetScene(0);
+    for (int c = 0; c < MUSIC_CHANNELS; ++c)
+        for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+            BYTE* rec = live.data() + BlockOffset(BLOCK_MUSIC, c) + n * RECORD_SIZE;
+            const DeviceBand b = DeviceBandOf(c, n);
+            const BYTE bytes[RECORD_SIZE] = {BYTE(b.hz), BYTE(b.hz >> 8), BYTE(b.gainCode), BYTE(b.gainCode >> 8),
+                                             BYTE(b.width), BYTE(b.width >> 8), 1, 0};
+            std::memcpy(rec, bytes, RECORD_SIZE);
+        }
+    emu.SetScene(0, live);
+}
+
 }  // namespace
+
+// The connect reads the device's music inputs: the input page shows their bands, and a band
+// edit writes the device's own frequency and Q with the new gain.
+TEST(E2eInputPage, ShowsTheDevicesInputBandsAndAnEditKeepsTheirFrequencyAndQ)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    GiveTheDeviceItsOwnInputBands(rig.emu);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    PageOnRig on(rig);
+    ASSERT_TRUE(on.created);
+    for (int c = 0; c < MUSIC_CHANNELS; ++c) {
+        on.page.SelectInputChannel(c);
+        ASSERT_EQ(g_nShownInput, c);
+        for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+            SCOPED_TRACE("input " + std::to_string(c) + " band " + std::to_string(n));
+            const DeviceBand b = DeviceBandOf(c, n);
+            EXPECT_EQ(on.page.GetFreqSpin(n).GetPos(), b.hz);
+            EXPECT_EQ(on.page.GetQSpin(n).GetPos(), b.width);
+            EXPECT_EQ(on.page.GetGainSpin(n).GetPos(), b.gainCode - 400);
+        }
+    }
+
+    on.page.SelectInputChannel(2);
+    const int at = BlockOffset(BLOCK_MUSIC, 2) + 4 * RECORD_SIZE;
+    const std::vector<BYTE> before = rig.emu.GetScene(0);
+    rig.emu.ClearRequestLog();
+    on.page.GetGainSpin(4).SetPos(300);
+    on.page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IN_GAIN_SPIN + 4, 0), 0);
+    const DeviceBand b = DeviceBandOf(2, 4);
+    char fields[96];
+    std::snprintf(fields, sizeof fields, "A1 01 00 03 02 04 00 00 08 00 %02X %02X BC 02 %02X %02X 01 00", b.hz & 0xFF,
+                  b.hz >> 8, b.width & 0xFF, b.width >> 8);
+    const Frame want = DeviceFrame(fields);
+    ASSERT_TRUE(WaitForFrame(rig, [&](const Frame& f) { return f == want; })) << ToHex(want);
+    ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetScene(0)[size_t(at + 2)] == 0xBC; }));
+    const std::vector<BYTE> after = rig.emu.GetScene(0);
+    EXPECT_TRUE(std::equal(after.begin() + at, after.begin() + at + 2, before.begin() + at));
+    EXPECT_TRUE(std::equal(after.begin() + at + 4, after.begin() + at + RECORD_SIZE, before.begin() + at + 4));
+}
 
 TEST(E2eInputPage, ChoosingAnInputSendsCommandTwoWithTheCode)
 {
