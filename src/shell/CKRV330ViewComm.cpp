@@ -183,6 +183,7 @@ void CKRV330View::SetInputSource(int nKind, BOOL bStore)
         }
         SendCommand(SYS_INPUT_SOURCE, 0);
     }
+    CInPutDlg::FollowInputInUse(nKind);
     ShowAudioSource();
 }
 

@@ -121,6 +121,40 @@ TEST(E2eInputPage, ShowsTheDevicesInputBandsAndAnEditKeepsTheirFrequencyAndQ)
     EXPECT_TRUE(std::equal(after.begin() + at + 4, after.begin() + at + RECORD_SIZE, before.begin() + at + 4));
 }
 
+// The top bar's input selector picks the input in use: the input page opened afterwards shows
+// that input, and an open page follows the selector too.
+TEST(E2eInputPage, OpensOnTheInputInUseAndFollowsTheTopBar)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    std::vector<BYTE> sys = rig.emu.GetSystemBlock();
+    sys[83] = 3;  // the device plays AUX1
+    ASSERT_TRUE(rig.emu.SetSystemBlock(sys));
+    std::vector<BYTE> info = rig.emu.GetStateInfo();
+    info[0] = 3;
+    ASSERT_TRUE(rig.emu.SetStateInfo(info));
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_EQ(g_nShownInput, 3);
+
+    // Line, then Bluetooth on the top bar.
+    for (int entry : {0, 1})
+        rig.view->SendMessage(WM_DROPLIST_SELCHANGE, WPARAM(NOTIFY_INPUT_TYPE), LPARAM(entry));
+    ASSERT_EQ(g_byInputSource, 2);
+    PageOnRig on(rig);
+    ASSERT_TRUE(on.created);
+    auto expectShown = [&](int code) {
+        EXPECT_EQ(g_nShownInput, code);
+        EXPECT_EQ(on.page.GetMusic(), rig.scene->GetMusicData(code));
+        for (int k = 0; k < INPUT_MUSIC_CODES; ++k)
+            EXPECT_EQ(on.page.GetSelector(k).GetCheck() != 0, k == code) << "selector " << k;
+    };
+    expectShown(2);
+    // S/PDIF while the page is open.
+    rig.view->SendMessage(WM_DROPLIST_SELCHANGE, WPARAM(NOTIFY_INPUT_TYPE), 2);
+    expectShown(0);
+    ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetSystemBlock()[83] == 0; }));
+}
+
 TEST(E2eInputPage, ChoosingAnInputSendsCommandTwoWithTheCode)
 {
     LinkRig rig(LinkRig::Door::Usb);

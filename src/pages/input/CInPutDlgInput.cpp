@@ -49,6 +49,16 @@ void CInPutDlg::SelectInputChannel(int nCode)
     UpdateInputButtons();
 }
 
+void CInPutDlg::FollowInputInUse(int nCode)
+{
+    if (nCode < 0 || nCode >= INPUT_MUSIC_CODES || nCode == g_nShownInput)
+        return;
+    if (g_pInputPage && g_pInputPage->GetSafeHwnd())
+        g_pInputPage->SelectInputChannel(nCode);
+    else
+        g_nShownInput = nCode;
+}
+
 void CInPutDlg::OnInputButton(int k)
 {
     if (k < 0 || k >= INPUT_MUSIC_CODES)
