@@ -541,8 +541,9 @@ public:
     void OnResetAllEqButton();
     void OnResetMapButton();
     void OnMinimizeButton();
-    // Button 2773: the save question; Yes saves the scene file first; Yes or No shut the link
-    // down (worker first, then the transfer popup) and close the main window; Cancel stays.
+    // Button 2773: the save question; Yes saves the scene file first; No, or Yes with the file
+    // saved, shut the link down (worker first, then the transfer popup) and close the main
+    // window; Cancel, or a save that did not happen, stays.
     void OnExitButton();
     // Button 2824: the second audio source between line and off, sent with sub-command 8.
     void OnSourceOffToggle();

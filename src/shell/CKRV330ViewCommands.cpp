@@ -232,8 +232,10 @@ void CKRV330View::OnExitButton()
     }
     if (answer != IDYES && answer != IDNO)
         return;
-    if (answer == IDYES)
-        SaveSceneFile();  // the exit goes on whatever became of the file
+    // Asked to save first: a save that did not happen (its dialog cancelled, the file not
+    // written) cancels the exit, so nothing is lost.
+    if (answer == IDYES && !SaveSceneFile())
+        return;
     // The worker may still be moving the transfer popup's bar: it ends before the popup goes.
     StopHotplugPolling();
     ShutDownLink();
