@@ -269,16 +269,17 @@ LRESULT CKRV330View::OnDropListSelChange(WPARAM wParam, LPARAM lParam)
     const int entry = int(lParam);
     if (wParam == NOTIFY_INPUT_TYPE) {
         const int kind = InputTypeOfEntry(entry);
-        if (kind < 0)
+        // The entry already in use changes nothing and sends nothing.
+        if (kind < 0 || kind == g_byInputSource)
             return 0;
         StartTimer9999(INPUT_TYPE_TIMER_MS);
         SetInputSource(kind, TRUE);
     } else if (wParam == NOTIFY_AUDIO_SOURCE) {
         const int value = AudioSourceOfEntry(entry);
-        if (value < 0)
-            return 0;
         {
             CSingleLock lock(g_csComm);
+            if (value < 0 || value == g_bySysGroup8[4])
+                return 0;
             g_bySysGroup8[4] = BYTE(value);
         }
         SendCommand(SYS_GROUP8, 0);

@@ -283,12 +283,12 @@ TEST(E2eInputPage, AuxAndHighLevelModesReachTheDeviceWithCommandEight)
         const std::vector<BYTE> block = rig.emu.GetSystemBlock();
         return block[size_t(offset) + 1] == 2 && block[size_t(offset) + 3] == 1;
     }));
-    // Command 2 still goes first each time.
+    // Neither changes the input, so command 2 does not go out.
     std::vector<int> commands;
     for (const Frame& f : rig.RequestsWithoutPolls())
         if (StartsWith(f, "91 91 91 EE A1 01 00 09"))
             commands.push_back(f[8]);
-    EXPECT_EQ(commands, (std::vector<int>{2, 8, 2, 8}));
+    EXPECT_EQ(commands, (std::vector<int>{8, 8}));
 }
 
 // The settings menu offers the input page and the system dialog: each runs modally over the
