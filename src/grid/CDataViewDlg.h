@@ -15,6 +15,7 @@
 #include <vector>
 
 class CKTV_Data;
+class CListCtrlPrint;
 
 constexpr UINT IDD_DATAVIEW = 102;
 constexpr UINT IDC_DATAVIEW_PRINT = 1366;
@@ -59,7 +60,7 @@ public:
     // Gives the print job the table and the printout's texts in the program's language: the
     // scene's name and the date (yyyy-mm-dd) in the header, "page n of m" in the footer, the
     // scene's name as the document's title.
-    void SetUpReportJob(class CListCtrlPrint& job, const CString& strDate);
+    void SetUpReportJob(CListCtrlPrint& job, const CString& strDate);
     // Today's date as the header shows it.
     static CString TodayText();
     // The row labels and column headings of a language.

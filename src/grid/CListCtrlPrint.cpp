@@ -126,12 +126,12 @@ void CListCtrlPrint::CreateListFont(CDC* pDC, int nTenths)
     m_fontList.CreatePointFont(nTenths, m_strListFace.c_str(), pDC);
 }
 
-std::vector<int> CListCtrlPrint::MeasureColumns(CDC* pDC) const
+std::vector<int> CListCtrlPrint::MeasureColumns(CDC* pDC)
 {
     // What is drawn on paper may come out a unit wider than the screen measure says.
     constexpr int kSlack = 2;
     std::vector<int> need(size_t(m_nCols), 0);
-    CFont* old = pDC->SelectObject(const_cast<CFont*>(&m_fontList));
+    CFont* old = pDC->SelectObject(&m_fontList);
     for (int c = 0; c < m_nCols; ++c) {
         if (m_pColLeft[size_t(c) + 1] <= 0)
             continue;  // a column hidden on screen stays hidden

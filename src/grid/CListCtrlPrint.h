@@ -76,6 +76,6 @@ public:
 private:
     // The width each column needs for its heading and its printed texts in the list font
     // (0 for a column of no width on screen).
-    std::vector<int> MeasureColumns(CDC* pDC) const;
+    std::vector<int> MeasureColumns(CDC* pDC);
     void CreateListFont(CDC* pDC, int nTenths);
 };

@@ -13,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFileInfo>
-
-#include <ctime>
 
 namespace {
 
@@ -73,15 +72,7 @@ protected:
 
 std::string TrimmedWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
-std::string Today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
+std::string Today() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
 TEST_F(DataViewTest, TableHasALabelForEveryFilledRowAndTheModelsTexts)
 {
