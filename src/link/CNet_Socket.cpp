@@ -371,6 +371,12 @@ int CNet_Socket::NetRead()
             return 1;
         if (IsStopping())
             return 0;
+        // Closed by a device that has not answered the identify pair (one that restarts): no
+        // reply can come on this connection, so the connect has failed now, not in 4 s.
+        if (count == 0 && result == 0 && m_isIdentified && !m_isIdentified()) {
+            Reconnect();
+            return 0;
+        }
         if (result == NET_ERR_TIMEDOUT) {
             if (IsLinkOnSubnet()) {
                 Reconnect();
