@@ -95,16 +95,17 @@ void CKRV330View::RecallScene(int nScene, int)
             m_nBatchCount = 0;
             HoldSystemOutput(FALSE);
         }
-        for (int ch = 0; ch < LINK_CHANNELS; ++ch) {
-            std::unique_ptr<CSendData> item = BuildReadRequest(nScene, BLOCK_OUTPUT, ch, TRUE);
-            if (!item)
+        // The music inputs come with the outputs: the input page shows the device's bands.
+        std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneReads(nScene, TRUE);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (!blocks[i])
                 continue;
             // The last block ends the batch and does not advance the count.
-            if (ch == LINK_CHANNELS - 1) {
-                item->SetLastRead(TRUE);
-                QueueCounted(m_SendQueue, std::move(item), m_nBatchCount);
+            if (i + 1 == blocks.size()) {
+                blocks[i]->SetLastRead(TRUE);
+                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount);
             } else {
-                QueueCounted(m_SendQueue, std::move(item), m_nBatchCount++);
+                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
             }
         }
         ResetTransferProgress();
@@ -185,6 +186,7 @@ void CKRV330View::SetInputSource(int nKind, BOOL bStore)
         }
         SendCommand(SYS_INPUT_SOURCE, 0);
     }
+    CInPutDlg::FollowInputInUse(nKind);
     ShowAudioSource();
 }
 

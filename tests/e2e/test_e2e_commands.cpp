@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -270,35 +272,60 @@ TEST(ViewCommands, FactoryResetRestartsTheDeviceAndTheViewReadsItAgainWithoutACl
     }
 }
 
-TEST(ViewCommands, ExitQuestionCancelKeepsRunningAndNoEndsTheLinkOnce)
+// The exit question: Cancel keeps the program running; No ends the link once and closes;
+// Yes saves the scene to a file first and then closes, and when that save does not happen
+// (its file dialog cancelled) the program keeps running as if the exit had been cancelled.
+TEST(ViewCommands, ExitQuestionEndsTheLinkOnceOnlyWhenNothingIsLost)
 {
-    for (int answerId : {IDCANCEL, IDNO}) {
-        SCOPED_TRACE(answerId == IDNO ? "No" : "Cancel");
+    const std::string saved = TestEnv::TempDir() + "/exit-save.ekds";
+    const struct {
+        const char* name;
+        int answer;
+        const char* file;  // what the file dialog answers: a path, or null for Cancel
+        int fileDialogs;
+        bool exits;
+    } cases[] = {
+        {"Cancel", IDCANCEL, nullptr, 0, false},
+        {"Yes, the save dialog cancelled", IDYES, nullptr, 1, false},
+        {"Yes, saved", IDYES, saved.c_str(), 1, true},
+        {"No", IDNO, nullptr, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         g_bChinese = 0;
+        std::remove(saved.c_str());
         LinkRig rig(LinkRig::Door::Usb);
         rig.Start();
         ASSERT_TRUE(rig.WaitConnected());
         const CString path = g_strUsbPath;
         ASSERT_FALSE(rig.view->IsUsbPathFree(path)) << "the running program claims its device";
         ModalAnswer answer([&](CDialog& dlg) {
-            if (answerId == IDNO)
+            if (c.answer == IDNO)
                 ClickItem(dlg, 2790);
+            else if (c.answer == IDYES)
+                Key(dlg, Qt::Key_Return);
             else
                 Key(dlg, Qt::Key_Escape);
         });
         int fileDialogs = 0;
-        const CFileDialog::Hook oldHook = CFileDialog::SetHook([&](CFileDialog&) {
+        const CFileDialog::Hook oldHook = CFileDialog::SetHook([&](CFileDialog& dlg) {
             ++fileDialogs;
-            return INT_PTR(IDCANCEL);
+            if (!c.file)
+                return INT_PTR(IDCANCEL);
+            dlg.SetPathName(c.file);
+            return INT_PTR(IDOK);
         });
         Command(*rig.view, IDC_EXIT);
         CFileDialog::SetHook(oldHook);
         EXPECT_TRUE(answer.Seen());
-        EXPECT_EQ(fileDialogs, 0);
-        if (answerId == IDCANCEL) {
+        EXPECT_EQ(fileDialogs, c.fileDialogs);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(saved)), c.file != nullptr);
+        if (!c.exits) {
             EXPECT_TRUE(rig.view->GetSafeHwnd());
+            EXPECT_FALSE(rig.view->IsExitDone());
             EXPECT_TRUE(rig.view->IsLinked());
             EXPECT_TRUE(rig.view->GetCommWorker().IsThreadRunning());
+            EXPECT_NE(g_pDisplayDlg, nullptr);
             EXPECT_FALSE(rig.view->IsUsbPathFree(path));
             const size_t before = rig.emu.GetRequestLog().size();
             EXPECT_TRUE(PumpUntil([&] { return rig.emu.GetRequestLog().size() > before + 2; }))
@@ -318,6 +345,7 @@ TEST(ViewCommands, ExitQuestionCancelKeepsRunningAndNoEndsTheLinkOnce)
         CUsbInUseList probe;
         EXPECT_FALSE(probe.IsFree(path)) << "the other copy's claim went with the view";
     }
+    std::remove(saved.c_str());
 }
 
 TEST(ViewCommands, MinimiseMinimisesAndDraggingTheBackgroundMovesTheWindow)

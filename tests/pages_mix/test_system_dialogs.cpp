@@ -453,6 +453,13 @@ TEST_F(AdvancedDialogTest, PercentEntriesStoreTheirBytesAndSendCommand8)
         host.m_commands.clear();
         dlg->m_cmbPercent.SetCurSel(c.entry);
         dlg->SendMessage(WM_DROPLIST_SELCHANGE, NOTIFY_ADV_PERCENT, c.entry);
+        if (c.entry == 0) {
+            // The entry already shown: the device's byte is kept and nothing is sent.
+            EXPECT_EQ(g_bySysGroup8[6], 108);
+            EXPECT_TRUE(host.m_commands.empty());
+            dlg->DestroyWindow();
+            continue;
+        }
         EXPECT_EQ(g_bySysGroup8[6], c.byte);
         ASSERT_EQ(host.m_commands.size(), 1u);
         EXPECT_EQ(host.m_commands[0].first, 8);

@@ -424,7 +424,9 @@ void CAdv_Seting::OnThresholdEdit(BOOL bFromVpp)
         m_spinVpp.SetPos(v);
         m_editVpp.SetHighlight(FALSE);
     }
-    if (m_pOut)
+    // Only a value other than the one shown is stored: a click in a field showing a device
+    // value clamped into range changes nothing.
+    if (m_pOut && v != m_spinThreshold.ShownValueOf(m_pOut->GetLimitThreshold()))
         m_pOut->SetLimitThreshold(short(v));
     m_graph.UpdateCurve();
 }
@@ -462,7 +464,7 @@ BOOL CAdv_Seting::OnCommand(WPARAM wParam, LPARAM lParam)
                                                                              : 7;
         CNumSpin& spin = idx == 5 ? m_spinG8_5 : idx == 6 ? m_spinG8_6 : m_spinG8_7;
         const int v = spin.GetPos();
-        if (v != g_bySysGroup8[idx]) {
+        if (v != spin.ShownValueOf(g_bySysGroup8[idx])) {
             g_bySysGroup8[idx] = BYTE(v);
             // These bytes travel with command 8; command 2 is asked for as well, as before.
             if (host) {
@@ -473,15 +475,19 @@ BOOL CAdv_Seting::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case IDC_ADV_SYS0_EDIT:
-    case IDC_ADV_SYS0_SPIN:
-        g_bySysParams[0] = BYTE(m_spinSys0.GetPos());
+    case IDC_ADV_SYS0_SPIN: {
+        const int v = m_spinSys0.GetPos();
+        if (v == m_spinSys0.ShownValueOf(g_bySysParams[0]))
+            return TRUE;
+        g_bySysParams[0] = BYTE(v);
         if (host)
             host->SetSysCmd5Pending(TRUE);
         return TRUE;
+    }
     case IDC_ADV_SYS1_EDIT:
     case IDC_ADV_SYS1_SPIN: {
         const int v = m_spinSys1.GetPos();
-        if (v == g_bySysParams[1])
+        if (v == m_spinSys1.ShownValueOf(g_bySysParams[1]))
             return TRUE;
         g_bySysParams[1] = BYTE(v);
         g_bySysParams[5] = BYTE(v);
@@ -499,17 +505,21 @@ BOOL CAdv_Seting::OnCommand(WPARAM wParam, LPARAM lParam)
         OnThresholdEdit(TRUE);
         return TRUE;
     case IDC_ADV_ATTACK_EDIT:
-    case IDC_ADV_ATTACK_SPIN:
+    case IDC_ADV_ATTACK_SPIN: {
         UnhighlightThresholds();
-        if (m_pOut)
-            m_pOut->SetLimitAttack(short(m_spinAttack.GetPos()));
+        const int v = m_spinAttack.GetPos();
+        if (m_pOut && v != m_spinAttack.ShownValueOf(m_pOut->GetLimitAttack()))
+            m_pOut->SetLimitAttack(short(v));
         return TRUE;
+    }
     case IDC_ADV_RELEASE_EDIT:
-    case IDC_ADV_RELEASE_SPIN:
-        if (m_pOut)
-            m_pOut->SetLimitRelease(short(ReleaseMsToCode(m_spinRelease.GetPos())));
+    case IDC_ADV_RELEASE_SPIN: {
+        const int v = m_spinRelease.GetPos();
+        if (m_pOut && v != m_spinRelease.ShownValueOf(ReleaseCodeToMs(m_pOut->GetLimitRelease())))
+            m_pOut->SetLimitRelease(short(ReleaseMsToCode(v)));
         UnhighlightThresholds();
         return TRUE;
+    }
     case IDC_ADV_SOURCE:
         OnSourceButton();
         return TRUE;

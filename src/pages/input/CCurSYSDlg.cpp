@@ -218,8 +218,9 @@ void CCurSYSDlg::OnFieldChanged(int nField, int n)
         return;
     m_pOut = out;
     int v = m_spin[nField][n].GetPos();
-    // A click in a field sends its value notice too: an unchanged value is not stored again.
-    if (v == GetSysFieldValue(*out, nField))
+    // A click in a field sends its value notice too: a value equal to the one shown (a device
+    // value out of range shows clamped) is not stored.
+    if (v == m_spin[nField][n].ShownValueOf(GetSysFieldValue(*out, nField)))
         return;
     switch (nField) {
     case SYS_LIMIT_LEVEL:
@@ -265,9 +266,10 @@ void CCurSYSDlg::RefreshGroup(int nField, int n)
 void CCurSYSDlg::OnNoiseGate()
 {
     m_pMusic = m_pScene ? m_pScene->GetMusicData(0) : nullptr;
-    // A click in the field sends its value notice too: an unchanged value is not stored again.
+    // A click in the field sends its value notice too: only a value other than the one shown
+    // is stored.
     const int v = m_spinNoise.GetPos();
-    if (m_pMusic && v != m_pMusic->GetNoiseGate())
+    if (m_pMusic && v != m_spinNoise.ShownValueOf(m_pMusic->GetNoiseGate()))
         m_pMusic->SetNoiseGate(BYTE(v));
 }
 

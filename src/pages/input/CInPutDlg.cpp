@@ -128,6 +128,9 @@ BOOL CInPutDlg::OnInitDialog()
         // Bound before creation: bind the graph again now that it has its size, and show.
         AttachScene(m_pScene);
         ApplyLanguage();
+        // The page opens on the input in use, which the top bar may have changed meanwhile.
+        if (g_byInputSource < INPUT_MUSIC_CODES)
+            g_nShownInput = g_byInputSource;
         UpdateInputButtons();
         ApplyEqEnable();
     }

@@ -108,6 +108,9 @@ public:
     void NotifyInputState();
     // Makes another input shown without sending; codes above 6 are ignored.
     void SelectInputChannel(int nCode);
+    // The input in use (0..5) chosen elsewhere (the top bar, the device) becomes the shown one,
+    // on the open page if there is one. Nothing is sent; other codes are ignored.
+    static void FollowInputInUse(int nCode);
     void ApplyChannelMode();
     static ChannelModeLayout GetChannelModeLayout(int nMode);
 

@@ -186,9 +186,11 @@ void CRouteMixCom::StoreLevel(int nRow, int nLevel)
     if (!m_pOutput || !ValidRow(nRow))
         return;
     const BYTE level = BYTE(std::clamp(nLevel, 0, MIX_LEVEL_MAX));
-    // An unchanged level is not stored again (a click in a field sends its value notice too).
+    // Only a level that differs from the one shown is stored (a click in a field sends its
+    // value notice too, and a device byte above 100 shows as 100).
+    const CNumSpin& shown = m_spinLevel[nRow - 1];
     auto store = [&](CKTV_OutData& out) {
-        if (GetMixRowLevel(out, nRow) != level)
+        if (shown.ShownValueOf(GetMixRowLevel(out, nRow)) != level)
             SetMixRowLevel(out, nRow, level);
     };
     store(*m_pOutput);
