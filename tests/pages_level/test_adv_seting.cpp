@@ -277,9 +277,10 @@ TEST_F(AdvSetingTest, SystemBytesAreStoredAndTheirCommandsAskedFor)
     EXPECT_EQ(host.commands.back(), 65);
 }
 
-// The channel list shows its eight rows and four columns side by side in either language: no
-// scrolling sideways (a horizontal scroll bar hid CH8), and every heading and every text a
-// column can hold (any speaker type's name, "Edit", "Link") as wide as it is in the list's font.
+// The channel list shows its eight rows and four columns side by side across its width in either
+// language: no scrolling sideways (a horizontal scroll bar hid CH8), and every heading and every
+// text a column can hold (any speaker type's name, "Edit", "Link") as wide as it is in the list's
+// font.
 TEST_F(AdvSetingTest, ChannelListShowsEveryRowAndColumnWhole)
 {
     for (int cn : {0, 1}) {
@@ -294,7 +295,7 @@ TEST_F(AdvSetingTest, ChannelListShowsEveryRowAndColumnWhole)
         int total = 0;
         for (int c = 0; c < ADV_COLUMNS; ++c)
             total += list.GetColumnWidth(c);
-        EXPECT_LE(total, client.Width());
+        EXPECT_EQ(total, client.Width());  // side by side, no strip left over
         list.Scroll(CSize(100, 0));
         EXPECT_EQ(list.GetScrollX(), 0);
 

@@ -271,12 +271,17 @@ void CAdv_Seting::FitChannelList()
     // columns share the width by what each may have to show, so nothing scrolls sideways.
     CRect client;
     m_list.GetClientRect(&client);
+    bool allRows = false;
     if (CHeaderCtrl* header = m_list.GetHeaderCtrl()) {
         CRect rc;
         header->GetClientRect(&rc);
         const int room = client.Height() - ADV_ROWS * kListRowHeight;
-        if (rc.Height() > room && room >= rc.Height() * 3 / 4)
+        if (rc.Height() <= room) {
+            allRows = true;
+        } else if (room >= rc.Height() * 3 / 4) {
             m_list.SetHeaderHeightFactor(float(room) / float(rc.Height()));
+            allRows = true;
+        }
     }
     CClientDC dc(&m_list);
     CFont* old = dc.SelectObject(m_list.GetListFont());
@@ -293,7 +298,7 @@ void CAdv_Seting::FitChannelList()
     need[3] = std::max(need[3], widthOf(m_strLink));
     dc.SelectObject(old);
 
-    const int avail = client.Width() - (m_list.GetCountPerPage() < ADV_ROWS ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const int avail = client.Width() - (allRows ? 0 : GetSystemMetrics(SM_CXVSCROLL));
     // What is left over goes to the columns in the proportions of their design widths.
     static const int kDesign[ADV_COLUMNS] = {45, 90, 30, 30};
     const int design = std::accumulate(std::begin(kDesign), std::end(kDesign), 0);
