@@ -685,12 +685,19 @@ private:
     CKRV330Doc* m_pDocument = nullptr;
     CKTV_Data* m_pScene = nullptr;
 
-    // Linked: a link is open and identified. Written here, read by the network transaction.
+    // Linked: a link is open and its worker runs (from the identify sequence on). Written
+    // here, read by the network transaction.
     std::atomic<int> m_bLinked{0};
+    // The device of the open link has answered the identify pair and its version fits; until
+    // then the link does not look linked and the network transaction does not reconnect
+    // silently. Written here, read by the network transaction.
+    std::atomic<int> m_bIdentified{0};
     int m_nBatchCount = 0;          // index of the next item of the counted batch being queued
     int m_nSavedMasterSwitch = 0;   // g_bySysParams[4] while a bulk transfer mutes the outputs
     int m_bExitDone = 0;            // the link has been shut down
-    int m_bOutageTold = 0;          // the user has had the failure box of this outage
+    // The user has had the failure box of this outage (or was told the device restarts): the
+    // watchdog's attempts add no box and read without the transfer popup until a read ends.
+    int m_bOutageTold = 0;
 
     int m_nSavedOn = 0;             // on/off of the channel being re-sent switched off
     int m_bSourceOn = 0;            // toggle 2824: 0 while the second audio source is off

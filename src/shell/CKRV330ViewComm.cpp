@@ -114,7 +114,10 @@ void CKRV330View::RecallScene(int nScene, int)
             HoldSystemOutput(TRUE);
         }
     }
-    ShowTransferPopup(nScene > 0 ? 1 : 0);
+    // Once an outage has been told, the watchdog's attempts read without the popup: it takes
+    // the window from the user, Disconnect included, for as long as each failing read lasts.
+    if (nScene > 0 || !m_bOutageTold)
+        ShowTransferPopup(nScene > 0 ? 1 : 0);
     CSingleLock lock(g_csComm);
     g_bSceneModified = 0;
 }
@@ -288,8 +291,6 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
     // An answer that arrives after the link closed (lost, pulled) must not queue a full read.
     if (!m_bLinked)
         return 0;
-    // The device answers: a later failure is a new outage, told again.
-    m_bOutageTold = 0;
     char version[DEVICE_VERSION_LENGTH + 1];
     {
         CSingleLock lock(g_csComm);
@@ -304,6 +305,9 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
         RefuseDevice(TRUE);
         return 0;
     }
+    // Identified: from here on the link looks linked and a lost connection is reopened silently.
+    m_bIdentified = 1;
+    ShowLinkState(TRUE);
     {
         CSingleLock lock(g_csComm);
         RequestDeviceData(TRUE);
@@ -358,6 +362,8 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
         g_bOnline = 1;
         g_bTransferBusy = 0;
     }
+    // A read has been completed: the device works, and a later failure is a new outage.
+    m_bOutageTold = 0;
     SetInputSource(g_byInputSource, FALSE);
     // The advanced setting dialog shows device values: only while its window exists.
     if (g_pAdvSetingDlg)

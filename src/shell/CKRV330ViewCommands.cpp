@@ -146,9 +146,16 @@ void CKRV330View::OnFactoryReset()
     CINIT dlg;
     if (dlg.DoModal() != IDOK)
         return;
-    SendCommand(SYS_FACTORY_RESET, 0);
-    if (!m_bLinked)
+    if (!m_bLinked) {
         ShowMessage(g_strNoLinkCn, g_strNoLinkEn, TIMED_PROMPT);
+        return;
+    }
+    SendCommand(SYS_FACTORY_RESET, 0);
+    // The device restarts after the reset, as the warning said: its loss is no news, and what
+    // answers afterwards is identified and read whole again (the link does not silently reopen
+    // onto it), so the screen shows the factory values once it is back.
+    m_bOutageTold = 1;
+    m_bIdentified = 0;
 }
 
 void CKRV330View::OnLanguage() { SwitchLanguage(TRUE); }

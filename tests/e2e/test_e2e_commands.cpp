@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,6 +214,58 @@ TEST(ViewCommands, FactoryResetQueuesItsFrameOnlyWhenLinkedAndSaysSoOtherwise)
             EXPECT_EQ(shown, std::vector<ShownMessage>({{"No connection can be opened", 2000}}));
         } else {
             EXPECT_TRUE(shown.empty());
+        }
+    }
+}
+
+// The device restarts after a factory reset, as the warning says: the link goes quietly, and
+// when the device is back the view links it again and reads it whole by itself, so the window
+// shows the device's factory values (here its blank start) with no click and no box.
+TEST(ViewCommands, FactoryResetRestartsTheDeviceAndTheViewReadsItAgainWithoutAClick)
+{
+    for (LinkRig::Door door : {LinkRig::Door::Usb, LinkRig::Door::Tcp}) {
+        SCOPED_TRACE(door == LinkRig::Door::Usb ? "USB" : "network");
+        g_bChinese = 0;
+        LinkRig rig(door);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        const std::vector<BYTE> factory = CDeviceEmulator().GetScene(0);  // the emulator's start
+        const int outputLevel = BlockOffset(BLOCK_OUTPUT, 4) + OUT_REC_LEVEL * RECORD_SIZE;
+        const short factoryGain = short(factory[size_t(outputLevel) + 2] | factory[size_t(outputLevel) + 3] << 8);
+        ASSERT_NE(rig.scene->GetOutData(4)->GetGain(), factoryGain);
+
+        ModalAnswer answer([&](CDialog& dlg) { Key(dlg, Qt::Key_Return); });
+        Command(*rig.view, ID_FACTORY_RESET, false);
+        ASSERT_TRUE(answer.Seen());
+        const Frame reset = CommandFrame(SYS_FACTORY_RESET);
+        // Back, linked and read again; then the device's image and the window's agree.
+        auto readAgain = [&] {
+            const std::vector<Frame> log = rig.emu.GetRequestLog();
+            const auto at = std::find(log.begin(), log.end(), reset);
+            return at != log.end() &&
+                   std::find(at, log.end(), ExpectedConnectRequests()[1]) != log.end();  // a version read after it
+        };
+        ASSERT_TRUE(PumpUntil([&] {
+            return readAgain() && rig.view->IsLinked() && g_bOnline && !g_bTransferBusy &&
+                   rig.scene->GetOutData(4)->GetGain() == factoryGain;
+        }));
+        EXPECT_EQ(rig.emu.GetScene(0), factory);
+        {
+            CSingleLock lock(g_csComm);
+            EXPECT_EQ(std::memcmp(g_Scene + BlockOffset(BLOCK_OUTPUT, 0), factory.data() + BlockOffset(BLOCK_OUTPUT, 0),
+                                  size_t(OUTPUT_CHANNELS * OUTPUT_BLOCK_SIZE)),
+                      0);
+        }
+        // The new link began with the identify pair: nothing else reached the restarted device
+        // before it.
+        const std::vector<Frame> log = rig.emu.GetRequestLog();
+        const auto after = std::find(log.begin(), log.end(), reset) + 1;
+        const auto firstOther = std::find_if(after, log.end(), [](const Frame& f) { return f != PollFrame(); });
+        ASSERT_NE(firstOther, log.end());
+        EXPECT_EQ(ToHex(*firstOther), ToHex(ExpectedConnectRequests()[0]));
+        EXPECT_TRUE(rig.messages.Shown().empty());
+        if (rig.server) {
+            EXPECT_EQ(rig.server->GetAcceptCount(), 2);
         }
     }
 }
