@@ -27,6 +27,7 @@ constexpr int kNoiseMax = 100;
 constexpr int kSpinWidth = 9;   // pixels, at the right edge of each field
 constexpr COLORREF kBack = RGB(46, 49, 56);
 constexpr COLORREF kLabel = RGB(214, 216, 220);
+constexpr int kLabelSize = 15;  // pixels; the row labels go smaller where a word would run under a frame
 
 const SysFieldInfo kFields[SYS_FIELDS] = {
     {5620, 5650, 24, "", 0.1, 30.0, 0, LIMIT_LEVEL_MAX},
@@ -147,14 +148,18 @@ BOOL CCurSYSDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CreateControls();
+    // One size for the row labels, the largest at which every one fits left of the frames.
+    int rowSize = kLabelSize;
+    for (const CFontStatic& label : m_labelRow)
+        rowSize = std::min(rowSize, label.FittingFontSize(kLabelSize));
     for (CFontStatic& label : m_labelRow) {
-        label.SetFontSize(15);
+        label.SetFontSize(rowSize);
         label.SetAlignLeft(TRUE);
         label.SetTextColor(kLabel);
     }
-    m_labelSource.SetFontSize(15);
+    m_labelSource.SetFontSize(kLabelSize);
     m_labelSource.SetTextColor(kLabel);
-    m_labelNoise.SetFontSize(15);
+    m_labelNoise.SetFontSize(kLabelSize);
     m_labelNoise.SetTextColor(kLabel);
     SetWindowText(g_bChinese ? "系统" : "System");
 

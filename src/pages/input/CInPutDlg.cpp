@@ -48,13 +48,7 @@ void RegisterInputTemplates()
     static const bool done = [] {
         // Run on its own, the page needs a close box: the page itself never closes on a key.
         RegisterDialogTemplate(IDD_INPUT_PAGE, {"", INPUT_PAGE_WIDTH, INPUT_PAGE_HEIGHT, 0});
-        RegisterMenuTemplate(IDR_MENU_SOURCE, {
-            MenuPopup("", {
-                MenuItem("  数字", 174), MenuItem("  高电平", 175), MenuItem("  蓝牙", 176),
-                MenuItem("  AUX1", 177), MenuItem("  AUX2", 178), MenuItem("  AUX3", 179),
-                MenuItem("  关闭", 180),
-            }),
-        });
+        RegisterSourceMenu();
         return true;
     }();
     (void)done;
