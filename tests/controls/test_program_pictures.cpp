@@ -73,7 +73,7 @@ const std::vector<Pictures>& ProgramPictures()
 
         // ---- output page ----
         {"output page backgrounds", RT_BITMAP, {287, 286}, {1200, 663}},
-        {"output page backgrounds, big-curve view", RT_BITMAP, {1062, 1063}, {1200, 663}, true},
+        {"output page backgrounds, big-curve view", RT_BITMAP, {1062, 1063}, {1200, 663}},
         {"band faders", RT_BITMAP, Span(610, 613)},
         {"band bypass lamps", RT_BITMAP, Span(8830, 8833)},
         {"language indicator and row-label cover", RT_BITMAP, {796, 797}},

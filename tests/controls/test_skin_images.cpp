@@ -83,7 +83,7 @@ TEST(SkinTable, ReadsOptionsAndRefusesBadLines)
     EXPECT_EQ(e.Option(QStringLiteral("state")), QStringLiteral("hover"));
 
     const char* const bad[] = {
-        "icon 5 10x10 button",            // unknown type
+        "menu 5 10x10 button",            // unknown type
         "bitmap 0 10x10 button",          // id 0 is "no picture"
         "bitmap x 10x10 button",
         "bitmap 5 10 button",             // no height
