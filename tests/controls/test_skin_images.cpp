@@ -152,3 +152,29 @@ TEST(SkinPainter, LabelsAreDrawnWholeOrTheLineIsRefused)
         EXPECT_LE(right, img.width() - 2);
     }
 }
+
+// A line asking for what a painter cannot draw is refused with a reason, never drawn half-way.
+TEST(SkinPainter, RefusesWhatItCannotDraw)
+{
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"bitmap 1 20x20 button state=normal tint=F5A524 text=\"x\"", "on=1"},
+        {"bitmap 1 20x20 button state=normal on=1 tint=orange", "RRGGBB"},
+        {"bitmap 1 20x20 button state=normal glyph=star", "glyph"},
+        {"bitmap 1 20x20 button state=normal glyph=link text=\"L\"", "text or a glyph"},
+        {"bitmap 1 200x100 page", "car"},
+        {"bitmap 1 200x100 page well=2,4,100,50", "3 pixels"},
+        {"bitmap 1 200x100 page well=10,10,195,50", "fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SkinEntry e;
+        QString error;
+        ASSERT_TRUE(ParseSkinLine(QString::fromUtf8(c.line), e, &error)) << error.toStdString();
+        QImage img;
+        EXPECT_FALSE(PaintSkin(e, &img, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}
