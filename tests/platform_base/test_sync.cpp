@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +90,68 @@ TEST(Lock, WorkAfterReleaseRunsOnceTheOwnerLetsGoOfItsLastHold)
     }
     EXPECT_EQ(ran, (std::vector<int>{0, 1}));
     EXPECT_FALSE(cs.IsHeldByCurrentThread());
+}
+
+// The release runs in a destructor: an item that throws must neither end the program nor keep
+// the items after it from running, and is reported.
+TEST(Lock, WorkAfterReleaseThatThrowsLeavesTheOtherItemsToRun)
+{
+    CCriticalSection cs;
+    std::vector<int> ran;
+    testing::internal::CaptureStderr();
+    {
+        CSingleLock lock(cs);
+        cs.RunAfterRelease([&] { ran.push_back(1); });
+        cs.RunAfterRelease([] { throw std::runtime_error("slider gone"); });
+        cs.RunAfterRelease([&] { ran.push_back(3); });
+        cs.RunAfterRelease([] { throw 42; });
+        cs.RunAfterRelease([&] { ran.push_back(5); });
+    }
+    cs.RunAfterRelease([] { throw std::runtime_error("not held"); });
+    cs.RunAfterRelease([&] { ran.push_back(7); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 5, 7}));
+    EXPECT_NE(err.find("slider gone"), std::string::npos) << err;
+    EXPECT_NE(err.find("not held"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+}
+
+// While an exception unwinds, no queued work runs (a box would run its own loop inside the
+// unwinding): it runs at the queuing thread's next release, in order, and never on another
+// thread that takes the lock meanwhile.
+TEST(Lock, NoWorkAfterReleaseRunsWhileAnExceptionUnwinds)
+{
+    CCriticalSection cs;
+    std::vector<std::string> ran;
+    auto note = [&](const char* what) {
+        return [&ran, what] { ran.push_back(std::string(what) + (std::uncaught_exceptions() ? " unwinding" : "")); };
+    };
+    try {
+        CSingleLock lock(cs);
+        cs.RunAfterRelease(note("first"));
+        throw std::runtime_error("edit failed");
+    } catch (const std::runtime_error&) {
+        EXPECT_TRUE(ran.empty()) << ran.front();
+    }
+    try {
+        struct ReleasesWhileUnwinding {
+            ~ReleasesWhileUnwinding() { m_cs.RunAfterRelease(m_fn); }
+            CCriticalSection& m_cs;
+            std::function<void()> m_fn;
+        } late{cs, note("second")};
+        throw std::runtime_error("again");
+    } catch (const std::runtime_error&) {
+        EXPECT_TRUE(ran.empty()) << ran.front();
+    }
+    std::thread other([&] { CSingleLock lock(cs); });
+    other.join();
+    EXPECT_TRUE(ran.empty()) << "ran on another thread: " << ran.front();
+
+    {
+        CSingleLock lock(cs);
+        cs.RunAfterRelease(note("third"));
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third"}));
 }
 
 TEST(Clock, FakeClockMovesOnlyWhenToldOrSleptOn)
