@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -170,6 +171,20 @@ TEST(Clock, FakeClockMovesOnlyWhenToldOrSleptOn)
     QueryPerformanceCounter(&pc2);
     EXPECT_EQ(pc2 - pc, f / 2);
     Clock::Set(nullptr);
+}
+
+// A pause on the real clock waits on its stop: a stop ends an hour-long pause, a set stop ends
+// it before it begins, and without a stop the time runs out.
+TEST(Clock, SystemClockPauseEndsWhenItsStopIsSet)
+{
+    CEvent stop;
+    EXPECT_FALSE(SystemClock().WaitForStop(1, stop));
+    auto pausing = std::async(std::launch::async, [&stop] { return SystemClock().WaitForStop(3600 * 1000, stop); });
+    stop.SetEvent();
+    ASSERT_EQ(pausing.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the stop did not end the pause";
+    EXPECT_TRUE(pausing.get());
+    EXPECT_TRUE(SystemClock().WaitForStop(3600 * 1000, stop));
+    EXPECT_TRUE(stop.IsSet()) << "a pause consumed its stop";
 }
 
 TEST(SettingsStore, KeysValuesAndDevicePathNamesSurviveTheFile)
