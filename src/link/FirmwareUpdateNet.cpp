@@ -25,7 +25,7 @@ void CFirmwareUpdate::Reconnect()
     m_net.Close();
     // A new connection is a new byte stream: half an answer of the old one is gone.
     m_command.ResetRecv();
-    m_net.Connect();
+    m_net.ConnectAgain();
 }
 
 void CFirmwareUpdate::NetTransactHex()
@@ -65,7 +65,7 @@ int CFirmwareUpdate::NetWriteHex()
                 m_net.Close();
                 if (!CNet_Socket::Pause(CNet_Socket::RECONNECT_PAUSE_MS))
                     return 0;
-                m_net.Connect();
+                m_net.ConnectAgain();
             }
             ShowTip(g_strHexNetCn, g_strHexNetEn);
             if (SecondsSince(m_liTransactStart) > NET_LOADER_ENTRY_S) {
@@ -97,7 +97,7 @@ int CFirmwareUpdate::NetWriteHex()
             return 0;
         }
         m_command.ResetRecv();
-        if (!m_net.Connect())
+        if (!m_net.ConnectAgain())
             return 0;  // the next pass tries again and counts an attempt
         head->SetPos(0);
     }
