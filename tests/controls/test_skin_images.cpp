@@ -30,6 +30,12 @@ QImage Resource(const SkinEntry& e)
     return QImage::fromData(bytes);
 }
 
+// Reads one table line and draws it; false, with the reason, when either step refuses it.
+bool PaintLine(const char* line, SkinEntry* e, QImage* img, QString* error)
+{
+    return ParseSkinLine(QString::fromUtf8(line), *e, error) && PaintSkin(*e, img, error);
+}
+
 }  // namespace
 
 TEST(SkinImages, EveryEntryOfTheProgramsTableIsPackedAtItsSize)
@@ -132,9 +138,8 @@ TEST(SkinPainter, LabelsAreDrawnWholeOrTheLineIsRefused)
         SCOPED_TRACE(c.line);
         SkinEntry e;
         QString error;
-        ASSERT_TRUE(ParseSkinLine(QString::fromUtf8(c.line), e, &error)) << error.toStdString();
         QImage img;
-        EXPECT_EQ(PaintSkin(e, &img, &error), c.fits) << error.toStdString();
+        EXPECT_EQ(PaintLine(c.line, &e, &img, &error), c.fits) << error.toStdString();
         if (!c.fits) {
             EXPECT_TRUE(error.contains(QStringLiteral("fit"))) << error.toStdString();
             continue;
@@ -172,9 +177,8 @@ TEST(SkinPainter, RefusesWhatItCannotDraw)
         SCOPED_TRACE(c.line);
         SkinEntry e;
         QString error;
-        ASSERT_TRUE(ParseSkinLine(QString::fromUtf8(c.line), e, &error)) << error.toStdString();
         QImage img;
-        EXPECT_FALSE(PaintSkin(e, &img, &error));
+        EXPECT_FALSE(PaintLine(c.line, &e, &img, &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
     }
 }
