@@ -30,6 +30,12 @@ QImage Resource(const SkinEntry& e)
     return QImage::fromData(bytes);
 }
 
+// Reads one table line and draws it; false, with the reason, when either step refuses it.
+bool PaintLine(const char* line, SkinEntry* e, QImage* img, QString* error)
+{
+    return ParseSkinLine(QString::fromUtf8(line), *e, error) && PaintSkin(*e, img, error);
+}
+
 }  // namespace
 
 TEST(SkinImages, EveryEntryOfTheProgramsTableIsPackedAtItsSize)
@@ -83,7 +89,7 @@ TEST(SkinTable, ReadsOptionsAndRefusesBadLines)
     EXPECT_EQ(e.Option(QStringLiteral("state")), QStringLiteral("hover"));
 
     const char* const bad[] = {
-        "icon 5 10x10 button",            // unknown type
+        "menu 5 10x10 button",            // unknown type
         "bitmap 0 10x10 button",          // id 0 is "no picture"
         "bitmap x 10x10 button",
         "bitmap 5 10 button",             // no height
@@ -132,9 +138,8 @@ TEST(SkinPainter, LabelsAreDrawnWholeOrTheLineIsRefused)
         SCOPED_TRACE(c.line);
         SkinEntry e;
         QString error;
-        ASSERT_TRUE(ParseSkinLine(QString::fromUtf8(c.line), e, &error)) << error.toStdString();
         QImage img;
-        EXPECT_EQ(PaintSkin(e, &img, &error), c.fits) << error.toStdString();
+        EXPECT_EQ(PaintLine(c.line, &e, &img, &error), c.fits) << error.toStdString();
         if (!c.fits) {
             EXPECT_TRUE(error.contains(QStringLiteral("fit"))) << error.toStdString();
             continue;
@@ -150,5 +155,30 @@ TEST(SkinPainter, LabelsAreDrawnWholeOrTheLineIsRefused)
         ASSERT_GE(right, 0);
         EXPECT_GE(left, 1);
         EXPECT_LE(right, img.width() - 2);
+    }
+}
+
+// A line asking for what a painter cannot draw is refused with a reason, never drawn half-way.
+TEST(SkinPainter, RefusesWhatItCannotDraw)
+{
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"bitmap 1 20x20 button state=normal tint=F5A524 text=\"x\"", "on=1"},
+        {"bitmap 1 20x20 button state=normal on=1 tint=orange", "RRGGBB"},
+        {"bitmap 1 20x20 button state=normal glyph=star", "glyph"},
+        {"bitmap 1 20x20 button state=normal glyph=link text=\"L\"", "text or a glyph"},
+        {"bitmap 1 200x100 page", "car"},
+        {"bitmap 1 200x100 page well=2,4,100,50", "3 pixels"},
+        {"bitmap 1 200x100 page well=10,10,195,50", "fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SkinEntry e;
+        QString error;
+        QImage img;
+        EXPECT_FALSE(PaintLine(c.line, &e, &img, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
     }
 }

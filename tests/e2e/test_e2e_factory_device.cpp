@@ -1,12 +1,14 @@
 // The emulator started as a device fresh from its factory, against the program: the device's
 // factory settings are, byte for byte, what the program itself starts with before it has met a
 // device (the view's default speaker types with their crossovers and input mixes, flat bands,
-// outputs playing), and after connecting the program shows them with the six named scenes.
+// outputs playing), but for its music inputs all at 0 dB, and after connecting the program
+// shows them with the six named scenes.
 // The two sides are written separately (the emulator from the device format alone), so each
 // checks the other.
 #include "E2eRig.h"
 
 #include "CKTV_OutData.h"
+#include "CMusic_InData.h"
 #include "FixedField.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -53,10 +55,20 @@ TEST(E2eFactoryDevice, IsWhatTheProgramStartsWithAndShowsAfterConnecting)
         }
         EXPECT_EQ(device[size_t(at + OUT_REC_LIMIT * RECORD_SIZE + 6)], c);
     }
+    // A music input's volume word (bytes 6..7 of record 31) is the one place the device differs:
+    // from its factory it plays every input at 0 dB (600), where the program's own start gives
+    // input 1 450.
+    const int volume = 31 * RECORD_SIZE + 6;
     for (int c = 0; c < MUSIC_CHANNELS; ++c) {
+        SCOPED_TRACE("music input " + std::to_string(c + 1));
         const int at = BlockOffset(BLOCK_MUSIC, c);
-        EXPECT_EQ(Span(&device[size_t(at)], MUSIC_BLOCK_SIZE), Span(&own[size_t(at)], MUSIC_BLOCK_SIZE))
-            << "music input " << c + 1;
+        std::vector<BYTE> d = Span(&device[size_t(at)], MUSIC_BLOCK_SIZE);
+        std::vector<BYTE> o = Span(&own[size_t(at)], MUSIC_BLOCK_SIZE);
+        EXPECT_EQ(d[volume] | d[volume + 1] << 8, 600);
+        EXPECT_EQ(o[volume] | o[volume + 1] << 8, c == 0 ? 450 : 600);
+        for (std::vector<BYTE>* block : {&d, &o})
+            (*block)[volume] = (*block)[volume + 1] = 0;
+        EXPECT_EQ(d, o);
     }
     const int mic = BlockOffset(BLOCK_MIC, 0);
     EXPECT_EQ(Span(&device[size_t(mic)], MIC_BLOCK_SIZE), Span(&own[size_t(mic)], MIC_BLOCK_SIZE));
@@ -81,6 +93,9 @@ TEST(E2eFactoryDevice, IsWhatTheProgramStartsWithAndShowsAfterConnecting)
             EXPECT_TRUE(out.GetFilter(b)->IsBypassed()) << "band " << b << " is not flat";
         EXPECT_EQ(out.GetFilter(17)->GetFreq(), 1000);
     }
+    // Every music input at 0 dB, as the level page reads it.
+    for (int c = 0; c < MUSIC_CHANNELS; ++c)
+        EXPECT_EQ(rig.scene->GetMusicData(c)->GetVolume(), 600) << "music input " << c + 1;
     // Six named scenes; the first is the one playing.
     for (int n = 1; n <= STORED_SCENES; ++n)
         EXPECT_EQ(FieldToString(g_StoredScenes[n - 1], SCENE_NAME_SIZE), "Scene " + std::to_string(n));

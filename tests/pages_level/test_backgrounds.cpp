@@ -1,8 +1,8 @@
-// The pictures of the level and delay page and of the advanced setting dialog: every picture the
-// two windows load is among the program's resources, their backgrounds are drawn pictures, and,
-// read against the windows themselves in both languages, every field has its caption beside it
-// where the window places it, no caption lies under a field, the panels carry their titles, the
-// captions are in the window's language, and the level page's car lies under its speaker icons.
+// The backgrounds of the level and delay page and of the advanced setting dialog, read against the
+// windows themselves in both languages: every field has its caption beside it where the window
+// places it, no caption lies under a field, the panels carry their titles, the captions are in
+// the window's language, and the level page's car lies under its speaker icons. (That every
+// picture the windows load is there: tests/controls/test_program_pictures.cpp.)
 #include "RecordingHost.h"
 
 #include "../controls/ControlTestKit.h"
@@ -13,14 +13,11 @@
 #include "CLevel_Delay_Dlg.h"
 #include "Globals.h"
 #include "LevelPageLayout.h"
-#include "Resources.h"
 #include "SpeakerTable.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-
-#include <QSet>
 
 #include <memory>
 #include <string>
@@ -117,95 +114,6 @@ protected:
 };
 
 }  // namespace
-
-// Every picture the two windows' code names, gathered from their set-up and language steps: the
-// bitmaps and PNG images are in the resources at the size the window lays out for them, and a
-// background is a drawn picture, not a flat face (the level page and the address dialog showed
-// their controls on a bare ground).
-TEST(WindowPictures, EveryPictureTheWindowsLoadIsThere)
-{
-    struct Pictures {
-        const char* what;
-        const char* type;
-        UINT first, last;  // ids first..last
-        QSize size;        // empty: any size
-        bool background;
-    };
-    const Pictures kTable[] = {
-        {"level page background, English", RT_BITMAP, IDB_LEVEL_BACK_EN, IDB_LEVEL_BACK_EN, {1248, 652}, true},
-        {"level page background, Chinese", RT_BITMAP, IDB_LEVEL_BACK_CN, IDB_LEVEL_BACK_CN, {1248, 652}, true},
-        {"address dialog background, English", RT_BITMAP, IDB_ADV_BACK_EN, IDB_ADV_BACK_EN, {864, 353}, true},
-        {"address dialog background, Chinese", RT_BITMAP, IDB_ADV_BACK_CN, IDB_ADV_BACK_CN, {864, 353}, true},
-        {"master fader track", RT_BITMAP, 357, 358, {}, false},
-        {"lit thumb", RT_BITMAP, 282, 282, {}, false},
-        {"input fader", RT_BITMAP, 387, 388, {}, false},
-        {"output fader", RT_BITMAP, 538, 539, {}, false},
-        {"input buttons, English", RT_BITMAP, 4810, 4815, {}, false},
-        {"input buttons hover", RT_BITMAP, 4820, 4825, {}, false},
-        {"input buttons pressed", RT_BITMAP, 4830, 4835, {}, false},
-        {"input buttons with the input-state flag", RT_BITMAP, 4840, 4845, {}, false},
-        {"input buttons, Chinese", RT_BITMAP, 4850, 4855, {}, false},
-        {"input buttons hover, Chinese", RT_BITMAP, 4860, 4865, {}, false},
-        {"input buttons pressed, Chinese", RT_BITMAP, 4870, 4875, {}, false},
-        {"input buttons with the flag, Chinese", RT_BITMAP, 4880, 4885, {}, false},
-        {"master on, English", RT_BITMAP, 4890, 4895, {}, false},
-        {"master on, Chinese", RT_BITMAP, 4900, 4905, {}, false},
-        {"output on/off", RT_BITMAP, 526, 531, {}, false},
-        {"output on/off disabled", RT_BITMAP, 4376, 4377, {}, false},
-        {"polarity, English", RT_BITMAP, 4370, 4375, {}, false},
-        {"polarity disabled, English", RT_BITMAP, 4378, 4379, {}, false},
-        {"polarity, Chinese", RT_BITMAP, 4380, 4385, {}, false},
-        {"polarity disabled, Chinese", RT_BITMAP, 4388, 4389, {}, false},
-        {"speaker-type labels, English", RT_BITMAP, 4200, 4224, {}, false},
-        {"speaker-type labels, Chinese", RT_BITMAP, 4230, 4254, {}, false},
-        {"delay unit, English", RT_BITMAP, 4320, 4328, {}, false},
-        {"delay unit, Chinese", RT_BITMAP, 4330, 4338, {}, false},
-        {"locked delay field arrows", RT_BITMAP, 800, 803, {}, false},
-        {"speaker icons", RT_PNG, 7100, 7108, {}, false},
-        {"speaker icons, right", RT_PNG, 7110, 7118, {}, false},
-        {"speaker icons, centre", RT_PNG, 7120, 7125, {}, false},
-        {"subwoofer icons", RT_PNG, 582, 590, {}, false},
-        {"centre link bar", RT_PNG, 7330, 7335, {17, 36}, false},
-        {"front left link bar of three", RT_PNG, 7340, 7345, {17, 80}, false},
-        {"front right link bar of three", RT_PNG, 7350, 7355, {17, 80}, false},
-        {"rear left link bar", RT_PNG, 7360, 7365, {17, 41}, false},
-        {"rear right link bar", RT_PNG, 7370, 7375, {17, 41}, false},
-        {"subwoofer link bar", RT_PNG, 7380, 7385, {84, 21}, false},
-        {"front left link bar, tweeter and woofer", RT_PNG, 7390, 7395, {17, 80}, false},
-        {"front left link bars of two", RT_PNG, 7400, 7405, {17, 41}, false},
-        {"front left link bar without tweeter", RT_PNG, 7410, 7415, {17, 41}, false},
-        {"front right link bar, tweeter and woofer", RT_PNG, 7420, 7425, {17, 80}, false},
-        {"front right link bars of two", RT_PNG, 7430, 7435, {17, 41}, false},
-        {"front right link bar without tweeter", RT_PNG, 7440, 7445, {17, 41}, false},
-        {"EQ-curve switch", RT_BITMAP, 704, 707, {}, false},
-        {"apply", RT_BITMAP, 7200, 7207, {}, false},
-        {"Wi-Fi default", RT_BITMAP, 7210, 7217, {}, false},
-        {"close", RT_BITMAP, 790, 795, {}, false},
-        {"source button, Chinese", RT_BITMAP, 3200, 3206, {}, false},
-        {"source button hover, Chinese", RT_BITMAP, 3210, 3216, {}, false},
-        {"source button, English", RT_BITMAP, 3220, 3226, {}, false},
-        {"source button hover, English", RT_BITMAP, 3230, 3236, {}, false},
-    };
-    for (const Pictures& row : kTable) {
-        for (UINT id = row.first; id <= row.last; ++id) {
-            SCOPED_TRACE(std::string(row.what) + " " + std::to_string(id));
-            QByteArray bytes;
-            ASSERT_TRUE(LoadResourceData(id, row.type, bytes));
-            const QImage img = QImage::fromData(bytes);
-            ASSERT_FALSE(img.isNull());
-            if (!row.size.isEmpty()) {
-                EXPECT_EQ(img.size(), row.size);
-            }
-            if (!row.background)
-                continue;
-            QSet<QRgb> colours;
-            for (int y = 0; y < img.height(); y += 2)
-                for (int x = 0; x < img.width(); x += 2)
-                    colours.insert(img.pixel(x, y));
-            EXPECT_GT(colours.size(), 16);  // a flat face has its fill and its border
-        }
-    }
-}
 
 TEST_F(BackgroundsTest, LevelPageCaptionsEveryFieldAndCarriesTheCar)
 {

@@ -177,6 +177,34 @@ TEST_F(OutputLayoutTest, InTheBigViewNoControlCoversTheGraph)
     EXPECT_TRUE(page.m_editBandGain[30].IsWindowVisible());
 }
 
+// The big view paints its own background in either language, which frames the enlarged graph on
+// every side the page shows around it (the left, the bottom, and the right under the overlay
+// strip), on the page's plain ground (a missing picture left one flat colour).
+TEST_F(OutputLayoutTest, TheBigViewsBackgroundFramesTheEnlargedGraph)
+{
+    COutputDlg& page = *rig.page;
+    page.ToggleBigCurve();
+    Pump();
+    CRect graph;
+    page.m_graph.GetWindowRect(&graph);
+    page.ScreenToClient(&graph);
+    for (int cn : {0, 1}) {
+        g_bChinese = cn;
+        page.Invalidate(TRUE);
+        Pump();
+        const QImage shot = GrabOf(page);
+        const QRgb ground = shot.pixel(108, 420);  // between the master panel and the first strip
+        const QPoint ring[] = {{graph.left - 2, graph.CenterPoint().y},
+                               {graph.CenterPoint().x, graph.bottom + 1},
+                               {graph.right + 1, graph.bottom - 20}};
+        for (const QPoint& p : ring)
+            EXPECT_NE(shot.pixel(p), ground) << (cn ? "Chinese" : "English") << " at " << p.x() << "," << p.y();
+    }
+    g_bChinese = 0;
+    page.ToggleBigCurve();
+    Pump();
+}
+
 TEST_F(OutputLayoutTest, SpeakerPositionButtonsStandOnTheCarOfBothBackgrounds)
 {
     // The page's plain ground, far from the car and from every control's own drawing.

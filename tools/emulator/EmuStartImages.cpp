@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int kBandGain0dB = 600;   // gain code of 0.0 dB
+// A music input's volume step at 0.0 dB (0..600, 0.1 dB steps): a device from its factory plays
+// every input at full level (the program's own start gives input 1 450).
+constexpr int kInputVolume0dB = 600;
 constexpr int kBandWidth057 = 52;   // bandwidth index of 0.57 octave
 constexpr int kBandSlope = 1;
 constexpr int kBlankBandHz = 1000;
@@ -154,7 +157,7 @@ void FillFactoryMusic(BYTE* block, int c)
     BYTE* volume = Record(block, 31);
     std::memset(volume, 0, EMU_RECORD_SIZE);
     volume[3] = 1;  // on
-    Put16(volume + 6, c == 0 ? 450 : 600);
+    Put16(volume + 6, kInputVolume0dB);
     PutFilters(Record(block, 32), 20, 2, 0, 20000, 2, 0);
     std::memset(Record(block, 33), 0, EMU_RECORD_SIZE);
     Record(block, 33)[0] = 40;  // noise gate

@@ -14,9 +14,10 @@
 //    of their type (left types take input 1, right types input 2 ...), the limiter at +12 dBu,
 //    attack code 56, release 150 ms, each output in a link group of its own, the names FL, FR,
 //    SL, SR, Center, ULF;
-//  - the six music inputs and the microphone at the program's start values (on, volume 600,
-//    input 1 450, microphone 400; noise gate 40; threshold 500; bands on their own grids at
-//    0 dB; crossovers 20 Hz .. 20 kHz), named Music 1 .. Music 6 and Mic 1;
+//  - the six music inputs on at 0 dB (volume 600; the program's own start gives input 1 450),
+//    the microphone at the program's start value (400), both otherwise at the program's start
+//    values (noise gate 40; threshold 500; bands on their own grids at 0 dB; crossovers
+//    20 Hz .. 20 kHz), named Music 1 .. Music 6 and Mic 1;
 //  - the six stored scenes hold these settings, named "Scene 1" .. "Scene 6"; the live scene is
 //    stored scene 1, in use;
 //  - the system block as the program starts it (master level 60, outputs on), the speaker

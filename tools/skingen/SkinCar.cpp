@@ -3,7 +3,9 @@
 // rectangle so that the page's position buttons land on them: the centre speakers on the
 // dashboard (top fifth), the front speakers on the front doors, the rear speakers on the rear
 // doors beside the rear window, the subwoofers in the boot. The car is kept dark and low in
-// contrast, because the position delay fields write their white values over it.
+// contrast, because the position delay fields write their white values over it. A page without
+// the car (the big-curve view, whose graph covers the car's place) frames the control that fills
+// it instead: well=x,y,w,h, the control's rectangle, sunk into the ground by a narrow ring.
 #include "SkinCar.h"
 
 #include "SkinDraw.h"
@@ -27,22 +29,40 @@ const QColor kGlassEdge(0x2C, 0x5A, 0x63);
 const QColor kTyre(0x13, 0x16, 0x1A);
 const QColor kSeam(0x45, 0x4E, 0x5A);
 
-bool CarRect(const SkinEntry& e, QRectF* r, QString* error)
+// The rectangle of option key (x,y,w,h), at least minW x minH and inside the image.
+bool RectOption(const SkinEntry& e, const char* key, int minW, int minH, QRectF* r, QString* error)
 {
-    const QStringList parts = e.Option(QStringLiteral("car")).split(QLatin1Char(','));
+    const QString name = QLatin1String(key);
+    const QStringList parts = e.Option(name).split(QLatin1Char(','));
     if (parts.size() != 4)
-        return *error = QStringLiteral("car must be x,y,w,h"), false;
+        return *error = QStringLiteral("%1 must be x,y,w,h").arg(name), false;
     int v[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         v[i] = parts[i].toInt(&ok);
         if (!ok || v[i] < 0)
-            return *error = QStringLiteral("car must be x,y,w,h"), false;
+            return *error = QStringLiteral("%1 must be x,y,w,h").arg(name), false;
     }
-    if (v[2] < 20 || v[3] < 40 || v[0] + v[2] > e.size.width() || v[1] + v[3] > e.size.height())
-        return *error = QStringLiteral("car rectangle does not fit the image"), false;
+    if (v[2] < minW || v[3] < minH || v[0] + v[2] > e.size.width() || v[1] + v[3] > e.size.height())
+        return *error = QStringLiteral("%1 rectangle does not fit the image").arg(name), false;
     *r = QRectF(v[0], v[1], v[2], v[3]);
     return true;
+}
+
+// The ring of ground around a control that fills r: the panels' dark fill and edge, as the
+// framed panels of the window backgrounds have them, with a faint light on its inner edge.
+void DrawWell(QPainter& p, const QRectF& r)
+{
+    constexpr qreal kRing = 3;
+    const QRectF outer = r.adjusted(-kRing + 0.5, -kRing + 0.5, kRing - 0.5, kRing - 0.5);
+    p.setPen(QPen(kBorder, 1));
+    p.setBrush(kPanel);
+    p.drawRoundedRect(outer, kRing + 2, kRing + 2);
+    QColor inner = kAccentDeep;
+    inner.setAlpha(110);
+    p.setPen(QPen(inner, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(-1.5, -1.5, 1.5, 1.5));
 }
 
 // A point of the car in fractions of its rectangle.
@@ -132,9 +152,16 @@ void DrawCarTopView(QPainter& p, const QRectF& r)
 
 bool PaintPage(const SkinEntry& e, QImage* img, QString* error)
 {
-    QRectF car;
-    if (!CarRect(e, &car, error))
+    const bool hasCar = e.options.contains(QStringLiteral("car"));
+    const bool hasWell = e.options.contains(QStringLiteral("well"));
+    if (!hasCar && !hasWell)
+        return *error = QStringLiteral("a page has a car=x,y,w,h or a well=x,y,w,h"), false;
+    QRectF car, well;
+    if ((hasCar && !RectOption(e, "car", 20, 40, &car, error)) || (hasWell && !RectOption(e, "well", 8, 8, &well, error)))
         return false;
+    if (hasWell && (well.left() < 3 || well.top() < 3 || well.right() > e.size.width() - 3 ||
+                    well.bottom() > e.size.height() - 3))
+        return *error = QStringLiteral("a well needs 3 pixels of ground around it"), false;
     Face face;
     if (!FaceFor(QStringLiteral("disabled"), false, &face, error))
         return false;
@@ -142,6 +169,9 @@ bool PaintPage(const SkinEntry& e, QImage* img, QString* error)
     QPainter p(img);
     p.setRenderHint(QPainter::Antialiasing);
     DrawFace(p, e.size, face, true, 0);
-    DrawCarTopView(p, car);
+    if (hasWell)
+        DrawWell(p, well);
+    if (hasCar)
+        DrawCarTopView(p, car);
     return true;
 }

@@ -22,6 +22,45 @@ using namespace SkinDraw;
 
 namespace {
 
+bool ColourOption(const SkinEntry& e, const char* name, const char* fallback, QColor* colour, QString* error)
+{
+    bool ok = false;
+    const uint rgb = e.Option(QLatin1String(name), QLatin1String(fallback)).toUInt(&ok, 16);
+    if (!ok || rgb > 0xFFFFFFu)
+        return *error = QStringLiteral("%1 must be RRGGBB").arg(QLatin1String(name)), false;
+    *colour = QColor(QRgb(0xFF000000u | rgb));
+    return true;
+}
+
+// The checked face in the colour tint instead of the accent, state by state as FaceFor shades
+// the accent; the label dark on a light tint, light on a dark one.
+void TintFace(const QString& state, const QColor& tint, Face* face)
+{
+    const QColor text = qGray(tint.rgb()) > 110 ? kTextOnAccent : kText;
+    if (state == QLatin1String("hover"))
+        *face = {tint.lighter(130), tint, QColor(Qt::white), text};
+    else if (state == QLatin1String("pressed"))
+        *face = {tint.darker(140), tint, tint.lighter(150), text};
+    else if (state != QLatin1String("disabled"))
+        *face = {tint, tint.darker(140), tint.lighter(150), text};
+}
+
+// Two chain links across the middle of r, leaning up to the right: the sign of linked channels
+// where a face has no room for a word.
+void DrawChain(QPainter& p, const QRectF& r, const QColor& ink)
+{
+    const qreal side = std::min(r.width(), r.height());
+    const qreal len = side * 0.46, thick = side * 0.26;
+    p.save();
+    p.translate(r.center());
+    p.rotate(-45);
+    p.setPen(QPen(ink, std::max<qreal>(1.4, side / 11)));
+    p.setBrush(Qt::NoBrush);
+    for (qreal dx : {-len * 0.36, len * 0.36})
+        p.drawRoundedRect(QRectF(dx - len / 2, -thick / 2, len, thick), thick / 2, thick / 2);
+    p.restore();
+}
+
 bool PaintButton(const SkinEntry& e, QImage* img, QString* error)
 {
     const QString state = e.Option(QStringLiteral("state"), QStringLiteral("normal"));
@@ -29,6 +68,14 @@ bool PaintButton(const SkinEntry& e, QImage* img, QString* error)
     Face face;
     if (!FaceFor(state, on, &face, error))
         return false;
+    if (e.options.contains(QStringLiteral("tint"))) {
+        QColor tint;
+        if (!on)
+            return *error = QStringLiteral("tint colours a checked face (on=1)"), false;
+        if (!ColourOption(e, "tint", "", &tint, error))
+            return false;
+        TintFace(state, tint, &face);
+    }
     *img = Blank(e);
     QPainter p(img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -53,6 +100,15 @@ bool PaintButton(const SkinEntry& e, QImage* img, QString* error)
         const qreal cx = 6 + r;
         DrawLed(p, QPointF(cx, e.size.height() / 2.0 + shift), colour, r);
         label.setLeft(int(cx + r + 2));
+    }
+    const QString glyph = e.Option(QStringLiteral("glyph"));
+    if (!glyph.isEmpty()) {
+        if (glyph != QLatin1String("link"))
+            return *error = QStringLiteral("unknown glyph \"%1\"").arg(glyph), false;
+        if (e.options.contains(QStringLiteral("text")))
+            return *error = QStringLiteral("a face has a text or a glyph"), false;
+        DrawChain(p, QRectF(label), face.text);
+        return true;
     }
     // Small faces (the round speaker icons) keep a narrower margin, or their letter is cut; a
     // word too long for the margin at the smallest size takes the face's whole width.
@@ -158,16 +214,6 @@ bool PaintHand(const SkinEntry& e, QImage* img, QString* error)
     out.setText(QStringLiteral("HotspotX"), QString::number(hx));
     out.setText(QStringLiteral("HotspotY"), QString::number(hy));
     *img = out;
-    return true;
-}
-
-bool ColourOption(const SkinEntry& e, const char* name, const char* fallback, QColor* colour, QString* error)
-{
-    bool ok = false;
-    const uint rgb = e.Option(QLatin1String(name), QLatin1String(fallback)).toUInt(&ok, 16);
-    if (!ok || rgb > 0xFFFFFFu)
-        return *error = QStringLiteral("%1 must be RRGGBB").arg(QLatin1String(name)), false;
-    *colour = QColor(QRgb(0xFF000000u | rgb));
     return true;
 }
 

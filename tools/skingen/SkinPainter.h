@@ -3,8 +3,10 @@
 //   hand      the hand cursor: a white glove pointing up, its fingertip at hotspot=x,y (the
 //             hot spot is stored in the picture for the cursor loader).
 //   button    a raised face. state=normal|hover|pressed|disabled|highlight, on=1 for the
-//             checked look (cyan), text="label", led=red|green|amber for a status light at the
-//             left, size=<pixels> to fix the label's size, radius=<pixels> for the corners.
+//             checked look (cyan; tint=RRGGBB gives it another colour), text="label" or
+//             glyph=link (a chain, where no word fits), led=red|green|amber for a status light
+//             at the left, size=<pixels> to fix the label's size, radius=<pixels> for the
+//             corners.
 //   dropdown  a selector face with a drop arrow in its right 15 pixels and room for the
 //             caption the control draws; state=normal|hover|disabled; radius as for button.
 //   mask      a region mask: black shape (a rounded rectangle, radius=<pixels>) on white.
@@ -16,7 +18,8 @@
 //   word      a word on a flat ground: text="word", back=RRGGBB (ground), ink=RRGGBB (letters),
 //             size=<pixels> for the letters.
 //   page      the output page's flat ground with the car of the speaker positions seen from
-//             above in car=x,y,w,h (SkinCar.cpp).
+//             above in car=x,y,w,h, and/or a control's rectangle well=x,y,w,h framed by a
+//             narrow sunken ring (SkinCar.cpp).
 //   board     a whole window's background: panels with their titles, the caption of every
 //             field, the car of the level page. layout=level|address (the window, whose
 //             layout table places the fields), lang=en|cn.

@@ -51,7 +51,7 @@ bool ParseSkinLine(const QString& text, SkinEntry& entry, QString* error)
     }
     entry.type = tokens[0].toLower();
     if (entry.type != QLatin1String("bitmap") && entry.type != QLatin1String("png") &&
-        entry.type != QLatin1String("cursor")) {
+        entry.type != QLatin1String("cursor") && entry.type != QLatin1String("icon")) {
         *error = QStringLiteral("unknown type \"%1\"").arg(tokens[0]);
         return false;
     }

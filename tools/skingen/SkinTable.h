@@ -2,7 +2,7 @@
 //
 //     <type> <id> <width>x<height> <style> [key=value ...]    # comment
 //
-// type is bitmap, png or cursor (the resource folder), id the resource id, style the painter
+// type is bitmap, png, cursor or icon (the resource folder), id the resource id, style the painter
 // (SkinPainter.h) and the options its settings. A value with blanks is quoted: text="Bypass all".
 // Blank lines and lines starting with # are skipped.
 #pragma once
