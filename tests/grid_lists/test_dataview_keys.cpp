@@ -24,16 +24,25 @@ TEST(DataViewKeys, EnterOnTheFocusedExportExportsAndKeepsTheTableOpen)
         return INT_PTR(IDCANCEL);
     });
     bool reached = false, openAfterEnter = false;
+    // A key goes to the focused window, or to the table itself while nothing in it has the focus.
+    auto key = [&dlg](Qt::Key k) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == dlg.GetWidget() ? focus : dlg.GetWidget(), k);
+    };
     QTimer::singleShot(0, [&] {
         for (int tabs = 0; tabs < 4 && CWnd::GetFocus() != &dlg.m_btnExport; ++tabs)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            key(Qt::Key_Tab);
         reached = CWnd::GetFocus() == &dlg.m_btnExport;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        Pump();
-        openAfterEnter = dlg.IsWindowVisible() != FALSE;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        key(Qt::Key_Return);
+        // Looked at once the loop has had its turn: an ended dialog is gone by then.
+        QTimer::singleShot(0, [&] {
+            openAfterEnter = dlg.GetSafeHwnd() != nullptr;
+            if (openAfterEnter)
+                key(Qt::Key_Escape);
+        });
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    Pump();
     CFileDialog::SetHook({});
     EXPECT_TRUE(reached);
     EXPECT_EQ(saveDialogs, 1) << "Enter pressed Export";
