@@ -132,6 +132,11 @@ void CComBoxBtn::SetTextColors(COLORREF clrNormal, COLORREF clrHover)
 
 void CComBoxBtn::SetFonts(CFont* pNormal, CFont* pHover)
 {
+    // A list made earlier was given the owned caption font deleted here: it takes the new one,
+    // or its rows would fall back to a taller default font and lose what hangs below the
+    // baseline.
+    if (m_pDrop && pNormal && m_pDrop->GetListBox().GetFont() == &m_fontNormal)
+        m_pDrop->GetListBox().ReplaceFont(pNormal);
     m_fontNormal.DeleteObject();
     m_fontHover.DeleteObject();
     m_pFontNormal = pNormal;

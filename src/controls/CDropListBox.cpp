@@ -5,6 +5,7 @@
 namespace {
 constexpr COLORREF kField = 0x32221B;
 constexpr COLORREF kHighlight = 0x8A850D;
+constexpr int kBelowLine = 2;  // pixel rows under a font's line where an underscore's stroke lies
 }  // namespace
 
 CDropListBox::CDropListBox() = default;
@@ -92,10 +93,18 @@ void CDropListBox::SetFont(CFont* pFont, BOOL bRedraw)
 {
     if (m_pFont || !pFont)
         return;
+    ReplaceFont(pFont, bRedraw);
+}
+
+void CDropListBox::ReplaceFont(CFont* pFont, BOOL bRedraw)
+{
+    if (!pFont)
+        return;
     m_pFont = pFont;
     LOGFONT lf{};
     pFont->GetLogFont(&lf);
     lf.lfWeight = FW_BOLD;
+    m_fontHeader.DeleteObject();
     m_fontHeader.CreateFontIndirect(&lf);
     CListBox::SetFont(pFont, bRedraw);
     if (lf.lfHeight > 0)
@@ -153,7 +162,19 @@ void CDropListBox::DrawEntry(CDC* pDC, int nIndex, const CRect& rcItem, bool bHi
     if (!entry->bHeader) {
         if (m_pFont)
             pDC->SelectObject(m_pFont);
-        pDC->DrawText(m_strText, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        // A row is as tall as the font's line, and an underscore ("Link_Ril") lies below it: the
+        // line with the rows under it is centred in the row and the text drawn within the row,
+        // so the empty top of the line gives way rather than the underscore.
+        TEXTMETRIC tm{};
+        pDC->GetTextMetrics(&tm);
+        const int block = int(tm.tmHeight) + kBelowLine;
+        CRect line = text;
+        line.top = rcItem.top + (rcItem.Height() - block) / 2;
+        line.bottom = line.top + block;
+        const int saved = pDC->SaveDC();
+        pDC->IntersectClipRect(&rcItem);
+        pDC->DrawText(m_strText, &line, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+        pDC->RestoreDC(saved);
     } else {
         pDC->SelectObject(&m_fontHeader);
         pDC->DrawText(m_strText, &text, DT_CALCRECT | DT_CENTER | DT_SINGLELINE);

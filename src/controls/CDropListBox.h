@@ -41,6 +41,9 @@ public:
     // Only the first call counts: the entries' font (not owned), a bold copy for headers, and
     // the item height of the font.
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    // The same for a font that replaces the one the list has (its owner's font it was given is
+    // being deleted): any call counts.
+    void ReplaceFont(CFont* pFont, BOOL bRedraw = TRUE);
     // One colour for the border and the field.
     void SetColors(COLORREF clr);
     void SetHighlightColor(COLORREF clr);

@@ -132,6 +132,37 @@ void CFontStatic::OnPaint()
     Paint(&dc, rc);
 }
 
+namespace {
+BOOL CreateLabelFont(CFont& font, int nSize)
+{
+    return font.CreateFont(nSize, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, FF_SWISS, "Arial");
+}
+}  // namespace
+
+int CFontStatic::TextWidthAt(int nSize) const
+{
+    CFont font;
+    if (!CreateLabelFont(font, nSize))
+        return 0;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&font);
+    const int width = int(dc.GetTextExtent(GetWindowText()).cx);
+    dc.SelectObject(old);
+    return width;
+}
+
+int CFontStatic::FittingFontSize(int nLargest) const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    int size = nLargest;
+    while (size > 8 && TextWidthAt(size) > rc.Width())
+        --size;
+    return size;
+}
+
 void CFontStatic::Paint(CDC* pDC, const CRect& rc)
 {
     const CString text = GetWindowText();
@@ -140,8 +171,7 @@ void CFontStatic::Paint(CDC* pDC, const CRect& rc)
     if (m_bFillBackground)
         pDC->FillSolidRect(rc, m_clrBack);
     CFont font;
-    if (!font.CreateFont(m_nFontSize, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial")) {
+    if (!CreateLabelFont(font, m_nFontSize)) {
         ModelUi::Get().MessageBoxOk(g_bChinese ? "字体不能创建!" : "Font could not be created!", g_bChinese ? -2 : -3);
         return;
     }

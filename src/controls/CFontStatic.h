@@ -34,6 +34,11 @@ public:
     void SetAlignRight(BOOL bRight) { m_bRight = bRight != FALSE; }
     void SetFontSize(int nSize);
     int GetFontSize() const { return m_nFontSize; }
+    // The width of the window text at a font size (the label's font), in pixels.
+    int TextWidthAt(int nSize) const;
+    // The largest size from nLargest down to 8 at which the text fits the label's width (8 when
+    // none does).
+    int FittingFontSize(int nLargest) const;
     // ShowNumber writes n - offset followed by the suffix.
     void SetNumberFormat(int nFirst, int nSecond, int nOffset, const CString& strSuffix);
     void ShowNumber(int n);

@@ -29,7 +29,7 @@ void CHeaderCtrlCl::OnPaint()
 void CHeaderCtrlCl::Paint(CDC* pDC)
 {
     const int count = GetItemCount();
-    CFont* font = g_bChinese ? &g_fontListSimSun16 : &g_fontListArial16;
+    CFont* font = m_pFont ? m_pFont : g_bChinese ? &g_fontListSimSun16 : &g_fontListArial16;
     CFont* oldFont = font->GetSafeHandle() ? pDC->SelectObject(font) : nullptr;
     TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);

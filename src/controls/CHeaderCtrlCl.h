@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDC;
+class CFont;
 
 class CHeaderCtrlCl : public CHeaderCtrl {
 public:
@@ -22,6 +23,7 @@ public:
     int m_Gradient = 3;            // darkening per pixel row, each channel kept at 0 or above
     float m_Height = 1.0f;         // factor on the header height the system lays out
     COLORREF m_color = 0x000000;   // title colour
+    CFont* m_pFont = nullptr;      // titles' font (not owned); null: the list font of the language
 
     // The colour of pixel row nRow (0 = the top row).
     COLORREF RowColour(int nRow) const;

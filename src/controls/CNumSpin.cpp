@@ -55,7 +55,9 @@ void CNumSpin::SetPos(int nPos)
         buddy->SetValue(nPos);
 }
 
-void CNumSpin::ShowPos(int nPos) { SetPos(nPos < m_nMin ? m_nMin : nPos > m_nMax ? m_nMax : nPos); }
+void CNumSpin::ShowPos(int nPos) { SetPos(ShownValueOf(nPos)); }
+
+int CNumSpin::ShownValueOf(int nValue) const { return nValue < m_nMin ? m_nMin : nValue > m_nMax ? m_nMax : nValue; }
 
 BOOL CNumSpin::IsBuddyModified()
 {

@@ -39,6 +39,9 @@ public:
     // A position the program shows (a value from the device or a file may lie outside the
     // range): brought to the nearer end without a word, then as SetPos.
     void ShowPos(int nPos);
+    // The value the field shows for nValue (ShowPos's nearer end of the range). A stored value
+    // is compared with this: a click in a field that shows a clamped value changes nothing.
+    int ShownValueOf(int nValue) const;
     int GetPosition() const { return m_nPos; }
     virtual BOOL IsBuddyModified();
     // Moves the position from grid point to grid point in the direction of the last step.

@@ -4,8 +4,11 @@
 #include "CListCtrlPrint.h"
 #include "DialogUnits.h"
 #include "Globals.h"
+#include "MixSources.h"
 
 #include <QDir>
+
+#include <ctime>
 
 namespace {
 
@@ -73,10 +76,7 @@ std::vector<CString> CDataViewDlg::RowNames(bool bChinese)
         {kPolarityRow, "POL", "相  位"},
         {kDelayRow, "Delay", "延  时"},
         {kGainRow, "Gain", "增益"},
-        {kInLeftRow, "IN L", "输入左"},
-        {kInRightRow, "IN R", "输入右"},
-        {kIn3Row, "IN 3", "输入3"},
-        {kOnRow, "Mute", "静  音"},
+        {kOnRow, "On/Off", "开  关"},
         {kLevelRow, "Level", "级别"},
         {kThresholdRow, "Threshold", "限幅电平"},
         {kAttackRow, "Attach", "响应时间"},
@@ -94,6 +94,8 @@ std::vector<CString> CDataViewDlg::RowNames(bool bChinese)
     };
     for (const Single& s : singles)
         rows[size_t(s.row)] = bChinese ? s.cn : s.en;
+    for (int m = 1; m <= MIX_SOURCE_ROWS; ++m)
+        rows[size_t(kMixRow + m - 1)] = CString(bChinese ? "混音 " : "Mix ") + GetMixSourceName(m, bChinese);
     return rows;
 }
 
@@ -271,9 +273,8 @@ void CDataViewDlg::FillList()
         Put(kPolarityRow, col, out->GetPolarityText());
         Put(kDelayRow, col, out->GetDelayText());
         Put(kGainRow, col, out->GetGainText());
-        Put(kInLeftRow, col, out->GetInLeftText());
-        Put(kInRightRow, col, out->GetInRightText());
-        Put(kIn3Row, col, out->GetIn5Text());
+        for (int m = 1; m <= MIX_SOURCE_ROWS; ++m)
+            Put(kMixRow + m - 1, col, GetMixRowText(*out, m));
         Put(kOnRow, col, out->GetOnText());
         Put(kThresholdRow, col, out->GetLimitThresholdText());
         Put(kAttackRow, col, out->GetLimitAttackText());
@@ -281,13 +282,37 @@ void CDataViewDlg::FillList()
     }
 }
 
+CString CDataViewDlg::TodayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+void CDataViewDlg::SetUpReportJob(CListCtrlPrint& job, const CString& strDate)
+{
+    const bool cn = g_bChinese != 0;
+    job.m_pList = &m_listData;
+    CString header;
+    if (!m_strSceneName.empty())
+        header = (cn ? "场景：" : "Scene: ") + m_strSceneName + "\r\n";
+    // The empty last line keeps the header off the table.
+    header += (cn ? "日期：" : "Date: ") + strDate + "\r\n";
+    job.m_strHeader = header;
+    job.m_strPageFormat.clear();
+    job.m_strFooter = cn ? "第 %d 页，共 %d 页" : "Page %d of %d";
+    // The footer's own size is too small to read a page number at.
+    job.m_nFooterPoints = job.m_nListPoints;
+    job.m_strTitle = m_strSceneName.empty() ? CString(cn ? "参数值显示" : "Report") : m_strSceneName;
+}
+
 void CDataViewDlg::OnPrintReport()
 {
     CListCtrlPrint job;
-    job.m_strHeader = "This is the report of the file\r\nMultiline!\r\n";
-    job.m_strFooter = "Just a vesk for the footers\r\neventually multiline too ..";
-    job.m_strPageFormat = "Page %d of %d";
-    job.m_pList = &m_listData;
+    SetUpReportJob(job, TodayText());
     job.OnFilePrint();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CKTV_Data;
+class CListCtrlPrint;
 
 constexpr UINT IDD_DATAVIEW = 102;
 constexpr UINT IDC_DATAVIEW_PRINT = 1366;
@@ -43,6 +44,8 @@ public:
     std::vector<CString> m_strColName;  // column headings
     // The program's working folder; the export proposes <it>/MusicFile/TR420.xlsx.
     CString m_strWorkDir;
+    // The scene's name as the program shows it (may be empty): the printout's header and title.
+    CString m_strSceneName;
 
     // Columns, label rows and every channel's texts; nothing without a scene.
     void FillList();
@@ -54,6 +57,12 @@ public:
     // Makes every folder along the path (the last part too unless it is a file); whether the
     // path exists afterwards.
     static bool CreatePathFolders(const CString& strPath, bool bLastIsFile);
+    // Gives the print job the table and the printout's texts in the program's language: the
+    // scene's name and the date (yyyy-mm-dd) in the header, "page n of m" in the footer, the
+    // scene's name as the document's title.
+    void SetUpReportJob(CListCtrlPrint& job, const CString& strDate);
+    // Today's date as the header shows it.
+    static CString TodayText();
     // The row labels and column headings of a language.
     static std::vector<CString> RowNames(bool bChinese);
     static std::vector<CString> ColumnNames(bool bChinese);
@@ -65,17 +74,15 @@ public:
     static constexpr int kPolarityRow = 66;
     static constexpr int kDelayRow = 67;
     static constexpr int kGainRow = 68;
-    static constexpr int kInLeftRow = 70;
-    static constexpr int kInRightRow = 71;
-    static constexpr int kIn3Row = 72;
-    static constexpr int kOnRow = 73;
-    static constexpr int kLevelRow = 74;
-    static constexpr int kThresholdRow = 76;
-    static constexpr int kAttackRow = 77;
-    static constexpr int kReleaseRow = 78;
-    static constexpr int kNoiseGateRow = 79;
-    static constexpr int kEchoRow = 82;    // five echo values
-    static constexpr int kReverbRow = 88;  // four reverb values
+    static constexpr int kMixRow = 70;  // an output's twelve mix levels, in the mixer's row order
+    static constexpr int kOnRow = 82;
+    static constexpr int kLevelRow = 83;
+    static constexpr int kThresholdRow = 85;
+    static constexpr int kAttackRow = 86;
+    static constexpr int kReleaseRow = 87;
+    static constexpr int kNoiseGateRow = 88;
+    static constexpr int kEchoRow = 91;    // five echo values
+    static constexpr int kReverbRow = 97;  // four reverb values
 
 protected:
     BOOL OnInitDialog() override;

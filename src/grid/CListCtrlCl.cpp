@@ -68,6 +68,20 @@ void CListCtrlCl::Remeasure()
     SendMessage(WM_WINDOWPOSCHANGED, 0, LPARAM(&pos));
 }
 
+void CListCtrlCl::SetListFont(CFont* pFont)
+{
+    m_pListFont = pFont;
+    m_wndHeader.m_pFont = pFont;
+    if (pFont && m_hWnd)
+        SetFont(pFont, FALSE);  // the header lays itself out by the list's font
+    Remeasure();
+}
+
+CFont* CListCtrlCl::GetListFont() const
+{
+    return m_pListFont ? m_pListFont : g_bChinese ? &g_fontListSimSun16 : &g_fontListArial16;
+}
+
 void CListCtrlCl::SetRowHeight(int nHeight)
 {
     m_nRowHeight = nHeight;
@@ -201,7 +215,7 @@ void CListCtrlCl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             textColor = color;
         pDC->SetTextColor(textColor);
 
-        pDC->SelectObject(g_bChinese ? &g_fontListSimSun16 : &g_fontListArial16);
+        pDC->SelectObject(GetListFont());
         pDC->DrawText(text, &rcItem, nFormat);
         pDC->SelectStockObject(SYSTEM_FONT);
     }

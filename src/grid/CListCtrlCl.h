@@ -35,6 +35,10 @@ public:
     // Every row, existing ones included, gets this height (0: the list's own).
     void SetRowHeight(int nHeight);
     BOOL SetTextColor(COLORREF cr);
+    // The font of the rows and the header titles in both languages, for a list too narrow for
+    // the shared list fonts (not owned; null goes back to them). The header is measured with it.
+    void SetListFont(CFont* pFont);
+    CFont* GetListFont() const;  // the font the rows are drawn in now
 
     void AddColumnBkColor(int nCol, COLORREF color);
     // Only the last cell set this way keeps its colour (row colours included).
@@ -66,4 +70,6 @@ protected:
 private:
     // Asks the list to lay out its header and measure its rows again.
     void Remeasure();
+
+    CFont* m_pListFont = nullptr;
 };

@@ -1,10 +1,15 @@
 // Prints the rows of a report list as a ruled table: on every page a header (a page-number text
 // at the right, a free text at the left), a row of column headings, the page's share of the
-// rows and a footer. The table spans the width between the margins; the columns keep the
-// proportions they have on screen.
+// rows and a footer. Rows after the last one holding any text are not printed.
+//
+// The table spans the width between the margins. Every cell shows its whole text: the columns
+// keep the proportions they have on screen as long as each is as wide as its widest text in
+// the list font; a column that would be narrower gets that width and the others share the rest.
+// A table too wide for a portrait page turns the page to landscape, and one too wide for the
+// page as it is gets a smaller list font, down to m_nMinListPoints.
 //
 // The owner sets m_pList, m_strHeader, m_strFooter and m_strPageFormat (with two %d: page and
-// page count), calls OnFilePrint once and destroys the object.
+// page count; the footer may hold them too), calls OnFilePrint once and destroys the object.
 #pragma once
 
 #include "CPrinterJob.h"
@@ -30,9 +35,18 @@ public:
     // and moves that edge past it; with bCalc it only measures. Returns the band's size.
     CSize PrintPageHeader(CDC* pDC, CRect& rc, int nPage, int nPageCount, BOOL bCalc);
     CSize PrintColumnHeadings(CDC* pDC, CRect& rc, BOOL bCalc);
-    CSize PrintPageFooter(CDC* pDC, CRect& rc, BOOL bCalc);
+    CSize PrintPageFooter(CDC* pDC, CRect& rc, int nPage, int nPageCount, BOOL bCalc);
     // The page-number text: the first two %d of the format become page and page count.
     CString PageText(int nPage, int nPageCount) const;
+    static CString FormatPageText(const CString& strFormat, int nPage, int nPageCount);
+    // Column edges (count + 1, from 0 to nTotal) for the screen widths: proportional to them
+    // where that leaves every column at least its need, else the needy columns get their need
+    // and the others share what is left in proportion. When the needs alone pass nTotal they
+    // are scaled down (the texts cannot all fit).
+    static std::vector<int> FitColumns(const std::vector<int>& screen, const std::vector<int>& need, int nTotal);
+
+    // Room a cell's text keeps from each edge of its cell, in device units.
+    static constexpr int kTextInset = 2;
 
     CRect m_rcMargin;  // left, top, right, bottom, in millimetres
     CFont m_fontList;
@@ -55,5 +69,13 @@ public:
     int m_nHeaderPoints;
     int m_nFooterPoints;
     int m_nListPoints;
+    int m_nMinListPoints;  // the smallest list font a wide table may get
+    int m_nListTenths;     // the list font's size in this job, tenths of a point
     int m_nFooterHeight;
+
+private:
+    // The width each column needs for its heading and its printed texts in the list font
+    // (0 for a column of no width on screen).
+    std::vector<int> MeasureColumns(CDC* pDC);
+    void CreateListFont(CDC* pDC, int nTenths);
 };

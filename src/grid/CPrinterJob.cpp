@@ -38,6 +38,13 @@ void CPrinterJob::OnPrepareDC(CDC*, CPrintInfo* pInfo)
         pInfo->m_bContinuePrinting = TRUE;
 }
 
+void CPrinterJob::SetPrintableRect(CDC* pDC, CPrintInfo* pInfo)
+{
+    const HDC hDC = pDC->GetSafeHdc();
+    pInfo->m_rectDraw.SetRect(0, 0, GetDeviceCaps(hDC, HORZRES), GetDeviceCaps(hDC, VERTRES));
+    pDC->DPtoLP(&pInfo->m_rectDraw);
+}
+
 void CPrinterJob::OnFilePrint()
 {
     CPrintInfo info;
@@ -62,8 +69,7 @@ void CPrinterJob::OnFilePrint()
     if (!pDC)
         return;
     pDC->m_bPrinting = TRUE;
-    info.m_rectDraw.SetRect(0, 0, GetDeviceCaps(hDC, HORZRES), GetDeviceCaps(hDC, VERTRES));
-    pDC->DPtoLP(&info.m_rectDraw);
+    SetPrintableRect(pDC, &info);
 
     OnBeginPrinting(pDC, &info);
     SetAbortProc(hDC, PrintAbortProc);
@@ -84,8 +90,7 @@ void CPrinterJob::OnFilePrint()
         OnPrepareDC(pDC, &info);
         if (!info.m_bContinuePrinting)
             break;
-        info.m_rectDraw.SetRect(0, 0, GetDeviceCaps(hDC, HORZRES), GetDeviceCaps(hDC, VERTRES));
-        pDC->DPtoLP(&info.m_rectDraw);
+        SetPrintableRect(pDC, &info);
         if (StartPage(hDC) < 0) {
             error = true;
             break;

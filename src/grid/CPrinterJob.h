@@ -24,6 +24,8 @@ public:
     bool DoPreparePrinting(CPrintInfo* pInfo);
     // Without a page count only the first page is printed.
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
+    // The drawing rectangle becomes the whole printable area of the page, in logical units.
+    static void SetPrintableRect(CDC* pDC, CPrintInfo* pInfo);
 
     CString m_strTitle;  // the spooler's name of the document
 };

@@ -72,14 +72,19 @@ CNet_Socket::~CNet_Socket()
 
 BOOL CNet_Socket::Connect()
 {
+    DeviceAddress(m_strLinkIp, m_nLinkPort);
+    return ConnectTo(m_strLinkIp, m_nLinkPort);
+}
+
+BOOL CNet_Socket::ConnectAgain() { return ConnectTo(m_strLinkIp, m_nLinkPort); }
+
+BOOL CNet_Socket::ConnectTo(const CString& ip, int port)
+{
     // A socket left from an earlier attempt would otherwise leak.
     Close();
-    if (!m_bReachable.load() || !PingDevice())
+    if (!m_bReachable.load() || !Reach().PingDevice(ip))
         return FALSE;
 
-    CString ip;
-    int port = 0;
-    DeviceAddress(ip, port);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     if (!MayContactAddress(ip) || inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1 || port <= 0 || port > 65535)
@@ -208,6 +213,8 @@ BOOL CNet_Socket::SetRecvTimeout(int ms)
 BOOL CNet_Socket::PingDevice() { return Reach().PingDevice(DeviceIp()); }
 
 BOOL CNet_Socket::IsDeviceOnSubnet() { return Reach().IsDeviceOnSubnet(DeviceIp()); }
+
+BOOL CNet_Socket::IsLinkOnSubnet() { return Reach().IsDeviceOnSubnet(m_strLinkIp); }
 
 // After a firmware update the device first gets 5000 ms to settle before the view connects.
 // Both pauses end early once the watchdog is stopped, so Stop need not wait them out.
@@ -338,7 +345,7 @@ void CNet_Socket::FinishTransact()
     switch (tail) {
     case ETail::Reconnect:
         if (Pause(RECONNECT_PAUSE_MS))
-            Connect();
+            ConnectAgain();
         break;
     case ETail::WifiRestart:
         // A stop meanwhile ends the wait; closing the link says enough then.
@@ -364,8 +371,14 @@ int CNet_Socket::NetRead()
             return 1;
         if (IsStopping())
             return 0;
+        // Closed by a device that has not answered the identify pair (one that restarts): no
+        // reply can come on this connection, so the connect has failed now, not in 4 s.
+        if (count == 0 && result == 0 && m_isIdentified && !m_isIdentified()) {
+            Reconnect();
+            return 0;
+        }
         if (result == NET_ERR_TIMEDOUT) {
-            if (IsDeviceOnSubnet()) {
+            if (IsLinkOnSubnet()) {
                 Reconnect();
                 return 0;
             }
@@ -380,7 +393,7 @@ int CNet_Socket::NetRead()
     }
     if (!m_isLinked || !m_isLinked())
         return 0;
-    if (IsDeviceOnSubnet())
+    if (IsLinkOnSubnet())
         Reconnect();
     else
         ReportLinkLost(2);
@@ -394,6 +407,12 @@ void CNet_Socket::Reconnect()
     // completed with the bytes of the next.
     if (m_pCommand)
         m_pCommand->ResetRecv();
+    // A device that has not answered the identify pair (late, or restarting) is not linked:
+    // the connect failed, and the next one starts over with the identify pair.
+    if (m_isIdentified && !m_isIdentified()) {
+        ReportLinkLost(0);
+        return;
+    }
     m_eTail = ETail::Reconnect;
 }
 

@@ -6,7 +6,9 @@
 // returns, each piece handed to the reply engine (CKTVCommand::OnNetReceive), which removes the
 // head request once its answer is complete. The transaction gives up on a request at its third
 // attempt and reports WM_LINK_LOST to the notify window (lParam 0; lParam 2 when no adapter of
-// this machine is on the device's subnet any more, i.e. the device left the network).
+// this machine is on the device's subnet any more, i.e. the device left the network). Before
+// that it reconnects silently, always to the address the link was opened with, and only once
+// the device has answered the identify pair; earlier, any failure is a failed connect.
 //
 // Threads: Connect and Close run on the user-interface thread while no transaction runs, or on
 // the comm worker inside a transaction; the transaction runs on the comm worker, holding
@@ -51,6 +53,10 @@ public:
     void SetNextSendData(NextSendData scanner) override { m_nextSendData = std::move(scanner); }
     // The main view's linked flag; a reply overdue after the view has unlinked is not acted on.
     void SetLinkedQuery(std::function<BOOL()> isLinked) { m_isLinked = std::move(isLinked); }
+    // The device of the open link has answered its identify pair (the view's). Until then a
+    // failure is a failed connect, reported as the link lost, never a silent reconnect: a
+    // device that does not answer in time must not look linked. Unset: identified.
+    void SetIdentifiedQuery(std::function<BOOL()> isIdentified) { m_isIdentified = std::move(isIdentified); }
     // Clears g_bTransferBusy (the view's), once the Wi-Fi factory default has had its time.
     void SetTransferBusyClear(std::function<void()> clear) { m_clearTransferBusy = std::move(clear); }
     // Receives WM_LINK_LOST, WM_NET_REACHABLE and WM_WIFI_OP_RESULT.
@@ -58,9 +64,14 @@ public:
     HWND GetNotifyWnd() const { return m_hNotifyWnd; }
 
     // ---- the socket; also what the network firmware sender works with ----
-    // Connects to g_strDeviceIp : g_nDevicePort. Refused unless the device is reachable and
-    // answers a fresh ping. Any earlier socket is closed first; a failed connect leaves none.
+    // Connects to g_strDeviceIp : g_nDevicePort, which becomes the link's own address. Refused
+    // unless the device is reachable and answers a fresh ping. Any earlier socket is closed
+    // first; a failed connect leaves none.
     BOOL Connect();
+    // Connects again to the link's own address (the last Connect's), whatever address has been
+    // applied since: a reconnect inside a link must reach the device the link identified. The
+    // same refusals as Connect.
+    BOOL ConnectAgain();
     // Closes the socket (nothing when none is open). TRUE.
     BOOL Close() override;
     BOOL IsOpen() const { return m_socket.load() >= 0; }
@@ -146,13 +157,16 @@ public:
 
 private:
     IReachability& Reach() { return *m_pReach; }
+    BOOL ConnectTo(const CString& ip, int port);
+    // An adapter lies on the subnet of the link's own address.
+    BOOL IsLinkOnSubnet();
     int ReceiveInto(int max, int* pCount);
     // The transaction must end now: the link was cleared or the worker is stopping.
     static bool IsStopping();
     // Sleeps ms of the program clock in slices; FALSE as soon as IsStopping.
     static BOOL Pause(int ms);
     // Close and forget a partly received reply now; the 2000 ms pause and the new connect
-    // follow in FinishTransact.
+    // follow in FinishTransact. A link not yet identified is reported lost instead.
     void Reconnect();
     // The link is given up: g_bNetOpen and m_bReachable cleared, WM_LINK_LOST (0, lParam).
     void ReportLinkLost(LPARAM lParam);
@@ -167,6 +181,12 @@ private:
     CKTVCommand* m_pCommand = nullptr;
     NextSendData m_nextSendData;
     std::function<BOOL()> m_isLinked;
+    std::function<BOOL()> m_isIdentified;
+    // The link's own address, taken by Connect (user-interface thread, or the update's
+    // reconnect thread, while no transaction runs) and read by ConnectAgain and the
+    // transaction (comm worker).
+    CString m_strLinkIp;
+    int m_nLinkPort = 0;
     std::function<void()> m_clearTransferBusy;
     HWND m_hNotifyWnd = nullptr;
     LONGLONG m_liTransactStart = 0;   // performance counter at the start of the transaction

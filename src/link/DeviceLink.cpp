@@ -22,6 +22,7 @@ void CDeviceLink::Create(HWND hNotify, IReachability* pReach, const std::atomic<
     m_pNet->SetCommand(&m_queue);
     m_pNet->SetLinkedQuery([pLinked] { return pLinked && pLinked->load() ? TRUE : FALSE; });
     m_pNet->SetTransferBusyClear(std::move(hooks.clearTransferBusy));
+    m_pNet->SetIdentifiedQuery(std::move(hooks.isIdentified));
     m_pNet->SetNotifyWnd(hNotify);
     m_pUsb = std::make_unique<CUsbLink>(m_queue);
     m_pUsb->SetNotifyWnd(hNotify);

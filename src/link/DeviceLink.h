@@ -42,6 +42,7 @@ public:
     struct Hooks {
         std::function<void()> startComm;          // the view's StartComm (update opens, UI thread)
         std::function<void()> clearTransferBusy;  // after the Wi-Fi module's restart (worker)
+        std::function<BOOL()> isIdentified;       // the device answered the identify pair (worker)
     };
     // Makes and wires the transports, once. hNotify receives every notice of the link
     // (WM_LINK_LOST, WM_NET_REACHABLE, WM_WIFI_OP_RESULT). pReach: the reachability check (not

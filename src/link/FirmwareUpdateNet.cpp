@@ -39,7 +39,7 @@ void CFirmwareUpdate::Reconnect()
     m_net.Close();
     // A new connection is a new byte stream: half an answer of the old one is gone.
     m_command.ResetRecv();
-    m_net.Connect();
+    m_net.ConnectAgain();
 }
 
 void CFirmwareUpdate::NetTransactHex()
@@ -79,7 +79,7 @@ int CFirmwareUpdate::NetWriteHex()
                 m_net.Close();
                 if (!Pause(CNet_Socket::RECONNECT_PAUSE_MS))
                     return 0;
-                m_net.Connect();
+                m_net.ConnectAgain();
             }
             ShowTip(g_strHexNetCn, g_strHexNetEn);
             if (SecondsSince(m_liTransactStart) > NET_LOADER_ENTRY_S) {
@@ -111,7 +111,7 @@ int CFirmwareUpdate::NetWriteHex()
             return 0;
         }
         m_command.ResetRecv();
-        if (!m_net.Connect())
+        if (!m_net.ConnectAgain())
             return 0;  // the next pass tries again and counts an attempt
         head->SetPos(0);
     }

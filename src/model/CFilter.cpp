@@ -4,6 +4,7 @@
 #include "Convert.h"
 #include "Globals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -293,6 +294,16 @@ void CFilter::CopyFrom(const CFilter& other)
 }
 
 // ---- encodings ----
+
+int CFilter::GetShownFreq() const
+{
+    return std::clamp(m_nFreq, FILTER_SHOWN_MIN_HZ, FILTER_SHOWN_MAX_HZ);
+}
+
+double CFilter::GetShownGain() const
+{
+    return std::clamp(m_dGain, -FILTER_SHOWN_MAX_GAIN, FILTER_SHOWN_MAX_GAIN);
+}
 
 int CFilter::GetGainIndex() const
 {

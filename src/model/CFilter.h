@@ -28,6 +28,10 @@
 #include <memory>
 
 constexpr int CURVE_POLYGON_POINTS = FREQ_GRID_POINTS + 2;
+// The ranges the pages' fields show a band in (their spins hold 20..20000 Hz and -12..+12 dB).
+constexpr int FILTER_SHOWN_MIN_HZ = 20;
+constexpr int FILTER_SHOWN_MAX_HZ = 20000;
+constexpr double FILTER_SHOWN_MAX_GAIN = 12.0;
 // The plot of a response graph lies this far inside the graph (pixels).
 constexpr int GRAPH_PLOT_LEFT = 40;
 constexpr int GRAPH_PLOT_TOP = 10;
@@ -104,6 +108,11 @@ public:
     BOOL GetFreqLock() const { return m_bFreqLock; }
     int GetSpare() const { return m_nSpare; }
     ILinkedSlider* GetLinkedCtrl() const { return m_pLinkedCtrl; }
+    // Frequency and gain as the pages' fields show them: held to the shown ranges. The graph
+    // draws from these, so a band read from the device outside them looks there as it reads
+    // in its fields.
+    int GetShownFreq() const;
+    double GetShownGain() const;
     // The mute flag when set, else the bypass flag.
     BOOL IsBypassed() const { return m_bMute ? m_bMute : m_bBypass; }
     BOOL GetBypassFlag() const { return m_bBypass; }

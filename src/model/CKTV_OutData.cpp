@@ -90,32 +90,38 @@ void CKTV_OutData::CopyInputToLinked()
     ForEachLinked([this](CKTV_OutData& o) { o.SetLinkedInput(m_byInLeft, m_byInRight, m_byIn5); });
 }
 
+// The link copies mark a record only when they change it: an edit of the partner that this
+// output does not take (its polarity, say) must not send this output's record again.
 void CKTV_OutData::SetLinkedLevel(int, int, short nGain, short, BYTE byEqMode, int)
 {
     const CModelEdit edit;
+    const bool changed = nGain != m_nGain || (nGain == 0) != (m_bGainMute != 0) || byEqMode != m_byEqMode;
     m_nGain = nGain;
     m_bGainMute = nGain == 0;
     if (byEqMode != m_byEqMode) {
         m_byEqMode = byEqMode;
         ApplyFreqLock();
     }
-    m_nLevelModified = g_bOnline;
+    if (changed)
+        m_nLevelModified = g_bOnline;
 }
 
 void CKTV_OutData::SetLinkedLimit(short nThreshold, short nAttack, short nRelease)
 {
     const CModelEdit edit;
+    const bool changed = nThreshold != m_nLimitThreshold || nAttack != m_nLimitAttack || nRelease != m_nLimitRelease;
     m_nLimitThreshold = nThreshold;
     m_nLimitAttack = nAttack;
     m_nLimitRelease = nRelease;
-    m_nLimitModified = g_bOnline;
+    if (changed)
+        m_nLimitModified = g_bOnline;
 }
 
+// The compressor travels in no record of the device: nothing is marked.
 void CKTV_OutData::SetLinkedComp(const BYTE* pComp)
 {
     const CModelEdit edit;
     std::memcpy(m_byComp, pComp, sizeof m_byComp);
-    m_nLimitModified = g_bOnline;
 }
 
 void CKTV_OutData::SetLinkedInput(BYTE byLeft, BYTE byRight, BYTE byIn5)

@@ -63,7 +63,7 @@ public:
     // Delay in 1/48 ms steps, 0..960. Not copied to linked outputs.
     void SetDelay(short nStep);
     void SetOn(int nOn);                // 1 on, 0 off; not copied
-    void SetPolarity(int nPolarity);    // 0 normal, 1 inverted; linked outputs re-send their own
+    void SetPolarity(int nPolarity);    // 0 normal, 1 inverted; not copied
     // 0 PEQ, 1 GEQ (band frequencies locked). Linked outputs take it with the gain.
     void SetEqMode(BYTE byMode);
     // Speaker type 0..24 and its crossover preset (the filters stamp themselves). A type
@@ -98,7 +98,7 @@ public:
     // ---- compressor of the system page: kept in the model only (no device record) ----
     // Eight bytes: level code (0..360, dBu = code * 0.1 - 30) in 0..1, ratio code (1 = 1:1,
     // 2..191 = 1.1:1..20.0:1) in 2, attack code (as the limiter's) in 3, release code (ms - 50)
-    // in 4..5, little endian. Linked outputs take all eight bytes; no mix record is ever marked.
+    // in 4..5, little endian. Linked outputs take all eight bytes; no record is ever marked.
 
     void SetCompThreshold(int nValue);
     void SetCompRatio(int nValue);
@@ -278,9 +278,11 @@ public:
 
     // ---- link copies: what another output of the group hands this one ----
 
-    // Takes the gain and the EQ mode only; marks the level record.
+    // Takes the gain and the EQ mode only; marks the level record when either changed.
     void SetLinkedLevel(int nOn, int nPolarity, short nGain, short nDelay, BYTE byEqMode, int nSpeakerType);
+    // Marks the limiter record when a value changed.
     void SetLinkedLimit(short nThreshold, short nAttack, short nRelease);
+    // Marks nothing: the compressor has no device record.
     void SetLinkedComp(const BYTE* pComp);
     void SetLinkedInput(BYTE byLeft, BYTE byRight, BYTE byIn5);
 

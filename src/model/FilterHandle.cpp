@@ -17,14 +17,14 @@ constexpr int kHandle = 16;
 constexpr int kHalfHandle = 8;
 constexpr int kHalfBwHandle = 4;
 constexpr double kCrossoverRowDb = -7.0;  // crossover handles sit on the -7 dB row
-constexpr double kMaxDragGain = 12.0;
+constexpr double kMaxDragGain = FILTER_SHOWN_MAX_GAIN;
 constexpr double kMinBandwidth = 0.05;
 constexpr double kMaxBandwidth = 3.0;
 
 CString FormatGainPart(const CFilter& f)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", f.IsBypassed() ? 0.0 : f.GetGain());
+    std::snprintf(buf, sizeof buf, "%.1f", f.IsBypassed() ? 0.0 : f.GetShownGain());
     return CString(buf) + "dB";
 }
 
@@ -74,7 +74,7 @@ std::array<CPoint, CURVE_POLYGON_POINTS> CFilter::GetCurvePolygon() const
 void CFilter::CalcHandleRect()
 {
     const int w = m_nGraphWidth;
-    int left = FreqToX(m_nFreq, w) - kHalfHandle;
+    int left = FreqToX(GetShownFreq(), w) - kHalfHandle;
     const int top = DbToY(kCrossoverRowDb, m_nGraphHeight);
     if (left < -kHalfHandle)
         left = -kHalfHandle;
@@ -103,8 +103,8 @@ void CFilter::CalcHandleAndLabelRects()
 {
     const int w = m_nGraphWidth;
     const int h = m_nGraphHeight;
-    const double g = IsBypassed() ? 0.0 : m_dGain;
-    int left = FreqToX(m_nFreq, w) - kHalfHandle;
+    const double g = IsBypassed() ? 0.0 : GetShownGain();
+    int left = FreqToX(GetShownFreq(), w) - kHalfHandle;
     int top = DbToY(g, h) - kHalfHandle;
     if (left < -kHalfHandle)
         left = -kHalfHandle;
@@ -182,7 +182,7 @@ void CFilter::CalcHandleAndLabelRects()
 void CFilter::CalcBandwidthHandles()
 {
     const CPoint centre = m_rcHandle.CenterPoint();
-    const int cy = centre.y + (m_dGain >= 0 ? 10 : -10);
+    const int cy = centre.y + (GetShownGain() >= 0 ? 10 : -10);
     // Drawn within the bandwidth range the device knows, whatever was stored.
     double bw = m_dBandwidth;
     if (!(bw >= kMinBandwidth))
@@ -190,9 +190,10 @@ void CFilter::CalcBandwidthHandles()
     if (bw > kMaxBandwidth)
         bw = kMaxBandwidth;
     const double edge = std::pow(2.0, bw / 2);
-    const int upperHz = TruncToInt(m_nFreq * edge);
+    const int hz = GetShownFreq();
+    const int upperHz = TruncToInt(hz * edge);
     m_rcBwRight = SquareAround(FreqToX(upperHz, m_nGraphWidth) + 50, cy, kHalfBwHandle);
-    m_rcBwLeft = SquareAround(FreqToX(m_nFreq / edge, m_nGraphWidth) + 30, cy, kHalfBwHandle);
+    m_rcBwLeft = SquareAround(FreqToX(hz / edge, m_nGraphWidth) + 30, cy, kHalfBwHandle);
 }
 
 CString CFilter::UpdateLabelText()
@@ -205,20 +206,20 @@ CString CFilter::UpdateLabelText()
             const double q = BandwidthIndexToQ(GetBandwidthIndex());
             char buf[32];
             std::snprintf(buf, sizeof buf, q > 10 ? "%.2f" : "%.3f", q);
-            m_strLabel = FormatHz(m_nFreq) + buf + "Q " + FormatGainPart(*this);
+            m_strLabel = FormatHz(GetShownFreq()) + buf + "Q " + FormatGainPart(*this);
         }
         break;
     case FILTER_LOW_SHELF:
-        m_strLabel = "Lo " + FormatHz(m_nFreq) + GetShelfSlopeText() + " " + FormatGainPart(*this);
+        m_strLabel = "Lo " + FormatHz(GetShownFreq()) + GetShelfSlopeText() + " " + FormatGainPart(*this);
         break;
     case FILTER_HIGH_SHELF:
-        m_strLabel = "Hi " + FormatHz(m_nFreq) + GetShelfSlopeText() + " " + FormatGainPart(*this);
+        m_strLabel = "Hi " + FormatHz(GetShownFreq()) + GetShelfSlopeText() + " " + FormatGainPart(*this);
         break;
     default:
         if (m_nSlope == FILTER_SLOPE_OFF)
             m_strLabel = g_bChinese ? "关闭" : "OFF";
         else
-            m_strLabel = FormatHz(m_nFreq);
+            m_strLabel = FormatHz(GetShownFreq());
         break;
     }
     return m_strLabel;

@@ -164,10 +164,8 @@ double Clamp(double v, double lo, double hi)
 }
 
 // What the response is drawn from: values read from the device may lie outside the encodings,
-// so the design sees them held within the device's ranges (the filter keeps the raw values).
-constexpr double kDrawMinHz = 20.0;
-constexpr double kDrawMaxHz = 20000.0;
-constexpr double kDrawMaxGain = 20.0;
+// so the design sees them as the pages show them (frequency and gain, CFilter::GetShown*) and
+// the bandwidth within the device's range; the filter keeps the raw values.
 constexpr double kDrawMinBandwidth = 0.05;
 constexpr double kDrawMaxBandwidth = 3.00;
 
@@ -327,12 +325,12 @@ void CFilter::CalcResponse()
         break;
     case FILTER_HIGH_PASS:
         // A crossover ignores bypass and mute: it is flat only at its end or switched off.
-        bFlat = m_nFreq == 20 || m_nSlope == FILTER_SLOPE_OFF;
+        bFlat = GetShownFreq() == FILTER_SHOWN_MIN_HZ || m_nSlope == FILTER_SLOPE_OFF;
         if (!bFlat)
             CalcHighPassResponse();
         break;
     case FILTER_LOW_PASS:
-        bFlat = m_nFreq == 20000 || m_nSlope == FILTER_SLOPE_OFF;
+        bFlat = GetShownFreq() == FILTER_SHOWN_MAX_HZ || m_nSlope == FILTER_SLOPE_OFF;
         if (!bFlat)
             CalcLowPassResponse();
         break;
@@ -368,10 +366,10 @@ double* CFilter::ClearedResponse()
 void CFilter::CalcPeakResponse()
 {
     // The band is drawn at the grid point nearest its frequency.
-    const double centre = g_dFreqGrid[FreqToBandIndex(m_nFreq)];
+    const double centre = g_dFreqGrid[FreqToBandIndex(GetShownFreq())];
     SectionCascade cascade;
     double* response = ClearedResponse();
-    if (DesignPeak(centre, Clamp(m_dGain, -kDrawMaxGain, kDrawMaxGain),
+    if (DesignPeak(centre, GetShownGain(),
                    Clamp(m_dBandwidth, kDrawMinBandwidth, kDrawMaxBandwidth), cascade))
         AddCascadeResponse(cascade, response);
 }
@@ -380,8 +378,7 @@ void CFilter::CalcShelfResponse()
 {
     SectionCascade cascade;
     double* response = ClearedResponse();
-    if (DesignShelf(m_nType, m_nSlope, Clamp(m_nFreq, kDrawMinHz, kDrawMaxHz),
-                    Clamp(m_dGain, -kDrawMaxGain, kDrawMaxGain), cascade))
+    if (DesignShelf(m_nType, m_nSlope, GetShownFreq(), GetShownGain(), cascade))
         AddCascadeResponse(cascade, response);
 }
 
@@ -390,7 +387,7 @@ void CFilter::CalcCrossoverResponse()
     SectionCascade cascade;
     double* response = ClearedResponse();
     const int state = CrossoverDrawState(m_nType, m_nClass, m_nSlope, m_nInputXoverMode);
-    if (DesignCrossover(m_nType, m_nClass, state, Clamp(m_nFreq, kDrawMinHz, kDrawMaxHz), cascade))
+    if (DesignCrossover(m_nType, m_nClass, state, GetShownFreq(), cascade))
         AddCascadeResponse(cascade, response);
 }
 

@@ -108,6 +108,29 @@ std::unique_ptr<CSendData> BuildReadRequest(int scene, int type, int channel, BO
     return MakeFrame({FRAME_READ, scene, type, channel, record, FALSE}, nullptr, READ_PAYLOAD_SIZE);
 }
 
+namespace {
+template <typename Build>
+std::vector<std::unique_ptr<CSendData>> BuildSceneBlocks(Build build)
+{
+    std::vector<std::unique_ptr<CSendData>> items;
+    for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
+        items.push_back(build(BLOCK_MUSIC, ch));
+    for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch)
+        items.push_back(build(BLOCK_OUTPUT, ch));
+    return items;
+}
+}  // namespace
+
+std::vector<std::unique_ptr<CSendData>> BuildSceneReads(int scene, BOOL recall)
+{
+    return BuildSceneBlocks([&](int type, int ch) { return BuildReadRequest(scene, type, ch, recall); });
+}
+
+std::vector<std::unique_ptr<CSendData>> BuildSceneWrites(int scene, BOOL fromLive)
+{
+    return BuildSceneBlocks([&](int type, int ch) { return BuildWholeBlockPacket(scene, type, ch, fromLive); });
+}
+
 std::unique_ptr<CSendData> BuildCommandReadRequest(int subCommand, int scene)
 {
     return MakeFrame({FRAME_READ, scene, BLOCK_SYSTEM, subCommand, 0, FALSE}, nullptr, READ_PAYLOAD_SIZE);

@@ -15,6 +15,7 @@
 #include "CSendData.h"
 
 #include <memory>
+#include <vector>
 
 constexpr BYTE FRAME_PREAMBLE = 0x91;
 constexpr BYTE FRAME_SYNC = 0xEE;
@@ -65,6 +66,11 @@ std::unique_ptr<CSendData> BuildWholeBlockPacket(int scene, int type, int channe
 // 24-byte read of a whole block: record 0 (recall into the live image) when recall is set and
 // the scene is 1..6, else 0x77.
 std::unique_ptr<CSendData> BuildReadRequest(int scene, int type, int channel, BOOL recall);
+// The block transfers of one whole scene, in the order a scene travels: the six music inputs,
+// then the ten outputs (the device and the reply engine take output 10 as the end of a scene).
+// Reads as BuildReadRequest; writes as BuildWholeBlockPacket to that scene.
+std::vector<std::unique_ptr<CSendData>> BuildSceneReads(int scene, BOOL recall);
+std::vector<std::unique_ptr<CSendData>> BuildSceneWrites(int scene, BOOL fromLive);
 // 24-byte read of a system sub-command.
 std::unique_ptr<CSendData> BuildCommandReadRequest(int subCommand, int scene);
 // Write of a system sub-command: 0 the scene name (of stored scene 1..6, else of the live

@@ -136,6 +136,20 @@ int CPrinterDC::SetAbortProc(ABORTPROC lpfn)
     return 1;
 }
 
+BOOL CPrinterDC::ResetDC(const DEVMODE* pDevMode)
+{
+    if (!m_printer || m_bInPage)
+        return FALSE;
+    if (pDevMode && (pDevMode->dmFields & DM_ORIENTATION))
+        m_printer->setPageOrientation(pDevMode->dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                                    : QPageLayout::Portrait);
+    // Before the first page the measuring surface takes the new page size; a started
+    // document gets it with its next page.
+    if (!m_painter)
+        AttachScratch(CSize(GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)));
+    return TRUE;
+}
+
 void CPrinterDC::SetWindowViewportExt(CSize sizeWindow, CSize sizeViewport)
 {
     m_sizeWindow = sizeWindow;
@@ -191,6 +205,12 @@ int SetAbortProc(HDC hDC, ABORTPROC lpfn)
 {
     CPrinterDC* dc = CPrinterDC::FromHandle(hDC);
     return dc ? dc->SetAbortProc(lpfn) : SP_ERROR;
+}
+
+HDC ResetDC(HDC hDC, const DEVMODE* pDevMode)
+{
+    CPrinterDC* dc = CPrinterDC::FromHandle(hDC);
+    return dc && dc->ResetDC(pDevMode) ? hDC : nullptr;
 }
 
 int GetDeviceCaps(HDC hDC, int nIndex)

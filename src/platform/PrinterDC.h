@@ -34,6 +34,16 @@ struct DOCINFO {
     DWORD fwType;
 };
 
+// The printer settings a job may change: only the paper's orientation here.
+constexpr DWORD DM_ORIENTATION = 0x00000001;
+constexpr short DMORIENT_PORTRAIT = 1;
+constexpr short DMORIENT_LANDSCAPE = 2;
+
+struct DEVMODE {
+    DWORD dmFields;       // DM_* bits of the fields that are set
+    short dmOrientation;  // DMORIENT_*
+};
+
 // Called after every page (and between pages by the spooler): FALSE stops the job.
 typedef BOOL (*ABORTPROC)(HDC hDC, int nCode);
 
@@ -54,6 +64,9 @@ public:
     int AbortDoc();
     int SetAbortProc(ABORTPROC lpfn);
     ABORTPROC GetAbortProc() const { return m_pfnAbort; }
+    // Applies the settings to the pages not yet started (the capabilities follow at once);
+    // FALSE inside a page.
+    BOOL ResetDC(const DEVMODE* pDevMode);
 
     // Pages started in the current or last document.
     int GetPageCount() const { return m_nPages; }
@@ -85,6 +98,8 @@ int EndPage(HDC hDC);
 int EndDoc(HDC hDC);
 int AbortDoc(HDC hDC);
 int SetAbortProc(HDC hDC, ABORTPROC lpfn);
+// The handle, or null on a handle that is no printer or inside a page.
+HDC ResetDC(HDC hDC, const DEVMODE* pDevMode);
 // A printer context's capabilities, or the plain context's.
 int GetDeviceCaps(HDC hDC, int nIndex);
 

@@ -64,7 +64,9 @@ void CKRV330View::AttachSceneData()
 void CKRV330View::MakeTransports()
 {
     m_Link.SetSceneData(m_pScene);
-    m_Link.Create(m_hWnd, m_pReach, &m_bLinked, {[this] { StartComm(TRUE); }, [] { g_bTransferBusy = 0; }});
+    m_Link.Create(m_hWnd, m_pReach, &m_bLinked,
+                  {[this] { StartComm(TRUE); }, [] { g_bTransferBusy = 0; },
+                   [this] { return m_bIdentified.load() ? TRUE : FALSE; }});
 }
 
 void CKRV330View::OnInitialUpdate()

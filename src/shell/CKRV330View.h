@@ -367,9 +367,9 @@ public:
     // FALSE: the identify pair (handshake read, version read), g_bHandshake set. TRUE: the
     // counted full read (six scene names, system reads, sub-command 8). Caller holds g_csComm.
     void RequestDeviceData(BOOL bAll);
-    // Reads the ten output blocks of scene (0 live, 1..6 stored) as a counted batch. Scene 0
-    // continues the caller's batch under the caller's lock; a stored scene is a batch of its own
-    // wrapped in the master-output mute.
+    // Reads the six music-input and ten output blocks of scene (0 live, 1..6 stored) as a
+    // counted batch. Scene 0 continues the caller's batch under the caller's lock; a stored
+    // scene is a batch of its own wrapped in the master-output mute.
     void RecallScene(int nScene, int nUnused = TRUE);
     // Queues system sub-command nCmd for the scene when linked (65: the Wi-Fi factory default,
     // reported with WM_WIFI_OP_RESULT).
@@ -438,7 +438,7 @@ public:
     void ApplySpeakerTypeMix(int nCh, int nType) override;
     // Each output takes its type of g_bySpeakerType without a crossover preset.
     void ApplySpeakerTypesToChannels();
-    // One scene's name and ten output blocks as a counted batch to scene nScene (0 live under
+    // One scene's name, six music-input and ten output blocks as a counted batch to scene nScene (0 live under
     // the caller's lock, 1..6 stored); bPack packs the model first and adds names and 52.
     void WriteSceneToDevice(int nScene, BOOL bPack);
     // The live scene and the six stored scenes as one counted batch. Caller holds g_csComm.
@@ -541,8 +541,9 @@ public:
     void OnResetAllEqButton();
     void OnResetMapButton();
     void OnMinimizeButton();
-    // Button 2773: the save question; Yes saves the scene file first; Yes or No shut the link
-    // down (worker first, then the transfer popup) and close the main window; Cancel stays.
+    // Button 2773: the save question; Yes saves the scene file first; No, or Yes with the file
+    // saved, shut the link down (worker first, then the transfer popup) and close the main
+    // window; Cancel, or a save that did not happen, stays.
     void OnExitButton();
     // Button 2824: the second audio source between line and off, sent with sub-command 8.
     void OnSourceOffToggle();
@@ -685,12 +686,19 @@ private:
     CKRV330Doc* m_pDocument = nullptr;
     CKTV_Data* m_pScene = nullptr;
 
-    // Linked: a link is open and identified. Written here, read by the network transaction.
+    // Linked: a link is open and its worker runs (from the identify sequence on). Written
+    // here, read by the network transaction.
     std::atomic<int> m_bLinked{0};
+    // The device of the open link has answered the identify pair and its version fits; until
+    // then the link does not look linked and the network transaction does not reconnect
+    // silently. Written here, read by the network transaction.
+    std::atomic<int> m_bIdentified{0};
     int m_nBatchCount = 0;          // index of the next item of the counted batch being queued
     int m_nSavedMasterSwitch = 0;   // g_bySysParams[4] while a bulk transfer mutes the outputs
     int m_bExitDone = 0;            // the link has been shut down
-    int m_bOutageTold = 0;          // the user has had the failure box of this outage
+    // The user has had the failure box of this outage (or was told the device restarts): the
+    // watchdog's attempts add no box and read without the transfer popup until a read ends.
+    int m_bOutageTold = 0;
 
     int m_nSavedOn = 0;             // on/off of the channel being re-sent switched off
     int m_bSourceOn = 0;            // toggle 2824: 0 while the second audio source is off

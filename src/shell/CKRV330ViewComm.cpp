@@ -95,16 +95,17 @@ void CKRV330View::RecallScene(int nScene, int)
             m_nBatchCount = 0;
             HoldSystemOutput(FALSE);
         }
-        for (int ch = 0; ch < LINK_CHANNELS; ++ch) {
-            std::unique_ptr<CSendData> item = BuildReadRequest(nScene, BLOCK_OUTPUT, ch, TRUE);
-            if (!item)
+        // The music inputs come with the outputs: the input page shows the device's bands.
+        std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneReads(nScene, TRUE);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (!blocks[i])
                 continue;
             // The last block ends the batch and does not advance the count.
-            if (ch == LINK_CHANNELS - 1) {
-                item->SetLastRead(TRUE);
-                QueueCounted(m_SendQueue, std::move(item), m_nBatchCount);
+            if (i + 1 == blocks.size()) {
+                blocks[i]->SetLastRead(TRUE);
+                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount);
             } else {
-                QueueCounted(m_SendQueue, std::move(item), m_nBatchCount++);
+                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
             }
         }
         ResetTransferProgress();
@@ -114,7 +115,10 @@ void CKRV330View::RecallScene(int nScene, int)
             HoldSystemOutput(TRUE);
         }
     }
-    ShowTransferPopup(nScene > 0 ? 1 : 0);
+    // Once an outage has been told, the watchdog's attempts read without the popup: it takes
+    // the window from the user, Disconnect included, for as long as each failing read lasts.
+    if (nScene > 0 || !m_bOutageTold)
+        ShowTransferPopup(nScene > 0 ? 1 : 0);
     CSingleLock lock(g_csComm);
     g_bSceneModified = 0;
 }
@@ -182,6 +186,7 @@ void CKRV330View::SetInputSource(int nKind, BOOL bStore)
         }
         SendCommand(SYS_INPUT_SOURCE, 0);
     }
+    CInPutDlg::FollowInputInUse(nKind);
     ShowAudioSource();
 }
 
@@ -288,8 +293,6 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
     // An answer that arrives after the link closed (lost, pulled) must not queue a full read.
     if (!m_bLinked)
         return 0;
-    // The device answers: a later failure is a new outage, told again.
-    m_bOutageTold = 0;
     char version[DEVICE_VERSION_LENGTH + 1];
     {
         CSingleLock lock(g_csComm);
@@ -304,6 +307,9 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
         RefuseDevice(TRUE);
         return 0;
     }
+    // Identified: from here on the link looks linked and a lost connection is reopened silently.
+    m_bIdentified = 1;
+    ShowLinkState(TRUE);
     {
         CSingleLock lock(g_csComm);
         RequestDeviceData(TRUE);
@@ -358,6 +364,8 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
         g_bOnline = 1;
         g_bTransferBusy = 0;
     }
+    // A read has been completed: the device works, and a later failure is a new outage.
+    m_bOutageTold = 0;
     SetInputSource(g_byInputSource, FALSE);
     // The advanced setting dialog shows device values: only while its window exists.
     if (g_pAdvSetingDlg)

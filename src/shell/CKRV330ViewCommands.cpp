@@ -146,9 +146,16 @@ void CKRV330View::OnFactoryReset()
     CINIT dlg;
     if (dlg.DoModal() != IDOK)
         return;
-    SendCommand(SYS_FACTORY_RESET, 0);
-    if (!m_bLinked)
+    if (!m_bLinked) {
         ShowMessage(g_strNoLinkCn, g_strNoLinkEn, TIMED_PROMPT);
+        return;
+    }
+    SendCommand(SYS_FACTORY_RESET, 0);
+    // The device restarts after the reset, as the warning said: its loss is no news, and what
+    // answers afterwards is identified and read whole again (the link does not silently reopen
+    // onto it), so the screen shows the factory values once it is back.
+    m_bOutageTold = 1;
+    m_bIdentified = 0;
 }
 
 void CKRV330View::OnLanguage() { SwitchLanguage(TRUE); }
@@ -232,8 +239,10 @@ void CKRV330View::OnExitButton()
     }
     if (answer != IDYES && answer != IDNO)
         return;
-    if (answer == IDYES)
-        SaveSceneFile();  // the exit goes on whatever became of the file
+    // Asked to save first: a save that did not happen (its dialog cancelled, the file not
+    // written) cancels the exit, so nothing is lost.
+    if (answer == IDYES && !SaveSceneFile())
+        return;
     // The worker may still be moving the transfer popup's bar: it ends before the popup goes.
     StopHotplugPolling();
     ShutDownLink();
@@ -267,16 +276,17 @@ LRESULT CKRV330View::OnDropListSelChange(WPARAM wParam, LPARAM lParam)
     const int entry = int(lParam);
     if (wParam == NOTIFY_INPUT_TYPE) {
         const int kind = InputTypeOfEntry(entry);
-        if (kind < 0)
+        // The entry already in use changes nothing and sends nothing.
+        if (kind < 0 || kind == g_byInputSource)
             return 0;
         StartTimer9999(INPUT_TYPE_TIMER_MS);
         SetInputSource(kind, TRUE);
     } else if (wParam == NOTIFY_AUDIO_SOURCE) {
         const int value = AudioSourceOfEntry(entry);
-        if (value < 0)
-            return 0;
         {
             CSingleLock lock(g_csComm);
+            if (value < 0 || value == g_bySysGroup8[4])
+                return 0;
             g_bySysGroup8[4] = BYTE(value);
         }
         SendCommand(SYS_GROUP8, 0);

@@ -382,12 +382,14 @@ void CKRV330View::FillSourceSelectors()
     const bool cn = g_bChinese != 0;
     const char* const names[4] = {cn ? "线路" : "Line", cn ? "蓝牙" : "Bluetooth", cn ? "数字" : "SPDIF",
                                   cn ? "关闭" : "OFF"};
+    // An input source without an entry here leaves the face on the entry it showed: that entry
+    // is shown again in the new language rather than kept in the old one.
+    const int shown = m_cmbInputType.GetWindowText().empty() ? -1 : m_cmbInputType.GetCurSel();
     m_cmbInputType.ResetContent();
     for (int i = 0; i < 3; ++i)
         m_cmbInputType.AddString(names[i]);
     const int entry = InputTypeEntry(g_byInputSource);
-    if (entry >= 0)
-        m_cmbInputType.SetCurSel(entry);
+    m_cmbInputType.SetCurSel(entry >= 0 ? entry : shown);
     m_cmbAudioSource.ResetContent();
     for (const char* s : names)
         m_cmbAudioSource.AddString(s);

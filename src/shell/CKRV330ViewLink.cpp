@@ -92,6 +92,7 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
         m_SendQueue.SetNotifyWnd(m_hWnd);
     m_nBatchCount = 0;
     m_bLinked = 1;
+    m_bIdentified = 0;
     g_nLinkType = nLinkType;
     // A removal is judged by the step of a running update, never by one that has ended.
     ResetFirmwareStep();
@@ -101,14 +102,11 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
             g_bNetOpen = 1;
         RequestDeviceData(FALSE);
     }
-    if (nLinkType == 1) {
+    if (nLinkType == 1)
         std::memset(g_byUsbInReport, 0, sizeof(g_byUsbInReport));
-        ShowLinkState(TRUE);
-        StartComm(TRUE);
-    } else {
-        StartComm(TRUE);
-        ShowLinkState(TRUE);
-    }
+    // The linked look waits for the device's answer to the identify pair (OnVersionReceived):
+    // a device that answers late, or not at all, must not look linked.
+    StartComm(TRUE);
 }
 
 LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
@@ -283,6 +281,7 @@ void CKRV330View::DisconnectLink()
 void CKRV330View::ResetFormAfterClose()
 {
     m_bLinked = 0;
+    m_bIdentified = 0;
     g_bTransferBusy = 0;
     g_bOnline = 0;
     m_Progress.SetPos(0);
@@ -334,6 +333,7 @@ BOOL CKRV330View::CloseSerialLink()
     if (!m_Link.GetSerialLink() || !m_Link.GetSerialLink()->CloseSerialLink())
         return FALSE;
     m_bLinked = 0;
+    m_bIdentified = 0;
     g_bOnline = 0;
     m_Progress.SetPos(0);
     m_editSceneName.SetWindowText("");
@@ -426,8 +426,9 @@ void CKRV330View::ShowConnectFailure(int nLinkType)
 }
 
 // One box for one outage: once the user has been told, the watchdog's attempts and the losses of
-// links that never answered (a device that takes the connection but answers nothing or garbage)
-// add none until the device answers again (OnVersionReceived).
+// links that never answered usably (a device that takes the connection but answers nothing or
+// garbage, or answers the identify pair and then fails the reads) add none until a read has
+// been completed (OnSceneReceived).
 void CKRV330View::ReportLinkFailure(int nLinkType, BOOL bAsked)
 {
     if (m_bOutageTold && !bAsked)
@@ -493,7 +494,10 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
     default:
         g_bUsbOpen = 0;
         DropLink();
-        ShowUsbConnectFailure();
+        // Told once for one outage, as a lost link is: a device restarting after a factory
+        // reset, which the user was warned of, adds none.
+        if (!g_bUpdating)
+            ReportLinkFailure(1, FALSE);
         UnregisterUsbPath();
         EnumHidDevices();
         g_bUpdating = 0;

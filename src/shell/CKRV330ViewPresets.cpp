@@ -179,14 +179,16 @@ BOOL CKRV330View::BeginSaveAllScenes()
     {
         CSingleLock lock(g_csComm);
         m_nBatchCount = 0;
+        // The music inputs too: loading the file writes them back into the device's scenes.
         for (int scene = 1; scene <= STORED_SCENES; ++scene) {
-            for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch) {
-                std::unique_ptr<CSendData> item = BuildReadRequest(scene, BLOCK_OUTPUT, ch, FALSE);
+            std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneReads(scene, FALSE);
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                std::unique_ptr<CSendData>& item = blocks[i];
                 if (!item)
                     continue;
                 item->SetCounted(TRUE);
                 item->SetIndex(m_nBatchCount++);
-                if (scene == STORED_SCENES && ch == OUTPUT_CHANNELS - 1)
+                if (scene == STORED_SCENES && i + 1 == blocks.size())
                     item->SetLastRead(TRUE);
                 m_SendQueue.AddSendData(std::move(item));
             }

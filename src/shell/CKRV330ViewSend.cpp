@@ -412,11 +412,12 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
         QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, 0), m_nBatchCount++);
         QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_SELECT, 0), m_nBatchCount++);
     }
-    for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch) {
-        std::unique_ptr<CSendData> item = BuildWholeBlockPacket(nScene, BLOCK_OUTPUT, ch, TRUE);
-        if (item && ch == OUTPUT_CHANNELS - 1)
-            item->SetLastWrite(TRUE);
-        QueueCounted(m_SendQueue, std::move(item), m_nBatchCount++);
+    // The music inputs travel with the outputs, or the device's inputs and ours part.
+    std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneWrites(nScene, TRUE);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i] && i + 1 == blocks.size())
+            blocks[i]->SetLastWrite(TRUE);
+        QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
     }
     if (!bPack)
         HoldSystemOutput(TRUE);
@@ -437,15 +438,15 @@ void CKRV330View::WriteAllScenesToDevice()
     HoldSystemOutput(FALSE);
     m_SendQueue.AddSendData(BuildCommand(SYS_SPEAKER_TYPES, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_STATE_RECORD, 0));
-    for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch)
-        QueueCounted(m_SendQueue, BuildWholeBlockPacket(0, BLOCK_OUTPUT, ch, TRUE), m_nBatchCount++);
+    for (std::unique_ptr<CSendData>& item : BuildSceneWrites(0, TRUE))
+        QueueCounted(m_SendQueue, std::move(item), m_nBatchCount++);
     for (int s = 1; s <= STORED_SCENES; ++s) {
         QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, s), m_nBatchCount++);
-        for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch) {
-            std::unique_ptr<CSendData> item = BuildWholeBlockPacket(s, BLOCK_OUTPUT, ch, FALSE);
-            if (item && s == STORED_SCENES && ch == OUTPUT_CHANNELS - 1)
-                item->SetLastWrite(TRUE);
-            QueueCounted(m_SendQueue, std::move(item), m_nBatchCount++);
+        std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneWrites(s, FALSE);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i] && s == STORED_SCENES && i + 1 == blocks.size())
+                blocks[i]->SetLastWrite(TRUE);
+            QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
         }
     }
     // The saved switch goes back in with command 5 below, not with a restore of its own.

@@ -36,5 +36,7 @@ void CKRV330View::OnOpenParameterTable()
     CDataViewDlg dlg(this);
     dlg.m_pData = m_pScene;
     dlg.m_strWorkDir = g_szWorkDir;
+    // The name the view shows for the scene (the custom scene's in the program's language).
+    dlg.m_strSceneName = m_btnSceneName.GetWindowText();
     dlg.DoModal();
 }

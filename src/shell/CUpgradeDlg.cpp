@@ -273,7 +273,8 @@ void CUpgradeDlg::OnUpdate()
     g_strFirmwarePath = m_editPath.GetWindowText();
     if (!view->LoadUpdateFile())
         return;
-    view->CloseLink();
+    // The link stays as it is until a device is chosen (StartUpdate closes it then): a popup
+    // dismissed with Escape leaves the device linked and polled.
     // Every processor listed, whoever holds it: the open looks at the in-use list.
     g_arrUpgradeDevices.clear();
     view->EnumHidDevices();

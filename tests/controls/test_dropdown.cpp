@@ -1,13 +1,14 @@
 // The drop-down selector: where its popup opens, what a pick reports, the wheel, the keyboard,
-// hover in the list, group entries, null text and emphasis; how the open list closes without a
-// pick (a press on its button or elsewhere, the window deactivated, Esc, the entry already
-// shown picked) and the list by the keyboard.
+// hover in the list, group entries, null text, emphasis, rows tall enough for their text; how
+// the open list closes without a pick (a press on its button or elsewhere, the window
+// deactivated, Esc, the entry already shown picked) and the list by the keyboard.
 #include "ControlTestKit.h"
 
 #include "AppMessages.h"
 #include "CComBoxBtn.h"
 #include "CDropWnd.h"
 #include "ControlGlobals.h"
+#include "GdiGlobals.h"
 #include "Globals.h"
 
 #include <QApplication>
@@ -462,4 +463,46 @@ TEST_F(DropTest, SpaceOpensTheListWhoseKeysMoveTheHighlightAndPick)
     EXPECT_EQ(sel.GetCurSel(), 3);
     Pump();
     EXPECT_TRUE(Reports().empty());
+}
+
+// The output page's class lists hold "Link_Ril" and "Butter_W" and get their 14-pixel font after
+// the list is made: the rows take that font (not the taller default in place of the button's
+// deleted one), and the underscores below the baseline are drawn, not cut off by the row
+// ("Link Ril", "Butter W").
+TEST_F(DropTest, RowsShowTheTextBelowTheBaseline)
+{
+    EnsureSharedGdiObjects();
+    ASSERT_TRUE(stage.Make(100, 100, 200, 40));
+    ASSERT_TRUE(Activate(stage));
+    ASSERT_TRUE(sel.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 32), &stage, 4001));
+    sel.SetBitmaps(Faces::kDrop[0], Faces::kDrop[1]);
+    // In the output page's order: the list first, its font after.
+    ASSERT_TRUE(sel.CreateDropList(&stage, kNotifyId));
+    sel.SetFonts(&g_fontArial14, &g_fontArial14);
+    for (const char* text : {"Link_Ril", "Link Ril", "Butter_W", "Butter W", "Bessel"})
+        sel.AddString(text);
+    sel.SetCurSel(4);  // the compared rows are not highlighted
+    // The button's own caption font, which the list was given, is gone: the list has the new one.
+    EXPECT_EQ(List().GetFont(), &g_fontArial14);
+
+    Click(sel, CPoint(5, 5));
+    ASSERT_TRUE(Drop().IsShown());
+    Pump();
+    const QImage img = GrabOf(List()).convertToFormat(QImage::Format_RGB32);
+    // The lowest pixel row of a row's letters, in the row.
+    const auto lowestInk = [&img](const CRect& row) {
+        int lowest = -1;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.right; ++x)
+                if (qGray(img.pixel(x, y)) > 150)
+                    lowest = y - row.top;
+        return lowest;
+    };
+    for (int n : {0, 2}) {
+        CRect withLine, withBlank;
+        List().GetItemRect(n, &withLine);
+        List().GetItemRect(n + 1, &withBlank);
+        // The underscore hangs below the letters' baseline.
+        EXPECT_GT(lowestInk(withLine), lowestInk(withBlank)) << "row " << n;
+    }
 }

@@ -1,7 +1,9 @@
 // The skin images: every entry of the program's table is packed into the program with its
-// size, the table reader refuses what it cannot read, and the two language sets differ.
+// size, the table reader refuses what it cannot read, the two language sets differ, and a label
+// is drawn whole or its line refused.
 #include "CImage.h"
 #include "Resources.h"
+#include "SkinPainter.h"
 #include "SkinTable.h"
 
 #include <QFile>
@@ -108,4 +110,45 @@ TEST(SkinTable, RefusesAnImageListedTwice)
     EXPECT_FALSE(ReadSkinTable(path, entries, &error));
     EXPECT_TRUE(error.contains(QStringLiteral(":5:"))) << error.toStdString();  // png 5 is another image
     QFile::remove(path);
+}
+
+// A label is drawn whole: a word too long for its face at the size asked for is drawn smaller,
+// with narrower margins where it must ("Wi-Fi Reset" on the 57-pixel button was cut at both
+// ends), and a line whose word fits at no readable size is refused rather than drawn cut.
+TEST(SkinPainter, LabelsAreDrawnWholeOrTheLineIsRefused)
+{
+    const struct {
+        const char* line;
+        bool fits;
+    } cases[] = {
+        {"bitmap 1 57x20 button state=normal text=\"Wi-Fi Reset\" radius=3 size=11", true},
+        {"bitmap 1 57x20 button state=disabled text=\"WiFi复位\" radius=3 size=11", true},
+        {"bitmap 1 32x16 button state=normal text=\"CH10\" size=9 radius=2", true},
+        {"bitmap 1 24x14 button state=normal text=\"Link\" size=8", true},
+        {"bitmap 1 30x14 button state=normal text=\"Wi-Fi Reset\"", false},
+        {"bitmap 1 40x12 word text=\"Subwoofer delay\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SkinEntry e;
+        QString error;
+        ASSERT_TRUE(ParseSkinLine(QString::fromUtf8(c.line), e, &error)) << error.toStdString();
+        QImage img;
+        EXPECT_EQ(PaintSkin(e, &img, &error), c.fits) << error.toStdString();
+        if (!c.fits) {
+            EXPECT_TRUE(error.contains(QStringLiteral("fit"))) << error.toStdString();
+            continue;
+        }
+        // The label's light pixels keep off the face's border on both sides.
+        int left = img.width(), right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) > 170 || (e.Option("state") == "disabled" && qGray(img.pixel(x, y)) > 95)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0);
+        EXPECT_GE(left, 1);
+        EXPECT_LE(right, img.width() - 2);
+    }
 }

@@ -385,6 +385,9 @@ std::vector<Frame> ExpectedConnectRequests()
     const char* const sys[] = {"00", "34", "02", "05", "06", "07", "08"};
     for (const char* c : sys)
         out.push_back(DeviceFrame(std::string("A2 01 00 09 ") + c + " 00 00 00 08 00 00*8"));
+    // The live scene's blocks: the six music inputs, then the ten outputs.
+    for (int ch = 0; ch < 6; ++ch)
+        out.push_back(DeviceFrame("A2 01 00 03 0" + std::to_string(ch) + " 77 00 00 08 00 00*8"));
     for (int ch = 0; ch < 10; ++ch)
         out.push_back(DeviceFrame("A2 01 00 04 0" + std::to_string(ch) + " 77 00 00 08 00 00*8"));
     out.push_back(DeviceFrame("A1 01 00 09 00 00 00 00 10 00 4C 69 76 65 20 4F 6E 65 00*8"));

@@ -139,7 +139,7 @@ public:
 };
 
 // The frames a full connect sends, in order: the identify pair, the counted read (six scene
-// names, the system reads, sub-command 8, the ten live output blocks) and the write of the live
+// names, the system reads, sub-command 8, the six live music-input and ten output blocks) and the write of the live
 // scene's name that follows the speaker map.
 std::vector<Frame> ExpectedConnectRequests();
 

@@ -43,6 +43,9 @@ void PrepareDistinctDevice(CDeviceEmulator& emu)
         level[2] = BYTE(gain & 0xFF);
         level[3] = BYTE(gain >> 8);
     }
+    // Input bands the program does not start with.
+    for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
+        live[size_t(BlockOffset(BLOCK_MUSIC, ch) + RECORD_SIZE)] = BYTE(0x30 + ch);
     emu.SetScene(0, live);
     for (int s = 1; s <= STORED_SCENES; ++s) {
         std::vector<BYTE> stored = emu.GetScene(s);
@@ -85,11 +88,12 @@ TEST(ConnectBatch, PopupShowsDuringTheBatchAndTheModelHoldsTheDevicesScene)
     ASSERT_TRUE(rig.WaitConnected());
     ExpectConnectSequence(rig);
 
-    // Six names, six system reads and sub-command 8 (indices 0..12), ten blocks (13..22): the
-    // last block keeps the count, so the bar spans 0..22 and ends full.
-    EXPECT_EQ(rig.view->GetBatchCount(), 22);
-    EXPECT_EQ(g_pProgress->GetUpper(), 22);
-    EXPECT_EQ(g_pProgress->GetPos(), 22);
+    // Six names, six system reads and sub-command 8 (indices 0..12), six music-input and ten
+    // output blocks (13..28): the last block keeps the count, so the bar spans 0..28 and ends
+    // full.
+    EXPECT_EQ(rig.view->GetBatchCount(), 28);
+    EXPECT_EQ(g_pProgress->GetUpper(), 28);
+    EXPECT_EQ(g_pProgress->GetPos(), 28);
 
     // The model and the images hold what the device sent.
     const std::vector<BYTE> live = rig.emu.GetScene(0);
@@ -102,6 +106,11 @@ TEST(ConnectBatch, PopupShowsDuringTheBatchAndTheModelHoldsTheDevicesScene)
                               OUTPUT_BLOCK_SIZE),
                   0);
     }
+    for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
+        EXPECT_EQ(std::memcmp(g_Scene + BlockOffset(BLOCK_MUSIC, ch), live.data() + BlockOffset(BLOCK_MUSIC, ch),
+                              MUSIC_BLOCK_SIZE),
+                  0)
+            << "music input " << ch;
     for (int s = 1; s <= STORED_SCENES; ++s) {
         const std::string name = "Stored " + std::to_string(s);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_StoredScenes[s - 1]), name.size()), name);

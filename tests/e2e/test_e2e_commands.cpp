@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
@@ -43,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -217,35 +220,112 @@ TEST(ViewCommands, FactoryResetQueuesItsFrameOnlyWhenLinkedAndSaysSoOtherwise)
     }
 }
 
-TEST(ViewCommands, ExitQuestionCancelKeepsRunningAndNoEndsTheLinkOnce)
+// The device restarts after a factory reset, as the warning says: the link goes quietly, and
+// when the device is back the view links it again and reads it whole by itself, so the window
+// shows the device's factory values (here its blank start) with no click and no box.
+TEST(ViewCommands, FactoryResetRestartsTheDeviceAndTheViewReadsItAgainWithoutAClick)
 {
-    for (int answerId : {IDCANCEL, IDNO}) {
-        SCOPED_TRACE(answerId == IDNO ? "No" : "Cancel");
+    for (LinkRig::Door door : {LinkRig::Door::Usb, LinkRig::Door::Tcp}) {
+        SCOPED_TRACE(door == LinkRig::Door::Usb ? "USB" : "network");
         g_bChinese = 0;
+        LinkRig rig(door);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        const std::vector<BYTE> factory = CDeviceEmulator().GetScene(0);  // the emulator's start
+        const int outputLevel = BlockOffset(BLOCK_OUTPUT, 4) + OUT_REC_LEVEL * RECORD_SIZE;
+        const short factoryGain = short(factory[size_t(outputLevel) + 2] | factory[size_t(outputLevel) + 3] << 8);
+        ASSERT_NE(rig.scene->GetOutData(4)->GetGain(), factoryGain);
+
+        ModalAnswer answer([&](CDialog& dlg) { Key(dlg, Qt::Key_Return); });
+        Command(*rig.view, ID_FACTORY_RESET, false);
+        ASSERT_TRUE(answer.Seen());
+        const Frame reset = CommandFrame(SYS_FACTORY_RESET);
+        // Back, linked and read again; then the device's image and the window's agree.
+        auto readAgain = [&] {
+            const std::vector<Frame> log = rig.emu.GetRequestLog();
+            const auto at = std::find(log.begin(), log.end(), reset);
+            return at != log.end() &&
+                   std::find(at, log.end(), ExpectedConnectRequests()[1]) != log.end();  // a version read after it
+        };
+        ASSERT_TRUE(PumpUntil([&] {
+            return readAgain() && rig.view->IsLinked() && g_bOnline && !g_bTransferBusy &&
+                   rig.scene->GetOutData(4)->GetGain() == factoryGain;
+        }));
+        EXPECT_EQ(rig.emu.GetScene(0), factory);
+        {
+            CSingleLock lock(g_csComm);
+            EXPECT_EQ(std::memcmp(g_Scene + BlockOffset(BLOCK_OUTPUT, 0), factory.data() + BlockOffset(BLOCK_OUTPUT, 0),
+                                  size_t(OUTPUT_CHANNELS * OUTPUT_BLOCK_SIZE)),
+                      0);
+        }
+        // The new link began with the identify pair: nothing else reached the restarted device
+        // before it.
+        const std::vector<Frame> log = rig.emu.GetRequestLog();
+        const auto after = std::find(log.begin(), log.end(), reset) + 1;
+        const auto firstOther = std::find_if(after, log.end(), [](const Frame& f) { return f != PollFrame(); });
+        ASSERT_NE(firstOther, log.end());
+        EXPECT_EQ(ToHex(*firstOther), ToHex(ExpectedConnectRequests()[0]));
+        EXPECT_TRUE(rig.messages.Shown().empty());
+        if (rig.server) {
+            EXPECT_EQ(rig.server->GetAcceptCount(), 2);
+        }
+    }
+}
+
+// The exit question: Cancel keeps the program running; No ends the link once and closes;
+// Yes saves the scene to a file first and then closes, and when that save does not happen
+// (its file dialog cancelled) the program keeps running as if the exit had been cancelled.
+TEST(ViewCommands, ExitQuestionEndsTheLinkOnceOnlyWhenNothingIsLost)
+{
+    const std::string saved = TestEnv::TempDir() + "/exit-save.ekds";
+    const struct {
+        const char* name;
+        int answer;
+        const char* file;  // what the file dialog answers: a path, or null for Cancel
+        int fileDialogs;
+        bool exits;
+    } cases[] = {
+        {"Cancel", IDCANCEL, nullptr, 0, false},
+        {"Yes, the save dialog cancelled", IDYES, nullptr, 1, false},
+        {"Yes, saved", IDYES, saved.c_str(), 1, true},
+        {"No", IDNO, nullptr, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bChinese = 0;
+        std::remove(saved.c_str());
         LinkRig rig(LinkRig::Door::Usb);
         rig.Start();
         ASSERT_TRUE(rig.WaitConnected());
         const CString path = g_strUsbPath;
         ASSERT_FALSE(rig.view->IsUsbPathFree(path)) << "the running program claims its device";
         ModalAnswer answer([&](CDialog& dlg) {
-            if (answerId == IDNO)
+            if (c.answer == IDNO)
                 ClickItem(dlg, 2790);
+            else if (c.answer == IDYES)
+                Key(dlg, Qt::Key_Return);
             else
                 Key(dlg, Qt::Key_Escape);
         });
         int fileDialogs = 0;
-        const CFileDialog::Hook oldHook = CFileDialog::SetHook([&](CFileDialog&) {
+        const CFileDialog::Hook oldHook = CFileDialog::SetHook([&](CFileDialog& dlg) {
             ++fileDialogs;
-            return INT_PTR(IDCANCEL);
+            if (!c.file)
+                return INT_PTR(IDCANCEL);
+            dlg.SetPathName(c.file);
+            return INT_PTR(IDOK);
         });
         Command(*rig.view, IDC_EXIT);
         CFileDialog::SetHook(oldHook);
         EXPECT_TRUE(answer.Seen());
-        EXPECT_EQ(fileDialogs, 0);
-        if (answerId == IDCANCEL) {
+        EXPECT_EQ(fileDialogs, c.fileDialogs);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(saved)), c.file != nullptr);
+        if (!c.exits) {
             EXPECT_TRUE(rig.view->GetSafeHwnd());
+            EXPECT_FALSE(rig.view->IsExitDone());
             EXPECT_TRUE(rig.view->IsLinked());
             EXPECT_TRUE(rig.view->GetCommWorker().IsThreadRunning());
+            EXPECT_NE(g_pDisplayDlg, nullptr);
             EXPECT_FALSE(rig.view->IsUsbPathFree(path));
             const size_t before = rig.emu.GetRequestLog().size();
             EXPECT_TRUE(PumpUntil([&] { return rig.emu.GetRequestLog().size() > before + 2; }))
@@ -265,6 +345,7 @@ TEST(ViewCommands, ExitQuestionCancelKeepsRunningAndNoEndsTheLinkOnce)
         CUsbInUseList probe;
         EXPECT_FALSE(probe.IsFree(path)) << "the other copy's claim went with the view";
     }
+    std::remove(saved.c_str());
 }
 
 TEST(ViewCommands, MinimiseMinimisesAndDraggingTheBackgroundMovesTheWindow)

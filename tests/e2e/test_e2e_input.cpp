@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <QTimer>
 
+#include <cstring>
+
 using namespace e2e;
 
 namespace {
@@ -57,7 +59,101 @@ bool StartsWith(const Frame& f, const std::string& hex)
     return text.compare(0, hex.size(), hex) == 0;
 }
 
+// A band of the device's live music inputs, different on every input and band, never flat.
+struct DeviceBand {
+    int hz, gainCode, width;
+};
+DeviceBand DeviceBandOf(int c, int n) { return {30 + 1300 * n + 7 * c, 610 + 5 * n + c, 10 + 13 * n + c}; }
+
+void GiveTheDeviceItsOwnInputBands(CDeviceEmulator& emu)
+{
+    std::vector<BYTE> live = emu.GetScene(0);
+    for (int c = 0; c < MUSIC_CHANNELS; ++c)
+        for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+            BYTE* rec = live.data() + BlockOffset(BLOCK_MUSIC, c) + n * RECORD_SIZE;
+            const DeviceBand b = DeviceBandOf(c, n);
+            const BYTE bytes[RECORD_SIZE] = {BYTE(b.hz), BYTE(b.hz >> 8), BYTE(b.gainCode), BYTE(b.gainCode >> 8),
+                                             BYTE(b.width), BYTE(b.width >> 8), 1, 0};
+            std::memcpy(rec, bytes, RECORD_SIZE);
+        }
+    emu.SetScene(0, live);
+}
+
 }  // namespace
+
+// The connect reads the device's music inputs: the input page shows their bands, and a band
+// edit writes the device's own frequency and Q with the new gain.
+TEST(E2eInputPage, ShowsTheDevicesInputBandsAndAnEditKeepsTheirFrequencyAndQ)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    GiveTheDeviceItsOwnInputBands(rig.emu);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    PageOnRig on(rig);
+    ASSERT_TRUE(on.created);
+    for (int c = 0; c < MUSIC_CHANNELS; ++c) {
+        on.page.SelectInputChannel(c);
+        ASSERT_EQ(g_nShownInput, c);
+        for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+            SCOPED_TRACE("input " + std::to_string(c) + " band " + std::to_string(n));
+            const DeviceBand b = DeviceBandOf(c, n);
+            EXPECT_EQ(on.page.GetFreqSpin(n).GetPos(), b.hz);
+            EXPECT_EQ(on.page.GetQSpin(n).GetPos(), b.width);
+            EXPECT_EQ(on.page.GetGainSpin(n).GetPos(), b.gainCode - 400);
+        }
+    }
+
+    on.page.SelectInputChannel(2);
+    const int at = BlockOffset(BLOCK_MUSIC, 2) + 4 * RECORD_SIZE;
+    const std::vector<BYTE> before = rig.emu.GetScene(0);
+    rig.emu.ClearRequestLog();
+    on.page.GetGainSpin(4).SetPos(300);
+    on.page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IN_GAIN_SPIN + 4, 0), 0);
+    const DeviceBand b = DeviceBandOf(2, 4);
+    char fields[96];
+    std::snprintf(fields, sizeof fields, "A1 01 00 03 02 04 00 00 08 00 %02X %02X BC 02 %02X %02X 01 00", b.hz & 0xFF,
+                  b.hz >> 8, b.width & 0xFF, b.width >> 8);
+    const Frame want = DeviceFrame(fields);
+    ASSERT_TRUE(WaitForFrame(rig, [&](const Frame& f) { return f == want; })) << ToHex(want);
+    ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetScene(0)[size_t(at + 2)] == 0xBC; }));
+    const std::vector<BYTE> after = rig.emu.GetScene(0);
+    EXPECT_TRUE(std::equal(after.begin() + at, after.begin() + at + 2, before.begin() + at));
+    EXPECT_TRUE(std::equal(after.begin() + at + 4, after.begin() + at + RECORD_SIZE, before.begin() + at + 4));
+}
+
+// The top bar's input selector picks the input in use: the input page opened afterwards shows
+// that input, and an open page follows the selector too.
+TEST(E2eInputPage, OpensOnTheInputInUseAndFollowsTheTopBar)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    std::vector<BYTE> sys = rig.emu.GetSystemBlock();
+    sys[83] = 3;  // the device plays AUX1
+    ASSERT_TRUE(rig.emu.SetSystemBlock(sys));
+    std::vector<BYTE> info = rig.emu.GetStateInfo();
+    info[0] = 3;
+    ASSERT_TRUE(rig.emu.SetStateInfo(info));
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_EQ(g_nShownInput, 3);
+
+    // Line, then Bluetooth on the top bar.
+    for (int entry : {0, 1})
+        rig.view->SendMessage(WM_DROPLIST_SELCHANGE, WPARAM(NOTIFY_INPUT_TYPE), LPARAM(entry));
+    ASSERT_EQ(g_byInputSource, 2);
+    PageOnRig on(rig);
+    ASSERT_TRUE(on.created);
+    auto expectShown = [&](int code) {
+        EXPECT_EQ(g_nShownInput, code);
+        EXPECT_EQ(on.page.GetMusic(), rig.scene->GetMusicData(code));
+        for (int k = 0; k < INPUT_MUSIC_CODES; ++k)
+            EXPECT_EQ(on.page.GetSelector(k).GetCheck() != 0, k == code) << "selector " << k;
+    };
+    expectShown(2);
+    // S/PDIF while the page is open.
+    rig.view->SendMessage(WM_DROPLIST_SELCHANGE, WPARAM(NOTIFY_INPUT_TYPE), 2);
+    expectShown(0);
+    ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetSystemBlock()[83] == 0; }));
+}
 
 TEST(E2eInputPage, ChoosingAnInputSendsCommandTwoWithTheCode)
 {
@@ -187,12 +283,12 @@ TEST(E2eInputPage, AuxAndHighLevelModesReachTheDeviceWithCommandEight)
         const std::vector<BYTE> block = rig.emu.GetSystemBlock();
         return block[size_t(offset) + 1] == 2 && block[size_t(offset) + 3] == 1;
     }));
-    // Command 2 still goes first each time.
+    // Neither changes the input, so command 2 does not go out.
     std::vector<int> commands;
     for (const Frame& f : rig.RequestsWithoutPolls())
         if (StartsWith(f, "91 91 91 EE A1 01 00 09"))
             commands.push_back(f[8]);
-    EXPECT_EQ(commands, (std::vector<int>{2, 8, 2, 8}));
+    EXPECT_EQ(commands, (std::vector<int>{8, 8}));
 }
 
 // The settings menu offers the input page and the system dialog: each runs modally over the

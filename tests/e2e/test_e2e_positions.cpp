@@ -5,6 +5,7 @@
 
 #include "AppMessages.h"
 #include "CAll_Link_Dlg.h"
+#include "CFileDialog.h"
 #include "CKTV_OutData.h"
 #include "COutputDlg.h"
 #include "CReMap_Dlg.h"
@@ -13,6 +14,7 @@
 #include "SceneImage.h"
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
+#include "TestEnv.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -265,5 +267,35 @@ TEST(PositionsE2e, LeftRightLinkCopiesEachPairsDestinationAndLocksTheTypes)
         for (int ch = 0; ch < 10; ++ch)
             EXPECT_TRUE(rig.view->GetOutputPage().m_strip[ch].m_btnSpeakerType.IsWindowEnabled()) << ch;
     }
+    EXPECT_TRUE(rig.messages.Shown().empty());
+}
+
+// A scene file loaded while the left/right link is on ends the link, and the speaker-type lock
+// with it: the ten type buttons work again without a detour through the link button.
+TEST(PositionsE2e, SceneFileLoadEndsTheLinkAndTheTypeLock)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const std::string path = TestEnv::TempDir() + "/link-lock.ekds";
+    const CFileDialog::Hook old = CFileDialog::SetHook([&](CFileDialog& dlg) {
+        dlg.SetPathName(path);
+        return INT_PTR(IDOK);
+    });
+    ASSERT_TRUE(rig.view->SaveSceneFile());
+    ModalAnswer<CAll_Link_Dlg> answer([](CAll_Link_Dlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    rig.view->OnLinkLRButton();
+    ASSERT_TRUE(answer.Done());
+    ASSERT_EQ(g_bAssignFlag, 1);
+    COutputDlg& page = rig.view->GetOutputPage();
+    ASSERT_FALSE(page.m_strip[0].m_btnSpeakerType.IsWindowEnabled());
+
+    rig.view->LoadSceneFile();
+    CFileDialog::SetHook(old);
+    EXPECT_EQ(g_bLRLink, 0);
+    EXPECT_FALSE(rig.view->GetLinkLRButton().GetCheck());
+    EXPECT_EQ(g_bAssignFlag, 0);
+    for (int ch = 0; ch < 10; ++ch)
+        EXPECT_TRUE(page.m_strip[ch].m_btnSpeakerType.IsWindowEnabled()) << ch;
     EXPECT_TRUE(rig.messages.Shown().empty());
 }

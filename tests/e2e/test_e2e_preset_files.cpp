@@ -6,7 +6,9 @@
 #include "E2eRig.h"
 
 #include "CFileDialog.h"
+#include "CFilter.h"
 #include "CKTV_OutData.h"
+#include "CMusic_InData.h"
 #include "FixedField.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -76,6 +78,12 @@ std::vector<BYTE> OutputBlocks(const BYTE* image)
     return std::vector<BYTE>(first, first + OUTPUT_BLOCK_SIZE * OUTPUT_CHANNELS);
 }
 
+std::vector<BYTE> MusicBlocks(const BYTE* image)
+{
+    const BYTE* first = image + MUSIC_BLOCK_OFFSET;
+    return std::vector<BYTE>(first, first + MUSIC_BLOCK_SIZE * MUSIC_CHANNELS);
+}
+
 // Everything a file could change.
 struct ModelState {
     std::vector<BYTE> live, stored, system;
@@ -123,6 +131,7 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
             CSingleLock lock(g_csComm);
             rig.scene->GetOutData(2)->SetGain(180);
             rig.scene->GetOutData(7)->SetDelay(55);
+            rig.scene->GetMusicData(3)->GetFilter(6)->SetGainIndex(150);
         }
         // The edits reach the device, and the live scene is called "Custom" from then on.
         ASSERT_TRUE(PumpUntil([&] {
@@ -138,6 +147,7 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
             savedLive.assign(file.begin() + 17, file.end());
             // The file holds the model as it was, under the name the scene had then.
             EXPECT_EQ(OutputBlocks(savedLive.data()), OutputBlocks(g_Scene));
+            EXPECT_EQ(MusicBlocks(savedLive.data()), MusicBlocks(g_Scene));
         }
         EXPECT_EQ(FieldToString(savedLive.data(), SCENE_NAME_SIZE), "Custom");
         EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Stage");
@@ -150,6 +160,7 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
     ASSERT_NE(OutputBlocks(rig.emu.GetScene(0).data()), OutputBlocks(savedLive.data()));
+    ASSERT_NE(MusicBlocks(rig.emu.GetScene(0).data()), MusicBlocks(savedLive.data()));
     const std::vector<BYTE> systemBefore = rig.emu.GetSystemBlock();
     rig.emu.ClearRequestLog();
     FileChoice choice(dir + "/Stage.ekds");
@@ -160,8 +171,11 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
     EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Stage");
     ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && rig.QueuedCount() == 0; }));
     PumpFor(50);
-    // Sent as one batch: output muted, the name, the ten output blocks, output back on.
+    // Sent as one batch: output muted, the name, the six music-input and ten output blocks,
+    // output back on.
     std::vector<std::pair<int, int>> expected = {{BLOCK_SYSTEM, 5}, {BLOCK_SYSTEM, 0}};
+    for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
+        expected.push_back({BLOCK_MUSIC, ch});
     for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch)
         expected.push_back({BLOCK_OUTPUT, ch});
     expected.push_back({BLOCK_SYSTEM, 5});
@@ -171,6 +185,8 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
     EXPECT_EQ(head, expected);
     const std::vector<BYTE> deviceLive = rig.emu.GetScene(0);
     EXPECT_EQ(OutputBlocks(deviceLive.data()), OutputBlocks(savedLive.data()));
+    EXPECT_EQ(MusicBlocks(deviceLive.data()), MusicBlocks(savedLive.data()));
+    EXPECT_EQ(rig.scene->GetMusicData(3)->GetFilter(6)->GetGainIndex(), 150);
     EXPECT_EQ(FieldToString(deviceLive.data(), SCENE_NAME_SIZE), "Stage");
     EXPECT_EQ(rig.emu.GetSystemBlock()[86 + 4], systemBefore[86 + 4]) << "the master output is on again";
 }
@@ -327,6 +343,8 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
             std::vector<BYTE> img = rig.emu.GetScene(s);
             for (int i = 0; i < OUTPUT_BLOCK_SIZE * OUTPUT_CHANNELS; i += 37)
                 img[size_t(OUTPUT_BLOCK_OFFSET + i)] = BYTE(s * 16 + i % 11);
+            for (int i = 0; i < MUSIC_BLOCK_SIZE * MUSIC_CHANNELS; i += 41)
+                img[size_t(MUSIC_BLOCK_OFFSET + i)] = BYTE(s * 16 + i % 13);
             rig.emu.SetScene(s, img);
             stored[s - 1] = img;
         }
@@ -347,8 +365,12 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
         EXPECT_TRUE(PumpUntil([&] { return !g_bTransferBusy; }));
         const std::vector<BYTE> file = ReadBytes(dir + "/everything.ekda");
         for (int s = 0; s < STORED_SCENES; ++s)
+        {
             EXPECT_EQ(OutputBlocks(file.data() + 20 + s * SCENE_IMAGE_SIZE), OutputBlocks(stored[s].data()))
                 << "stored scene " << s + 1;
+            EXPECT_EQ(MusicBlocks(file.data() + 20 + s * SCENE_IMAGE_SIZE), MusicBlocks(stored[s].data()))
+                << "stored scene " << s + 1;
+        }
         EXPECT_TRUE(rig.messages.Shown().empty());
     }
     // A fresh program on a device whose stored scenes are the emulator's defaults.
@@ -356,10 +378,13 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
     ASSERT_NE(OutputBlocks(rig.emu.GetScene(3).data()), OutputBlocks(stored[2].data()));
+    ASSERT_NE(MusicBlocks(rig.emu.GetScene(3).data()), MusicBlocks(stored[2].data()));
     FileChoice choice(dir + "/everything.ekda");
     MenuItem(*rig.view, ID_LOAD_ALL_SCENES_FILE);
     EXPECT_TRUE(rig.messages.Shown().empty());
     ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && rig.QueuedCount() == 0; }));
-    for (int s = 1; s <= STORED_SCENES; ++s)
+    for (int s = 1; s <= STORED_SCENES; ++s) {
         EXPECT_EQ(OutputBlocks(rig.emu.GetScene(s).data()), OutputBlocks(stored[s - 1].data())) << "scene " << s;
+        EXPECT_EQ(MusicBlocks(rig.emu.GetScene(s).data()), MusicBlocks(stored[s - 1].data())) << "scene " << s;
+    }
 }

@@ -6,6 +6,8 @@
 
 #include "CProgramDlg.h"
 #include "CDisplayDlg.h"
+#include "CFilter.h"
+#include "CMusic_InData.h"
 #include "Globals.h"
 #include "LockProbe.h"
 #include "SceneImage.h"
@@ -54,12 +56,16 @@ void Type(QWidget* w, const QString& text)
 
 std::string NameOf(const std::vector<BYTE>& scene) { return std::string(reinterpret_cast<const char*>(scene.data())); }
 
+// The low byte of band 3's frequency of music input 5.
+const size_t kInputMark = size_t(MUSIC_BLOCK_OFFSET + 4 * MUSIC_BLOCK_SIZE + 3 * RECORD_SIZE);
+
 void SetDeviceName(CDeviceEmulator& emu, int n, const char* name)
 {
     std::vector<BYTE> img = emu.GetScene(n);
     std::memset(img.data(), 0, SCENE_NAME_SIZE);
     std::memcpy(img.data(), name, std::strlen(name));
     img[BlockOffset(BLOCK_OUTPUT, 2) + OUT_REC_LEVEL * RECORD_SIZE + 2] = BYTE(0x40 + n);  // marks the scene
+    img[kInputMark] = BYTE(0x40 + n);  // and its music input 5
     emu.SetScene(n, img);
 }
 
@@ -88,8 +94,8 @@ Frame SceneSelectFrame(int scene)
     return DeviceFrame(fields);
 }
 
-// A recall, all of it: the outputs muted, the ten output blocks of the scene read, the live
-// name (now the scene's) written, the outputs on again.
+// A recall, all of it: the outputs muted, the six music-input and ten output blocks of the
+// scene read, the live name (now the scene's) written, the outputs on again.
 std::vector<Frame> RecallFrames(int scene)
 {
     auto master = [](int on) {
@@ -97,6 +103,11 @@ std::vector<Frame> RecallFrames(int scene)
                            " 00");
     };
     std::vector<Frame> f = {master(0)};
+    for (int ch = 0; ch < 6; ++ch) {
+        char fields[80];
+        std::snprintf(fields, sizeof fields, "A2 01 %02X 03 %02X 00 00 00 08 00 00 00 00 00 00 00 00 00", scene, ch);
+        f.push_back(DeviceFrame(fields));
+    }
     for (int ch = 0; ch < 10; ++ch) {
         char fields[80];
         std::snprintf(fields, sizeof fields, "A2 01 %02X 04 %02X 00 00 00 08 00 00 00 00 00 00 00 00 00", scene, ch);
@@ -177,7 +188,7 @@ struct PresetRig {
 void ExpectRecallOf(PresetRig& p, int scene)
 {
     const std::vector<Frame> want = RecallFrames(scene);
-    ASSERT_EQ(want.size(), 13u);
+    ASSERT_EQ(want.size(), 19u);
     const std::vector<Frame> got = p.WaitRequests(want.size());
     ASSERT_GE(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
@@ -186,6 +197,9 @@ void ExpectRecallOf(PresetRig& p, int scene)
     EXPECT_EQ(NameOf(p.rig.emu.GetScene(0)), "Scene " + std::to_string(scene));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Scene)), "Scene " + std::to_string(scene));
     EXPECT_EQ(g_Scene[BlockOffset(BLOCK_OUTPUT, 2) + OUT_REC_LEVEL * RECORD_SIZE + 2], BYTE(0x40 + scene));
+    // The input page's model holds the recalled scene's input bands too.
+    EXPECT_EQ(g_Scene[kInputMark], BYTE(0x40 + scene));
+    EXPECT_EQ(p.rig.scene->GetMusicData(4)->GetFilter(3)->GetFreq() & 0xFF, 0x40 + scene);
     EXPECT_EQ(g_byCurScene, scene);
 }
 
@@ -231,6 +245,16 @@ TEST(E2ePresets, SaveAsWritesTheNewName)
     EXPECT_EQ(p.dlg.m_Grid.GetItemText(2, 1), "Highway");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_StoredScenes[1])), "Highway");
     EXPECT_TRUE(p.boxes.empty());
+    // The live input bands went into the device's scene 2 with its outputs.
+    ASSERT_TRUE(PumpUntil([] { return !g_bTransferBusy; }));
+    const std::vector<BYTE> saved = p.rig.emu.GetScene(2);
+    EXPECT_NE(saved[kInputMark], BYTE(0x42));
+    CSingleLock lock(g_csComm);
+    for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
+        EXPECT_EQ(std::memcmp(saved.data() + BlockOffset(BLOCK_MUSIC, ch), g_Scene + BlockOffset(BLOCK_MUSIC, ch),
+                              MUSIC_BLOCK_SIZE),
+                  0)
+            << "music input " << ch + 1;
 }
 
 TEST(E2ePresets, ChineseNameShowsInTheTopBarAfterTheSaveAndAfterAReconnect)

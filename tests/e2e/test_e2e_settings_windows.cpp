@@ -374,6 +374,7 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
     const CString gain = rig.scene->GetOutData(2)->GetFilter(1)->GetGainText();
     ASSERT_EQ(gain, "6.0dB");
     rig.scene->GetOutData(2)->SetDelay(120);  // 2.5 ms, as the level page would set it
+    rig.view->SetSceneNameFromTitle("Car 7");
 
     const std::string work = TestEnv::TempDir() + "/settings-table";
     QDir(QString::fromStdString(work)).removeRecursively();
@@ -423,4 +424,10 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
     EXPECT_NE(printed.find("OUT3"), std::string::npos);
     EXPECT_NE(printed.find("EQ2 Gain"), std::string::npos);
     EXPECT_NE(printed.find("6.0dB"), std::string::npos);
+    // The printout is the scene the view names.
+    EXPECT_NE(printed.find("Scene: Car 7"), std::string::npos);
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf)});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_NE(info.readAllStandardOutput().toStdString().find("Car 7"), std::string::npos);
 }

@@ -26,6 +26,8 @@
 #include "Texts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -51,6 +53,22 @@ void ChooseFromNextPopup(int k, std::vector<CString>* entries)
         for (QAction* a : menu->actions())
             entries->push_back(a->text().toStdString());
         PickMenuEntryByKeys(menu, k);
+    });
+}
+
+// Records the entries of the popup that the next step shows and whether the view was still
+// linked while it was offered, then dismisses it with Escape.
+void EscapeNextPopup(CKRV330View& view, std::vector<CString>* entries, bool* linkedWhileOffered)
+{
+    QTimer::singleShot(0, [&view, entries, linkedWhileOffered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            entries->push_back(a->text().toStdString());
+        *linkedWhileOffered = view.IsLinked() && view.GetCommWorker().HasThread();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &escape);
     });
 }
 
@@ -215,6 +233,49 @@ TEST_F(UpgradeDlgTest, WithTheNetworkReachableThePopupOffersUsbAndTheDeviceAddre
     ASSERT_TRUE(PumpUntil([&] { return Showed(g_strHexDoneEn); }));
     EXPECT_EQ(loader.GetUpdateCount(), 1);
     EXPECT_TRUE(Shown() == (std::vector<ShownMessage>{{g_strHexDoneEn, TIMED_PROMPT}}));
+}
+
+// The device popup comes with the link as it was, and Escape on it leaves the device linked and
+// polled: the link closes only once a device has been chosen.
+TEST_F(UpgradeDlgTest, EscapeOnTheDevicePopupLeavesTheLinkAsItWas)
+{
+    rig.reach.onSubnet = 1;
+    rig.reach.answers = 1;
+    StartConnected();
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->GetNetSocket()->m_bReachable.load(); }));
+    const struct {
+        const char* name;
+        std::vector<CString> entries;
+    } cases[] = {
+        {"one processor and the network", {"USB", "127.0.0.1"}},
+        {"two processors", {"USB1", "USB2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.entries[0] == "USB1") {
+            rig.reach.onSubnet = 0;
+            ASSERT_TRUE(PumpUntil([&] { return !rig.view->GetNetSocket()->m_bReachable.load(); }));
+            hid2 = std::make_unique<CEmuHidDevice>(rig.emu);
+            hid2->SetPath(rig.hid->GetPath() + "-second");
+            rig.backend.AddDevice(*hid2);
+        }
+        OpenDialog(ControllerFile(100));
+        std::vector<CString> entries;
+        bool linkedWhileOffered = false;
+        EscapeNextPopup(*rig.view, &entries, &linkedWhileOffered);
+        Click(IDC_UPGRADE_UPDATE);
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_TRUE(linkedWhileOffered);
+        EXPECT_TRUE(rig.view->IsLinked());
+        EXPECT_EQ(g_nLinkType, 1);
+        EXPECT_EQ(g_bUpdating, 0);
+        EXPECT_EQ(g_bUpdateWaiting, 0);
+        rig.emu.ClearRequestLog();
+        EXPECT_TRUE(rig.WaitSettled()) << "the device is polled as before";
+        EXPECT_EQ(loader.GetUpdateCount(), 0);
+        Click(IDC_UPGRADE_QUIT);
+        dlg->DestroyWindow();
+    }
 }
 
 TEST_F(UpgradeDlgTest, TwoProcessorsAreOfferedAsUsb1AndUsb2AndTheChosenOneIsUpdated)

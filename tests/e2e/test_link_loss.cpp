@@ -7,7 +7,10 @@
 #include "E2eRig.h"
 
 #include "AppMessages.h"
+#include "CAdv_Seting.h"
 #include "CDisplayDlg.h"
+#include "CKTV_OutData.h"
+#include "SceneImage.h"
 #include "Globals.h"
 #include "LinkState.h"
 #include "SettingsStore.h"
@@ -15,10 +18,14 @@
 #include "UsbInUseList.h"
 #include "UsbLink.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -117,24 +124,88 @@ TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
 
 namespace {
 
-// A device that takes every connection but never answers sensibly is lost again after each
-// connect, and the watchdog connects again after each loss: one box for all of it. Once the
-// device answers, the outage is over, and the next one is told again.
-void ExpectOneBoxWhileTheDeviceAnswersNothingUsable(const std::function<void(CDeviceEmulator&, bool)>& setFault)
+const Frame kHandshake = DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8");
+
+int CountOf(const std::vector<Frame>& log, const Frame& frame)
+{
+    return int(std::count(log.begin(), log.end(), frame));
+}
+
+bool LooksLinked(CKRV330View& view)
+{
+    return view.GetLinkIndicator().GetWindowText() == g_strConnectedEn ||
+           view.GetLinkIndicator().GetWindowText() == g_strConnectedCn;
+}
+
+// A press and a release on a control, as the desktop delivers them: a disabled window takes none.
+void ClickControl(CWnd& control)
+{
+    QWidget* w = control.GetWidget();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// A device that takes every connection but never answers usably: it answers nothing, or
+// garbage, or answers the identify pair and then fails every read (by silence, garbage or by
+// dropping the connection).
+struct OutageFault {
+    const char* name;
+    std::function<void(CDeviceEmulator&, bool)> set;
+};
+
+const OutageFault kOutageFaults[] = {
+    {"Silence", [](CDeviceEmulator& emu, bool on) { emu.DropReplies(on ? 1000000 : 0); }},
+    {"Garbage", [](CDeviceEmulator& emu, bool on) { emu.CorruptNextReplies(on ? 1000000 : 0); }},
+    {"SilenceAfterTheVersion",
+     [](CDeviceEmulator& emu, bool on) {
+         emu.SetFaultAfterIdentify(on ? EEmuAfterIdentify::Drop : EEmuAfterIdentify::Answer);
+     }},
+    {"GarbageAfterTheVersion",
+     [](CDeviceEmulator& emu, bool on) {
+         emu.SetFaultAfterIdentify(on ? EEmuAfterIdentify::Corrupt : EEmuAfterIdentify::Answer);
+     }},
+    {"DroppedConnectionAfterTheVersion",
+     [](CDeviceEmulator& emu, bool on) {
+         emu.SetFaultAfterIdentify(on ? EEmuAfterIdentify::Disconnect : EEmuAfterIdentify::Answer);
+     }},
+};
+
+class LinkLossOutage : public ::testing::TestWithParam<OutageFault> {};
+
+}  // namespace
+
+// The link is lost, the watchdog connects again, the link is lost again, and so on: one box for
+// all of it, and after it the watchdog's attempts never take the window (no transfer popup).
+// Once a read has been completed the outage is over, and the next one is told again.
+TEST_P(LinkLossOutage, OneBoxAndAFreeWindowForTheWholeOutage)
 {
     LinkRig rig(LinkRig::Door::Tcp);
     rig.messages.RunBoxes();
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
 
-    setFault(rig.emu, true);
-    // Lost, connected again, lost again, connected again and lost once more.
-    ASSERT_TRUE(PumpUntil([&] { return rig.server->GetAcceptCount() >= 3; }, 90000));
+    rig.emu.ClearRequestLog();
+    GetParam().set(rig.emu, true);
+    bool windowTakenAfterTheBox = false;
+    // Three whole connects after the first loss, each of which began with the identify pair.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (!rig.messages.Shown().empty() && !rig.view->IsWindowEnabled())
+                windowTakenAfterTheBox = true;
+            return CountOf(rig.emu.GetRequestLog(), kHandshake) >= 3;
+        },
+        120000));
     ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 60000));
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
     EXPECT_EQ(rig.messages.Shown(), oneBox);
+    EXPECT_FALSE(windowTakenAfterTheBox) << "a watchdog attempt after the box disabled the window";
+    EXPECT_EQ(g_bOnline, 0);
 
-    setFault(rig.emu, false);
+    GetParam().set(rig.emu, false);
     rig.emu.ClearRequestLog();
     ASSERT_TRUE(rig.WaitConnected());
     EXPECT_EQ(rig.messages.Shown(), oneBox);
@@ -145,18 +216,119 @@ void ExpectOneBoxWhileTheDeviceAnswersNothingUsable(const std::function<void(CDe
     EXPECT_EQ(rig.reach.foreignAddresses, 0);
 }
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(LinkLoss, LinkLossOutage, ::testing::ValuesIn(kOutageFaults),
+                         [](const ::testing::TestParamInfo<OutageFault>& info) { return info.param.name; });
 
-TEST(LinkLoss, DeviceThatAnswersNothingGetsOneBoxForItsOutage)
+// A device that answers the identify pair and then fails every read is linked again and again by
+// the watchdog; while it is, the linked look offers Disconnect, and a click on it is taken at
+// once: no transfer popup holds the window.
+TEST(LinkLoss, DisconnectIsTakenAtOnceWhileTheWatchdogsAttemptsFail)
 {
-    ExpectOneBoxWhileTheDeviceAnswersNothingUsable(
-        [](CDeviceEmulator& emu, bool on) { emu.DropReplies(on ? 1000000 : 0); });
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.messages.RunBoxes();
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    rig.emu.SetFaultAfterIdentify(EEmuAfterIdentify::Drop);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }, 60000));
+    // The watchdog's next attempt: identified, reading (and failing to).
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->IsLinked() && LooksLinked(*rig.view); }, 60000));
+    EXPECT_EQ(g_bTransferBusy, 1) << "the attempt's read runs";
+    EXPECT_TRUE(rig.view->IsWindowEnabled());
+
+    ClickControl(rig.view->GetConnectButton());
+    EXPECT_FALSE(rig.view->IsLinked()) << "the click was not taken";
+    EXPECT_EQ(g_nLinkType, 0);
+    EXPECT_FALSE(LooksLinked(*rig.view));
+    const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), oneBox);
 }
 
-TEST(LinkLoss, DeviceThatAnswersGarbageGetsOneBoxForItsOutage)
+// A device whose every answer comes after the receive time-out never looks linked: each connect
+// fails at its identify pair (one box for them all) and the watchdog tries again; nothing but
+// the handshake is ever sent, so the program's start values are never taken for the device's.
+// Once the device answers in time, the next attempt links it.
+TEST(LinkLoss, DeviceAnsweringAfterTheTimeOutNeverLooksLinked)
 {
-    ExpectOneBoxWhileTheDeviceAnswersNothingUsable(
-        [](CDeviceEmulator& emu, bool on) { emu.CorruptNextReplies(on ? 1000000 : 0); });
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.emu.SetReplyDelayMs(1500);
+    rig.Start();
+    bool lookedLinked = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            lookedLinked = lookedLinked || LooksLinked(*rig.view) || g_bOnline;
+            return rig.server->GetAcceptCount() >= 3;
+        },
+        60000));
+    EXPECT_FALSE(lookedLinked);
+    EXPECT_TRUE(rig.view->GetLinkIndicator().IsBlinking());
+    const std::vector<Frame> log = rig.emu.GetRequestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(CountOf(log, kHandshake), int(log.size())) << "only the handshake goes out";
+    const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), oneBox);
+
+    rig.emu.SetReplyDelayMs(0);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }));
+    rig.emu.ClearRequestLog();
+    ASSERT_TRUE(rig.WaitConnected());
+    ExpectConnectSequence(rig);
+    EXPECT_EQ(rig.messages.Shown(), oneBox);
+}
+
+// An address applied in the Device Address dialog while linked is for the next connect: when the
+// linked device goes away, the link's silent reconnect tries only the device it identified, and
+// the device at the new address is first reached by a whole connect (identify pair, version,
+// full read) once the link has been given up and the watchdog connects.
+TEST(LinkLoss, AnAddressAppliedWhileLinkedIsTakenOnlyByTheNextWholeConnect)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    // The second device: the same live scene as the first but for output 4's gain (400).
+    CDeviceEmulator second;
+    std::vector<BYTE> live = rig.emu.GetScene(0);
+    live[BlockOffset(BLOCK_OUTPUT, 4) + OUT_REC_LEVEL * RECORD_SIZE + 2] = 0x90;
+    live[BlockOffset(BLOCK_OUTPUT, 4) + OUT_REC_LEVEL * RECORD_SIZE + 3] = 0x01;
+    ASSERT_TRUE(second.SetScene(0, live));
+    CEmuTcpServer secondServer(second);
+    ASSERT_TRUE(secondServer.Start(0));
+    rig.messages.RunBoxes();
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+
+    CAdv_Seting dlg(rig.view.get());
+    dlg.m_pScene = rig.scene.get();
+    ASSERT_TRUE(dlg.Create(IDD_ADV_SETING, rig.view.get()));
+    dlg.m_editPort.SetWindowText(std::to_string(secondServer.GetPort()));
+    dlg.m_editPort.SetModify(TRUE);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_ADV_PORT), EN_CHANGE), 0);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_ADV_APPLY), 0), 0);
+    ASSERT_EQ(g_nDevicePort, secondServer.GetPort());
+    dlg.DestroyWindow();
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_EQ(second.GetRequestCount(), 0u) << "the open link stays with its device";
+
+    // What reaches the second device: the identify pair first, then the whole read.
+    const std::vector<Frame> expected = ExpectedConnectRequests();
+    auto sentToSecond = [&] {
+        std::vector<Frame> sent;
+        for (const Frame& f : second.GetRequestLog())
+            if (f != PollFrame())
+                sent.push_back(f);
+        return sent;
+    };
+    rig.server->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return second.GetRequestCount() > 0; }, 60000));
+    EXPECT_EQ(ToHex(second.GetRequestLog().front()), ToHex(kHandshake)) << "reached without the identify pair";
+    ASSERT_TRUE(PumpUntil(
+        [&] { return rig.view->IsLinked() && g_bOnline && sentToSecond().size() >= expected.size(); }, 60000));
+    const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), oneBox) << "the first device's loss";
+    const std::vector<Frame> sent = sentToSecond();
+    ASSERT_EQ(sent.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(ToHex(sent[i]), ToHex(expected[i])) << "request " << i;
+    // The window shows the second device's scene.
+    EXPECT_EQ(rig.scene->GetOutData(4)->GetGain(), 0x190);
+    EXPECT_EQ(rig.reach.foreignAddresses, 0);
 }
 
 // The watchdog's attempts add no box to an outage already told, but a click on Connect is

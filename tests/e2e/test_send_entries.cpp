@@ -58,6 +58,22 @@ ExpectedFrame OutputBlock(int scene, int ch, int linked = 0)
     return Long(fields, 312);
 }
 
+// The whole 288-byte block of a music input, addressed to a scene.
+ExpectedFrame MusicBlock(int scene, int ch)
+{
+    char fields[64];
+    std::snprintf(fields, sizeof fields, "A1 01 %02X 03 %02X 00 00 00 20 01", scene, ch);
+    return Long(fields, 304);
+}
+// A whole scene's block writes: the six music inputs before the ten outputs.
+void AppendSceneBlocks(std::vector<ExpectedFrame>& f, int scene)
+{
+    for (int ch = 0; ch < 6; ++ch)
+        f.push_back(MusicBlock(scene, ch));
+    for (int ch = 0; ch < 10; ++ch)
+        f.push_back(OutputBlock(scene, ch));
+}
+
 struct SendCase {
     const char* name;
     std::function<void(CKRV330View&)> call;
@@ -184,23 +200,24 @@ TEST(SendEntries, EachEntryPointSendsItsFramesInOrder)
          [](CKRV330View& v) { v.RecallScene(3); },
          [] {
              std::vector<ExpectedFrame> f = {MasterSwitch(0)};
+             for (int ch = 0; ch < 6; ++ch)
+                 f.push_back(Full("A2 01 03 03 0" + std::to_string(ch) + " 00 00 00 08 00 00*8"));
              for (int ch = 0; ch < 10; ++ch)
                  f.push_back(Full("A2 01 03 04 0" + std::to_string(ch) + " 00 00 00 08 00 00*8"));
              f.push_back(Long("A1 01 00 09 00 00 00 00 10 00", 32));
              f.push_back(MasterSwitch(1));
              return f;
          }(),
-         10},
+         16},
         {"live scene written to a stored scene",
          [](CKRV330View& v) { v.WriteSceneToDevice(3, FALSE); },
          [] {
              std::vector<ExpectedFrame> f = {MasterSwitch(0), Long("A1 01 03 09 00 00 00 00 10 00", 32)};
-             for (int ch = 0; ch < 10; ++ch)
-                 f.push_back(OutputBlock(3, ch));
+             AppendSceneBlocks(f, 3);
              f.push_back(MasterSwitch(1));
              return f;
          }(),
-         11},
+         17},
         {"live scene packed and written under the caller's lock",
          [](CKRV330View& v) {
              CSingleLock lock(g_csComm);
@@ -208,11 +225,10 @@ TEST(SendEntries, EachEntryPointSendsItsFramesInOrder)
          },
          [] {
              std::vector<ExpectedFrame> f = {SceneName(0), SceneName(0), Full("A1 01 00 09 34 00 00 00 01 00 00")};
-             for (int ch = 0; ch < 10; ++ch)
-                 f.push_back(OutputBlock(0, ch));
+             AppendSceneBlocks(f, 0);
              return f;
          }(),
-         13},
+         19},
         {"live scene and the six stored scenes",
          [](CKRV330View& v) {
              CSingleLock lock(g_csComm);
@@ -220,12 +236,10 @@ TEST(SendEntries, EachEntryPointSendsItsFramesInOrder)
          },
          [] {
              std::vector<ExpectedFrame> f = {MasterSwitch(0), SystemWindow(6), SystemWindow(7)};
-             for (int ch = 0; ch < 10; ++ch)
-                 f.push_back(OutputBlock(0, ch));
+             AppendSceneBlocks(f, 0);
              for (int s = 1; s <= 6; ++s) {
                  f.push_back(SceneName(s));
-                 for (int ch = 0; ch < 10; ++ch)
-                     f.push_back(OutputBlock(s, ch));
+                 AppendSceneBlocks(f, s);
              }
              // The saved master switch goes back with sub-command 5 between 2 and 8.
              f.push_back(SystemWindow(2));
@@ -233,7 +247,7 @@ TEST(SendEntries, EachEntryPointSendsItsFramesInOrder)
              f.push_back(SystemWindow(8));
              return f;
          }(),
-         76},
+         118},
         {"speaker types of every output",
          [](CKRV330View& v) { v.SendSpeakerTypes(0, TRUE); },
          [] {
@@ -302,14 +316,21 @@ TEST(SendEntries, SceneWriteReachesTheStoredSceneAndDrivesThePopup)
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
     ASSERT_TRUE(PumpUntil([] { return !g_pDisplayDlg->IsWindowVisible(); }));
+    {
+        // A live input band the device's scene 5 does not have.
+        CSingleLock lock(g_csComm);
+        g_Scene[BlockOffset(BLOCK_MUSIC, 3) + 4 * RECORD_SIZE] ^= 0x5A;
+    }
+    ASSERT_NE(rig.emu.GetScene(5)[size_t(BlockOffset(BLOCK_MUSIC, 3) + 4 * RECORD_SIZE)],
+              g_Scene[BlockOffset(BLOCK_MUSIC, 3) + 4 * RECORD_SIZE]);
     rig.view->WriteSceneToDevice(5, FALSE);
     // Mode 1: the preset dialog (none open here) waits, not the view.
     EXPECT_TRUE(g_pDisplayDlg->IsWindowVisible());
     EXPECT_TRUE(rig.view->IsWindowEnabled());
     EXPECT_EQ(g_bTransferBusy, 1);
-    EXPECT_EQ(rig.view->GetBatchCount(), 11);
-    EXPECT_EQ(g_pProgress->GetUpper(), 11);
-    ASSERT_TRUE(WaitForRequests(rig, 14));
+    EXPECT_EQ(rig.view->GetBatchCount(), 17);
+    EXPECT_EQ(g_pProgress->GetUpper(), 17);
+    ASSERT_TRUE(WaitForRequests(rig, 20));
     ASSERT_TRUE(PumpUntil([] { return !g_pDisplayDlg->IsWindowVisible(); }));
     EXPECT_EQ(g_byCurScene, 5);
     const std::vector<BYTE> stored = rig.emu.GetScene(5);
@@ -317,6 +338,12 @@ TEST(SendEntries, SceneWriteReachesTheStoredSceneAndDrivesThePopup)
         SCOPED_TRACE(ch);
         EXPECT_EQ(std::memcmp(stored.data() + BlockOffset(BLOCK_OUTPUT, ch), g_Scene + BlockOffset(BLOCK_OUTPUT, ch),
                               OUTPUT_BLOCK_SIZE),
+                  0);
+    }
+    for (int ch = 0; ch < MUSIC_CHANNELS; ++ch) {
+        SCOPED_TRACE("music input " + std::to_string(ch));
+        EXPECT_EQ(std::memcmp(stored.data() + BlockOffset(BLOCK_MUSIC, ch), g_Scene + BlockOffset(BLOCK_MUSIC, ch),
+                              MUSIC_BLOCK_SIZE),
                   0);
     }
 }

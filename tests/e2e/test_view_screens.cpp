@@ -5,6 +5,7 @@
 #include "E2eRig.h"
 
 #include "Globals.h"
+#include "Sync.h"
 
 #include <QDir>
 #include <QImage>
@@ -101,4 +102,48 @@ TEST(ViewScreens, FormInBothLanguages)
     // The self-closing box's helper window exists and is never seen.
     ASSERT_TRUE(view.GetMsgBox().GetSafeHwnd());
     EXPECT_FALSE(view.GetMsgBox().GetStyle() & WS_VISIBLE);
+}
+
+// The input-type selector's face after a language switch: an input source that has an entry
+// there shows that entry's name; one that has none (an AUX input chosen on the level page)
+// leaves the face on the entry it showed, now named in the new language ("Line" stayed in a
+// Chinese window until the next pick).
+TEST(ViewScreens, SourceFacesTakeTheNewLanguage)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.hid->Unplug();
+    rig.Start();
+    CKRV330View& view = *rig.view;
+    const struct {
+        int source;
+        const char* en;
+        const char* cn;
+    } cases[] = {
+        {1, "Line", "线路"},
+        {2, "Bluetooth", "蓝牙"},
+        {0, "SPDIF", "数字"},
+    };
+    // The view reads the byte under the lock the comm worker takes.
+    const auto setSource = [](int v) {
+        CSingleLock lock(g_csComm);
+        g_byInputSource = BYTE(v);
+    };
+    for (const auto& c : cases) {
+        for (int other : {c.source, 3}) {
+            SCOPED_TRACE(std::string(c.en) + " then source " + std::to_string(other));
+            g_bChinese = 0;
+            view.SwitchLanguage(FALSE);
+            setSource(c.source);
+            view.SetInputSource(c.source, FALSE);
+            ASSERT_EQ(view.GetInputTypeSelector().GetWindowText(), c.en);
+            setSource(other);
+            g_bChinese = 1;
+            view.SwitchLanguage(FALSE);
+            EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), c.cn);
+            g_bChinese = 0;
+            view.SwitchLanguage(FALSE);
+            EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), c.en);
+        }
+    }
+    setSource(0);
 }

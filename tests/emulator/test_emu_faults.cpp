@@ -67,6 +67,40 @@ TEST(EmuFaults, CorruptedCheckByteHitsOnlyTheNextAnswer)
     EXPECT_EQ(ToHex(Exchange(emu, Hex(kPoll))), ToHex(Hex(kPollReply)));
 }
 
+// A device that identifies itself and then fails: the handshake and version reads are answered
+// as ever, every other request (a read or a write, carried out all the same) meets the fault.
+TEST(EmuFaults, FaultAfterIdentifySparesOnlyTheHandshakeAndTheVersion)
+{
+    const struct {
+        const char* name;
+        EEmuAfterIdentify fault;
+        const char* pollAnswer;
+        bool dropsLink;
+    } cases[] = {
+        {"silent", EEmuAfterIdentify::Drop, "", false},
+        {"garbage", EEmuAfterIdentify::Corrupt, "91 91 91 EE 53 01 00 09 03 00 00 00 1E 00 00*30 B9 AA", false},
+        {"dropped link", EEmuAfterIdentify::Disconnect, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDeviceEmulator emu;
+        emu.SetFaultAfterIdentify(c.fault);
+        EXPECT_EQ(ToHex(Exchange(emu, Hex(kHandshake))), ToHex(Hex(kHandshakeReply)));
+        const std::vector<BYTE> version = Exchange(emu, Hex(kVersion));
+        ASSERT_EQ(version.size(), 16u + 11u);
+        EXPECT_EQ(std::string(version.begin() + 14, version.begin() + 25), emu.GetVersion());
+        EXPECT_FALSE(emu.TakeDropRequest());
+
+        EXPECT_EQ(ToHex(Exchange(emu, Hex(kPoll))), ToHex(Hex(c.pollAnswer)));
+        EXPECT_EQ(emu.TakeDropRequest(), c.dropsLink);
+        EXPECT_EQ(ToHex(Exchange(emu, Hex(kMasterWrite))).empty(), c.fault != EEmuAfterIdentify::Corrupt);
+        EXPECT_EQ(emu.GetSystemBlock()[84], 0x50) << "the write is carried out";
+
+        emu.SetFaultAfterIdentify(EEmuAfterIdentify::Answer);
+        EXPECT_EQ(ToHex(Exchange(emu, Hex(kPoll))), ToHex(Hex(kPollReply)));
+    }
+}
+
 TEST(EmuFaults, HandMadeAnswersReplaceTheDevicesOwnInTurn)
 {
     // Bad answers the program must survive: wrong end byte, length 0xFFFF, channel 10,

@@ -144,6 +144,37 @@ TEST_F(EmuTcp, WifiResetIsAcknowledgedThenTheModuleRestarts)
     EXPECT_EQ(m_emu.GetWifiResetCount(), 1);
 }
 
+// After a factory reset the processor restarts: it answers the reset, drops the connection,
+// refuses connections while it is away (on the device clock) and then serves its start values.
+TEST_F(EmuTcp, FactoryResetIsAcknowledgedThenTheDeviceRestartsWithItsStart)
+{
+    CFakeClock clock;
+    CDeviceEmulator emu(&clock);
+    CEmuTcpServer server(emu);
+    ASSERT_TRUE(server.Start(0));
+    const int port = server.GetPort();
+    const std::vector<BYTE> start = emu.GetSystemBlock();
+    CTestClient client;
+    ASSERT_TRUE(client.Connect(port));
+    ASSERT_TRUE(client.Send(Hex("91 91 91 EE A1 01 00 09 05 00 00 00 08 00 50 00 01 00 00 00 00 00 F5 AA")));
+    ASSERT_EQ(client.Recv(16).size(), 16u);
+    ASSERT_NE(emu.GetSystemBlock(), start);
+
+    ASSERT_TRUE(client.Send(Hex("91 91 91 EE A1 01 00 09 60 00 00 00 08 00 00 00 3C 00 00 00 00 00 FD AA")));
+    EXPECT_EQ(ToHex(client.Recv(16)), ToHex(Hex("91 91 91 EE 51 01 00 09 60 00 00 00 00 00 39 AA")));
+    EXPECT_TRUE(client.SeesEof());
+    EXPECT_EQ(emu.GetSystemBlock(), start);
+    EXPECT_FALSE(client.Connect(port)) << "a restarting device takes no connection";
+
+    clock.Advance(int64_t(CEmuDeviceState::FACTORY_RESTART_MS) * 1000);
+    bool back = false;
+    for (int i = 0; i < kWaitMs / 10 && !(back = client.Connect(port)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(back);
+    ExpectPollAnswered(client);
+    EXPECT_EQ(server.GetPort(), port);
+}
+
 TEST_F(EmuTcp, PartialRequestOfAClosedClientDoesNotSpoilTheNextClient)
 {
     CTestClient client;

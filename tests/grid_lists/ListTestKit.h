@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,14 +101,23 @@ inline std::string RunTool(const QString& program, const QStringList& args)
     return p.readAllStandardOutput().toStdString();
 }
 
+// A field of pdfinfo's answer ("Title", "Pages", ...), empty when it has none.
+inline std::string PdfInfo(const std::string& path, const std::string& field)
+{
+    const std::string info = RunTool("pdfinfo", {QString::fromStdString(path)});
+    const size_t at = info.find(field + ":");
+    if (at == std::string::npos)
+        return std::string();
+    size_t start = info.find_first_not_of(' ', at + field.size() + 1);
+    const size_t end = info.find('\n', at);
+    return start == std::string::npos || start > end ? std::string() : info.substr(start, end - start);
+}
+
 // The page count of a PDF file, -1 when it is no readable PDF.
 inline int PdfPages(const std::string& path)
 {
-    const std::string info = RunTool("pdfinfo", {QString::fromStdString(path)});
-    const size_t at = info.find("Pages:");
-    if (at == std::string::npos)
-        return -1;
-    return std::stoi(info.substr(at + 6));
+    const std::string pages = PdfInfo(path, "Pages");
+    return pages.empty() ? -1 : std::stoi(pages);
 }
 
 // The text of one page (1-based) of a PDF, in reading order, each run of blanks as one blank.
@@ -122,23 +132,42 @@ inline std::string PdfText(const std::string& path, int page)
     return text;
 }
 
+// One word of a PDF page as pdftotext places it, in points from the page's top-left corner.
+struct PdfWord {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// The words of one page (1-based) of a PDF, in reading order; empty when unreadable.
+inline std::vector<PdfWord> PdfWords(const std::string& path, int page)
+{
+    const std::string html = RunTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
+                                                   QString::fromStdString(path), "-"});
+    std::vector<PdfWord> words;
+    for (size_t at = html.find("<word"); at != std::string::npos; at = html.find("<word", at + 1)) {
+        const size_t close = html.find('>', at);
+        const size_t end = html.find("</word>", close);
+        if (close == std::string::npos || end == std::string::npos)
+            break;
+        const std::string tag = html.substr(at, close - at);
+        auto attr = [&](const char* name) {
+            const size_t a = tag.find(std::string(name) + "=\"");
+            return a == std::string::npos ? -1.0 : std::stod(tag.substr(a + std::strlen(name) + 2));
+        };
+        words.push_back({html.substr(close + 1, end - close - 1), attr("xMin"), attr("yMin"), attr("xMax"),
+                         attr("yMax")});
+    }
+    return words;
+}
+
 // Where a word stands on a page (1-based) of a PDF, in points from the page's top-left corner:
 // its left and right edges; (-1, -1) when the page has no such word.
 inline std::pair<double, double> PdfWordSpan(const std::string& path, int page, const std::string& word)
 {
-    const std::string html = RunTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
-                                                   QString::fromStdString(path), "-"});
-    const std::string tail = ">" + word + "</word>";
-    const size_t end = html.find(tail);
-    if (end == std::string::npos)
-        return {-1, -1};
-    const size_t start = html.rfind("<word", end);
-    const std::string tag = html.substr(start, end - start);
-    auto attr = [&](const char* name) {
-        const size_t at = tag.find(std::string(name) + "=\"");
-        return at == std::string::npos ? -1.0 : std::stod(tag.substr(at + std::strlen(name) + 2));
-    };
-    return {attr("xMin"), attr("xMax")};
+    for (const PdfWord& w : PdfWords(path, page))
+        if (w.text == word)
+            return {w.xMin, w.xMax};
+    return {-1, -1};
 }
 
 // The width of the first page of a PDF in points, -1 when unreadable.
@@ -156,6 +185,73 @@ inline std::string PdfPageToPng(const std::string& pdf, int page, const std::str
                          "-singlefile", QString::fromStdString(pdf), QString::fromStdString(pngBase)});
     const std::string png = pngBase + ".png";
     return QFile::exists(QString::fromStdString(png)) ? png : std::string();
+}
+
+// The ruled table on a rendered page (pxPerPt pixels per point): the x of its vertical rules
+// and its top and bottom, in points. A rule is a pixel column dark over nearly the whole table,
+// which no column of text is (its glyphs leave the gaps between lines).
+struct PrintedTable {
+    std::vector<double> rules;
+    double top = 0;
+    double bottom = 0;
+};
+
+inline PrintedTable FindTable(const QImage& page, double pxPerPt)
+{
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    std::vector<int> count(size_t(page.width()), 0);
+    int most = 0;
+    for (int x = 0; x < page.width(); ++x) {
+        for (int y = 0; y < page.height(); ++y)
+            count[size_t(x)] += dark(x, y) ? 1 : 0;
+        most = std::max(most, count[size_t(x)]);
+    }
+    PrintedTable table;
+    for (int x = 0; x < page.width();) {
+        if (most == 0 || count[size_t(x)] < most * 8 / 10) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end + 1 < page.width() && count[size_t(end) + 1] >= most * 8 / 10)
+            ++end;
+        if (table.rules.empty()) {
+            int y0 = 0, y1 = page.height() - 1;
+            while (y0 < y1 && !dark(x, y0))
+                ++y0;
+            while (y1 > y0 && !dark(x, y1))
+                --y1;
+            table.top = y0 / pxPerPt;
+            table.bottom = (y1 + 1) / pxPerPt;
+        }
+        table.rules.push_back((x + end + 1) / 2.0 / pxPerPt);
+        x = end + 1;
+    }
+    return table;
+}
+
+// The words inside the table that do not stand whole in their cell: the cell around a word's
+// centre, less the room its text keeps from each rule (insetPt), with tolerancePt for the
+// rules' own width. Each offender as "text [xMin, xMax] in [left, right]".
+inline std::vector<std::string> WordsOutsideTheirCells(const std::vector<PdfWord>& words, const PrintedTable& table,
+                                                       double insetPt, double tolerancePt = 0.4)
+{
+    std::vector<std::string> out;
+    for (const PdfWord& w : words) {
+        const double mid = (w.xMin + w.xMax) / 2;
+        if (w.yMin < table.top || w.yMax > table.bottom)
+            continue;
+        size_t c = 1;
+        while (c < table.rules.size() && table.rules[c] <= mid)
+            ++c;
+        const bool inside = c < table.rules.size() && table.rules[c - 1] <= mid;
+        const double left = inside ? table.rules[c - 1] + insetPt - tolerancePt : 0;
+        const double right = inside ? table.rules[c] - insetPt + tolerancePt : 0;
+        if (!inside || w.xMin < left || w.xMax > right)
+            out.push_back(w.text + " [" + std::to_string(w.xMin) + ", " + std::to_string(w.xMax) + "] in [" +
+                          std::to_string(left) + ", " + std::to_string(right) + "]");
+    }
+    return out;
 }
 
 // build*/screens: where the tests leave the pictures people look at.

@@ -6,12 +6,14 @@
 #include "Globals.h"
 #include "ListTestKit.h"
 #include "MessageBox.h"
+#include "MixSources.h"
 #include "PrintDialog.h"
 #include "TestEnv.h"
 #include "WorkbookReader.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFileInfo>
 
 namespace {
@@ -44,9 +46,33 @@ protected:
         Pump();
     }
 
+    // The row whose label is the text, -1 when none is.
+    static int RowOf(CListCtrl& list, const CString& label)
+    {
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetItemText(r, 0) == label)
+                return r;
+        return -1;
+    }
+    // Clicks Print and writes the PDF to the path; the page count.
+    static int PrintTo(CDataViewDlg& dlg, const std::string& pdf)
+    {
+        QFile::remove(QString::fromStdString(pdf));
+        CPrintDialog::SetHook([pdf](CPrintDialog& pd) {
+            pd.SelectPdfFile(pdf);
+            return INT_PTR(IDOK);
+        });
+        Click(dlg.m_btnPrint);
+        return PdfPages(pdf);
+    }
+
     CKTV_Data m_data;
     std::string m_work;
 };
+
+std::string TrimmedWord(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+std::string Today() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
 TEST_F(DataViewTest, TableHasALabelForEveryFilledRowAndTheModelsTexts)
 {
@@ -70,7 +96,6 @@ TEST_F(DataViewTest, TableHasALabelForEveryFilledRowAndTheModelsTexts)
         {CDataViewDlg::kGainRow, 10, out2->GetGainText(), "Gain"},
         {CDataViewDlg::kPolarityRow, 18, m_data.GetOutData(9)->GetPolarityText(), "POL"},
         {CDataViewDlg::kReleaseRow, 9, out1->GetLimitReleaseText(), "Release"},
-        {CDataViewDlg::kIn3Row, 9, out1->GetIn5Text(), "IN 3"},
         {0, 9, out1->GetFilter(0)->GetTypeText(), "EQ1 Type"},
         {5 * 6 + 2, 10, out2->GetFilter(5)->GetFreqText(), "EQ6 Freq"},
         {8 * 6 + 1, 1, mic->GetFilter(8)->GetGainText(), "EQ9 Gain"},
@@ -250,30 +275,176 @@ TEST_F(DataViewTest, AnExportThatCannotBeWrittenEndsWithoutAFile)
     }
 }
 
-TEST_F(DataViewTest, PrintingTheTableGivesRuledPagesWithHeaderAndFooter)
+TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
 {
-    const std::string pdf = m_work + "/table.pdf";
-    CPrintDialog::SetHook([&](CPrintDialog& pd) {
-        pd.SelectPdfFile(pdf);
-        return INT_PTR(IDOK);
-    });
-    CDataViewDlg dlg;
-    Open(dlg);
-    Click(dlg.m_btnPrint);
-    const int pages = PdfPages(pdf);
-    ASSERT_GE(pages, 2);
-    const std::string first = PdfText(pdf, 1);
-    EXPECT_NE(first.find("Page 1 of " + std::to_string(pages)), std::string::npos);
-    EXPECT_NE(first.find("This is the report of the"), std::string::npos) << first;  // "file" may be a ligature
-    EXPECT_NE(first.find("Multiline!"), std::string::npos);
-    EXPECT_NE(first.find("Just a vesk for the footers"), std::string::npos);
-    EXPECT_NE(first.find("eventually multiline too .."), std::string::npos);
-    EXPECT_NE(first.find("Args"), std::string::npos);
-    EXPECT_NE(first.find("EQ1 Type"), std::string::npos);
-    const std::string last = PdfText(pdf, pages);
-    EXPECT_NE(last.find("Page " + std::to_string(pages) + " of " + std::to_string(pages)), std::string::npos);
-    for (int p = 1; p <= pages; ++p)
-        ASSERT_FALSE(PdfPageToPng(pdf, p, ScreensDir() + "/dataview-print-page" + std::to_string(p), 96).empty());
+    m_data.GetMusicData(0)->SetVolume(500);  // -10.0 dB on the level page
+    m_data.GetMusicData(1)->SetVolume(0);    // off there
+    m_data.GetMusicData(2)->SetVolume(600);
+    m_data.GetOutData(1)->SetOn(0);
+    CKTV_OutData& out3 = *m_data.GetOutData(2);
+    SetMixRowLevel(out3, 1, 37);
+    SetMixRowLevel(out3, 2, 200);  // a device byte past the range reads as the mixer shows it
+    SetMixRowLevel(out3, 9, 64);
+    SetMixRowLevel(out3, 12, 0);
+    struct Case {
+        const char* labelEn;
+        const char* labelCn;
+        int col;
+        const char* textEn;
+        const char* textCn;
+    } cases[] = {
+        {"Gain", "增益", 2, "-10.0dB", "-10.0dB"},
+        {"Gain", "增益", 3, "OFF", "关闭"},
+        {"Gain", "增益", 4, "0.0dB", "0.0dB"},
+        {"On/Off", "开  关", 9, "On", "On"},
+        {"On/Off", "开  关", 10, "OFF", "OFF"},
+        {"Mix LINE1", "混音 LINE1", 11, "37", "37"},
+        {"Mix LINE2", "混音 LINE2", 11, "100", "100"},
+        {"Mix LINE3", "混音 LINE3", 11, "100", "100"},
+        {"Mix Bluetooth-L", "混音 蓝牙左", 11, "64", "64"},
+        {"Mix SPDIF-R", "混音 数字右", 11, "0", "0"},
+    };
+    for (int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        CDataViewDlg dlg;
+        Open(dlg);
+        CListCtrl& list = dlg.m_listData;
+        for (const Case& k : cases) {
+            const int row = RowOf(list, chinese ? k.labelCn : k.labelEn);
+            ASSERT_GE(row, 0) << (chinese ? k.labelCn : k.labelEn);
+            EXPECT_EQ(list.GetItemText(row, k.col), chinese ? k.textCn : k.textEn)
+                << (chinese ? k.labelCn : k.labelEn) << " col " << k.col;
+        }
+        // Every mixer row of every output, in the mixer's order.
+        const int first = RowOf(list, chinese ? "混音 LINE1" : "Mix LINE1");
+        for (int m = 1; m <= MIX_SOURCE_ROWS; ++m)
+            EXPECT_EQ(list.GetItemText(first + m - 1, 0),
+                      CString(chinese ? "混音 " : "Mix ") + GetMixSourceName(m, chinese != 0));
+        // Labels that named what the rows did not show are gone.
+        for (const char* gone : {"IN L", "IN R", "IN 3", "Mute", "输入左", "输入右", "输入3", "静  音"})
+            EXPECT_EQ(RowOf(list, gone), -1) << gone;
+    }
+}
+
+TEST_F(DataViewTest, PrintoutNamesTheSceneAndNumbersItsPagesInTheProgramsLanguage)
+{
+    struct Case {
+        int chinese;
+        const char* scene;
+        const char* sceneLine;
+        const char* dateWord;
+        const char* pageWord;  // the footer's first word
+        const char* pageFormat;
+        const char* title;
+    } cases[] = {
+        {0, "My Car", "Scene: My Car", "Date: ", "Page", "Page %d of %d", "My Car"},
+        {1, "My Car", "场景：My Car", "日期：", "第", "第 %d 页，共 %d 页", "My Car"},
+        {0, "", nullptr, "Date: ", "Page", "Page %d of %d", "Report"},
+        {1, "", nullptr, "日期：", "第", "第 %d 页，共 %d 页", "参数值显示"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.chinese ? "Chinese " : "English ") + k.scene);
+        g_bChinese = k.chinese;
+        CDataViewDlg dlg;
+        Open(dlg);
+        dlg.m_strSceneName = k.scene;
+        const std::string pdf = m_work + "/named.pdf";
+        const std::string before = Today();
+        const int pages = PrintTo(dlg, pdf);
+        const std::string after = Today();
+        ASSERT_GE(pages, 1);
+        EXPECT_EQ(PdfInfo(pdf, "Title"), k.title);
+        for (int p = 1; p <= pages; ++p) {
+            const std::string text = PdfText(pdf, p);
+            if (k.sceneLine) {
+                EXPECT_NE(text.find(k.sceneLine), std::string::npos) << "page " << p << ":\n" << text;
+            }
+            EXPECT_TRUE(text.find(k.dateWord + before) != std::string::npos ||
+                        text.find(k.dateWord + after) != std::string::npos)
+                << "page " << p << ":\n" << text;
+            char footer[64];
+            std::snprintf(footer, sizeof footer, k.pageFormat, p, pages);
+            EXPECT_NE(text.find(footer), std::string::npos) << "page " << p << ":\n" << text;
+            for (const char* placeholder : {"report of the", "Multiline", "vesk", "senza"})
+                EXPECT_EQ(text.find(placeholder), std::string::npos) << placeholder;
+
+            // The page number stands under the table, the scene above it.
+            const std::string png = PdfPageToPng(pdf, p, m_work + "/named-page", 144);
+            ASSERT_FALSE(png.empty());
+            const PrintedTable table = FindTable(QImage(QString::fromStdString(png)), 2.0);
+            ASSERT_GT(table.bottom, table.top);
+            int footerWords = 0;
+            int headerWords = 0;
+            std::string outside;
+            for (const PdfWord& w : PdfWords(pdf, p)) {
+                const double mid = (w.yMin + w.yMax) / 2;
+                footerWords += w.text == k.pageWord && mid > table.bottom ? 1 : 0;
+                headerWords += w.text.rfind(TrimmedWord(k.dateWord), 0) == 0 && mid < table.top ? 1 : 0;
+                if (mid < table.top || mid > table.bottom)
+                    outside += w.text + "@" + std::to_string(int(w.yMin)) + " ";
+            }
+            EXPECT_EQ(footerWords, 1) << "page " << p << ", table " << table.top << ".." << table.bottom << ": " << outside;
+            EXPECT_GE(headerWords, 1) << "page " << p << ", table " << table.top << ".." << table.bottom << ": " << outside;
+        }
+    }
+}
+
+TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
+{
+    // The widest texts the table can hold, where the narrow columns are.
+    CKTV_OutData* out1 = m_data.GetOutData(0);
+    out1->SetLimitThreshold(250);  // -5.0dBu
+    out1->SetGain(720);            // 12.0dB
+    m_data.GetOutData(5)->GetLowPass()->SetFreq(20000, FALSE);
+    m_data.GetOutData(2)->GetHighPass()->SetFilterClass(1, FALSE);  // Butter_W
+    m_data.GetOutData(3)->GetHighPass()->SetFilterClass(0, FALSE);  // Link_Ril
+    m_data.GetMusicData(0)->SetVolume(500);
+    m_data.GetMusicData(3)->SetVolume(1);  // -59.9dB
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        g_bChinese = chinese;
+        CDataViewDlg dlg;
+        Open(dlg);
+        CListCtrl& list = dlg.m_listData;
+        const std::string pdf = m_work + "/whole-" + std::to_string(chinese) + ".pdf";
+        const int pages = PrintTo(dlg, pdf);
+        ASSERT_GE(pages, 1);
+
+        // The last row that holds a text is printed, on the last page.
+        int lastFilled = 0;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < CDataViewDlg::kColumns; ++c)
+                if (!list.GetItemText(r, c).empty())
+                    lastFilled = r;
+        const std::string lastLabel = list.GetItemText(lastFilled, 0);
+        EXPECT_NE(PdfText(pdf, pages).find(lastLabel), std::string::npos) << lastLabel;
+
+        std::string seen;
+        for (int p = 1; p <= pages; ++p) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            const std::string png = PdfPageToPng(
+                pdf, p, ScreensDir() + "/dataview-print-" + (chinese ? "cn" : "en") + "-page" + std::to_string(p), 144);
+            ASSERT_FALSE(png.empty());
+            const QImage page(QString::fromStdString(png));
+            EXPECT_GT(page.width(), page.height());  // nineteen columns want a landscape page
+            const PrintedTable table = FindTable(page, 2.0);
+            ASSERT_EQ(table.rules.size(), size_t(CDataViewDlg::kColumns) + 1);
+            const std::vector<PdfWord> words = PdfWords(pdf, p);
+            const std::vector<std::string> cut = WordsOutsideTheirCells(words, table, 1.5);
+            EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first: " << cut.front();
+            // No page without rows: its label column holds more than the heading.
+            int labels = 0;
+            for (const PdfWord& w : words) {
+                const double mid = (w.xMin + w.xMax) / 2;
+                labels += mid > table.rules[0] && mid < table.rules[1] && w.yMin > table.top ? 1 : 0;
+                seen += w.text + " ";
+            }
+            EXPECT_GT(labels, 1);
+        }
+        for (const char* text : {"-5.0dBu", "12.0dB", "20000Hz", "-10.0dB", "-59.9dB", chinese ? "宁克" : "Link_Ril",
+                                 chinese ? "巴特沃斯" : "Butter_W"})
+            EXPECT_NE(seen.find(text), std::string::npos) << text;
+    }
 }
 
 TEST_F(DataViewTest, PictureInBothLanguages)

@@ -88,10 +88,10 @@ public:
     }
     bool PdfWritten() const { return QFile::exists(QString::fromStdString(m_pdf)); }
 
-protected:
-
     CHost m_host;
     CListCtrl m_list;
+
+protected:
     std::string m_pdf;
     int m_dialogs = 0;
 
@@ -134,6 +134,98 @@ TEST_F(PrintTest, PagesFollowTheRowsPerPage)
     }
 }
 
+TEST_F(PrintTest, EmptyRowsAtTheEndPrintNoPage)
+{
+    Columns({{100, LVCFMT_LEFT}, {100, LVCFMT_CENTER}});
+    Rows(1);
+    const int perPage = RowsPerPage();
+    struct Case {
+        int filled;  // rows with text, the rest of 3 pages' worth empty
+        int pages;
+    } cases[] = {{1, 1}, {perPage, 1}, {perPage + 1, 2}};
+    for (const Case& k : cases) {
+        m_list.DeleteAllItems();
+        Rows(3 * perPage);
+        for (int r = k.filled; r < 3 * perPage; ++r) {
+            m_list.SetItemText(r, 0, "");
+            m_list.SetItemText(r, 1, "");
+        }
+        // An empty row between filled ones is still a row of the table.
+        if (k.filled > 2)
+            m_list.SetItemText(1, 0, ""), m_list.SetItemText(1, 1, "");
+        QFile::remove(QString::fromStdString(m_pdf));
+        Print();
+        EXPECT_EQ(PdfPages(m_pdf), k.pages) << k.filled << " filled";
+        EXPECT_NE(PdfText(m_pdf, k.pages).find("row" + std::to_string(k.filled)), std::string::npos);
+    }
+}
+
+TEST_F(PrintTest, ColumnsAreAsWideAsTheirTextsAndShareTheRestByTheirScreenWidths)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> screen, need;
+        int total;
+        std::vector<int> edges;
+    } cases[] = {
+        {"every share fits: screen proportions", {50, 150}, {10, 10}, 200, {0, 50, 200}},
+        {"a share too small takes its need", {100, 100}, {150, 10}, 200, {0, 150, 200}},
+        {"the others share the rest", {100, 100, 200}, {150, 10, 10}, 350, {0, 150, 216, 350}},
+        {"taking a need can push another below its own", {100, 100, 100}, {120, 95, 10}, 300, {0, 120, 215, 300}},
+        {"needs past the page shrink alike", {100, 100}, {150, 100}, 200, {0, 120, 200}},
+        {"a column hidden on screen stays hidden", {0, 100}, {0, 10}, 100, {0, 0, 100}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CListCtrlPrint::FitColumns(k.screen, k.need, k.total), k.edges) << k.name;
+}
+
+TEST_F(PrintTest, AWideTableTurnsThePageAndTakesASmallerFontUntilEveryTextIsWhole)
+{
+    struct Case {
+        int columns;
+        const char* text;
+        bool landscape;
+        bool smaller;
+    } cases[] = {
+        {3, "-5.0dBu", false, false},
+        {16, "Butter_W", true, false},
+        {26, "12dB/Oct", true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.columns) + " columns");
+        m_list.DeleteAllItems();
+        while (m_list.DeleteColumn(0)) {
+        }
+        // Narrow on screen: the widths there would clip every text.
+        for (int c = 0; c < k.columns; ++c)
+            m_list.InsertColumn(c, ("C" + std::to_string(c)).c_str(), LVCFMT_CENTER, 20);
+        for (int r = 0; r < 4; ++r) {
+            m_list.InsertItem(r, k.text);
+            for (int c = 1; c < k.columns; ++c)
+                m_list.SetItemText(r, c, k.text);
+        }
+        CListCtrlPrint job;
+        CPrintInfo info;
+        ASSERT_NE(Begin(job, info), nullptr);
+        EXPECT_EQ(job.m_nListTenths < job.m_nListPoints * 10, k.smaller) << job.m_nListTenths;
+
+        QFile::remove(QString::fromStdString(m_pdf));
+        Print();
+        ASSERT_EQ(PdfPages(m_pdf), 1);
+        const std::string png = PdfPageToPng(m_pdf, 1, ScreensDir() + "/list-wide-" + std::to_string(k.columns), 144);
+        ASSERT_FALSE(png.empty());
+        const QImage page(QString::fromStdString(png));
+        EXPECT_EQ(page.width() > page.height(), k.landscape);
+        const PrintedTable table = FindTable(page, 2.0);
+        ASSERT_EQ(table.rules.size(), size_t(k.columns) + 1);
+        const std::vector<PdfWord> words = PdfWords(m_pdf, 1);
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == k.text; }),
+                  4 * k.columns);
+        const std::vector<std::string> cut = WordsOutsideTheirCells(words, table, 1.5);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first: " << cut.front();
+    }
+}
+
 TEST_F(PrintTest, APageRangeIsKeptWithinTheDocument)
 {
     Columns({{100, LVCFMT_LEFT}, {100, LVCFMT_LEFT}});
@@ -167,6 +259,13 @@ TEST_F(PrintTest, NothingToPrintWritesNothing)
         {"no rows", [](PrintTest& t) { t.Columns({{100, LVCFMT_LEFT}}); }, false},
         {"no columns", [](PrintTest& t) { t.Rows(3); }, false},
         {"zero-width columns", [](PrintTest& t) { t.Columns({{0, LVCFMT_LEFT}, {0, LVCFMT_LEFT}}), t.Rows(3); }, false},
+        {"only empty rows",
+         [](PrintTest& t) {
+             t.Columns({{100, LVCFMT_LEFT}, {100, LVCFMT_LEFT}});
+             for (int r = 0; r < 3; ++r)
+                 t.m_list.InsertItem(r, "");
+         },
+         false},
         {"dialog cancelled",
          [](PrintTest& t) {
              t.Columns({{100, LVCFMT_LEFT}});
@@ -232,7 +331,7 @@ TEST_F(PrintTest, PageHeaderAndFooterBandsMeasureTheirTexts)
     EXPECT_EQ(top, 37);  // 10 mm at 96 units per inch
     EXPECT_EQ(job.PrintPageHeader(dc, rc, 1, 2, TRUE).cy, 0);
     EXPECT_EQ(rc.top, top);
-    EXPECT_EQ(job.PrintPageFooter(dc, rc, TRUE).cy, 0);
+    EXPECT_EQ(job.PrintPageFooter(dc, rc, 1, 2, TRUE).cy, 0);
 
     job.m_strHeader = "one\r\ntwo\r\n";
     job.m_strPageFormat = "Page %d of %d";

@@ -71,8 +71,8 @@ TEST_F(ChannelLinksTest, WhatALinkedOutputTakes)
              EXPECT_TRUE(o.IsGainMute());
              EXPECT_EQ(o.GetGain(), 0);
          }},
-        // The linked outputs re-send their level record with their own polarity.
-        {"polarity", [](CKTV_OutData& o) { o.SetPolarity(1); }, {1, 0, 0, 0, 0, 0},
+        // The polarity is not copied, so the linked outputs' level records stay as they were.
+        {"polarity", [](CKTV_OutData& o) { o.SetPolarity(1); }, none,
          [](const CKTV_OutData& o) {
              EXPECT_EQ(o.GetPolarity(), 0);
              EXPECT_EQ(o.GetGain(), 600);
@@ -104,9 +104,9 @@ TEST_F(ChannelLinksTest, WhatALinkedOutputTakes)
          [](const CKTV_OutData& o) { EXPECT_EQ(o.GetLimitRelease(), 2); }},
         {"limiter threshold unchanged", [](CKTV_OutData& o) { o.SetLimitThreshold(420); }, none,
          [](const CKTV_OutData& o) { EXPECT_EQ(o.GetLimitThreshold(), 420); }},
-        // The compressor has no record: linked outputs mark their limiter record.
-        {"compressor attack", [](CKTV_OutData& o) { o.SetCompAttack(30); }, {0, 1, 0, 0, 0, 0},
-         [](const CKTV_OutData&) {}},
+        // The compressor has no record: the linked outputs take it and mark nothing.
+        {"compressor attack", [](CKTV_OutData& o) { o.SetCompAttack(30); }, none,
+         [](const CKTV_OutData& o) { EXPECT_EQ(o.GetCompAttack(), 30); }},
         {"input left level", [](CKTV_OutData& o) { o.SetInLeft(20); }, {0, 0, 1, 0, 0, 0},
          [](const CKTV_OutData& o) {
              EXPECT_EQ(o.GetInLeft(), 20);

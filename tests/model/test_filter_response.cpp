@@ -350,3 +350,45 @@ TEST_F(FilterResponseTest, DeviceGarbageDrawsFinite)
         EXPECT_EQ(f.GetFreq(), c.hz);
     }
 }
+
+// A band read from the device beyond the fields' ranges (0 Hz, -60 dB, 30 kHz, +18 dB) reads in
+// the page's fields as the range's end: the graph draws its curve, its handle and its label from
+// those same values, exactly as for a band set to them.
+TEST_F(FilterResponseTest, OutOfRangeBandsDrawAsTheirFieldsShowThem)
+{
+    struct Case {
+        const char* what;
+        int type, slope;
+        int rawHz, rawGainIndex;      // as the record holds them
+        int shownHz, shownGainIndex;  // as the fields show them
+    };
+    const Case kCases[] = {
+        {"band at 0 Hz and -60 dB", FILTER_PEQ, 0, 0, -400, 20, 80},
+        {"band at 30 kHz and +18 dB", FILTER_PEQ, 0, 30000, 380, 20000, 320},
+        {"low shelf at -5 Hz and -30 dB", FILTER_LOW_SHELF, 1, -5, -100, 20, 80},
+        {"high shelf at 25 kHz and +15 dB", FILTER_HIGH_SHELF, 0, 25000, 350, 20000, 320},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CFilter raw, shown;
+        for (auto* f : {&raw, &shown}) {
+            f->SetCurveRect(CRect(40, 10, 937, 195));
+            f->SetSlope(c.slope, 0);
+            f->SetType(c.type);
+            f->SetBandwidthIndex(52);
+        }
+        raw.SetFreq(c.rawHz, 0);
+        raw.SetGainIndex(c.rawGainIndex);
+        shown.SetFreq(c.shownHz, 0);
+        shown.SetGainIndex(c.shownGainIndex);
+        EXPECT_EQ(raw.GetShownFreq(), c.shownHz);
+        EXPECT_DOUBLE_EQ(raw.GetShownGain(), shown.GetGain());
+        for (int i = 0; i < FREQ_GRID_POINTS; ++i)
+            ASSERT_DOUBLE_EQ(raw.GetResponse()[i], shown.GetResponse()[i]) << "grid point " << i;
+        EXPECT_EQ(raw.m_rcHandle, shown.m_rcHandle);
+        EXPECT_EQ(raw.UpdateLabelText(), shown.UpdateLabelText());
+        // The record keeps what the device sent.
+        EXPECT_EQ(raw.GetFreq(), c.rawHz);
+        EXPECT_EQ(raw.GetGainIndex(), c.rawGainIndex);
+    }
+}

@@ -302,16 +302,38 @@ TEST_F(PositionsTest, LockDisablesTheTypeButtonsAndMovesOffAnUntypedChannel)
     EXPECT_EQ(host.nRebuilds, 1);
 }
 
-TEST_F(PositionsTest, FileLoadWithoutTypedChannelsLiftsTheLock)
+// After a file load the lock stays only while the view's left/right link is still on and
+// channels 1..8 have types; a load that ended the link, or left no typed channel, lifts it.
+TEST_F(PositionsTest, FileLoadLiftsTheLockUnlessTheLinkStaysOn)
 {
-    g_bAssignFlag = 1;
-    page->CheckLinkMode();
-    EXPECT_EQ(g_bAssignFlag, 1);  // channels 1..8 have types: the lock stays
-    for (int ch = 0; ch < 8; ++ch) {
-        ReleaseSpeakerType(TypeOf(ch), ch);
-        g_bySpeakerType[SPEAKER_CHANNEL_BASE + ch] = 0;
+    const struct {
+        const char* name;
+        int lrLink;
+        bool typed;
+        int assignAfter;
+    } cases[] = {
+        // In this order: the last one takes the types away.
+        {"link on, typed channels", 1, true, 1},
+        {"link ended by the load", 0, true, 0},
+        {"link on, no typed channel", 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int ch = 0; ch < 8; ++ch)
+            if (!c.typed) {
+                ReleaseSpeakerType(TypeOf(ch), ch);
+                g_bySpeakerType[SPEAKER_CHANNEL_BASE + ch] = 0;
+            }
+        g_bLRLink = c.lrLink;
+        g_bAssignFlag = 1;
+        page->ApplyLinkMode();
+        const int rebuilds = host.nRebuilds;
+        page->CheckLinkMode();
+        EXPECT_EQ(g_bAssignFlag, c.assignAfter);
+        EXPECT_EQ(host.nRebuilds - rebuilds, c.assignAfter ? 0 : 1);
+        for (int ch = 0; ch < LINK_CHANNELS; ++ch)
+            EXPECT_EQ(page->m_strip[ch].m_btnSpeakerType.IsWindowEnabled() != 0, c.assignAfter == 0) << ch;
     }
-    page->CheckLinkMode();
-    EXPECT_EQ(g_bAssignFlag, 0);
-    EXPECT_EQ(host.nRebuilds, 1);
+    g_bLRLink = 0;
+    g_bAssignFlag = 0;
 }

@@ -81,7 +81,8 @@ TEST_F(InputPageTest, AuxModeTwoWithAux3ShownMovesToAux1)
     EXPECT_TRUE(Visible(page->GetSelector(4)));
     EXPECT_TRUE(Visible(page->GetSelector(5)));
     EXPECT_TRUE(bar.GetButton(IDC_SRC_PAIR1)->GetCheck());
-    EXPECT_EQ(host->commands, (std::vector<int>{2, 8}));
+    // The input stays AUX1: command 2 has nothing new to say.
+    EXPECT_EQ(host->commands, (std::vector<int>{8}));
 
     // The mode already set sends nothing.
     host->commands.clear();
@@ -200,11 +201,12 @@ TEST_F(InputPageTest, HighLevelModeGoesOutWithCommandEight)
     EXPECT_EQ(g_bySysGroup8[3], 1);
     EXPECT_TRUE(page->GetTwoWayButton().GetCheck());
     EXPECT_FALSE(page->GetOneWayButton().GetCheck());
-    EXPECT_EQ(host->commands, (std::vector<int>{2, 8}));
+    // The mode is a byte of command 8; command 2 does not carry it.
+    EXPECT_EQ(host->commands, (std::vector<int>{8}));
     host->commands.clear();
     Click(IDC_IN_ONE_WAY);
     EXPECT_EQ(g_bySysGroup8[3], 0);
-    EXPECT_EQ(host->commands, (std::vector<int>{2, 8}));
+    EXPECT_EQ(host->commands, (std::vector<int>{8}));
 }
 
 TEST_F(InputPageTest, RegistersOnlyItselfAndOnlyWhileItsWindowLives)

@@ -1,18 +1,22 @@
 // The advanced setting dialog: its pointer lives exactly as long as its window, the port and
 // address rules, the limiter fields in both units, the release reading, the row marks of the
-// left/right link, and the system bytes with the commands that carry them.
+// left/right link, the system bytes with the commands that carry them, the channel list fitted
+// to its width and the source box naming the source in use.
 #include "RecordingHost.h"
 
 #include "../controls/ControlTestKit.h"
 
 #include "AppMessages.h"
 #include "CAdv_Seting.h"
+#include "CInPutDlg.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
+#include "CWindowDC.h"
 #include "Globals.h"
 #include "LockProbe.h"
 #include "MessageBox.h"
 #include "SceneImage.h"
+#include "SpeakerTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,11 @@ protected:
         g_nDevicePort = 8899;
         scene = std::make_unique<CKTV_Data>();
         ASSERT_TRUE(stage.Make(0, 0, 900, 400));
+        Open();
+    }
+    void Open()
+    {
+        dlg.reset();
         dlg = std::make_unique<CAdv_Seting>(&stage);
         dlg->m_pScene = scene.get();
         dlg->m_pView = &host;
@@ -49,6 +58,8 @@ protected:
         for (int i = 0; i < LINK_CHANNELS; ++i)
             g_nLinkGroup[i] = i;
         g_bLRLink = 0;
+        g_bChinese = 0;
+        g_nSourceSelect = savedSource;
         g_strDeviceIp = savedIp;
         g_nDevicePort = savedPort;
     }
@@ -67,6 +78,7 @@ protected:
 
     CString savedIp;
     int savedPort = 0;
+    int savedSource = g_nSourceSelect;
     std::unique_ptr<CKTV_Data> scene;
     RecordingHost host;
     CStage stage;
@@ -263,6 +275,78 @@ TEST_F(AdvSetingTest, SystemBytesAreStoredAndTheirCommandsAskedFor)
 
     Command(IDC_ADV_WIFI_DEFAULT);
     EXPECT_EQ(host.commands.back(), 65);
+}
+
+// The channel list shows its eight rows and four columns side by side across its width in either
+// language: no scrolling sideways (a horizontal scroll bar hid CH8), and every heading and every
+// text a column can hold (any speaker type's name, "Edit", "Link") as wide as it is in the list's
+// font.
+TEST_F(AdvSetingTest, ChannelListShowsEveryRowAndColumnWhole)
+{
+    for (int cn : {0, 1}) {
+        SCOPED_TRACE(cn ? "Chinese" : "English");
+        g_bChinese = cn;
+        g_bLRLink = 1;
+        Open();
+        CListCtrlCl& list = dlg->m_list;
+        CRect client;
+        list.GetClientRect(&client);
+        EXPECT_GE(list.GetCountPerPage(), ADV_ROWS);
+        int total = 0;
+        for (int c = 0; c < ADV_COLUMNS; ++c)
+            total += list.GetColumnWidth(c);
+        EXPECT_EQ(total, client.Width());  // side by side, no strip left over
+        list.Scroll(CSize(100, 0));
+        EXPECT_EQ(list.GetScrollX(), 0);
+
+        CClientDC dc(&list);
+        CFont* old = dc.SelectObject(list.GetListFont());
+        const auto fits = [&](int c, const CString& text) {
+            EXPECT_LT(int(dc.GetTextExtent(text).cx), list.GetColumnWidth(c)) << "column " << c << ": " << text;
+        };
+        for (int c = 0; c < ADV_COLUMNS; ++c)
+            fits(c, list.m_wndHeader.m_HChar[size_t(c)]);
+        for (int r = 0; r < ADV_ROWS; ++r)
+            fits(0, list.GetItemText(r, 0));
+        for (int t = 0; t < SPEAKER_TYPE_COUNT; ++t)
+            fits(1, GetSpeakerTypeName(t, cn));
+        fits(2, cn ? "编辑" : "Edit");
+        fits(3, cn ? "联调" : "Link");
+        dc.SelectObject(old);
+    }
+}
+
+// The box beside the close button names the source in use, in the source menu's words, and
+// follows a choice from the menu (it was an empty white box).
+TEST_F(AdvSetingTest, SourceBoxNamesTheSourceInUse)
+{
+    const char* const names[2][SOURCE_ENTRIES] = {
+        {"S/PDIF", "Hi.Level", "Phone", "AUX1", "AUX2", "AUX3", "OFF"},
+        {"数字", "高电平", "蓝牙", "AUX1", "AUX2", "AUX3", "关闭"},
+    };
+    for (int cn : {0, 1}) {
+        g_bChinese = cn;
+        g_nSourceSelect = 2;
+        Open();
+        for (int k : {2, 0, 6, 4}) {
+            SCOPED_TRACE(names[cn][k]);
+            if (k != g_nSourceSelect)
+                Command(ID_SOURCE_FIRST + UINT(k));  // chosen from the source menu
+            ASSERT_EQ(g_nSourceSelect, k);
+            ASSERT_EQ(dlg->m_cmbSource.GetCurSel(), k);
+            CString shown;
+            dlg->m_cmbSource.GetLBText(k, shown);
+            EXPECT_EQ(shown, CString(names[cn][k]));
+        }
+    }
+    // And it is drawn: dark letters in the white field left of the arrow.
+    Pump();
+    const QImage img = GrabOf(dlg->m_cmbSource).convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 3; y < img.height() - 3; ++y)
+        for (int x = 3; x < img.width() - 20; ++x)
+            ink += qGray(img.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(ink, 10);
 }
 
 TEST_F(AdvSetingTest, ScreensInBothLanguages)

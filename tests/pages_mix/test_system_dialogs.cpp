@@ -86,6 +86,24 @@ protected:
 
 }  // namespace
 
+// The row labels left of the channels' frames ("Level", "Ratio", "At.Time", "Re.Time") are drawn
+// whole inside their own rectangles, left of the frame: none runs under it ("Re.Time" did).
+TEST_F(SystemDialogTest, RowLabelsFitLeftOfTheChannelFrames)
+{
+    Open();
+    CRect frame;
+    dlg->m_group[0].GetWindowRect(&frame);
+    dlg->ScreenToClient(&frame);
+    for (const CFontStatic& label : dlg->m_labelRow) {
+        SCOPED_TRACE(label.GetWindowText());
+        CRect rc;
+        label.GetWindowRect(&rc);
+        dlg->ScreenToClient(&rc);
+        EXPECT_LE(rc.left + label.TextWidthAt(label.GetFontSize()), std::min(int(rc.right), int(frame.left)));
+        EXPECT_GE(label.GetFontSize(), 10);  // and still readable
+    }
+}
+
 TEST_F(SystemDialogTest, FieldsShowTheirCodes)
 {
     struct Case {
@@ -454,6 +472,13 @@ TEST_F(AdvancedDialogTest, PercentEntriesStoreTheirBytesAndSendCommand8)
         host.m_commands.clear();
         dlg->m_cmbPercent.SetCurSel(c.entry);
         dlg->SendMessage(WM_DROPLIST_SELCHANGE, NOTIFY_ADV_PERCENT, c.entry);
+        if (c.entry == 0) {
+            // The entry already shown: the device's byte is kept and nothing is sent.
+            EXPECT_EQ(g_bySysGroup8[6], 108);
+            EXPECT_TRUE(host.m_commands.empty());
+            dlg->DestroyWindow();
+            continue;
+        }
         EXPECT_EQ(g_bySysGroup8[6], c.byte);
         ASSERT_EQ(host.m_commands.size(), 1u);
         EXPECT_EQ(host.m_commands[0].first, 8);

@@ -247,6 +247,34 @@ TEST_F(EqGraphTest, EmptyModeAndCrossoverHighlight)
     }
 }
 
+// A hot crossover's response falls far below the plot. Its filled shape stays inside the plot:
+// the frequency labels under it keep their pixels, and nothing of it is left there when only
+// the plot is redrawn for the next hot filter.
+TEST_F(EqGraphTest, HotShapeStaysInsideThePlot)
+{
+    for (int element : {kHighPass, kLowPass}) {
+        SCOPED_TRACE(element);
+        Band(kHighPass)->SetFreq(2000, 0);
+        Band(kLowPass)->SetFreq(200, 0);
+        graph.SelectOutputChannel(2);  // nothing hot
+        Pump();
+        const QImage cold = GrabOf(graph).convertToFormat(QImage::Format_RGB32);
+        graph.DrawGraph(element);
+        Pump();
+        const QImage hot = GrabOf(graph).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(graph.GetHotFilter(), Band(element));
+        const CRect plot = graph.GetPlotRect();
+        int changedOutside = 0, changedInside = 0;
+        for (int y = 0; y < hot.height(); ++y)
+            for (int x = 0; x < hot.width(); ++x) {
+                const bool differs = hot.pixel(x, y) != cold.pixel(x, y);
+                (plot.PtInRect(CPoint(x, y)) ? changedInside : changedOutside) += differs ? 1 : 0;
+            }
+        EXPECT_EQ(changedOutside, 0);
+        EXPECT_GT(changedInside, 1000);  // the shape itself is drawn
+    }
+}
+
 // ---- pointer ----
 
 TEST_F(EqGraphTest, PointerShapeTellsWhatADragWouldMove)

@@ -1,9 +1,11 @@
-// The output page's bypass-all command without the device: a restore gives every filter back
+// The output page's channel-wide commands without the device: a restore gives every filter back
 // the state it had before the bypass, bands bypassed one by one included; a channel whose
-// filters are all bypassed by themselves has nothing to restore and asks nothing.
+// filters are all bypassed by themselves has nothing to restore and asks nothing; after a reset
+// or a PEQ/GEQ switch no band stays highlighted.
 #include "../pages/PageHostRecorder.h"
 #include "OutputPageRig.h"
 
+#include "CFStatic.h"
 #include "CFilter.h"
 #include "CKTV_OutData.h"
 #include "Globals.h"
@@ -139,6 +141,39 @@ TEST_F(OutputAllBypassTest, BandBeyondTheFieldsRangeIsShownAtItsTopWithoutABox)
     }
     EXPECT_FALSE(band->IsBypassed());
     EXPECT_EQ(band->GetGainIndex(), 350);
+}
+
+// Reset EQ and the PEQ/GEQ switch move every band: the band that was highlighted before keeps
+// neither its marker nor its text on the graph.
+TEST_F(OutputAllBypassTest, ResetAndModeSwitchLeaveNoBandHighlighted)
+{
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } commands[] = {
+        {"reset", [&] { page->ResetAllEq(); }},
+        {"PEQ/GEQ switch", [&] { page->ToggleEqMode(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        CFilter* band = Out(0)->GetFilter(6);
+        band->SetGainIndex(260);
+        page->SelectChannel(0);
+        page->m_graph.DrawGraph(6);  // the band worked on last
+        ASSERT_EQ(page->m_graph.GetHotFilter(), band);
+        c.command();
+        EXPECT_EQ(page->m_graph.GetHotFilter(), nullptr);
+        EXPECT_EQ(page->m_graph.GetSelElement(), -1);
+        Pump();
+        const QImage img = GrabOf(page->m_graph).convertToFormat(QImage::Format_RGB32);
+        int red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60 ? 1 : 0;
+            }
+        EXPECT_EQ(red, 0);  // no red number, text or bandwidth handle
+    }
 }
 
 }  // namespace

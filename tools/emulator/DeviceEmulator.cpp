@@ -5,6 +5,17 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// The handshake and version reads, which open every link.
+bool IsIdentifyRequest(const CEmuFrame& f)
+{
+    return f.Code() == EMU_CODE_READ && f.Type() == EMU_TYPE_SYSTEM &&
+           (f.Channel() == EMU_SYS_HANDSHAKE || f.Channel() == EMU_SYS_VERSION);
+}
+
+}  // namespace
+
 CDeviceEmulator::CDeviceEmulator(IClock* clock) : m_pClock(clock)
 {
 }
@@ -24,6 +35,14 @@ void CDeviceEmulator::Feed(const BYTE* data, size_t n)
                 m_trace(true, f.Bytes());
         }
         CEmuOutcome out = m_state.Serve(f);
+        if (m_eAfterIdentify != EEmuAfterIdentify::Answer && !IsIdentifyRequest(f)) {
+            if (m_eAfterIdentify == EEmuAfterIdentify::Corrupt && out.reply.size() >= size_t(EMU_FRAME_OVERHEAD))
+                out.reply[out.reply.size() - 2] ^= 0xFF;
+            else
+                out.reply.clear();
+            if (m_eAfterIdentify == EEmuAfterIdentify::Disconnect)
+                out.bDropLink = true;
+        }
         if (!out.reply.empty() || out.bWifiRestart)
             QueueAnswerLocked(std::move(out.reply), out.bWifiRestart, out.nRestartMs);
         else if (out.nRestartMs >= 0)
@@ -199,6 +218,12 @@ void CDeviceEmulator::NotifyLocked()
     m_cv.notify_all();
     for (const auto& l : m_listeners)
         l.second();
+}
+
+void CDeviceEmulator::SetFaultAfterIdentify(EEmuAfterIdentify fault)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_eAfterIdentify = fault;
 }
 
 void CDeviceEmulator::DropReplies(int n)

@@ -11,9 +11,11 @@
 // a listener, called whenever an answer is queued, a drop is asked for or WakeWaiters runs.
 // One door at a time serves the device, and the device outlives its doors.
 //
-// Faults, applied to each answer in this order: dropped (no answer; the request is still
-// carried out), replaced by hand-made bytes, check byte corrupted (generated answers only),
-// held back by the reply delay (every answer, hand-made ones too). Injected bytes go out at once.
+// Faults, applied to each answer in this order: the fault after the identify pair (every
+// request but the handshake and version reads: unanswered, check byte corrupted, or the link
+// dropped), dropped (no answer; the request is still carried out), replaced by hand-made bytes,
+// check byte corrupted (generated answers only), held back by the reply delay (every answer,
+// hand-made ones too). Injected bytes go out at once.
 #pragma once
 
 #include "Clock.h"
@@ -26,6 +28,14 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// What a device that answers its identify pair does with every other request.
+enum class EEmuAfterIdentify {
+    Answer,      // answers it (no fault)
+    Drop,        // carries it out and stays silent
+    Corrupt,     // answers with a wrong check byte
+    Disconnect,  // stays silent and drops the link
+};
 
 class CDeviceEmulator {
 public:
@@ -67,6 +77,8 @@ public:
     int GetWaitingReaders() const;
 
     // ---- faults ----
+    // From now on every request but the identify pair meets this fault.
+    void SetFaultAfterIdentify(EEmuAfterIdentify fault);
     // The next n answers are not sent.
     void DropReplies(int n);
     // Every answer is held back ms milliseconds of the device clock (0: answer at once).
@@ -137,6 +149,7 @@ private:
     std::deque<Answer> m_answers;  // to the host, in order
     std::vector<std::vector<BYTE>> m_log;
     bool m_bLogOn = true;
+    EEmuAfterIdentify m_eAfterIdentify = EEmuAfterIdentify::Answer;
     int m_nDropReplies = 0;
     int m_nCorruptReplies = 0;
     int m_nDelayMs = 0;

@@ -222,6 +222,7 @@ CEmuOutcome CEmuDeviceState::ServeSystemWrite(const CEmuFrame& req)
     } else if (sub == EMU_SYS_FACTORY_RESET) {
         if (n == EMU_RECORD_SIZE) {
             FactoryReset();
+            out.nRestartMs = FACTORY_RESTART_MS;
             ok = true;
         }
     } else if (sub == EMU_SYS_WIFI_RESET) {

@@ -26,8 +26,9 @@
 // Writes: single records (N = 8) at the record of the addressed scene; whole blocks (record 0,
 // N = block size, effect 96) to the start of the block; system windows 0, 2, 5, 6, 7, 8, 52,
 // 64 into their bytes. 52 only marks the scene in use (the program recalls by block reads).
-// 96 restores the factory state (its 8-byte record is carried, the factory values win); 65
-// answers 'Q' and restarts the Wi-Fi module. The link flag is not acted on: the program sends
+// 96 restores the factory state (its 8-byte record is carried, the factory values win) and,
+// once its 'Q' has gone out, restarts the device (FACTORY_RESTART_MS); 65 answers 'Q' and
+// restarts the Wi-Fi module. The link flag is not acted on: the program sends
 // every linked channel its own frame. The address byte is not checked.
 #pragma once
 
@@ -43,6 +44,10 @@ public:
     using SceneImage = std::array<BYTE, EMU_SCENE_SIZE>;
 
     explicit CEmuDeviceState(EEmuStart start = EEmuStart::Blank);
+
+    // The device is away this long after a factory reset (device clock): the doors drop the
+    // link and take none until then.
+    static constexpr int FACTORY_RESTART_MS = 1500;
 
     // Restores every image, the system block and the state bytes to the device's start.
     // The version text and the plugged-in loader are kept.

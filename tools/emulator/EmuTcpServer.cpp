@@ -18,22 +18,34 @@ CEmuTcpServer::~CEmuTcpServer()
     Stop();
 }
 
-bool CEmuTcpServer::Start(int port)
+int CEmuTcpServer::Listen(int port)
 {
-    if (m_thread.joinable() || !m_wake.IsValid() || port < 0 || port > 65535)
-        return false;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return -1;
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from another machine
     addr.sin_port = htons(uint16_t(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool CEmuTcpServer::Start(int port)
+{
+    if (m_thread.joinable() || !m_wake.IsValid() || port < 0 || port > 65535)
+        return false;
+    const int fd = Listen(port);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr{};
     socklen_t len = sizeof addr;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         close(fd);
         return false;
     }
@@ -58,7 +70,8 @@ void CEmuTcpServer::Stop()
     m_wake.Signal();
     m_thread.join();
     m_emu.RemoveListener(m_nListener);
-    close(m_listenFd);
+    if (m_listenFd >= 0)
+        close(m_listenFd);
     m_listenFd = -1;
     m_nPort = 0;
 }
@@ -121,7 +134,16 @@ void CEmuTcpServer::Run()
             ++m_nAccepted;
         }
         m_cv.notify_all();
-        pump.Serve(client, [this] { return m_bStop || m_bCloseClient.exchange(false); });
+        const CEmuStreamPump::EEnd end =
+            pump.Serve(client, [this] { return m_bStop || m_bCloseClient.exchange(false); });
+        // Taken before the stream is reset, which forgets it.
+        const int64_t restartDueUs = end == CEmuStreamPump::EEnd::Dropped ? m_emu.TakeRestartDueUs() : -1;
+        if (restartDueUs >= 0) {
+            // Closed before the client, so that a client that sees its connection end finds
+            // nothing listening: a restarting device takes no connection.
+            close(m_listenFd);
+            m_listenFd = -1;
+        }
         close(client);
         m_bClient = false;
         m_emu.ResetStream();
@@ -130,5 +152,23 @@ void CEmuTcpServer::Run()
             ++m_nClosed;
         }
         m_cv.notify_all();
+        if (restartDueUs >= 0 && !RestartListening(restartDueUs))
+            break;
     }
+}
+
+bool CEmuTcpServer::RestartListening(int64_t dueUs)
+{
+    constexpr int kLookMs = 10;  // the device clock may be a fake one: look at it this often
+    while (!m_bStop) {
+        if (m_emu.NowUs() >= dueUs) {
+            m_listenFd = Listen(m_nPort);
+            if (m_listenFd >= 0)
+                return true;
+        }
+        pollfd wake{m_wake.ReadFd(), POLLIN, 0};
+        if (poll(&wake, 1, kLookMs) > 0)
+            m_wake.Drain();
+    }
+    return false;
 }

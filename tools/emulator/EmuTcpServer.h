@@ -3,7 +3,9 @@
 // One client at a time: while a client is served, later ones wait in the listen backlog. A
 // client loses its connection when it closes, when CloseClient or the device asks for it
 // (DropConnection), or right after the answer to a Wi-Fi reset (the module restarts); the
-// server then accepts the next client. The server owns one thread, started by Start and
+// server then accepts the next client. When the device restarts (after a factory reset) the
+// server also stops listening, so a connect is refused, until the restart is over on the
+// device clock; then it listens on the same port again. The server owns one thread, started by Start and
 // joined by Stop (or the destructor). The device must outlive the server.
 #pragma once
 
@@ -45,6 +47,11 @@ public:
 
 private:
     void Run();
+    // A listening socket on 127.0.0.1:port (0: any free port), non-blocking; -1 on failure.
+    static int Listen(int port);
+    // Not listening until the device clock reaches dueUs, then listening again on m_nPort.
+    // False when Stop came first.
+    bool RestartListening(int64_t dueUs);
 
     CDeviceEmulator& m_emu;
     CEmuWakePipe m_wake;

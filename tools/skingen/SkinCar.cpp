@@ -60,7 +60,9 @@ QPainterPath Pane(const QRectF& r, qreal top, qreal bottom, qreal topInset, qrea
     return p;
 }
 
-void DrawCar(QPainter& p, const QRectF& r)
+}  // namespace
+
+void DrawCarTopView(QPainter& p, const QRectF& r)
 {
     const qreal w = r.width();
     const qreal h = r.height();
@@ -128,8 +130,6 @@ void DrawCar(QPainter& p, const QRectF& r)
     p.drawPath(boot);
 }
 
-}  // namespace
-
 bool PaintPage(const SkinEntry& e, QImage* img, QString* error)
 {
     QRectF car;
@@ -142,6 +142,6 @@ bool PaintPage(const SkinEntry& e, QImage* img, QString* error)
     QPainter p(img);
     p.setRenderHint(QPainter::Antialiasing);
     DrawFace(p, e.size, face, true, 0);
-    DrawCar(p, car);
+    DrawCarTopView(p, car);
     return true;
 }

@@ -36,19 +36,25 @@ QFont LabelFont(const QString& text, int pixelSize)
     return f;
 }
 
-// The label centred in r, shrunk until it fits.
-void DrawLabel(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int pixelSize)
+int FittingSize(const QString& text, int width, int pixelSize)
+{
+    for (int px = pixelSize; px >= kMinLabelSize; --px)
+        if (QFontMetrics(LabelFont(text, px)).horizontalAdvance(text) <= width)
+            return px;
+    return 0;
+}
+
+bool DrawLabel(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int pixelSize, int flags)
 {
     if (text.isEmpty())
-        return;
-    int px = pixelSize;
-    QFont f = LabelFont(text, px);
-    while (px > 8 && QFontMetrics(f).horizontalAdvance(text) > r.width()) {
-        f.setPixelSize(--px);
-    }
-    p.setFont(f);
+        return true;
+    const int px = FittingSize(text, r.width(), pixelSize);
+    if (px == 0)
+        return false;
+    p.setFont(LabelFont(text, px));
     p.setPen(colour);
-    p.drawText(r, Qt::AlignCenter, text);
+    p.drawText(r, flags | Qt::TextSingleLine, text);
+    return true;
 }
 
 void DrawLed(QPainter& p, const QPointF& c, const QColor& colour, qreal radius)

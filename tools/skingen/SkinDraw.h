@@ -20,8 +20,16 @@ bool IsPng(const SkinEntry& e);
 QImage Blank(const SkinEntry& e);
 bool HasCjk(const QString& s);
 QFont LabelFont(const QString& text, int pixelSize);
-// The label centred in r, shrunk until it fits.
-void DrawLabel(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int pixelSize);
+// Labels are never drawn smaller than this, nor cut: a table line whose label cannot fit is an
+// error of the table.
+constexpr int kMinLabelSize = 8;
+// The largest pixel size from pixelSize down to kMinLabelSize at which text fits width; 0 when
+// it fits at none.
+int FittingSize(const QString& text, int width, int pixelSize);
+// The label in r (centred unless flags say otherwise) at the largest size that fits; false,
+// with nothing drawn, when it fits at no size.
+bool DrawLabel(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int pixelSize,
+               int flags = Qt::AlignCenter);
 void DrawLed(QPainter& p, const QPointF& c, const QColor& colour, qreal radius);
 // The face of state normal|hover|pressed|disabled|highlight, checked (on) or not.
 bool FaceFor(const QString& state, bool on, Face* face, QString* error);

@@ -1,5 +1,6 @@
 #include "SkinPainter.h"
 
+#include "SkinBoards.h"
 #include "SkinCar.h"
 #include "SkinDraw.h"
 #include "SkinFaders.h"
@@ -53,10 +54,15 @@ bool PaintButton(const SkinEntry& e, QImage* img, QString* error)
         DrawLed(p, QPointF(cx, e.size.height() / 2.0 + shift), colour, r);
         label.setLeft(int(cx + r + 2));
     }
-    // Small faces (the round speaker icons) keep a narrower margin, or their letter is cut.
+    // Small faces (the round speaker icons) keep a narrower margin, or their letter is cut; a
+    // word too long for the margin at the smallest size takes the face's whole width.
+    const QString text = e.Option(QStringLiteral("text"));
     const int inset = std::min(5, e.size.width() / 8);
-    label.adjust(inset, 0, -inset, 0);
-    DrawLabel(p, label, e.Option(QStringLiteral("text")), face.text, LabelSize(e));
+    const QRect wide = label.adjusted(inset, 0, -inset, 0);
+    const QRect narrow = label.adjusted(1, 0, -1, 0);
+    const QRect& room = FittingSize(text, wide.width(), LabelSize(e)) ? wide : narrow;
+    if (!DrawLabel(p, room, text, face.text, LabelSize(e)))
+        return *error = QStringLiteral("label \"%1\" does not fit a %2 pixel face").arg(text).arg(e.size.width()), false;
     return true;
 }
 
@@ -174,7 +180,9 @@ bool PaintWord(const SkinEntry& e, QImage* img, QString* error)
     img->fill(back);
     QPainter p(img);
     p.setRenderHint(QPainter::TextAntialiasing);
-    DrawLabel(p, QRect(QPoint(0, 0), e.size), e.Option(QStringLiteral("text")), ink, LabelSize(e));
+    const QString text = e.Option(QStringLiteral("text"));
+    if (!DrawLabel(p, QRect(QPoint(0, 0), e.size), text, ink, LabelSize(e)))
+        return *error = QStringLiteral("word \"%1\" does not fit %2 pixels").arg(text).arg(e.size.width()), false;
     return true;
 }
 
@@ -193,6 +201,7 @@ bool PaintSkin(const SkinEntry& entry, QImage* image, QString* error)
         {QStringLiteral("spin"), PaintSpinFace},
         {QStringLiteral("word"), PaintWord},
         {QStringLiteral("page"), PaintPage},
+        {QStringLiteral("board"), PaintBoard},
     };
     const auto it = painters.find(entry.style);
     if (it == painters.end()) {

@@ -17,6 +17,9 @@
 //             size=<pixels> for the letters.
 //   page      the output page's flat ground with the car of the speaker positions seen from
 //             above in car=x,y,w,h (SkinCar.cpp).
+//   board     a whole window's background: panels with their titles, the caption of every
+//             field, the car of the level page. layout=level|address (the window, whose
+//             layout table places the fields), lang=en|cn.
 //   spin      the arrow face of a read-only delay field: arrows in the outer width/5.5 of each
 //             side, room for the text between; state=inactive|left|active|right.
 //

@@ -1,5 +1,6 @@
 #include "CAdv_Seting.h"
 
+#include "AdvSetingLayout.h"
 #include "AppMessages.h"
 #include "CInPutDlg.h"
 #include "CKTV_Data.h"
@@ -13,23 +14,26 @@
 #include "SceneImage.h"
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
+#include "WinApi.h"
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 #include <string>
+#include <vector>
 
 CAdv_Seting* g_pAdvSetingDlg = nullptr;
 
 namespace {
 
-constexpr int kWidthDlu = 592;
-constexpr int kHeightDlu = 207;
-// The background's size: the template drawn at the scale of the program's other pages.
-constexpr int kBackWidth = 864;
-constexpr int kBackHeight = 353;
+using AdvLayout::Place;
 
-CRect AdvRect(int x, int y, int cx, int cy) { return LevelPageRect(x, y, cx, cy); }
+// The template drawn at the level page's scale, the background's size.
+CRect AdvRect(const Place& p) { return LevelPageRect(p.x, p.y, p.cx, p.cy); }
 
 constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr int kListRowHeight = 18;
+constexpr int kListCellPad = 8;  // pixels around a cell's text
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kThresholdMax = 420;
 
@@ -51,9 +55,8 @@ void CAdv_ComBox::OnLButtonDown(UINT, CPoint)
 CAdv_Seting::CAdv_Seting(CWnd* pParent) : CDialog(IDD_ADV_SETING, pParent)
 {
     // The window is the background's size (the title is set when it opens).
-    RegisterDialogTemplate(IDD_ADV_SETING, DialogTemplate{"Advanced Setting", kBackWidth, kBackHeight, 0});
-    (void)kWidthDlu;
-    (void)kHeightDlu;
+    RegisterDialogTemplate(IDD_ADV_SETING,
+                           DialogTemplate{"Advanced Setting", AdvLayout::kBackWidth, AdvLayout::kBackHeight, 0});
 }
 
 CAdv_Seting::~CAdv_Seting()
@@ -87,40 +90,41 @@ void CAdv_Seting::CreateControls()
 {
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const DWORD field = child | WS_TABSTOP;
-    m_stDescription.Create("", WS_CHILD, AdvRect(150, 164, 193, 20), this, IDC_ADV_DESCRIPTION);
-    m_btnEqLines.Create("", child | BS_PUSHBUTTON, AdvRect(148, 154, 50, 9), this, IDC_ADV_EQ_LINES);
-    m_cmbSource.Create(child | CBS_DROPDOWNLIST, AdvRect(467, 187, 68, 30), this, IDC_ADV_COMBO);
-    m_btnSource.Create("", child | BS_PUSHBUTTON, AdvRect(40, 16, 67, 10), this, IDC_ADV_SOURCE);
+    m_stDescription.Create("", WS_CHILD, AdvRect(AdvLayout::kDescription), this, IDC_ADV_DESCRIPTION);
+    m_btnEqLines.Create("", child | BS_PUSHBUTTON, AdvRect(AdvLayout::kEqLines), this, IDC_ADV_EQ_LINES);
+    m_cmbSource.Create(child | CBS_DROPDOWNLIST, AdvRect(AdvLayout::kSourceCombo), this, IDC_ADV_COMBO);
+    m_btnSource.Create("", child | BS_PUSHBUTTON, AdvRect(AdvLayout::kSource), this, IDC_ADV_SOURCE);
 
     struct Field {
         CNumEdit* edit;
         CNumSpin* spin;
         UINT editId, spinId;
-        int x, y, cx;
+        const Place& place;
     };
     const Field fields[] = {
-        {&m_editG8_5, &m_spinG8_5, IDC_ADV_G8_5_EDIT, IDC_ADV_G8_5_SPIN, 95, 37, 34},
-        {&m_editG8_6, &m_spinG8_6, IDC_ADV_G8_6_EDIT, IDC_ADV_G8_6_SPIN, 95, 50, 34},
-        {&m_editG8_7, &m_spinG8_7, IDC_ADV_G8_7_EDIT, IDC_ADV_G8_7_SPIN, 95, 64, 34},
-        {&m_editSys0, &m_spinSys0, IDC_ADV_SYS0_EDIT, IDC_ADV_SYS0_SPIN, 95, 96, 34},
-        {&m_editSys1, &m_spinSys1, IDC_ADV_SYS1_EDIT, IDC_ADV_SYS1_SPIN, 95, 109, 34},
-        {&m_editAttack, &m_spinAttack, IDC_ADV_ATTACK_EDIT, IDC_ADV_ATTACK_SPIN, 149, 127, 36},
-        {&m_editRelease, &m_spinRelease, IDC_ADV_RELEASE_EDIT, IDC_ADV_RELEASE_SPIN, 233, 127, 36},
-        {&m_editThreshold, &m_spinThreshold, IDC_ADV_THRESH_EDIT, IDC_ADV_THRESH_SPIN, 319, 127, 36},
-        {&m_editVpp, &m_spinVpp, IDC_ADV_VPP_EDIT, IDC_ADV_VPP_SPIN, 386, 127, 36},
+        {&m_editG8_5, &m_spinG8_5, IDC_ADV_G8_5_EDIT, IDC_ADV_G8_5_SPIN, AdvLayout::kGroup8Level},
+        {&m_editG8_6, &m_spinG8_6, IDC_ADV_G8_6_EDIT, IDC_ADV_G8_6_SPIN, AdvLayout::kGroup8Gain},
+        {&m_editG8_7, &m_spinG8_7, IDC_ADV_G8_7_EDIT, IDC_ADV_G8_7_SPIN, AdvLayout::kGroup8Time},
+        {&m_editSys0, &m_spinSys0, IDC_ADV_SYS0_EDIT, IDC_ADV_SYS0_SPIN, AdvLayout::kSysTime},
+        {&m_editSys1, &m_spinSys1, IDC_ADV_SYS1_EDIT, IDC_ADV_SYS1_SPIN, AdvLayout::kSysLevel},
+        {&m_editAttack, &m_spinAttack, IDC_ADV_ATTACK_EDIT, IDC_ADV_ATTACK_SPIN, AdvLayout::kAttack},
+        {&m_editRelease, &m_spinRelease, IDC_ADV_RELEASE_EDIT, IDC_ADV_RELEASE_SPIN, AdvLayout::kRelease},
+        {&m_editThreshold, &m_spinThreshold, IDC_ADV_THRESH_EDIT, IDC_ADV_THRESH_SPIN, AdvLayout::kThreshold},
+        {&m_editVpp, &m_spinVpp, IDC_ADV_VPP_EDIT, IDC_ADV_VPP_SPIN, AdvLayout::kVolts},
     };
     for (const Field& f : fields) {
-        f.edit->Create(field, AdvRect(f.x, f.y, f.cx, 8), this, f.editId);
-        f.spin->Create(WS_CHILD, AdvRect(f.x + f.cx, f.y, 8, 8), this, f.spinId);
+        const Place& p = f.place;
+        f.edit->Create(field, AdvRect(p), this, f.editId);
+        f.spin->Create(WS_CHILD, AdvRect({p.x + p.cx, p.y, 8, p.cy}), this, f.spinId);
     }
-    m_ipAddress.Create(field | WS_BORDER, AdvRect(56, 140, 73, 10), this, IDC_ADV_ADDRESS);
-    m_editPort.Create(field | ES_NUMBER, AdvRect(56, 155, 53, 8), this, IDC_ADV_PORT);
-    m_btnApply.Create("", child | BS_PUSHBUTTON, AdvRect(74, 170, 39, 12), this, IDC_ADV_APPLY);
-    m_btnWifiDefault.Create("", child | BS_PUSHBUTTON, AdvRect(12, 170, 39, 12), this, IDC_ADV_WIFI_DEFAULT);
-    m_list.Create(child | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, AdvRect(150, 16, 133, 96), this,
+    m_ipAddress.Create(field | WS_BORDER, AdvRect(AdvLayout::kAddress), this, IDC_ADV_ADDRESS);
+    m_editPort.Create(field | ES_NUMBER, AdvRect(AdvLayout::kPort), this, IDC_ADV_PORT);
+    m_btnApply.Create("", child | BS_PUSHBUTTON, AdvRect(AdvLayout::kApply), this, IDC_ADV_APPLY);
+    m_btnWifiDefault.Create("", child | BS_PUSHBUTTON, AdvRect(AdvLayout::kWifiDefault), this, IDC_ADV_WIFI_DEFAULT);
+    m_list.Create(child | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, AdvRect(AdvLayout::kList), this,
                   IDC_ADV_LIST);
-    m_graph.Create("", child | SS_NOTIFY, AdvRect(292, 16, 128, 96), this, IDC_ADV_GRAPH);
-    m_btnClose.Create("", child | BS_PUSHBUTTON, AdvRect(530, 133, 39, 12), this, IDCANCEL);
+    m_graph.Create("", child | SS_NOTIFY, AdvRect(AdvLayout::kGraph), this, IDC_ADV_GRAPH);
+    m_btnClose.Create("", child | BS_PUSHBUTTON, AdvRect(AdvLayout::kClose), this, IDCANCEL);
 
     for (CWnd* w : {static_cast<CWnd*>(&m_ipAddress), static_cast<CWnd*>(&m_editPort),
                     static_cast<CWnd*>(&m_editG8_5), static_cast<CWnd*>(&m_editG8_6), static_cast<CWnd*>(&m_editG8_7),
@@ -156,7 +160,7 @@ BOOL CAdv_Seting::OnInitDialog()
     m_editPort.LimitText(5);
 
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    m_list.SetRowHeight(18);
+    m_list.SetRowHeight(kListRowHeight);
     m_list.SetBkColor(kGrey);
     m_list.SetTextColor(RGB(255, 255, 255));
     m_list.SetTextBkColor(RGB(247, 247, 255));
@@ -167,6 +171,7 @@ BOOL CAdv_Seting::OnInitDialog()
     m_list.InsertColumn(3, "", LVCFMT_CENTER, 30);
     for (int r = 0; r < ADV_ROWS; ++r)
         m_list.InsertItem(r, ("CH" + std::to_string(r + 1)).c_str());
+    m_list.SetListFont(&g_fontArial12);
 
     m_graph.InitPlotArea();
     m_graph.SetMode(3);
@@ -177,9 +182,11 @@ BOOL CAdv_Seting::OnInitDialog()
     m_btnWifiDefault.EnableWindow(g_bOnline != 0);
     m_strLink = cn ? "联调" : "Link";
     m_strEdit = cn ? "编辑" : "Edit";
+    FitChannelList();
     m_stDescription.SetFontSize(15);
     m_stDescription.SetText(cn ? "说明:\n        设置输出回声场点是否同时显示EQ频响曲线。"
                                : "Description:\n        Set the output echo sites also show whether EQ response curve.");
+    RegisterSourceMenu();
     m_menuSource.LoadMenu(IDR_MENU_SOURCE);
 
     SelectRow(-1);
@@ -257,6 +264,56 @@ void CAdv_Seting::FillChannelMap()
 
 // ---- the channel list ---------------------------------------------------------------------
 
+void CAdv_Seting::FitChannelList()
+{
+    // The shared list fonts are too wide for four columns in this list: the rows and titles
+    // take the dialog's small font, the header gives up what the eight rows need, and the
+    // columns share the width by what each may have to show, so nothing scrolls sideways.
+    CRect client;
+    m_list.GetClientRect(&client);
+    bool allRows = false;
+    if (CHeaderCtrl* header = m_list.GetHeaderCtrl()) {
+        CRect rc;
+        header->GetClientRect(&rc);
+        const int room = client.Height() - ADV_ROWS * kListRowHeight;
+        if (rc.Height() <= room) {
+            allRows = true;
+        } else if (room >= rc.Height() * 3 / 4) {
+            m_list.SetHeaderHeightFactor(float(room) / float(rc.Height()));
+            allRows = true;
+        }
+    }
+    CClientDC dc(&m_list);
+    CFont* old = dc.SelectObject(m_list.GetListFont());
+    const auto widthOf = [&dc](const CString& text) { return int(dc.GetTextExtent(text).cx) + kListCellPad; };
+    int need[ADV_COLUMNS] = {};
+    const std::vector<CString>& headings = m_list.m_wndHeader.m_HChar;
+    for (int c = 0; c < ADV_COLUMNS && c < int(headings.size()); ++c)
+        need[c] = widthOf(headings[size_t(c)]);
+    for (int r = 0; r < ADV_ROWS; ++r)
+        need[0] = std::max(need[0], widthOf(m_list.GetItemText(r, 0)));
+    for (int t = 0; t < SPEAKER_TYPE_COUNT; ++t)
+        need[1] = std::max(need[1], widthOf(GetSpeakerTypeName(t, g_bChinese)));
+    need[2] = std::max(need[2], widthOf(m_strEdit));
+    need[3] = std::max(need[3], widthOf(m_strLink));
+    dc.SelectObject(old);
+
+    const int avail = client.Width() - (allRows ? 0 : GetSystemMetrics(SM_CXVSCROLL));
+    // What is left over goes to the columns in the proportions of their design widths.
+    static const int kDesign[ADV_COLUMNS] = {45, 90, 30, 30};
+    const int design = std::accumulate(std::begin(kDesign), std::end(kDesign), 0);
+    const int total = std::accumulate(std::begin(need), std::end(need), 0);
+    int widths[ADV_COLUMNS];
+    int used = 0;
+    for (int c = 0; c < ADV_COLUMNS; ++c) {
+        widths[c] = total <= avail ? need[c] + (avail - total) * kDesign[c] / design : need[c] * avail / total;
+        used += widths[c];
+    }
+    widths[1] += avail - used;  // the rounding, to the widest column
+    for (int c = 0; c < ADV_COLUMNS; ++c)
+        m_list.SetColumnWidth(c, widths[c]);
+}
+
 void CAdv_Seting::ClearRowMarks(int nRow)
 {
     if (nRow < 0 || nRow >= ADV_ROWS)
@@ -321,6 +378,17 @@ void CAdv_Seting::ShowSourceButton()
     const UINT hover = normal + 10;
     m_btnSource.SetBitmaps(normal, hover, hover, normal, hover, hover);
     m_btnSource.Invalidate(FALSE);
+    // The box beside the close button names the source in use with the menu's own words.
+    m_cmbSource.ResetContent();
+    if (CMenu* popup = PrepareSourceMenu(m_menuSource)) {
+        for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+            CString text;
+            popup->GetMenuString(UINT(i), text, MF_BYPOSITION);
+            text.erase(0, text.find_first_not_of(' '));  // the menu indents some entries
+            m_cmbSource.AddString(text.c_str());
+        }
+    }
+    m_cmbSource.SetCurSel(k);
 }
 
 void CAdv_Seting::OnSourceButton()
@@ -424,7 +492,9 @@ void CAdv_Seting::OnThresholdEdit(BOOL bFromVpp)
         m_spinVpp.SetPos(v);
         m_editVpp.SetHighlight(FALSE);
     }
-    if (m_pOut)
+    // Only a value other than the one shown is stored: a click in a field showing a device
+    // value clamped into range changes nothing.
+    if (m_pOut && v != m_spinThreshold.ShownValueOf(m_pOut->GetLimitThreshold()))
         m_pOut->SetLimitThreshold(short(v));
     m_graph.UpdateCurve();
 }
@@ -462,7 +532,7 @@ BOOL CAdv_Seting::OnCommand(WPARAM wParam, LPARAM lParam)
                                                                              : 7;
         CNumSpin& spin = idx == 5 ? m_spinG8_5 : idx == 6 ? m_spinG8_6 : m_spinG8_7;
         const int v = spin.GetPos();
-        if (v != g_bySysGroup8[idx]) {
+        if (v != spin.ShownValueOf(g_bySysGroup8[idx])) {
             g_bySysGroup8[idx] = BYTE(v);
             // These bytes travel with command 8; command 2 is asked for as well, as before.
             if (host) {
@@ -473,15 +543,19 @@ BOOL CAdv_Seting::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case IDC_ADV_SYS0_EDIT:
-    case IDC_ADV_SYS0_SPIN:
-        g_bySysParams[0] = BYTE(m_spinSys0.GetPos());
+    case IDC_ADV_SYS0_SPIN: {
+        const int v = m_spinSys0.GetPos();
+        if (v == m_spinSys0.ShownValueOf(g_bySysParams[0]))
+            return TRUE;
+        g_bySysParams[0] = BYTE(v);
         if (host)
             host->SetSysCmd5Pending(TRUE);
         return TRUE;
+    }
     case IDC_ADV_SYS1_EDIT:
     case IDC_ADV_SYS1_SPIN: {
         const int v = m_spinSys1.GetPos();
-        if (v == g_bySysParams[1])
+        if (v == m_spinSys1.ShownValueOf(g_bySysParams[1]))
             return TRUE;
         g_bySysParams[1] = BYTE(v);
         g_bySysParams[5] = BYTE(v);
@@ -499,17 +573,21 @@ BOOL CAdv_Seting::OnCommand(WPARAM wParam, LPARAM lParam)
         OnThresholdEdit(TRUE);
         return TRUE;
     case IDC_ADV_ATTACK_EDIT:
-    case IDC_ADV_ATTACK_SPIN:
+    case IDC_ADV_ATTACK_SPIN: {
         UnhighlightThresholds();
-        if (m_pOut)
-            m_pOut->SetLimitAttack(short(m_spinAttack.GetPos()));
+        const int v = m_spinAttack.GetPos();
+        if (m_pOut && v != m_spinAttack.ShownValueOf(m_pOut->GetLimitAttack()))
+            m_pOut->SetLimitAttack(short(v));
         return TRUE;
+    }
     case IDC_ADV_RELEASE_EDIT:
-    case IDC_ADV_RELEASE_SPIN:
-        if (m_pOut)
-            m_pOut->SetLimitRelease(short(ReleaseMsToCode(m_spinRelease.GetPos())));
+    case IDC_ADV_RELEASE_SPIN: {
+        const int v = m_spinRelease.GetPos();
+        if (m_pOut && v != m_spinRelease.ShownValueOf(ReleaseCodeToMs(m_pOut->GetLimitRelease())))
+            m_pOut->SetLimitRelease(short(ReleaseMsToCode(v)));
         UnhighlightThresholds();
         return TRUE;
+    }
     case IDC_ADV_SOURCE:
         OnSourceButton();
         return TRUE;

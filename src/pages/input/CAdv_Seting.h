@@ -63,6 +63,7 @@ constexpr UINT IDC_ADV_EQ_LINES = 2797;
 constexpr UINT IDC_ADV_DESCRIPTION = 2805;
 
 constexpr int ADV_ROWS = 8;
+constexpr int ADV_COLUMNS = 4;
 constexpr int ADV_FOCUS_FIELDS = 10;
 
 // The combo box beside the dialog that opens the source menu: a left press asks the parent
@@ -136,6 +137,7 @@ private:
     void SetUpField(CNumEdit& edit, CNumSpin& spin, int nType, const char* pszUnit, double dScale, double dOffset,
                     int nMin, int nMax, int nLimit);
     void SetLanguageLook();
+    void FitChannelList();
     void LoadRow();
     void ClearRowMarks(int nRow);
     void ShowSourceButton();

@@ -27,6 +27,7 @@ constexpr int kNoiseMax = 100;
 constexpr int kSpinWidth = 9;   // pixels, at the right edge of each field
 constexpr COLORREF kBack = RGB(46, 49, 56);
 constexpr COLORREF kLabel = RGB(214, 216, 220);
+constexpr int kLabelSize = 15;  // pixels; the row labels go smaller where a word would run under a frame
 
 const SysFieldInfo kFields[SYS_FIELDS] = {
     {5620, 5650, 24, "", 0.1, 30.0, 0, LIMIT_LEVEL_MAX},
@@ -147,14 +148,18 @@ BOOL CCurSYSDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CreateControls();
+    // One size for the row labels, the largest at which every one fits left of the frames.
+    int rowSize = kLabelSize;
+    for (const CFontStatic& label : m_labelRow)
+        rowSize = std::min(rowSize, label.FittingFontSize(kLabelSize));
     for (CFontStatic& label : m_labelRow) {
-        label.SetFontSize(15);
+        label.SetFontSize(rowSize);
         label.SetAlignLeft(TRUE);
         label.SetTextColor(kLabel);
     }
-    m_labelSource.SetFontSize(15);
+    m_labelSource.SetFontSize(kLabelSize);
     m_labelSource.SetTextColor(kLabel);
-    m_labelNoise.SetFontSize(15);
+    m_labelNoise.SetFontSize(kLabelSize);
     m_labelNoise.SetTextColor(kLabel);
     SetWindowText(g_bChinese ? "系统" : "System");
 
@@ -218,8 +223,9 @@ void CCurSYSDlg::OnFieldChanged(int nField, int n)
         return;
     m_pOut = out;
     int v = m_spin[nField][n].GetPos();
-    // A click in a field sends its value notice too: an unchanged value is not stored again.
-    if (v == GetSysFieldValue(*out, nField))
+    // A click in a field sends its value notice too: a value equal to the one shown (a device
+    // value out of range shows clamped) is not stored.
+    if (v == m_spin[nField][n].ShownValueOf(GetSysFieldValue(*out, nField)))
         return;
     switch (nField) {
     case SYS_LIMIT_LEVEL:
@@ -265,9 +271,10 @@ void CCurSYSDlg::RefreshGroup(int nField, int n)
 void CCurSYSDlg::OnNoiseGate()
 {
     m_pMusic = m_pScene ? m_pScene->GetMusicData(0) : nullptr;
-    // A click in the field sends its value notice too: an unchanged value is not stored again.
+    // A click in the field sends its value notice too: only a value other than the one shown
+    // is stored.
     const int v = m_spinNoise.GetPos();
-    if (m_pMusic && v != m_pMusic->GetNoiseGate())
+    if (m_pMusic && v != m_spinNoise.ShownValueOf(m_pMusic->GetNoiseGate()))
         m_pMusic->SetNoiseGate(BYTE(v));
 }
 

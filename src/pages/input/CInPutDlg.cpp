@@ -48,13 +48,7 @@ void RegisterInputTemplates()
     static const bool done = [] {
         // Run on its own, the page needs a close box: the page itself never closes on a key.
         RegisterDialogTemplate(IDD_INPUT_PAGE, {"", INPUT_PAGE_WIDTH, INPUT_PAGE_HEIGHT, 0});
-        RegisterMenuTemplate(IDR_MENU_SOURCE, {
-            MenuPopup("", {
-                MenuItem("  数字", 174), MenuItem("  高电平", 175), MenuItem("  蓝牙", 176),
-                MenuItem("  AUX1", 177), MenuItem("  AUX2", 178), MenuItem("  AUX3", 179),
-                MenuItem("  关闭", 180),
-            }),
-        });
+        RegisterSourceMenu();
         return true;
     }();
     (void)done;
@@ -128,6 +122,9 @@ BOOL CInPutDlg::OnInitDialog()
         // Bound before creation: bind the graph again now that it has its size, and show.
         AttachScene(m_pScene);
         ApplyLanguage();
+        // The page opens on the input in use, which the top bar may have changed meanwhile.
+        if (g_byInputSource < INPUT_MUSIC_CODES)
+            g_nShownInput = g_byInputSource;
         UpdateInputButtons();
         ApplyEqEnable();
     }

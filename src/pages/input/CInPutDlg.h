@@ -108,6 +108,9 @@ public:
     void NotifyInputState();
     // Makes another input shown without sending; codes above 6 are ignored.
     void SelectInputChannel(int nCode);
+    // The input in use (0..5) chosen elsewhere (the top bar, the device) becomes the shown one,
+    // on the open page if there is one. Nothing is sent; other codes are ignored.
+    static void FollowInputInUse(int nCode);
     void ApplyChannelMode();
     static ChannelModeLayout GetChannelModeLayout(int nMode);
 
@@ -264,6 +267,8 @@ private:
 // The first popup of source menu 173 with its texts in the current language and its entries
 // enabled by the source mask; null when the menu has none. Shared by every source button.
 CMenu* PrepareSourceMenu(CMenu& menu);
+// Registers the source menu (173) once: the input page and the advanced setting dialog load it.
+void RegisterSourceMenu();
 
 extern CInPutDlg* g_pInputPage;
 // The level and delay page while its window exists; that page alone writes it.

@@ -49,6 +49,16 @@ void CInPutDlg::SelectInputChannel(int nCode)
     UpdateInputButtons();
 }
 
+void CInPutDlg::FollowInputInUse(int nCode)
+{
+    if (nCode < 0 || nCode >= INPUT_MUSIC_CODES || nCode == g_nShownInput)
+        return;
+    if (g_pInputPage && g_pInputPage->GetSafeHwnd())
+        g_pInputPage->SelectInputChannel(nCode);
+    else
+        g_nShownInput = nCode;
+}
+
 void CInPutDlg::OnInputButton(int k)
 {
     if (k < 0 || k >= INPUT_MUSIC_CODES)
@@ -90,13 +100,15 @@ void CInPutDlg::SetInputKind(int nKind)
     else if (nKind == 2 && (shown == 4 || shown == 5 || shown == 6))
         shown = 3;
     CheckSelector(g_nShownInput, FALSE);
+    const bool inputChanged = g_byInputSource != shown;
     g_nInputKind = nKind;
     g_nShownInput = shown;
     g_bySysGroup8[1] = BYTE(nKind);
     g_byInputSource = BYTE(shown);
     UpdateSourceState();
-    SendSys(2);
-    // The AUX mode itself lives in the command-8 group.
+    // Record 2 carries the input, record 8 the AUX mode: only what changed goes out.
+    if (inputChanged)
+        SendSys(2);
     SendSys(8);
     UpdateInputButtons();
     PumpViewMessages();
@@ -109,7 +121,7 @@ void CInPutDlg::OnOneWayButton()
     m_btnOneWay.SetCheck(TRUE);
     m_btnTwoWay.SetCheck(FALSE);
     g_bySysGroup8[3] = 0;
-    SendSys(2);
+    // The mode lives in record 8; record 2 has not changed.
     SendSys(8);
 }
 
@@ -120,7 +132,6 @@ void CInPutDlg::OnTwoWayButton()
     m_btnOneWay.SetCheck(FALSE);
     m_btnTwoWay.SetCheck(TRUE);
     g_bySysGroup8[3] = 1;
-    SendSys(2);
     SendSys(8);
 }
 

@@ -40,6 +40,21 @@ void CInPutDlg::OnInputSourceSelected(int nCode)
     PumpViewMessages();
 }
 
+void RegisterSourceMenu()
+{
+    static const bool done = [] {
+        RegisterMenuTemplate(IDR_MENU_SOURCE, {
+            MenuPopup("", {
+                MenuItem("  数字", 174), MenuItem("  高电平", 175), MenuItem("  蓝牙", 176),
+                MenuItem("  AUX1", 177), MenuItem("  AUX2", 178), MenuItem("  AUX3", 179),
+                MenuItem("  关闭", 180),
+            }),
+        });
+        return true;
+    }();
+    (void)done;
+}
+
 CMenu* PrepareSourceMenu(CMenu& menu)
 {
     CMenu* popup = menu.GetSubMenu(0);

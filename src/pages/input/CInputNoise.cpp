@@ -140,14 +140,18 @@ void CInputNoise::OnDropListSelect(UINT nNotifyId, int)
 {
     if (nNotifyId != NOTIFY_ADV_PERCENT)
         return;
-    g_bySysGroup8[kPercentByte] = BYTE(AdvPercentByteOfEntry(m_cmbPercent.GetCurSel()));
+    // The entry the byte already shows sends nothing.
+    const int entry = m_cmbPercent.GetCurSel();
+    if (entry == AdvPercentEntryOfByte(g_bySysGroup8[kPercentByte]))
+        return;
+    g_bySysGroup8[kPercentByte] = BYTE(AdvPercentByteOfEntry(entry));
     Send(8);
 }
 
 void CInputNoise::OnPair(CNumSpin& spin, CNumEdit& edit, int nByte)
 {
     const int v = spin.GetPos();
-    if (v == g_bySysGroup8[nByte])
+    if (v == spin.ShownValueOf(g_bySysGroup8[nByte]))
         return;
     edit.SetValue(v);
     spin.SetPos(v);

@@ -11,28 +11,22 @@
 #include "CWindowDC.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "LevelPageLayout.h"
 #include "SceneImage.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kWidthDlu = 855;
-constexpr int kHeightDlu = 382;
-constexpr int kBackWidth = 1248;   // pixels of backgrounds 523 and 7030
-constexpr int kBackHeight = 652;
+using namespace LevelLayout;
 
-int ScaleX(int v) { return (v * kBackWidth * 2 + kWidthDlu) / (2 * kWidthDlu); }
-int ScaleY(int v) { return (v * kBackHeight * 2 + kHeightDlu) / (2 * kHeightDlu); }
 constexpr int kFieldChars = 6;
 
 constexpr int kMasterMax = 66;   // raw master level, 60 = 0 dB
 constexpr int kInputMax = 600;   // raw input volume, 600 = 0 dB
 constexpr UINT kActiveThumb = 282;
 
-const int kInputEditX[LD_INPUTS] = {352, 431, 510, 589, 668, 747};
-const int kInputSliderX[LD_INPUTS] = {354, 433, 512, 591, 670, 750};
-const int kInputButtonX[LD_INPUTS] = {335, 415, 495, 575, 655, 735};
+static_assert(kInputs == LD_INPUTS, "one input strip per place");
 
 // Input-source button bitmaps: normal, hover, pressed, checked with the input-state flag.
 constexpr UINT kInputBmpEn = 4810;
@@ -101,9 +95,11 @@ void CLevel_Delay_Dlg::InitControls()
     m_picLR.ShowWindow(SW_HIDE);
 
     // Master.
-    m_editMaster.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, LevelPageRect(231, 91, 42, 10), this, IDC_LD_MASTER_EDIT);
+    m_editMaster.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, LevelPageRect(kMasterEdit.x, kMasterEdit.y, kMasterEdit.cx, kMasterEdit.cy), this,
+                        IDC_LD_MASTER_EDIT);
     m_editMaster.SetFont(&g_fontArial14);
-    m_spinMaster.Create(WS_CHILD, LevelPageRect(273, 91, 8, 10), this, IDC_LD_MASTER_SPIN);
+    m_spinMaster.Create(WS_CHILD, LevelPageRect(kMasterEdit.x + kMasterEdit.cx, kMasterEdit.y, 8, kMasterEdit.cy), this,
+                        IDC_LD_MASTER_SPIN);
     m_spinMaster.SetBuddy(&m_editMaster);
     m_editMaster.SetScale(1.0);
     m_editMaster.SetOffset(60.0);
@@ -111,9 +107,9 @@ void CLevel_Delay_Dlg::InitControls()
     m_spinMaster.SetRange(0, kMasterMax);
     m_editMaster.LimitText(kFieldChars);
     m_editMaster.SetBuddySlider(&m_sliderMaster);
-    m_btnMasterOn.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(216, 105, 19, 10), this, IDC_LD_MASTER_ON);
+    m_btnMasterOn.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kMasterOn.x, kMasterOn.y, kMasterOn.cx, kMasterOn.cy), this, IDC_LD_MASTER_ON);
     m_btnMasterOn.SetMoveNotify(TRUE);
-    m_sliderMaster.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, LevelPageRect(234, 12, 10, 10), this,
+    m_sliderMaster.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, LevelPageRect(kMasterSlider.x, kMasterSlider.y, kMasterSlider.cx, kMasterSlider.cy), this,
                           IDC_LD_MASTER_SLIDER);
     m_sliderMaster.SetBitmapChannel(357, 357);
     m_sliderMaster.SetBitmapThumb(358, kActiveThumb, TRUE, SLIDER_KEY_FROM_PIXEL);
@@ -125,10 +121,10 @@ void CLevel_Delay_Dlg::InitControls()
 
     // Inputs.
     for (int i = 0; i < LD_INPUTS; ++i) {
-        m_editInput[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, LevelPageRect(kInputEditX[i], 91, 42, 10), this,
+        m_editInput[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, LevelPageRect(kInputEditX[i], kInputEditY, 42, 10), this,
                               IDC_LD_INPUT_EDIT + i);
         m_editInput[i].SetFont(&g_fontArial14);
-        m_spinInput[i].Create(WS_CHILD, LevelPageRect(kInputEditX[i] + 42, 91, 8, 10), this, IDC_LD_INPUT_SPIN + i);
+        m_spinInput[i].Create(WS_CHILD, LevelPageRect(kInputEditX[i] + 42, kInputEditY, 8, 10), this, IDC_LD_INPUT_SPIN + i);
         m_spinInput[i].SetBuddy(&m_editInput[i]);
         m_editInput[i].SetScale(0.1);
         m_editInput[i].SetOffset(60.0);
@@ -138,7 +134,7 @@ void CLevel_Delay_Dlg::InitControls()
         m_editInput[i].SetBuddySlider(&m_sliderInput[i]);
 
         m_sliderInput[i].Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP,
-                                LevelPageRect(kInputSliderX[i], 12, 10, 10), this, IDC_LD_INPUT_SLIDER + i);
+                                LevelPageRect(kInputSliderX[i], kInputSliderY, 10, 10), this, IDC_LD_INPUT_SLIDER + i);
         m_sliderInput[i].SetBitmapChannel(388, 388);
         m_sliderInput[i].SetBitmapThumb(387, kActiveThumb, TRUE, SLIDER_KEY_FROM_PIXEL);
         m_sliderInput[i].SetRange(0, kInputMax);
@@ -148,7 +144,7 @@ void CLevel_Delay_Dlg::InitControls()
         KeepFieldClear(m_sliderInput[i], m_editInput[i], 2);
 
         const int cx = i == LD_INPUTS - 1 ? 63 : 42;
-        m_btnInput[i].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kInputButtonX[i], 105, cx, 10), this,
+        m_btnInput[i].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kInputButtonX[i], kInputButtonY, cx, 10), this,
                              IDC_LD_INPUT_BUTTON + i);
         const UINT b = kInputBmpEn + UINT(i);
         m_btnInput[i].SetBitmaps(b, b + 10, b + 20, b + 20, b + 20, b + 20);

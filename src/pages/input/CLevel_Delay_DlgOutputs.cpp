@@ -8,6 +8,7 @@
 #include "Convert.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "LevelPageLayout.h"
 #include "SpeakerGroups.h"
 #include "SpeakerTable.h"
 
@@ -19,17 +20,8 @@ constexpr int kGainMax = 600;
 constexpr int kDelayMax = 960;
 constexpr UINT kActiveThumb = 282;
 
-const int kSliderX[LD_STRIPS] = {321, 383, 446, 509, 571, 634, 696, 759};
-const int kEditX[LD_STRIPS] = {322, 384, 447, 510, 572, 635, 697, 760};
-const int kButtonX[LD_STRIPS] = {321, 384, 447, 510, 572, 635, 697, 760};
-const int kLampX[LD_STRIPS] = {323, 385, 448, 511, 573, 636, 698, 761};
-
-// Position fields (dialog units). The template has no rectangle for 6002, the front-left
-// woofer: it sits where its right-hand twin 6005 does, mirrored to the left column.
-const CPoint kPosField[LD_POSITIONS] = {
-    {22, 193}, {22, 215}, {22, 236}, {230, 193}, {230, 215}, {230, 236}, {127, 150}, {127, 211},
-    {22, 267}, {22, 289}, {230, 267}, {230, 289}, {98, 347}, {158, 347}, {127, 347},
-};
+using namespace LevelLayout;
+static_assert(kStrips == LD_STRIPS && kPositions == LD_POSITIONS, "one control per place");
 
 // Per speaker type 1..24: its position field, icon place (dialog units), first PNG image and
 // the icon's control id (the rear types come after the centre ones in the id range).
@@ -64,9 +56,6 @@ const BarRow kBars[LD_LINK_BARS] = {
     {SPKG_CENTRE, 0, 159, 181, 7330},     {SPKG_SUBWOOFER, 0, 123, 317, 7380},
 };
 
-// Unit buttons: English 4320.., Chinese 4330..; three bitmaps each.
-const CPoint kUnitPlace[3] = {{231, 323}, {231, 335}, {231, 347}};
-
 int TypeOf(int c) { return SpeakerTypeOf(g_bySpeakerType, c); }
 bool ValidType(int t) { return t >= 1 && t <= LD_ICONS; }
 
@@ -94,10 +83,10 @@ int BarOfGroup(int group)
 void CLevel_Delay_Dlg::InitOutputControls()
 {
     for (int s = 0; s < LD_STRIPS; ++s) {
-        m_editGain[s].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, LevelPageRect(kEditX[s], 264, 40, 10), this,
+        m_editGain[s].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, LevelPageRect(kStripEditX[s], kStripEditY, kStripWidth, 10), this,
                              IDC_LD_GAIN_EDIT + s);
         m_editGain[s].SetFont(&g_fontArial14);
-        m_spinGain[s].Create(WS_CHILD, LevelPageRect(kEditX[s] + 40, 264, 8, 10), this, IDC_LD_GAIN_SPIN + s);
+        m_spinGain[s].Create(WS_CHILD, LevelPageRect(kStripEditX[s] + kStripWidth, kStripEditY, 8, 10), this, IDC_LD_GAIN_SPIN + s);
         m_spinGain[s].SetBuddy(&m_editGain[s]);
         m_editGain[s].SetScale(0.1);
         m_editGain[s].SetOffset(60.0);
@@ -106,7 +95,7 @@ void CLevel_Delay_Dlg::InitOutputControls()
         m_editGain[s].LimitText(6);
         m_editGain[s].SetBuddySlider(&m_sliderGain[s]);
 
-        m_sliderGain[s].Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, LevelPageRect(kSliderX[s], 147, 10, 10),
+        m_sliderGain[s].Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, LevelPageRect(kStripSliderX[s], kStripSliderY, 10, 10),
                                this, IDC_LD_GAIN_SLIDER + s);
         m_sliderGain[s].SetBitmapChannel(539, 539);
         m_sliderGain[s].SetBitmapThumb(538, kActiveThumb, TRUE, SLIDER_KEY_FROM_PIXEL);
@@ -115,20 +104,20 @@ void CLevel_Delay_Dlg::InitOutputControls()
         m_sliderGain[s].SetBuddy(&m_editGain[s]);
         m_sliderGain[s].SetMoveNotify(TRUE);
 
-        m_btnOn[s].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kButtonX[s], 279, 40, 14), this,
+        m_btnOn[s].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kStripButtonX[s], kStripOnY, kStripWidth, 14), this,
                           IDC_LD_ON + s);
         m_btnOn[s].SetBitmaps(529, 530, 531, 526, 527, 528);
         m_btnOn[s].SetDisabledBitmaps(4376, 4377);
         m_btnOn[s].SetMoveNotify(TRUE);
-        m_btnPolarity[s].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kButtonX[s], 297, 40, 14), this,
+        m_btnPolarity[s].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, LevelPageRect(kStripButtonX[s], kStripPolarityY, kStripWidth, 14), this,
                                 IDC_LD_POLARITY + s);
         m_btnPolarity[s].SetMoveNotify(TRUE);
-        m_btnCover[s].Create("", WS_CHILD | BS_PUSHBUTTON | WS_DISABLED, LevelPageRect(kEditX[s], 315, 40, 14), this,
+        m_btnCover[s].Create("", WS_CHILD | BS_PUSHBUTTON | WS_DISABLED, LevelPageRect(kStripEditX[s], kStripCoverY, kStripWidth, 14), this,
                              IDC_LD_COVER + s);
         m_btnCover[s].SetDisabledBitmaps(4200, 4200);
         m_btnTypeLabel[s].Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_DISABLED,
-                                 LevelPageRect(kEditX[s], 325, 40, 14), this, IDC_LD_TYPE_LABEL + s);
-        m_lamp[s].Create("", WS_CHILD | WS_VISIBLE, LevelPageRect(kLampX[s], 349, 40, 8), this, IDC_LD_LAMP + s);
+                                 LevelPageRect(kStripEditX[s], kStripLabelY, kStripWidth, 14), this, IDC_LD_TYPE_LABEL + s);
+        m_lamp[s].Create("", WS_CHILD | WS_VISIBLE, LevelPageRect(kStripLampX[s], kStripLampY, kStripWidth, 8), this, IDC_LD_LAMP + s);
         m_lamp[s].CalcLayout();
     }
 
@@ -147,12 +136,13 @@ void CLevel_Delay_Dlg::InitOutputControls()
     }
 
     for (int k = 0; k < LD_POSITIONS; ++k) {
-        const CPoint p = kPosField[k];
-        m_editPos[k].Create(WS_CHILD | WS_TABSTOP, LevelPageRect(p.x, p.y, 44, 10), this, IDC_LD_POS_EDIT + k);
+        const Point p = kPosField[k];
+        m_editPos[k].Create(WS_CHILD | WS_TABSTOP, LevelPageRect(p.x, p.y, kPosFieldWidth, kPosFieldHeight), this,
+                            IDC_LD_POS_EDIT + k);
         m_editPos[k].SetFont(&g_fontArial14);
         m_editPos[k].CreateSpinButton(IDC_LD_POS_UPDOWN + k);
         m_editPos[k].GetSpinButton().SetBitmaps(800, 801, 802, 803);
-        m_spinPos[k].Create(WS_CHILD, LevelPageRect(p.x + 44, p.y, 8, 10), this, IDC_LD_POS_SPIN + k);
+        m_spinPos[k].Create(WS_CHILD, LevelPageRect(p.x + kPosFieldWidth, p.y, 8, kPosFieldHeight), this, IDC_LD_POS_SPIN + k);
         m_editPos[k].SetSpinTarget(k, &m_spinPos[k]);
         m_spinPos[k].SetBuddy(&m_editPos[k]);
         m_editPos[k].SetType(std::clamp(g_nDelayUnit, 1, 3) - 1, "");

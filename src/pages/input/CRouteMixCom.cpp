@@ -14,20 +14,11 @@
 
 namespace {
 
-// Rows top to bottom. Bluetooth (record 34 bytes 6, 7) comes before S/PDIF (bytes 4, 5).
+// Rows top to bottom, as the model orders the sources.
 const MixRowInfo kRows[MIX_COLUMN_ROWS] = {
-    {"LINE1", "LINE1", 2818, 2848, 2849, false, 1, 0},
-    {"LINE2", "LINE2", 2819, 2850, 2851, false, 2, 1},
-    {"LINE3", "LINE3", 2820, 2852, 2853, false, 3, 2},
-    {"LINE4", "LINE4", 2821, 2854, 2855, false, 4, 3},
-    {"LINE5", "LINE5", 2822, 2856, 2857, false, 5, 4},
-    {"LINE6", "LINE6", 2823, 2858, 2859, false, 6, 5},
-    {"LINE7", "LINE7", 2824, 2860, 2861, false, 7, 6},
-    {"LINE8", "LINE8", 2825, 2862, 2863, false, 8, 7},
-    {"Bluetooth-L", "蓝牙左", 2826, 2864, 2865, true, 7, 6},
-    {"Bluetooth-R", "蓝牙右", 2827, 2866, 2867, true, 8, 7},
-    {"SPDIF-L", "数字左", 2828, 2868, 2870, true, 5, 4},
-    {"SPDIF-R", "数字右", 2829, 2869, 2871, true, 6, 5},
+    {2818, 2848, 2849}, {2819, 2850, 2851}, {2820, 2852, 2853}, {2821, 2854, 2855},
+    {2822, 2856, 2857}, {2823, 2858, 2859}, {2824, 2860, 2861}, {2825, 2862, 2863},
+    {2826, 2864, 2865}, {2827, 2866, 2867}, {2828, 2868, 2870}, {2829, 2869, 2871},
 };
 
 // The twelve rows share the column's height as equal cells (570 / 12 pixels), each with its
@@ -105,25 +96,6 @@ void PaintOnBitmap(CBitmap& bmp, CFont* pFont, COLORREF clrText, const std::func
 
 const MixRowInfo& GetMixRowInfo(int nRow) { return kRows[std::clamp(nRow, 1, MIX_COLUMN_ROWS) - 1]; }
 
-BYTE GetMixRowLevel(const CKTV_OutData& out, int nRow)
-{
-    if (!ValidRow(nRow))
-        return 0;
-    const MixRowInfo& row = kRows[nRow - 1];
-    return row.bMixB ? out.GetMixB(row.nLevel) : out.GetMixA(row.nLevel);
-}
-
-void SetMixRowLevel(CKTV_OutData& out, int nRow, BYTE byLevel)
-{
-    if (!ValidRow(nRow))
-        return;
-    const MixRowInfo& row = kRows[nRow - 1];
-    if (row.bMixB)
-        out.SetMixB(row.nLevel, byLevel);
-    else
-        out.SetMixA(row.nLevel, byLevel);
-}
-
 CRect MixRowFieldRect(int nRow)
 {
     const int top = CellTop(std::clamp(nRow, 1, MIX_COLUMN_ROWS)) + 16;
@@ -167,7 +139,7 @@ void CRouteMixCom::InitColumn()
     if (!m_Tip.IsCreated())
         m_Tip.Create(this);
     for (int r = 0; r < MIX_COLUMN_ROWS; ++r) {
-        const char* name = g_bChinese ? kRows[r].pszNameCn : kRows[r].pszNameEn;
+        const char* name = GetMixSourceName(r + 1, g_bChinese != 0);
         m_Tip.AddTool(&m_editLevel[r], name);
         m_Tip.AddTool(&m_sliderLevel[r], name);
 
@@ -214,9 +186,11 @@ void CRouteMixCom::StoreLevel(int nRow, int nLevel)
     if (!m_pOutput || !ValidRow(nRow))
         return;
     const BYTE level = BYTE(std::clamp(nLevel, 0, MIX_LEVEL_MAX));
-    // An unchanged level is not stored again (a click in a field sends its value notice too).
+    // Only a level that differs from the one shown is stored (a click in a field sends its
+    // value notice too, and a device byte above 100 shows as 100).
+    const CNumSpin& shown = m_spinLevel[nRow - 1];
     auto store = [&](CKTV_OutData& out) {
-        if (GetMixRowLevel(out, nRow) != level)
+        if (shown.ShownValueOf(GetMixRowLevel(out, nRow)) != level)
             SetMixRowLevel(out, nRow, level);
     };
     store(*m_pOutput);

@@ -18,6 +18,7 @@
 #include "CNumSpin.h"
 #include "CToolTipCtrl.h"
 #include "GdiObjects.h"
+#include "MixSources.h"
 
 #include <functional>
 
@@ -25,8 +26,7 @@ class CKTV_OutData;
 class CMixInPutCom;
 
 constexpr UINT IDD_MIX_COLUMN = 1015;
-constexpr int MIX_COLUMN_ROWS = 12;
-constexpr int MIX_LEVEL_MAX = 100;
+constexpr int MIX_COLUMN_ROWS = MIX_SOURCE_ROWS;
 constexpr int MIX_COLUMN_WIDTH = 95;
 constexpr int MIX_COLUMN_HEIGHT = 570;
 constexpr UINT IDB_MIX_COLUMN_BACK = 1016;
@@ -45,22 +45,14 @@ struct MixCellRecord {
     int nRow = 0;     // row 1..12 of the last change
 };
 
-// One row of the column: its controls' ids, its source names and where its level lives.
+// One row of the column: its controls' ids. The row's source name and level are the model's
+// (MixSources.h).
 struct MixRowInfo {
-    const char* pszNameEn;
-    const char* pszNameCn;
     UINT nEditID;
     UINT nSliderID;
     UINT nSpinID;
-    bool bMixB;  // record 34 (mix B) rather than record 33 (mix A)
-    int nLevel;  // level number of the mix getter and setter
-    int nRecordByte;
 };
 const MixRowInfo& GetMixRowInfo(int nRow);  // row 1..12
-
-// The row's level of output pOut, and its setter (no copy to a partner).
-BYTE GetMixRowLevel(const CKTV_OutData& out, int nRow);
-void SetMixRowLevel(CKTV_OutData& out, int nRow, BYTE byLevel);
 
 // Draws once into a skin picture (a memory context on bmp, transparent text in pFont and
 // clrText); nothing without a picture.

@@ -172,6 +172,10 @@ void CFStatic::FillHotPolygon(CDC* pDC, COLORREF clr)
 {
     if (!m_pHotFilter)
         return;
+    // A crossover's response falls far below the plot: its shape stays inside the plot, or it
+    // would cover the frequency labels and linger there after a redraw of the plot alone.
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(&m_rcPlot);
     CPen pen(PS_SOLID, 1, clr);
     CBrush brush(clr);
     CPen* pOldPen = pDC->SelectObject(&pen);
@@ -180,6 +184,7 @@ void CFStatic::FillHotPolygon(CDC* pDC, COLORREF clr)
     pDC->Polygon(polygon.data(), CURVE_POLYGON_POINTS);
     pDC->SelectObject(pOldPen);
     pDC->SelectObject(pOldBrush);
+    pDC->RestoreDC(saved);
 }
 
 void CFStatic::DrawEmptyGraph(CDC* pDC)

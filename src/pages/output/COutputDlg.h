@@ -372,6 +372,8 @@ public:
     void ResetAllEq();
 
 private:
+    // No band highlighted on the page or on the graph, which is redrawn so.
+    void ClearBandSelection();
     // The page's all-bypass, EQ-mode and reset buttons; FALSE for any other id.
     BOOL OnPageButton(UINT nID);
     // ---- end of commands on all bands ----

@@ -31,12 +31,17 @@ BOOL COutputDlg::OnPageButton(UINT nID)
     }
 }
 
-void COutputDlg::ToggleAllBypass()
+void COutputDlg::ClearBandSelection()
 {
     HighlightBandLabel(0, FALSE);
     FocusBandEdit(0, 0, FALSE);
     m_graph.ClearHotFilter();
     m_graph.DrawGraph(-1);
+}
+
+void COutputDlg::ToggleAllBypass()
+{
+    ClearBandSelection();
     if (!CurrentChannel())
         return;
     const BOOL wasAll = g_pPageHost ? g_pPageHost->GetAllBypassCheck() : m_bAllBypass;
@@ -124,7 +129,8 @@ void COutputDlg::ToggleEqMode()
     UpdateSliderThumbs();
     if (g_pPageHost)
         g_pPageHost->ResetOutputEqFrequencies();
-    m_graph.DrawGraph(-1);
+    // Every band moved: none of them stays highlighted on the graph.
+    ClearBandSelection();
 }
 
 void COutputDlg::ResetAllEq()
@@ -133,5 +139,5 @@ void COutputDlg::ResetAllEq()
         return;
     if (g_pPageHost)
         g_pPageHost->ResetOutputEqFrequencies();
-    m_graph.DrawGraph(-1);
+    ClearBandSelection();
 }

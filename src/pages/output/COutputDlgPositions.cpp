@@ -388,7 +388,9 @@ void COutputDlg::CheckLinkMode()
 {
     if (!g_bAssignFlag)
         return;
-    if (AnyChannelTyped()) {
+    // The lock belongs to the view's left/right link: a load that ended the link ends it too,
+    // or the type buttons stay dead with nothing on screen to free them.
+    if (g_bLRLink && AnyChannelTyped()) {
         SelectFirstTypedChannel();
         return;
     }
