@@ -51,7 +51,7 @@ const char* GuardName(Guard g)
 enum class Outcome {
     Nothing,        // the dialog closed; nothing reached the device, the program goes on
     Sent,           // the dialog's action reached the device
-    SaveThenExit,   // the file dialog was asked for, then the program closed
+    SaveAsked,      // the file dialog was asked for (cancelled here, so the program goes on)
     Exit,           // the program closed without the file dialog
 };
 
@@ -164,7 +164,7 @@ TEST(DialogKeys, TheFocusedButtonAnswersEnterAndSpace)
     const Case cases[] = {
         {Guard::FactoryReset, IDOK, Outcome::Sent},
         {Guard::FactoryReset, IDCANCEL, Outcome::Nothing},  // "Quit"
-        {Guard::ExitQuestion, IDOK, Outcome::SaveThenExit},  // "YES"
+        {Guard::ExitQuestion, IDOK, Outcome::SaveAsked},  // "YES"
         {Guard::ExitQuestion, IDC_SAVEDATA_NO, Outcome::Exit},
         {Guard::ExitQuestion, IDCANCEL, Outcome::Nothing},
         {Guard::NameBox, IDOK, Outcome::Sent},
@@ -224,9 +224,9 @@ TEST(DialogKeys, TheFocusedButtonAnswersEnterAndSpace)
             CFileDialog::SetHook(oldHook);
             SetTimedMessageHook({});
 
-            const bool exited = c.outcome == Outcome::Exit || c.outcome == Outcome::SaveThenExit;
+            const bool exited = c.outcome == Outcome::Exit;
             EXPECT_EQ(rig.view->GetSafeHwnd() == nullptr, exited);
-            EXPECT_EQ(fileDialogs, c.outcome == Outcome::SaveThenExit ? 1 : 0);
+            EXPECT_EQ(fileDialogs, c.outcome == Outcome::SaveAsked ? 1 : 0);
             if (exited) {
                 presets.reset();
                 continue;
