@@ -85,6 +85,17 @@ void PressKey(int key)
 class FocusAndPress {
 public:
     FocusAndPress(int buttonId, int key)
+        : m_answer([this, buttonId, key](CDialog& dlg) {
+              m_hDialog = dlg.GetSafeHwnd();
+              m_guard.start(15000);
+              for (int tabs = 0; tabs < 8 && !m_bReached; ++tabs) {
+                  CWnd* focus = CWnd::GetFocus();
+                  m_bReached = focus && focus->GetDlgCtrlID() == buttonId && focus->GetParent() == &dlg;
+                  if (!m_bReached)
+                      PressKey(Qt::Key_Tab);
+              }
+              PressKey(key);
+          })
     {
         m_guard.setSingleShot(true);
         QObject::connect(&m_guard, &QTimer::timeout, [this] {
@@ -93,36 +104,16 @@ public:
                 ::PostMessage(m_hDialog, WM_CLOSE, 0, 0);
             }
         });
-        QObject::connect(&m_poll, &QTimer::timeout, [this, buttonId, key] {
-            auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
-            auto* dlg = w ? dynamic_cast<CDialog*>(w->Owner()) : nullptr;
-            if (!dlg || m_bDone)
-                return;
-            m_bDone = true;
-            m_hDialog = dlg->GetSafeHwnd();
-            m_guard.start(15000);
-            for (int tabs = 0; tabs < 8; ++tabs) {
-                CWnd* focus = CWnd::GetFocus();
-                if (focus && focus->GetDlgCtrlID() == buttonId && focus->GetParent() == dlg) {
-                    m_bReached = true;
-                    break;
-                }
-                PressKey(Qt::Key_Tab);
-            }
-            PressKey(key);
-        });
-        m_poll.start(10);
     }
     bool Reached() const { return m_bReached; }
     bool Hung() const { return m_bHung; }
 
 private:
-    QTimer m_poll;
     QTimer m_guard;
     HWND m_hDialog = nullptr;
-    bool m_bDone = false;
     bool m_bReached = false;
     bool m_bHung = false;
+    ModalAnswer<> m_answer;
 };
 
 void SetDeviceName(CDeviceEmulator& emu, int n, const char* name)
@@ -141,16 +132,6 @@ std::string DeviceName(CDeviceEmulator& emu, int n)
 
 // The device's scene in use, in its system block.
 constexpr size_t kCurSceneByte = offsetof(SystemBlock, byCurScene);
-
-Frame FactoryResetFrame()
-{
-    std::unique_ptr<CSendData> item;
-    {
-        CSingleLock lock(g_csComm);
-        item = BuildCommand(SYS_FACTORY_RESET, 0);
-    }
-    return Frame(item->GetData(), item->GetData() + item->GetLength());
-}
 
 }  // namespace
 
@@ -234,7 +215,7 @@ TEST(DialogKeys, TheFocusedButtonAnswersEnterAndSpace)
             if (c.outcome == Outcome::Sent) {
                 switch (c.guard) {
                 case Guard::FactoryReset: {
-                    const Frame reset = FactoryResetFrame();
+                    const Frame reset = CommandFrame(SYS_FACTORY_RESET);
                     EXPECT_TRUE(PumpUntil([&] {
                         for (const Frame& f : rig.emu.GetRequestLog())
                             if (f == reset)
