@@ -5,6 +5,7 @@
 #include "CKRV330App.h"
 #include "CMainFrame.h"
 #include "Platform.h"
+#include "StartWatch.h"
 #include "StartupClock.h"
 
 #include <QApplication>
@@ -12,8 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,13 +75,16 @@ inline int RunProgramChild(int argc, char** argv, QObject* watch, const std::fun
 
 // Starts program (with arg, which may be null) with these variables set (QT_QPA_PLATFORM only
 // when the benchmark has none: offscreen), and reads the one line it prints. False when it
-// failed or printed nothing.
+// failed or printed nothing. watch (may be null) takes its news while the child runs.
 inline bool SpawnChild(const std::string& program, const char* arg,
-                       const std::vector<std::pair<std::string, std::string>>& env, std::string* line)
+                       const std::vector<std::pair<std::string, std::string>>& env, std::string* line,
+                       IStartWatch* watch = nullptr)
 {
     int out[2];
     if (pipe(out) != 0)
         return false;
+    if (watch)
+        watch->BeforeStart();
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -89,15 +96,34 @@ inline bool SpawnChild(const std::string& program, const char* arg,
         _exit(127);
     }
     close(out[1]);
-    char text[256] = {};
-    FILE* f = fdopen(out[0], "r");
-    const bool got = f && std::fgets(text, sizeof text, f);
-    if (f)
-        std::fclose(f);
+    // Everything the child prints, until it closes its output (it ends).
+    std::string text;
+    for (;;) {
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {watch ? watch->Fd() : -1, POLLIN, 0}};
+        if (poll(fds, watch ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watch && fds[1].revents)
+            watch->Take();
+        if (fds[0].revents) {
+            char chunk[256];
+            const ssize_t n = read(out[0], chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            text.append(chunk, size_t(n));
+        }
+    }
+    close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    *line = text;
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (watch)
+        watch->Finish();
+    *line = text.substr(0, text.find('\n'));
+    return !line->empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The numbers of a line, in order.

@@ -11,16 +11,24 @@
 // one this program is given (QT_QPA_PLATFORM; offscreen when none is set): under a virtual X
 // server
 //     xvfb-run -n <D> -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb build/bench/bench_startup
-// measures what a person sees. The counters are medians over the iterations:
+// measures what a person sees, from inside (the child's own first paint) and from outside (the
+// X server's first pixel of the window). The counters are medians over the iterations:
 //   program_ms  fork and exec to the program's first frame (also the reported time)
 //   bare_ms     the same for the bare window
 //   ratio       program_ms / bare_ms
 //   exec_ms     fork and exec to main(): loading the program and Qt
+//   bare_exec_ms  the same for the bare window
 //   qapp_ms     the window layer's set-up and the QApplication (platform plugin, fonts)
 //   init_ms     the application object's InitInstance: model defaults, fonts and menus, the
 //               document, frames and main view with its skinned controls and pages
 //   paint_ms    from there to the first frame on the screen
+// and, under an X display, the start as the X server sees it (ScreenWatch.h), from the fork:
+//   screen_program_ms  to the first pixels drawn into the program's mapped window
+//   screen_bare_ms     the same for the bare window
+//   screen_ratio       screen_program_ms / screen_bare_ms
+//   map_program_ms, map_bare_ms, map_ratio  to the map of the window
 #include "ProgramChild.h"
+#include "ScreenWatch.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -56,11 +64,19 @@ int RunChild(int argc, char** argv)
     });
 }
 
-// Starts a child (program with arg) and returns the time from just before the start to its
-// first frame: the first number it prints is the time it entered main(), the others the
-// phases since. The phases, led by the start's own, go to *phases. Negative when it failed.
-double Spawn(const std::string& program, const char* arg, const char* settings, std::vector<double>* phases)
+// One start of a child, in milliseconds from just before the fork.
+struct Start {
+    double inside = -1;  // to the first frame as the child itself saw it; negative when it failed
+    double mapped = 0;   // to the map of its window, as the X server saw it (0: not watched)
+    double drawn = 0;    // to the first pixels drawn into that window, as the X server saw it
+    std::vector<double> phases;  // the start's own (to main()), then those the child printed
+};
+
+// Starts a child (program with arg): the first number it prints is the time it entered main(),
+// the others the phases since, up to its first frame.
+Start Spawn(const std::string& program, const char* arg, const char* settings, CScreenWatch* screen)
 {
+    Start start;
     const double spawned = NowMs();
     std::string line;
     if (!SpawnChild(program, arg,
@@ -68,24 +84,27 @@ double Spawn(const std::string& program, const char* arg, const char* settings, 
                      {"ORVANE_LOOPBACK_ONLY", "1"},
                      {"XDG_CONFIG_HOME", settings},
                      {"XDG_RUNTIME_DIR", settings}},
-                    &line))
-        return -1;
+                    &line, screen))
+        return start;
     const std::vector<double> numbers = NumbersOf(line);
     if (numbers.size() < 2)
-        return -1;
-    double total = numbers[0] - spawned;
+        return start;
+    start.inside = numbers[0] - spawned;
     for (size_t i = 1; i < numbers.size(); ++i)
-        total += numbers[i];
-    if (phases) {
-        phases->assign(numbers.begin() + 1, numbers.end());
-        phases->insert(phases->begin(), numbers[0] - spawned);
+        start.inside += numbers[i];
+    start.phases.assign(numbers.begin() + 1, numbers.end());
+    start.phases.insert(start.phases.begin(), numbers[0] - spawned);
+    if (screen && screen->mappedAt && screen->drawnAt) {
+        start.mapped = screen->mappedAt - spawned;
+        start.drawn = screen->drawnAt - spawned;
     }
-    return total;
+    return start;
 }
 
 struct Programs {
     std::string self;
     std::string bare;
+    CScreenWatch* screen = nullptr;  // null without an X display
 };
 
 void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
@@ -95,28 +114,38 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         state.SkipWithError("no temporary folder");
         return;
     }
-    std::vector<double> program, bare;
+    std::vector<double> program, bare, programMapped, bareMapped, programDrawn, bareDrawn;
     std::vector<std::vector<double>> phases(4);
+    std::vector<double> bareExec;
     bool bareFirst = false;
     for (auto _ : state) {
-        std::vector<double> ph;
-        double b = 0, p = 0;
+        Start b, p;
         // Each in turn goes first, so neither always meets a warmer cache.
         if (bareFirst)
-            b = Spawn(programs->bare, nullptr, settings, nullptr);
-        p = Spawn(programs->self, "--startup-child", settings, &ph);
+            b = Spawn(programs->bare, nullptr, settings, programs->screen);
+        p = Spawn(programs->self, "--startup-child", settings, programs->screen);
         if (!bareFirst)
-            b = Spawn(programs->bare, nullptr, settings, nullptr);
+            b = Spawn(programs->bare, nullptr, settings, programs->screen);
         bareFirst = !bareFirst;
-        if (p < 0 || b < 0 || ph.size() != 4) {
-            state.SkipWithError(p < 0 ? "the program did not show its window" : "the bare window did not show");
+        if (p.inside < 0 || b.inside < 0 || p.phases.size() != 4) {
+            state.SkipWithError(p.inside < 0 ? "the program did not show its window" : "the bare window did not show");
             break;
         }
-        state.SetIterationTime(p / 1000.0);
-        program.push_back(p);
-        bare.push_back(b);
+        if (programs->screen && (!p.drawn || !b.drawn)) {
+            state.SkipWithError(!p.drawn ? "the X server saw no pixel of the program's window"
+                                         : "the X server saw no pixel of the bare window");
+            break;
+        }
+        state.SetIterationTime(p.inside / 1000.0);
+        program.push_back(p.inside);
+        bare.push_back(b.inside);
+        programMapped.push_back(p.mapped);
+        bareMapped.push_back(b.mapped);
+        programDrawn.push_back(p.drawn);
+        bareDrawn.push_back(b.drawn);
         for (size_t i = 0; i < 4; ++i)
-            phases[i].push_back(ph[i]);
+            phases[i].push_back(p.phases[i]);
+        bareExec.push_back(b.phases[0]);
     }
     if (!program.empty()) {
         const double pm = Median(program), bm = Median(bare);
@@ -124,9 +153,20 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         state.counters["bare_ms"] = bm;
         state.counters["ratio"] = bm > 0 ? pm / bm : 0;
         state.counters["exec_ms"] = Median(phases[0]);
+        state.counters["bare_exec_ms"] = Median(bareExec);
         state.counters["qapp_ms"] = Median(phases[1]);
         state.counters["init_ms"] = Median(phases[2]);
         state.counters["paint_ms"] = Median(phases[3]);
+        if (programs->screen) {
+            const double pd = Median(programDrawn), bd = Median(bareDrawn);
+            const double pmap = Median(programMapped), bmap = Median(bareMapped);
+            state.counters["screen_program_ms"] = pd;
+            state.counters["screen_bare_ms"] = bd;
+            state.counters["screen_ratio"] = bd > 0 ? pd / bd : 0;
+            state.counters["map_program_ms"] = pmap;
+            state.counters["map_bare_ms"] = bmap;
+            state.counters["map_ratio"] = bmap > 0 ? pmap / bmap : 0;
+        }
     }
     std::string rm = std::string("rm -rf ") + settings;
     if (std::system(rm.c_str()) != 0)
@@ -142,5 +182,8 @@ int main(int argc, char** argv)
     static Programs programs;
     programs.self = argv[0];
     programs.bare = BesideProgram(argv[0], "bench_bare_window");
+    static CScreenWatch screen;
+    if (screen.Open())
+        programs.screen = &screen;
     return RunTenIterations(argc, argv, "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
 }

@@ -12,7 +12,37 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
+
 namespace {
+
+// The workbook library is loaded at the first export, not with the program: it brings a
+// compression and a cryptography library along, and loading the three at every start held the
+// first frame back for a feature most runs never use. All null when it cannot be loaded.
+struct WorkbookLibrary {
+    decltype(&workbook_new) newBook = nullptr;
+    decltype(&workbook_add_worksheet) addSheet = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&workbook_close) closeBook = nullptr;
+    bool IsLoaded() const { return newBook && addSheet && writeString && closeBook; }
+};
+
+const WorkbookLibrary& Workbook()
+{
+    static const WorkbookLibrary library = [] {
+        WorkbookLibrary lib;
+        // Kept for the rest of the run: the next export uses it again.
+        void* handle = dlopen(ORVANE_XLSXWRITER_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return lib;
+        lib.newBook = reinterpret_cast<decltype(lib.newBook)>(dlsym(handle, "workbook_new"));
+        lib.addSheet = reinterpret_cast<decltype(lib.addSheet)>(dlsym(handle, "workbook_add_worksheet"));
+        lib.writeString = reinterpret_cast<decltype(lib.writeString)>(dlsym(handle, "worksheet_write_string"));
+        lib.closeBook = reinterpret_cast<decltype(lib.closeBook)>(dlsym(handle, "workbook_close"));
+        return lib;
+    }();
+    return library;
+}
 
 // Column headings reach the sheet cut to this many bytes (whole characters only).
 constexpr size_t kMaxHeading = 99;
@@ -110,19 +140,19 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
         headings.push_back(heading);
     }
 
-    lxw_workbook* book = workbook_new(path.c_str());
-    lxw_worksheet* sheet = book ? workbook_add_worksheet(book, strTable.c_str()) : nullptr;
+    const WorkbookLibrary& lib = Workbook();
+    lxw_workbook* book = lib.IsLoaded() ? lib.newBook(path.c_str()) : nullptr;
+    lxw_worksheet* sheet = book ? lib.addSheet(book, strTable.c_str()) : nullptr;
     bool ok = sheet != nullptr;
     for (size_t c = 0; ok && c < headings.size(); ++c)
-        ok = worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c].c_str(), nullptr) == LXW_NO_ERROR;
+        ok = lib.writeString(sheet, 0, lxw_col_t(c), headings[c].c_str(), nullptr) == LXW_NO_ERROR;
     for (int r = 0; ok && r < pList->GetItemCount(); ++r)
         for (size_t c = 0; ok && c < headings.size(); ++c) {
             const CString text = pList->GetItemText(r, int(c));
             if (!text.empty())
-                ok = worksheet_write_string(sheet, lxw_row_t(r) + 1, lxw_col_t(c), text.c_str(), nullptr) ==
-                     LXW_NO_ERROR;
+                ok = lib.writeString(sheet, lxw_row_t(r) + 1, lxw_col_t(c), text.c_str(), nullptr) == LXW_NO_ERROR;
         }
-    if (book && workbook_close(book) != LXW_NO_ERROR)
+    if (book && lib.closeBook(book) != LXW_NO_ERROR)
         ok = false;
     if (!ok) {
         QFile::remove(qpath);

@@ -217,15 +217,17 @@ BOOL CNet_Socket::IsDeviceOnSubnet() { return Reach().IsDeviceOnSubnet(DeviceIp(
 BOOL CNet_Socket::IsLinkOnSubnet() { return Reach().IsDeviceOnSubnet(m_strLinkIp); }
 
 // After a firmware update the device first gets 5000 ms to settle before the view connects.
-// Both pauses end early once the watchdog is stopped, so Stop need not wait them out.
-BOOL CNet_Socket::CheckLink(const std::atomic<int>* pEnabled)
+// Both pauses wait on the stop itself, so Stop ends them at once and need not wait them out.
+BOOL CNet_Socket::CheckLink(CEvent* pStop)
 {
-    auto enabled = [pEnabled] { return !pEnabled || pEnabled->load() != 0; };
-    // Pauses end early once the watchdog is stopped; false then.
-    auto pause = [&enabled](int ms) {
-        for (int left = ms; left > 0 && enabled(); left -= PAUSE_SLICE_MS)
-            Sleep(std::min(left, PAUSE_SLICE_MS));
-        return enabled();
+    auto enabled = [pStop] { return !pStop || !pStop->IsSet(); };
+    // False when the watchdog was stopped before or during the pause.
+    auto pause = [pStop](int ms) {
+        if (!pStop) {
+            Sleep(ms);
+            return true;
+        }
+        return !Clock::Get().WaitForStop(ms, *pStop);
     };
     if (IsDeviceOnSubnet()) {
         int result = m_bReachable.load();
@@ -275,15 +277,7 @@ void CNet_Socket::StopPingThread(BOOL keep)
 
 bool CNet_Socket::IsStopping() { return !g_bNetOpen.load() || IsCommQuitRequested(); }
 
-BOOL CNet_Socket::Pause(int ms)
-{
-    for (int left = ms; left > 0; left -= PAUSE_SLICE_MS) {
-        if (IsStopping())
-            return FALSE;
-        Sleep(std::min(left, PAUSE_SLICE_MS));
-    }
-    return !IsStopping();
-}
+BOOL CNet_Socket::Pause(int ms) { return !IsStopping() && WaitUnlessCommQuit(ms) && !IsStopping(); }
 
 void CNet_Socket::NetTransact()
 {

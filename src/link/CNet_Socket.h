@@ -100,9 +100,9 @@ public:
     // One watchdog step (watchdog thread). On the device's subnet and not yet reachable (or
     // asked again): ping, and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0), so
     // the notice goes out only on the change to reachable. Off the subnet: m_bReachable = 0. Ends with a
-    // 1000 ms pause. pEnabled: the watchdog's enabled flag, read at the start and before the
-    // result is stored; clear, the step stores nothing. Returns m_bReachable.
-    BOOL CheckLink(const std::atomic<int>* pEnabled);
+    // 1000 ms pause. pStop: the watchdog's stop, read at the start and before the result is
+    // stored (set, the step stores nothing) and ending its pauses at once. Returns m_bReachable.
+    BOOL CheckLink(CEvent* pStop);
     // The view could not act on the last WM_NET_REACHABLE: the next watchdog step pings again
     // and, when the device answers, posts the notice once more (any thread).
     void AskAgain() { m_bAskAgain = 1; }
@@ -118,7 +118,7 @@ public:
     // ---- the network transaction (comm worker, only while g_bNetOpen) ----
     // One pass: write the head request (or queue the scanner's next one), then await its reply.
     // A stop of the worker (IsCommQuitRequested) or g_bNetOpen going to 0 ends it at the next
-    // read or within 100 ms of a pause, without reporting anything.
+    // read or at once in a pause, without reporting anything.
     void NetTransact();
     // 1 when a request went out and its reply is to be read, else 0.
     int NetWrite();
@@ -128,6 +128,11 @@ public:
     // reconnect's pause and connect, the Wi-Fi module's restart and its result. A stop of the
     // worker ends them early.
     void FinishTransact() override;
+    // The transaction must end now: the link was cleared or the worker is stopping.
+    static bool IsStopping();
+    // Waits ms of the program clock, FALSE as soon as IsStopping: a stop of the worker ends the
+    // wait at once. The network transactions' pauses, the firmware sender's too.
+    static BOOL Pause(int ms);
 
     // ---- the transport door (link type 2) ----
     int GetLinkType() const override { return 2; }
@@ -150,9 +155,6 @@ public:
     static constexpr int MAX_ATTEMPTS = 3;         // the third attempt reports the link lost
     static constexpr int WIFI_RESET_WAIT_MS = 30000;  // the Wi-Fi module restarts
     static constexpr int WIFI_RESULT_WAIT_MS = 4000;
-    // Pauses look for a stop this often. The view waits for a watchdog step that is pausing
-    // when it stops the watchdog (just after a connect, before the device is read).
-    static constexpr int PAUSE_SLICE_MS = 10;
     static constexpr int RECV_SLICE_MS = 50;       // a wait for a reply looks for a stop this often
 
 private:
@@ -161,10 +163,6 @@ private:
     // An adapter lies on the subnet of the link's own address.
     BOOL IsLinkOnSubnet();
     int ReceiveInto(int max, int* pCount);
-    // The transaction must end now: the link was cleared or the worker is stopping.
-    static bool IsStopping();
-    // Sleeps ms of the program clock in slices; FALSE as soon as IsStopping.
-    static BOOL Pause(int ms);
     // Close and forget a partly received reply now; the 2000 ms pause and the new connect
     // follow in FinishTransact. A link not yet identified is reported lost instead.
     void Reconnect();

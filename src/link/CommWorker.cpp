@@ -12,6 +12,8 @@ CEvent g_hCommEvents[COMM_EVENT_COUNT];
 
 bool IsCommQuitRequested() { return g_hCommEvents[COMM_EVENT_QUIT].IsSet(); }
 
+bool WaitUnlessCommQuit(int ms) { return !Clock::Get().WaitForStop(ms, g_hCommEvents[COMM_EVENT_QUIT]); }
+
 namespace {
 // How long StopWorker waits for the worker between two quit requests.
 constexpr auto STOP_POLL = std::chrono::milliseconds(10);

@@ -32,6 +32,9 @@ extern CEvent g_hCommEvents[COMM_EVENT_COUNT];
 // True while a stop of the worker is under way: transactions end at their next check instead
 // of waiting out their time-outs (any thread).
 bool IsCommQuitRequested();
+// Waits ms of the program clock on the quit event, so a stop ends the wait at once; FALSE when
+// a stop is under way (before or during the wait). The worker's own pauses.
+bool WaitUnlessCommQuit(int ms);
 
 constexpr UINT COMM_EXIT_CODE = 100;   // the worker's exit code after the quit event
 constexpr DWORD COMM_WAIT_MS = 5000;   // longest wait for an event

@@ -17,20 +17,6 @@ namespace {
 
 constexpr int NET_UNREACHABLE_PAUSE_MS = 100;
 constexpr int NET_SEND_RETRY_PAUSE_MS = 1000;
-constexpr int PAUSE_SLICE_MS = 100;
-
-bool IsStopping() { return IsCommQuitRequested() || !g_bNetOpen.load(); }
-
-// Sleeps ms of the program clock in slices; FALSE as soon as the transaction must end.
-BOOL Pause(int ms)
-{
-    for (int left = ms; left > 0; left -= PAUSE_SLICE_MS) {
-        if (IsStopping())
-            return FALSE;
-        Sleep(left < PAUSE_SLICE_MS ? left : PAUSE_SLICE_MS);
-    }
-    return !IsStopping();
-}
 
 }  // namespace
 
@@ -74,10 +60,10 @@ int CFirmwareUpdate::NetWriteHex()
     if (head->GetCommand() == FW_STEP_LOADER) {
         BYTE report[USB_REPORT_SIZE];
         FillLoaderEntryReport(report);
-        while (!IsStopping()) {
+        while (!CNet_Socket::IsStopping()) {
             if (!m_net.Send(report, USB_REPORT_SIZE, 0)) {
                 m_net.Close();
-                if (!Pause(CNet_Socket::RECONNECT_PAUSE_MS))
+                if (!CNet_Socket::Pause(CNet_Socket::RECONNECT_PAUSE_MS))
                     return 0;
                 m_net.ConnectAgain();
             }
@@ -104,7 +90,7 @@ int CFirmwareUpdate::NetWriteHex()
         if (sent)
             return 1;
         m_net.Close();
-        if (!Pause(NET_SEND_RETRY_PAUSE_MS))
+        if (!CNet_Socket::Pause(NET_SEND_RETRY_PAUSE_MS))
             return 0;
         if (!m_net.m_bReachable.load()) {
             Fail();
@@ -133,15 +119,15 @@ int CFirmwareUpdate::NetReadHex()
         ShowTip(g_strHexEraseCn, g_strHexEraseEn);
 
     for (;;) {
-        if (!m_net.m_bReachable.load() || IsStopping())
+        if (!m_net.m_bReachable.load() || CNet_Socket::IsStopping())
             return 0;
         int count = 0;
         const int result = m_net.RecvReport(&count);
         // A stop ended the wait: nothing to report and no new connection to make.
-        if (IsStopping())
+        if (CNet_Socket::IsStopping())
             return 0;
         if (result == NET_ERR_CONNRESET) {
-            if (!Pause(CNet_Socket::RECONNECT_PAUSE_MS))
+            if (!CNet_Socket::Pause(CNet_Socket::RECONNECT_PAUSE_MS))
                 return 0;
             if (m_net.m_bReachable.load())
                 Reconnect();

@@ -14,18 +14,6 @@
 namespace {
 
 constexpr int GIVE_UP_PAUSE_MS = 10;
-constexpr int PAUSE_SLICE_MS = 100;
-
-// Sleeps ms of the program clock in slices; FALSE as soon as the worker is asked to stop.
-BOOL PauseUnlessQuitting(int ms)
-{
-    for (int left = ms; left > 0; left -= PAUSE_SLICE_MS) {
-        if (IsCommQuitRequested())
-            return FALSE;
-        Sleep(left < PAUSE_SLICE_MS ? left : PAUSE_SLICE_MS);
-    }
-    return !IsCommQuitRequested();
-}
 
 }  // namespace
 
@@ -159,7 +147,7 @@ int CFirmwareUpdate::UsbReadApply()
 
 int CFirmwareUpdate::RestartAfterApply()
 {
-    if (!PauseUnlessQuitting(USB_APPLY_RESTART_MS))
+    if (!WaitUnlessCommQuit(USB_APPLY_RESTART_MS))
         return 0;
     if (!m_usb.ReopenUsb()) {
         Fail();

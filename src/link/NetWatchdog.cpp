@@ -24,9 +24,9 @@ void CPing_Net_Thread::Start(int ms)
     if (m_bQuit)
         return;
     m_nPeriodMs = ms > 0 ? ms : 1;
-    if (!m_bEnabled.load()) {
+    if (m_stopped.IsSet()) {
         ++m_nTimerId;
-        m_bEnabled = 1;
+        m_stopped.ResetEvent();
     }
     m_cv.notify_all();
 }
@@ -34,8 +34,8 @@ void CPing_Net_Thread::Start(int ms)
 void CPing_Net_Thread::Stop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_bEnabled.load()) {
-        m_bEnabled = 0;
+    if (!m_stopped.IsSet()) {
+        m_stopped.SetEvent();
         ++m_nTimerId;
         m_cv.notify_all();
     }
@@ -69,8 +69,8 @@ void CPing_Net_Thread::Run()
     unsigned timerId = 0;
     Clock::time_point due;
     while (!m_bQuit) {
-        if (!m_bEnabled.load()) {
-            m_cv.wait(lock, [this] { return m_bQuit || m_bEnabled.load(); });
+        if (m_stopped.IsSet()) {
+            m_cv.wait(lock, [this] { return m_bQuit || !m_stopped.IsSet(); });
             continue;
         }
         if (timerId != m_nTimerId) {  // a new timer: its first tick is one period away
@@ -88,7 +88,7 @@ void CPing_Net_Thread::Run()
             continue;
         m_bBusy = true;
         lock.unlock();
-        owner->CheckLink(&m_bEnabled);
+        owner->CheckLink(&m_stopped);
         lock.lock();
         m_bBusy = false;
         m_cv.notify_all();

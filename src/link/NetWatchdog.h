@@ -10,7 +10,8 @@
 // watchdog thread, which lives from construction until Quit or destruction.
 #pragma once
 
-#include <atomic>
+#include "Sync.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -38,7 +39,7 @@ public:
     void Quit();
 
     // The timer runs.
-    bool IsEnabled() const { return m_bEnabled.load() != 0; }
+    bool IsEnabled() const { return !m_stopped.IsSet(); }
     // The thread exists (not yet ended by Quit).
     bool IsThreadRunning() const;
 
@@ -46,9 +47,10 @@ private:
     void Run();
 
     std::thread m_thread;
-    // Read by the step at its start and again before it stores its result: a step that was
-    // running when Stop came does not store a stale result.
-    std::atomic<int> m_bEnabled{0};
+    // Set while the timer is stopped. Read by the step at its start and again before it stores
+    // its result, so a step that was running when Stop came does not store a stale result; the
+    // step's pauses wait on it, so Stop ends them at once.
+    CEvent m_stopped{TRUE, TRUE};
     mutable std::mutex m_mutex;  // guards the members below
     std::condition_variable m_cv;  // timer started or stopped, quit, step finished
     CNet_Socket* m_pOwner = nullptr;

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,19 +76,35 @@ void DrainOutput(int fd, std::chrono::steady_clock::time_point deadline, std::st
 }
 
 // Waits for the child until the deadline; -1 when it has not ended by then, else its status.
+// The wait is on the child's end itself (a process descriptor), not a look every few ms.
 int WaitChild(pid_t pid, std::chrono::steady_clock::time_point deadline)
 {
+    const int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
+    int result = -1;
     for (;;) {
         int status = 0;
         const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return status;
-        if (r < 0 && errno != EINTR)
-            return 0x7F00;  // lost track of the child: count it as failed
-        if (std::chrono::steady_clock::now() >= deadline)
-            return -1;
-        usleep(5000);
+        if (r == pid) {
+            result = status;
+            break;
+        }
+        if (r < 0 && errno != EINTR) {
+            result = 0x7F00;  // lost track of the child: count it as failed
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        if (pidFd >= 0) {
+            pollfd pfd{pidFd, POLLIN, 0};
+            poll(&pfd, 1, int(left.count()) + 1);
+        } else {
+            usleep(5000);  // a kernel without process descriptors
+        }
     }
+    if (pidFd >= 0)
+        close(pidFd);
+    return result;
 }
 
 }  // namespace

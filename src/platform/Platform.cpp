@@ -9,13 +9,35 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 std::unique_ptr<CQtMessageSink> g_pSink;  // user-interface thread
 std::unique_ptr<QTranslator> g_pQtChinese;  // installed while Qt's texts are Chinese; UI thread
+
+// The font configuration (its files and the font caches) is read on a thread of its own while
+// the QApplication is made: the first font the program makes needs it, long before the first
+// paint, and reading it on the way there held the first frame back. Joined once the
+// QApplication is there, or at the latest when the program ends.
+struct FontConfigReading {
+    std::thread thread;
+    ~FontConfigReading() { Join(); }
+    void Join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+FontConfigReading& FontConfigAhead()
+{
+    static FontConfigReading reading;
+    return reading;
 }
+}  // namespace
 
 void PlatformPreInit()
 {
@@ -28,10 +50,13 @@ void PlatformPreInit()
     // Child windows draw into their top-level window's surface, over their parent's pixels.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QCoreApplication::setAttribute(Qt::AA_NativeWindows, false);
+    if (!FontConfigAhead().thread.joinable())
+        FontConfigAhead().thread = std::thread([] { FcInit(); });
 }
 
 void PlatformInit()
 {
+    FontConfigAhead().Join();
     if (g_pSink)
         return;
     // The program ends when its main window says so (PostQuitMessage), not when Qt thinks the

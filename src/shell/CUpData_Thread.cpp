@@ -5,12 +5,9 @@
 #include "Clock.h"
 #include "ShellGlobals.h"
 
-#include <algorithm>
 #include <map>
 
 namespace {
-
-constexpr int SLEEP_STEP_MS = 10;  // how soon a sleeping polling thread hears Stop or Quit
 
 // Timer id -> polling object, for every running reconnect timer. User-interface thread.
 std::map<UINT_PTR, CUpData_Thread*>& TimerMap()
@@ -60,6 +57,7 @@ void CUpData_Thread::Stop()
     m_nTimerId = 0;
     m_nLiveTimerId = 0;
     m_bTickPending = false;
+    m_timerChanged.SetEvent();
     m_cv.notify_all();
 }
 
@@ -70,6 +68,7 @@ void CUpData_Thread::Quit()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bQuit = true;
         m_bQuitting = true;
+        m_timerChanged.SetEvent();
         m_cv.notify_all();
     }
     if (m_thread.joinable())
@@ -125,12 +124,14 @@ bool CUpData_Thread::SleepPeriod(int ms, UINT_PTR id)
     IClock& clock = Clock::Get();
     const int64_t due = clock.NowUs() + int64_t(ms) * 1000;
     for (;;) {
+        // Cleared before the look, so a change made after the look still ends the wait.
+        m_timerChanged.ResetEvent();
         if (m_bQuitting.load() || m_nLiveTimerId.load() != id)
             return false;
         const int64_t left = due - clock.NowUs();
         if (left <= 0)
             return true;
-        clock.SleepMs(int(std::min<int64_t>(SLEEP_STEP_MS, (left + 999) / 1000)));
+        clock.WaitForStop(int((left + 999) / 1000), m_timerChanged);
     }
 }
 

@@ -17,6 +17,7 @@
 // Threads: every member but the polling thread's own loop runs on the user-interface thread.
 #pragma once
 
+#include "Sync.h"
 #include "WinDefs.h"
 
 #include <atomic>
@@ -67,8 +68,8 @@ public:
 
 private:
     void Run();
-    // Sleeps one period on the program clock in short steps; false when the timer changed or
-    // the thread is ending meanwhile.
+    // Sleeps one period on the program clock; false when the timer changed or the thread is
+    // ending meanwhile, which ends the sleep at once.
     bool SleepPeriod(int ms, UINT_PTR id);
     void TickHandled();
     BOOL MakeAttempt(BOOL bMore);
@@ -86,5 +87,6 @@ private:
     bool m_bQuit = false;
     std::atomic<UINT_PTR> m_nLiveTimerId{0};  // the sleeping thread's view of m_nTimerId
     std::atomic<bool> m_bQuitting{false};
+    CEvent m_timerChanged;  // set after either of the two above changed: wakes the sleeping thread
     std::thread m_thread;  // last: it starts once the members above exist
 };

@@ -13,9 +13,12 @@
 #include "LinkKitWait.h"
 #include "LinkState.h"
 #include "SceneImage.h"
+#include "StopOnlyClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -46,6 +49,21 @@ public:
         const int64_t now = m_nowUs += int64_t(ms) * 1000;
         if (m_stopAtUs.load() && now >= m_stopAtUs.load())
             g_hCommEvents[COMM_EVENT_QUIT].SetEvent();
+    }
+    // A wait that the stop reaches ends there.
+    bool WaitForStop(int ms, CEvent& stop) override
+    {
+        if (stop.IsSet())
+            return true;
+        const int64_t end = m_nowUs.load() + int64_t(ms) * 1000;
+        const int64_t stopAt = m_stopAtUs.load();
+        if (stopAt && stopAt <= end) {
+            m_nowUs = std::max(m_nowUs.load(), stopAt);
+            g_hCommEvents[COMM_EVENT_QUIT].SetEvent();
+        } else {
+            m_nowUs = end;
+        }
+        return stop.IsSet();
     }
     void StopWorkerAfter(int ms) { m_stopAtUs = m_nowUs.load() + int64_t(ms) * 1000; }
 
@@ -385,54 +403,13 @@ TEST_F(NetLinkTest, StopEndsTheWifiWait)
     const int64_t start = m_clock.NowUs();
     m_clock.StopWorkerAfter(5000);
     Transact();
-    EXPECT_LT(ElapsedMs(start), 5000 + CNet_Socket::PAUSE_SLICE_MS + 1);
+    EXPECT_EQ(ElapsedMs(start), 5000) << "waited on after the stop";
     EXPECT_TRUE(PostedToView(m_sink).empty());
     EXPECT_EQ(m_view.busyCleared, 0);
     EXPECT_EQ(m_command.GetSendDataCount(), 0);
 }
 
 namespace {
-
-// A program clock whose pauses in slices of PAUSE_SLICE_MS (the transaction's own waits) block
-// until Release, so a test can act while the comm worker sits inside such a wait.
-class CHeldClock : public IClock {
-public:
-    int64_t NowUs() override { return m_nowUs.load(); }
-    void SleepMs(int ms) override
-    {
-        m_nowUs += int64_t(ms) * 1000;
-        if (ms != CNet_Socket::PAUSE_SLICE_MS)
-            return;
-        std::unique_lock<std::mutex> lk(m_mutex);
-        m_bHeld = true;
-        m_cv.notify_all();
-        m_cv.wait(lk, [this] { return m_bReleased; });
-        m_bHeld = false;
-    }
-    bool WaitUntilHeld()
-    {
-        std::unique_lock<std::mutex> lk(m_mutex);
-        return m_cv.wait_for(lk, std::chrono::milliseconds(kWaitMs), [this] { return m_bHeld; });
-    }
-    bool IsHeld()
-    {
-        std::lock_guard<std::mutex> lk(m_mutex);
-        return m_bHeld;
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> lk(m_mutex);
-        m_bReleased = true;
-        m_cv.notify_all();
-    }
-
-private:
-    std::atomic<int64_t> m_nowUs{1000000};
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_bHeld = false;
-    bool m_bReleased = false;
-};
 
 // The comm worker's view of the network transport alone.
 class NetOnlyTransactions : public ICommTransactions {
@@ -451,12 +428,12 @@ private:
 }  // namespace
 
 // While the real comm worker waits out the Wi-Fi module's restart, the window can take the
-// lock and queue a request: the wait does not hold g_csComm.
+// lock and queue a request: the wait does not hold g_csComm. A stop ends the wait at once.
 TEST_F(NetLinkTest, SendFromTheWindowDoesNotWaitForTheWifiRestart)
 {
     ASSERT_TRUE(Open());
-    CHeldClock held;
-    Clock::Set(&held);
+    CStopOnlyClock clock;
+    Clock::Set(&clock);
     std::unique_ptr<CSendData> reset = BuildCommand(SYS_WIFI_DEFAULT, 0);
     ASSERT_TRUE(reset);
     reset->SetNotify(TRUE);
@@ -466,21 +443,24 @@ TEST_F(NetLinkTest, SendFromTheWindowDoesNotWaitForTheWifiRestart)
     CCommWorker worker(tx);
     g_nLinkType = 2;
     worker.StartWorker(FALSE);
-    ASSERT_TRUE(held.WaitUntilHeld());
+    ASSERT_TRUE(clock.WaitUntilPausing(kWaitMs));
 
-    // The worker is inside the wait now, and stays there until released.
+    // The worker is inside the wait now, and stays there until stopped.
     const bool locked = g_csComm.TryLock();
     EXPECT_TRUE(locked) << "the worker holds g_csComm through its wait";
     if (locked) {
         QueuePoll();
         g_csComm.Unlock();
     }
-    EXPECT_TRUE(held.IsHeld());
+    EXPECT_TRUE(clock.IsPausing());
     EXPECT_EQ(m_command.GetSendDataCount(), locked ? 1 : 0);
 
-    g_hCommEvents[COMM_EVENT_QUIT].SetEvent();
-    held.Release();
-    worker.StopWorker(TRUE);
+    auto stopped = std::async(std::launch::async, [&worker] { worker.StopWorker(TRUE); });
+    const bool ended = stopped.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the stop did not end the wait";
+    if (!ended)
+        clock.Release();
+    stopped.wait();
     g_nLinkType = 0;
     // The emulator's thread reads the program clock too: it stops before this clock goes.
     m_server->Stop();

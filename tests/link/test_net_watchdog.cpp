@@ -5,7 +5,9 @@
 
 #include "Clock.h"
 #include "LinkGlobals.h"
+#include "StopOnlyClock.h"
 
+#include <future>
 #include <memory>
 
 using namespace netkit;
@@ -47,15 +49,16 @@ struct StepCase {
     int posts;          // WM_NET_REACHABLE posted
     int reachableAfter;
     int64_t stepMs;     // program-clock time the step takes
+    int64_t pauses;     // times the step pauses on the clock: how often the thread wakes
 };
 
 const StepCase kStepCases[] = {
-    {"device appears", 1, 1, 0, 0, 1, 1, 1, 1000},
-    {"device silent", 1, 0, 0, 0, 1, 0, 0, 1000},
-    {"stays reachable, no ping", 1, 1, 1, 0, 0, 0, 1, 1000},
-    {"subnet gone", 0, 1, 1, 0, 0, 0, 0, 1000},
-    {"off subnet", 0, 1, 0, 0, 0, 0, 0, 1000},
-    {"after a firmware update the device settles first", 1, 1, 0, 1, 1, 1, 1, 6000},
+    {"device appears", 1, 1, 0, 0, 1, 1, 1, 1000, 1},
+    {"device silent", 1, 0, 0, 0, 1, 0, 0, 1000, 1},
+    {"stays reachable, no ping", 1, 1, 1, 0, 0, 0, 1, 1000, 1},
+    {"subnet gone", 0, 1, 1, 0, 0, 0, 0, 1000, 1},
+    {"off subnet", 0, 1, 0, 0, 0, 0, 0, 1000, 1},
+    {"after a firmware update the device settles first", 1, 1, 0, 1, 1, 1, 1, 6000, 2},
 };
 
 }  // namespace
@@ -71,14 +74,16 @@ TEST_F(NetWatchdogTest, OneStep)
         const int pings = m_reach.PingCalls();
         const int posts = m_sink.CountPosted(WM_NET_REACHABLE);
         const int64_t start = m_clock.NowUs();
+        const int64_t pauses = m_clock.Pauses();
 
-        const std::atomic<int> enabled{1};
-        EXPECT_EQ(m_net->CheckLink(&enabled), c.reachableAfter);
+        CEvent running;
+        EXPECT_EQ(m_net->CheckLink(&running), c.reachableAfter);
 
         EXPECT_EQ(m_reach.PingCalls() - pings, c.pings);
         EXPECT_EQ(m_sink.CountPosted(WM_NET_REACHABLE) - posts, c.posts);
         EXPECT_EQ(m_net->m_bReachable.load(), c.reachableAfter);
         EXPECT_EQ(ElapsedMs(start), c.stepMs);
+        EXPECT_EQ(m_clock.Pauses() - pauses, c.pauses);
         if (c.posts) {
             EXPECT_EQ(g_bUpdateDone.load(), 0);
         }
@@ -90,9 +95,9 @@ TEST_F(NetWatchdogTest, OneStep)
 // A step of a stopped watchdog neither pings, stores nor pauses.
 TEST_F(NetWatchdogTest, StepOfAStoppedWatchdogDoesNothing)
 {
-    const std::atomic<int> disabled{0};
+    CEvent stopped(TRUE, TRUE);
     const int64_t start = m_clock.NowUs();
-    EXPECT_EQ(m_net->CheckLink(&disabled), 0);
+    EXPECT_EQ(m_net->CheckLink(&stopped), 0);
     EXPECT_EQ(m_reach.PingCalls(), 0);
     EXPECT_EQ(m_net->m_bReachable.load(), 0);
     EXPECT_EQ(m_sink.CountPosted(WM_NET_REACHABLE), 0);
@@ -100,7 +105,7 @@ TEST_F(NetWatchdogTest, StepOfAStoppedWatchdogDoesNothing)
 
     m_reach.onSubnet = 0;
     m_net->m_bReachable = 1;
-    m_net->CheckLink(&disabled);
+    m_net->CheckLink(&stopped);
     EXPECT_EQ(m_net->m_bReachable.load(), 1);
 }
 
@@ -121,8 +126,8 @@ TEST_F(NetWatchdogTest, ReachableIsStoredBeforeTheNoticeGoesOut)
     private:
         CNet_Socket& m_net;
     } sink(*m_net);
-    const std::atomic<int> enabled{1};
-    m_net->CheckLink(&enabled);
+    CEvent running;
+    m_net->CheckLink(&running);
     EXPECT_EQ(sink.reachableWhenPosted, 1);
 }
 
@@ -198,34 +203,52 @@ TEST_F(NetWatchdogTest, StopKeepsTheThreadAndShutDownEndsIt)
 // update mark stays for the next start, which settles again.
 TEST_F(NetWatchdogTest, StopEndsTheSettlingPauseAfterAnUpdate)
 {
-    class StoppingClock : public IClock {
+    // One second into the pause the view stops the watchdog.
+    class StoppingClock : public CFakeClock {
     public:
-        explicit StoppingClock(std::atomic<int>& enabled) : m_enabled(enabled) {}
-        int64_t NowUs() override { return m_nowUs.load(); }
-        void SleepMs(int ms) override
+        bool WaitForStop(int, CEvent& stop) override
         {
-            m_nowUs += int64_t(ms) * 1000;
-            if (++m_nSleeps == 2)
-                m_enabled = 0;  // the view stops the watchdog meanwhile
+            Advance(1000 * 1000);
+            stop.SetEvent();
+            return true;
         }
-
-    private:
-        std::atomic<int>& m_enabled;
-        std::atomic<int64_t> m_nowUs{1000000};
-        int m_nSleeps = 0;
-    };
-    std::atomic<int> enabled{1};
-    StoppingClock clock(enabled);
+    } clock;
     Clock::Set(&clock);
     m_reach.onSubnet = 1;
     m_reach.answers = 1;
     g_bUpdateDone = 1;
     const int64_t start = clock.NowUs();
 
-    EXPECT_EQ(m_net->CheckLink(&enabled), 0);
-    EXPECT_EQ((clock.NowUs() - start) / 1000, 2 * CNet_Socket::PAUSE_SLICE_MS);
+    CEvent stop;
+    EXPECT_EQ(m_net->CheckLink(&stop), 0);
+    EXPECT_EQ((clock.NowUs() - start) / 1000, 1000) << "paused again after the stop";
     EXPECT_EQ(m_sink.CountPosted(WM_NET_REACHABLE), 0);
     EXPECT_EQ(m_net->m_bReachable.load(), 0);
     EXPECT_EQ(g_bUpdateDone.load(), 1);
+    Clock::Set(&m_clock);
+}
+
+// The watchdog thread's pause waits on the stop itself: Stop, which waits for a running step,
+// returns although the pause would otherwise never end.
+TEST_F(NetWatchdogTest, StopEndsAPauseOfTheRunningThreadAtOnce)
+{
+    CStopOnlyClock clock;
+    Clock::Set(&clock);
+    for (const int updateDone : {0, 1}) {  // the step's pause, the settling pause
+        SCOPED_TRACE(updateDone);
+        g_bUpdateDone = updateDone;
+        m_net->m_bReachable = 0;
+        m_net->StartPingThread();
+        ASSERT_TRUE(clock.WaitUntilPausing(kWaitMs));
+        auto stopped = std::async(std::launch::async, [this] { m_net->StopPingThread(TRUE); });
+        const bool ended = stopped.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+        EXPECT_TRUE(ended) << "Stop waited for a pause that only its stop can end";
+        if (!ended)
+            clock.Release();
+        stopped.wait();
+        EXPECT_FALSE(m_net->IsPingTimerRunning());
+        EXPECT_TRUE(m_net->IsPingThreadAlive());
+    }
+    m_net.reset();
     Clock::Set(&m_clock);
 }

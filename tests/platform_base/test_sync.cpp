@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +93,68 @@ TEST(Lock, WorkAfterReleaseRunsOnceTheOwnerLetsGoOfItsLastHold)
     EXPECT_FALSE(cs.IsHeldByCurrentThread());
 }
 
+// The release runs in a destructor: an item that throws must neither end the program nor keep
+// the items after it from running, and is reported.
+TEST(Lock, WorkAfterReleaseThatThrowsLeavesTheOtherItemsToRun)
+{
+    CCriticalSection cs;
+    std::vector<int> ran;
+    testing::internal::CaptureStderr();
+    {
+        CSingleLock lock(cs);
+        cs.RunAfterRelease([&] { ran.push_back(1); });
+        cs.RunAfterRelease([] { throw std::runtime_error("slider gone"); });
+        cs.RunAfterRelease([&] { ran.push_back(3); });
+        cs.RunAfterRelease([] { throw 42; });
+        cs.RunAfterRelease([&] { ran.push_back(5); });
+    }
+    cs.RunAfterRelease([] { throw std::runtime_error("not held"); });
+    cs.RunAfterRelease([&] { ran.push_back(7); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 5, 7}));
+    EXPECT_NE(err.find("slider gone"), std::string::npos) << err;
+    EXPECT_NE(err.find("not held"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+}
+
+// While an exception unwinds, no queued work runs (a box would run its own loop inside the
+// unwinding): it runs at the queuing thread's next release, in order, and never on another
+// thread that takes the lock meanwhile.
+TEST(Lock, NoWorkAfterReleaseRunsWhileAnExceptionUnwinds)
+{
+    CCriticalSection cs;
+    std::vector<std::string> ran;
+    auto note = [&](const char* what) {
+        return [&ran, what] { ran.push_back(std::string(what) + (std::uncaught_exceptions() ? " unwinding" : "")); };
+    };
+    try {
+        CSingleLock lock(cs);
+        cs.RunAfterRelease(note("first"));
+        throw std::runtime_error("edit failed");
+    } catch (const std::runtime_error&) {
+        EXPECT_TRUE(ran.empty()) << ran.front();
+    }
+    try {
+        struct ReleasesWhileUnwinding {
+            ~ReleasesWhileUnwinding() { m_cs.RunAfterRelease(m_fn); }
+            CCriticalSection& m_cs;
+            std::function<void()> m_fn;
+        } late{cs, note("second")};
+        throw std::runtime_error("again");
+    } catch (const std::runtime_error&) {
+        EXPECT_TRUE(ran.empty()) << ran.front();
+    }
+    std::thread other([&] { CSingleLock lock(cs); });
+    other.join();
+    EXPECT_TRUE(ran.empty()) << "ran on another thread: " << ran.front();
+
+    {
+        CSingleLock lock(cs);
+        cs.RunAfterRelease(note("third"));
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third"}));
+}
+
 TEST(Clock, FakeClockMovesOnlyWhenToldOrSleptOn)
 {
     CFakeClock fake;
@@ -106,6 +171,20 @@ TEST(Clock, FakeClockMovesOnlyWhenToldOrSleptOn)
     QueryPerformanceCounter(&pc2);
     EXPECT_EQ(pc2 - pc, f / 2);
     Clock::Set(nullptr);
+}
+
+// A pause on the real clock waits on its stop: a stop ends an hour-long pause, a set stop ends
+// it before it begins, and without a stop the time runs out.
+TEST(Clock, SystemClockPauseEndsWhenItsStopIsSet)
+{
+    CEvent stop;
+    EXPECT_FALSE(SystemClock().WaitForStop(1, stop));
+    auto pausing = std::async(std::launch::async, [&stop] { return SystemClock().WaitForStop(3600 * 1000, stop); });
+    stop.SetEvent();
+    ASSERT_EQ(pausing.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the stop did not end the pause";
+    EXPECT_TRUE(pausing.get());
+    EXPECT_TRUE(SystemClock().WaitForStop(3600 * 1000, stop));
+    EXPECT_TRUE(stop.IsSet()) << "a pause consumed its stop";
 }
 
 TEST(SettingsStore, KeysValuesAndDevicePathNamesSurviveTheFile)

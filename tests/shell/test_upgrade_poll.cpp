@@ -105,6 +105,7 @@ TEST_F(UpdatePollTest, AttemptsStopAtTheFirstSuccessOrAfterTwentyOneWithTheLastO
         owner.results.clear();
         MakePoll(c.succeedAt);
         const int64_t start = clock.NowUs();
+        const int64_t pauses = clock.Pauses();
         poll->Start(UPDATE_POLL_MS);
         ASSERT_TRUE(Pump([&] { return !owner.results.empty(); })) << c.succeedAt;
         // Nothing more comes once the result is out.
@@ -115,8 +116,9 @@ TEST_F(UpdatePollTest, AttemptsStopAtTheFirstSuccessOrAfterTwentyOneWithTheLastO
             EXPECT_EQ(attempts[i].bMore, i < 20 ? TRUE : FALSE) << c.succeedAt << " attempt " << i + 1;
             EXPECT_TRUE(attempts[i].onUiThread) << c.succeedAt << " attempt " << i + 1;
         }
-        // One tick of 500 ms before each attempt, on the program clock.
+        // One tick of 500 ms before each attempt, on the program clock, slept in one go.
         EXPECT_EQ(clock.NowUs() - start, int64_t(c.expectedAttempts) * UPDATE_POLL_MS * 1000) << c.succeedAt;
+        EXPECT_EQ(clock.Pauses() - pauses, c.expectedAttempts) << c.succeedAt;
         EXPECT_FALSE(poll->IsEnabled());
         EXPECT_EQ(poll->GetTimerId(), 0u);
         poll.reset();

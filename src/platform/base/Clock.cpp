@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "Sync.h"
+
 #include <chrono>
 #include <thread>
 
@@ -18,10 +20,24 @@ public:
         else
             std::this_thread::yield();
     }
+    bool WaitForStop(int ms, CEvent& stop) override
+    {
+        if (ms <= 0)
+            return stop.IsSet();
+        return stop.Wait(DWORD(ms)) == WAIT_OBJECT_0;
+    }
 };
 
 std::atomic<IClock*> g_clock{nullptr};
 }  // namespace
+
+bool IClock::WaitForStop(int ms, CEvent& stop)
+{
+    if (stop.IsSet())
+        return true;
+    SleepMs(ms);
+    return stop.IsSet();
+}
 
 IClock& SystemClock()
 {
@@ -61,6 +77,7 @@ int64_t CFakeClock::NowUs() { return m_nowUs.load(); }
 
 void CFakeClock::SleepMs(int ms)
 {
+    ++m_nPauses;
     if (ms > 0)
         m_nowUs += int64_t(ms) * 1000;
     // Let the other threads of a test run, as a real sleep would.

@@ -58,12 +58,42 @@ std::string DecodeName(QString n)
     return n.toStdString();
 }
 
+// The last contents read and their parse, kept for the reads that follow: the program reads a
+// few dozen values at every start, and parsing each through a snapshot file of its own (made,
+// written and removed every time) held the first frame back. The file is still read at every
+// access, so another copy's change is seen at once; only the parse is left out while the
+// contents are the same byte for byte. Guarded by g_mutex; its snapshot goes when the program
+// ends.
+struct ParsedContents {
+    ~ParsedContents() { Drop(); }
+    void Drop()
+    {
+        settings.reset();
+        if (!snapshot.isEmpty())
+            QFile::remove(snapshot);
+        snapshot.clear();
+        valid = false;
+    }
+    bool valid = false;
+    QString path;
+    bool hadFile = false;
+    QByteArray bytes;
+    QString snapshot;
+    std::optional<QSettings> settings;
+};
+ParsedContents& LastParsed()
+{
+    static ParsedContents parsed;
+    return parsed;
+}
+
 // QSettings keeps its parsed copy of a file and trusts it while the file's size and time are
 // unchanged. Another running copy's write within one tick of the file system's clock can leave
 // both alone; the stale copy would then be read, and written back over the other's change
-// (the in-use list lost a claim so). So every access parses a private snapshot under a name
-// never used before, and a write puts its snapshot in place with one rename, holding the lock
-// file that every copy takes around its writes.
+// (the in-use list lost a claim so). So every access reads the file and parses a private
+// snapshot under a name never used before (a read of unchanged contents reuses the last parse),
+// and a write puts its snapshot in place with one rename, holding the lock file that every copy
+// takes around its writes.
 class Settings {
 public:
     enum Access { Read, Write };
@@ -78,36 +108,55 @@ public:
             m_locked = m_lock.tryLock(10000);
             m_write = true;
         }
-        // A plain copy: QFile::copy would sync it to disk, and the snapshot lives a moment.
         QFile from(m_path);
         if (from.open(QIODevice::ReadOnly)) {
             m_hadFile = true;
             m_original = from.readAll();
+        }
+        ParsedContents& last = LastParsed();
+        if (!m_write && last.valid && last.path == m_path && last.hadFile == m_hadFile && last.bytes == m_original) {
+            m_parsed = &*last.settings;
+            while (!m_parsed->group().isEmpty())
+                m_parsed->endGroup();
+            return;
+        }
+        // A plain copy: QFile::copy would sync it to disk, and the snapshot lives a moment.
+        if (m_hadFile) {
             QFile to(m_snapshot);
             if (to.open(QIODevice::WriteOnly))
                 to.write(m_original);
         }
-        m_settings.emplace(m_snapshot, QSettings::IniFormat);
+        if (m_write) {
+            m_settings.emplace(m_snapshot, QSettings::IniFormat);
+            m_parsed = &*m_settings;
+            return;
+        }
+        last.Drop();
+        last.settings.emplace(m_snapshot, QSettings::IniFormat);
+        last.path = m_path;
+        last.hadFile = m_hadFile;
+        last.bytes = m_original;
+        last.snapshot = m_snapshot;
+        last.valid = true;
+        m_parsed = &*last.settings;
     }
     ~Settings()
     {
-        if (m_write) {
-            m_settings->sync();
-            const bool ok = m_settings->status() == QSettings::NoError;
-            m_settings.reset();
-            if (ok && SnapshotChanged() &&
-                std::rename(QFile::encodeName(m_snapshot).constData(), QFile::encodeName(m_path).constData()) != 0)
-                qWarning("settings not saved to %s", qPrintable(m_path));
-        } else {
-            m_settings.reset();
-        }
+        if (!m_write)
+            return;  // the parse stays for the next read
+        m_settings->sync();
+        const bool ok = m_settings->status() == QSettings::NoError;
+        m_settings.reset();
+        if (ok && SnapshotChanged() &&
+            std::rename(QFile::encodeName(m_snapshot).constData(), QFile::encodeName(m_path).constData()) != 0)
+            qWarning("settings not saved to %s", qPrintable(m_path));
         QFile::remove(m_snapshot);
         if (m_locked)
             m_lock.unlock();
     }
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
-    QSettings& s() { return *m_settings; }
+    QSettings& s() { return *m_parsed; }
 
 private:
     // A write that changed nothing leaves the file alone: putting the old bytes back could undo
@@ -127,7 +176,8 @@ private:
     QLockFile m_lock;
     bool m_locked = false;
     bool m_write = false;
-    std::optional<QSettings> m_settings;
+    std::optional<QSettings> m_settings;  // a write's own parse
+    QSettings* m_parsed = nullptr;        // the parse in use: the write's, or the last read's
 };
 
 // Whether a write may be left out because the file already holds what it would write, that is

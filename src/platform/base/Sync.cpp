@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <utility>
 
 namespace {
 // One mutex and condition for all events: a waiter on several events must see any of them
@@ -16,7 +19,53 @@ std::condition_variable& HubCond()
     static std::condition_variable c;
     return c;
 }
+
+// Work this thread queued after a lock while an exception was unwinding. Window work must not
+// run then (a box's own loop would run inside the unwinding), so it waits for the thread's next
+// release of that lock outside unwinding and runs ahead of what was queued since, keeping the
+// order. Only the thread that queued it may run it, so it is kept here and not in the lock.
+struct KeptWork {
+    const CCriticalSection* lock;
+    std::function<void()> fn;
+};
+thread_local std::vector<KeptWork> t_kept;
+
+// One item that throws must neither end the program (the release runs in a destructor) nor
+// keep the items after it from running.
+void RunEach(std::vector<std::function<void()>>& work)
+{
+    for (std::function<void()>& fn : work) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvane: work queued after the lock failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "orvane: work queued after the lock failed\n");
+        }
+    }
+}
 }  // namespace
+
+void CCriticalSection::RunOrKeep(std::vector<std::function<void()>>& work)
+{
+    if (std::uncaught_exceptions() > 0) {
+        for (std::function<void()>& fn : work)
+            t_kept.push_back({this, std::move(fn)});
+        return;
+    }
+    std::vector<std::function<void()>> due;
+    for (auto it = t_kept.begin(); it != t_kept.end();) {
+        if (it->lock == this) {
+            due.push_back(std::move(it->fn));
+            it = t_kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (std::function<void()>& fn : work)
+        due.push_back(std::move(fn));
+    RunEach(due);
+}
 
 void CCriticalSection::Lock()
 {
@@ -44,8 +93,7 @@ void CCriticalSection::Unlock()
     std::vector<std::function<void()>> after;
     after.swap(m_after);
     m_mutex.unlock();
-    for (std::function<void()>& fn : after)
-        fn();
+    RunOrKeep(after);
 }
 
 void CCriticalSection::RunAfterRelease(std::function<void()> fn)
@@ -53,7 +101,9 @@ void CCriticalSection::RunAfterRelease(std::function<void()> fn)
     if (!fn)
         return;
     if (!IsHeldByCurrentThread()) {
-        fn();
+        std::vector<std::function<void()>> now;
+        now.push_back(std::move(fn));
+        RunOrKeep(now);
         return;
     }
     m_after.push_back(std::move(fn));

@@ -22,10 +22,15 @@ public:
     bool IsHeldByCurrentThread() const { return m_owner.load() == std::this_thread::get_id(); }
     // Runs fn on this thread once it has let go of its last hold of the lock; at once when it
     // holds none. Work that may wait for another thread (a window that paints, a box with its
-    // own message loop) goes here, so that thread never waits for the lock in turn.
+    // own message loop) goes here, so that thread never waits for the lock in turn. Items run
+    // in order; one that throws is reported on stderr and the others still run. While an
+    // exception unwinds nothing runs: the work waits for this thread's next release of the
+    // lock outside unwinding.
     void RunAfterRelease(std::function<void()> fn);
 
 private:
+    void RunOrKeep(std::vector<std::function<void()>>& work);
+
     std::recursive_mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
     int m_nDepth = 0;                           // holds of the owner; the owner's only
