@@ -365,6 +365,9 @@ void CBitmapSlider::OnKeyDown(UINT nChar, UINT, UINT)
 
 BOOL CBitmapSlider::OnMouseWheel(UINT, short zDelta, CPoint)
 {
+    // A greyed fader keeps its value, as it does under the mouse and the keys.
+    if (!m_bEnable)
+        return TRUE;
     // One notch moves one step; the value grows upwards on a vertical fader.
     const int dir = m_geo.bVertical ? -1 : 1;
     if (zDelta == -120)
@@ -373,6 +376,18 @@ BOOL CBitmapSlider::OnMouseWheel(UINT, short zDelta, CPoint)
         SetPos(m_nPos + dir);
     Post(WM_SLIDER_MOVED);
     return BOOL(Default());
+}
+
+void CBitmapSlider::OnCaptureChanged(CWnd* pWnd)
+{
+    // The drag ends where the pointer left it when another window takes the pointer (the page
+    // greyed under it): no later move may carry the thumb along without a held button.
+    if (pWnd != this && m_bDragging) {
+        m_bDragging = FALSE;
+        KillTimer(SLIDER_MOVE_TIMER);
+        Invalidate(TRUE);
+    }
+    Default();
 }
 
 void CBitmapSlider::OnSetFocus(CWnd*)

@@ -78,6 +78,7 @@ void CComBoxBtn::ResetContent()
 {
     if (m_pDrop)
         m_pDrop->GetListBox().ResetContent();
+    m_nShown = -1;
 }
 
 int CComBoxBtn::GetCount() const { return m_pDrop ? m_pDrop->GetListBox().GetCount() : 0; }
@@ -101,6 +102,7 @@ void CComBoxBtn::SetCurSel(int nIndex)
         return;
     }
     m_pDrop->GetListBox().SetCurSel(nIndex);
+    m_nShown = nIndex;
     SetWindowText(EntryText(nIndex));
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
@@ -263,19 +265,40 @@ void CComBoxBtn::DrawButton(CDC* pDC, const CRect& rc, UINT itemState)
 
 LRESULT CComBoxBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DROPLIST_SELCHANGE)
+    switch (message) {
+    case WM_DROPLIST_SELCHANGE:
         return OnDropListSelChange(wParam, lParam);
+    case WM_KEYDOWN:
+        if (wParam != VK_SPACE)
+            break;
+        // Space opens the list for the keyboard (which then moves in it) or closes it again.
+        if (m_pDrop && m_pDrop->IsShown())
+            m_pDrop->ShowWindow(SW_HIDE);
+        else
+            ShowDropList();
+        return 0;
+    case WM_KEYUP:
+    case WM_CHAR:
+        if (wParam == VK_SPACE)
+            return 0;  // the list, not a click
+        break;
+    default:
+        break;
+    }
     return CButton::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CComBoxBtn::OnDropListSelChange(WPARAM wParam, LPARAM)
 {
     const int index = int(wParam);
+    // Picking the entry already shown changes nothing, so nothing goes to the device again.
+    const bool changed = index != m_nShown;
+    m_nShown = index;
     SetWindowText(EntryText(index));
     m_bHover = TRUE;
     FitToPicture();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    if (CWnd* parent = GetParent())
+    if (CWnd* parent = GetParent(); parent && changed)
         parent->PostMessage(WM_DROPLIST_SELCHANGE, WPARAM(m_nNotifyId), LPARAM(index));
     if (m_pDrop)
         m_pDrop->GetListBox().SetSelIndex(index);
@@ -285,18 +308,24 @@ LRESULT CComBoxBtn::OnDropListSelChange(WPARAM wParam, LPARAM)
 void CComBoxBtn::OnLButtonDown(UINT, CPoint point)
 {
     m_bHover = FALSE;
+    bool opened = false;
     if (m_pDrop) {
         if (m_pDrop->IsShown()) {
             ClientToScreen(&point);
             if (!m_rcDrop.PtInRect(point))
                 m_pDrop->ShowWindow(SW_HIDE);
         } else {
+            // The focus comes to the button first: the list losing it would close the popup.
+            SetFocus();
             ShowDropList();
+            opened = m_pDrop && m_pDrop->IsShown();
         }
     }
     FitToPicture();
     Invalidate(TRUE);
-    Default();
+    // The open popup has the pointer: no capture, whose release the popup would keep from it.
+    if (!opened)
+        Default();
 }
 
 void CComBoxBtn::OnMouseMove(UINT nFlags, CPoint point)

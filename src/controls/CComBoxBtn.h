@@ -9,7 +9,8 @@
 // on the right (where the picture's arrow is): white normally and under the pointer, red for
 // emphasis (or on control 2822 while g_bSourceMatch is set), grey while disabled, where null-text
 // mode 1 shows "     空" / "     NULL" instead. After a pick the button keeps its hover look until
-// the pointer passes over it and leaves again.
+// the pointer passes over it and leaves again. Picking the entry the button already shows posts
+// nothing. Space on the focused button opens the popup (whose keys are CDropWnd's) or closes it.
 // User-interface thread.
 #pragma once
 
@@ -128,4 +129,5 @@ private:
     BOOL m_bMoveNotify = FALSE;
     CPoint m_ptLast;
     int m_nNullTextMode = 0;
+    int m_nShown = -1;  // the entry whose text the button shows (SetCurSel, a pick or the wheel)
 };

@@ -1,6 +1,8 @@
 #include "CButton.h"
 
+#include "CDialog.h"
 #include "CWindowDC.h"
+#include "CommCtrl.h"
 #include "WinApi.h"
 
 namespace {
@@ -13,6 +15,23 @@ bool IsCheckType(DWORD t)
 }
 
 bool IsRadioType(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
+
+// A push button as the dialog's Enter sees it. An owner-drawn button is not one, as on the
+// desktop: the skinned toggles of the pages keep Enter away from them.
+bool IsPushType(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON; }
+
+UINT DlgCodeOf(DWORD t)
+{
+    if (t == BS_DEFPUSHBUTTON)
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    if (IsPushType(t))
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    if (IsRadioType(t))
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    if (t == BS_GROUPBOX)
+        return DLGC_STATIC;
+    return DLGC_BUTTON;
+}
 
 UINT CaptionFormat(DWORD style, UINT defaultAlign)
 {
@@ -151,11 +170,17 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_bTracking)
             Release(false);
         Invalidate(FALSE);
+        InvalidateDefaultButton();
         return 0;
     case WM_SETFOCUS:
+        Invalidate(FALSE);
+        InvalidateDefaultButton();
+        return 0;
     case WM_ENABLE:
         Invalidate(FALSE);
         return 0;
+    case WM_GETDLGCODE:
+        return DlgCodeOf(TypeOf(GetStyle()));
     case WM_SETTEXT: {
         const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
         Invalidate(FALSE);
@@ -192,6 +217,22 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void CButton::InvalidateDefaultButton()
+{
+    // The focus coming to or leaving a push button moves the default mark.
+    if (!IsPushType(TypeOf(GetStyle())))
+        return;
+    if (CDialog* dlg = CDialog::NearestDialog(this); dlg && dlg != static_cast<CWnd*>(this))
+        if (CWnd* def = dlg->GetDlgItem(int(dlg->GetDefID())); def && def != this)
+            def->Invalidate(FALSE);
+}
+
+bool CButton::IsEnterButton()
+{
+    CDialog* dlg = CDialog::NearestDialog(this);
+    return dlg && dlg != static_cast<CWnd*>(this) && dlg->GetEnterButton() == this;
+}
+
 void CButton::PaintButton()
 {
     CPaintDC dc(this);
@@ -223,6 +264,12 @@ void CButton::PaintButton()
         CtlColor(&dc, CTLCOLOR_BTN);
         DrawItem(&dis);
     }
+    // A skinned face shows no focus of its own: the cue goes over it, as on the system's buttons.
+    if (IsWindow(self) && (state & ODS_FOCUS) && ShowsKeyboardCues()) {
+        CRect cue = rc;
+        cue.DeflateRect(2, 2);
+        dc.DrawFocusRect(&cue);
+    }
 }
 
 void CButton::DrawSystemButton(CDC& dc, const CRect& rc)
@@ -235,15 +282,22 @@ void CButton::DrawSystemButton(CDC& dc, const CRect& rc)
     CFont* oldFont = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
     CWnd* parent = GetParent();
 
+    const bool focusCue = GetFocus() == this && ShowsKeyboardCues();
     if (!IsCheckType(type) && !IsRadioType(type) && type != BS_GROUPBOX) {
-        // Push button: raised face, sunken while pushed.
+        // Push button: raised face, sunken while pushed; the button Enter presses has a frame in
+        // the highlight colour, the focused one a dotted rectangle inside.
         if (parent)
             parent->SendMessage(WM_CTLCOLORBTN, WPARAM(dc.GetSafeHdc()), LPARAM(m_hWnd));
         dc.FillSolidRect(rc, GetSysColor(COLOR_BTNFACE));
+        CRect face = rc;
+        if (enabled && IsEnterButton()) {
+            dc.Draw3dRect(face, GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHT));
+            face.DeflateRect(1, 1);
+        }
         if (m_bPushed)
-            dc.Draw3dRect(rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+            dc.Draw3dRect(face, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         else
-            dc.Draw3dRect(rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+            dc.Draw3dRect(face, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
         CRect text = rc;
         text.DeflateRect(4, 2);
         if (m_bPushed)
@@ -251,6 +305,11 @@ void CButton::DrawSystemButton(CDC& dc, const CRect& rc)
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         dc.DrawText(caption, &text, CaptionFormat(style, DT_CENTER));
+        if (focusCue) {
+            CRect cue = face;
+            cue.DeflateRect(3, 3);
+            dc.DrawFocusRect(&cue);
+        }
         if (oldFont)
             dc.SelectObject(oldFont);
         return;
@@ -312,6 +371,16 @@ void CButton::DrawSystemButton(CDC& dc, const CRect& rc)
         dc.SelectObject(oldBrush);
         CRect text(rc.left + box + 4, rc.top, rc.right, rc.bottom);
         dc.DrawText(caption, &text, CaptionFormat(style, DT_LEFT));
+        if (focusCue) {
+            // Around the caption, as measured.
+            CRect cue = text;
+            dc.DrawText(caption, &cue, CaptionFormat(style, DT_LEFT) | DT_CALCRECT);
+            cue.top = std::max(rc.top, (rc.top + rc.bottom - cue.Height()) / 2 - 1);
+            cue.bottom = std::min(rc.bottom, cue.top + cue.Height() + 2);
+            cue.left -= 1;
+            cue.right = std::min(rc.right, cue.right + 1);
+            dc.DrawFocusRect(&cue);
+        }
     }
     if (oldFont)
         dc.SelectObject(oldFont);

@@ -7,9 +7,15 @@
 // parent gets WM_COMMAND BN_CLICKED (sent). A double click counts as a press. Space does the same
 // from the keyboard. Derived classes that handle these messages call Default() to keep it.
 //
+// Keyboard: a push button answers WM_GETDLGCODE as one, so its dialog's Enter presses it while
+// it has the focus; an owner-drawn (skinned) button answers as a plain button, whose Enter goes
+// to the dialog's default, as on the desktop. Space presses any of them.
+//
 // Painting: an owner-drawn button first sends WM_CTLCOLORBTN and then WM_DRAWITEM to its parent
 // with its paint context; the parent's default handlers reflect both to the button (CtlColor,
-// DrawItem). A check box or radio button asks its parent with WM_CTLCOLORSTATIC for its
+// DrawItem), and a focused one then gets the dotted focus cue over what was drawn. A system push
+// button draws the cue itself and, while it is the button its dialog's Enter presses, a frame
+// in the highlight colour. The cue shows once the keyboard has been used in the window (CWnd::ShowsKeyboardCues). A check box or radio button asks its parent with WM_CTLCOLORSTATIC for its
 // background brush (a hollow brush leaves the parent showing) and draws its caption with the text
 // colour and background mode the answer left in the context.
 //
@@ -77,6 +83,9 @@ protected:
 
 private:
     void PaintButton();
+    // The dialog's Enter presses this button now.
+    bool IsEnterButton();
+    void InvalidateDefaultButton();
     void DrawSystemButton(CDC& dc, const CRect& rc);
     void Press();
     void Release(bool click);

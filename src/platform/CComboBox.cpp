@@ -42,8 +42,8 @@ public:
 
     BOOL Make()
     {
-        if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP | WS_BORDER, CRect(0, 0, 0, 0),
-                      &m_combo, 0))
+        if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_DROPDOWN, "ComboLBox", "", WS_POPUP | WS_BORDER,
+                      CRect(0, 0, 0, 0), &m_combo, 0))
             return FALSE;
         return m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                              CRect(0, 0, 0, 0), this, DROP_LIST_ID);
@@ -60,6 +60,13 @@ public:
     }
 
 protected:
+    void OnShowWindow(BOOL bShow, UINT) override
+    {
+        Default();
+        // Hidden by a press elsewhere or the window's deactivation: the list closes unchanged.
+        if (!bShow)
+            m_combo.CloseList(false);
+    }
     void OnSize(UINT, int, int) override
     {
         Default();

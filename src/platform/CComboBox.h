@@ -12,8 +12,9 @@
 // least four rows). The window text is the selected entry's text.
 //
 // The user drops the list with a click on the field or F4 (Alt+Down), picks an entry with the
-// mouse or moves with the arrow keys and confirms with Enter; Escape or a click elsewhere
-// closes it unchanged. With the list closed, the arrow, Home and End keys change the selection
+// mouse or moves with the arrow keys and confirms with Enter; Escape, a press elsewhere (the
+// field's own included) or the window's deactivation closes it unchanged, with or without a
+// window manager (the list is a WS_EX_DROPDOWN popup). With the list closed, the arrow, Home and End keys change the selection
 // directly. A change by the user sends the parent WM_COMMAND CBN_SELCHANGE; dropping and closing
 // send CBN_DROPDOWN and CBN_CLOSEUP. Selecting from the program (SetCurSel, SelectString)
 // reports nothing.

@@ -554,6 +554,32 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
     FillSolidRect(x, y + cy - 1, cx, 1, clrBottomRight);
 }
 
+void CDC::DrawFocusRect(LPCRECT lpRect)
+{
+    QPainter* p = d->Prepare();
+    if (!p || !lpRect)
+        return;
+    const QRect r = QRectOf(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    if (r.width() < 2 || r.height() < 2)
+        return;
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    // Every other pixel, counted round the frame, so the dots keep their step at the corners.
+    int n = 0;
+    auto dot = [&](int x, int y) {
+        if (n++ % 2 == 0)
+            p->fillRect(QRect(x, y, 1, 1), Qt::white);
+    };
+    for (int x = r.left(); x < r.right(); ++x)
+        dot(x, r.top());
+    for (int y = r.top(); y < r.bottom(); ++y)
+        dot(r.right(), y);
+    for (int x = r.right(); x > r.left(); --x)
+        dot(x, r.bottom());
+    for (int y = r.bottom(); y > r.top(); --y)
+        dot(r.left(), y);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
 {
     QPainter* p = d->Prepare();

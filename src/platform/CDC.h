@@ -202,6 +202,9 @@ public:
         Draw3dRect(&rect, clrTopLeft, clrBottomRight);
     }
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
+    // The focus cue: a dotted frame one pixel wide that inverts what it lies on (so it shows on
+    // any face); drawing it twice takes it away again.
+    void DrawFocusRect(LPCRECT lpRect);
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(LPCRECT lpRect) { return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
     BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);

@@ -1,12 +1,16 @@
 #include "CDialog.h"
 
+#include "CButton.h"
 #include "CDC.h"
 #include "CEdit.h"
+#include "CWndWidget.h"
+#include "CommCtrl.h"
 #include "CSpinButtonCtrl.h"
 #include "GdiData.h"
 #include "WinApi.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPainter>
 #include <QWidget>
@@ -19,18 +23,6 @@ std::map<UINT, DialogTemplate>& Templates()
 {
     static std::map<UINT, DialogTemplate> t;  // user-interface thread
     return t;
-}
-
-// The dialog that walks pWnd's keys: pWnd itself when it is a dialog, else its nearest one.
-CDialog* NearestDialog(CWnd* pWnd)
-{
-    for (CWnd* w = pWnd; w; w = w->GetParent()) {
-        if (auto* dlg = dynamic_cast<CDialog*>(w))
-            return dlg;
-        if (!(w->GetStyle() & WS_CHILD))
-            break;
-    }
-    return nullptr;
 }
 
 bool IsTabStop(CWnd* pWnd)
@@ -50,7 +42,23 @@ bool IsWithin(CWnd* pWnd, CWnd* pAncestor)
     }
     return false;
 }
+
+bool IsPushButton(CWnd* pWnd)
+{
+    return pWnd && (pWnd->SendMessage(WM_GETDLGCODE) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
 }  // namespace
+
+CDialog* CDialog::NearestDialog(CWnd* pWnd)
+{
+    for (CWnd* w = pWnd; w; w = w->GetParent()) {
+        if (auto* dlg = dynamic_cast<CDialog*>(w))
+            return dlg;
+        if (!(w->GetStyle() & WS_CHILD))
+            break;
+    }
+    return nullptr;
+}
 
 void RegisterDialogTemplate(UINT nIDTemplate, const DialogTemplate& tmpl) { Templates()[nIDTemplate] = tmpl; }
 
@@ -81,12 +89,25 @@ INT_PTR CDialog::DoModal()
         return -1;
     const HWND h = m_hWnd;
     GetWidget()->setWindowModality(Qt::ApplicationModal);
+    // Opened from the keyboard's window, it shows the keyboard's cues from the start.
+    if (CWndWidget::KeyboardCues(QApplication::activeWindow()))
+        CWndWidget::TurnOnKeyboardCues(GetWidget());
     m_bEnded = false;
     m_nModalResult = -1;
-    SendMessage(WM_INITDIALOG);
+    const bool focusFirst = SendMessage(WM_INITDIALOG) != FALSE;
     if (!m_bEnded && WindowRegistry::Lookup(h) == this) {
         CenterWindow();
         ShowWindow(SW_SHOW);
+        // Space and Enter act from the start, as they do once the user has pressed Tab; a
+        // focus the dialog chose itself takes effect now too, not when the desktop activates it.
+        if (focusFirst) {
+            if (CWnd* first = NextTabStop(this, false))
+                FocusTabStop(first);
+        } else if (auto* chosen = dynamic_cast<CWndWidget*>(GetWidget()->focusWidget()); chosen && chosen->Owner()) {
+            chosen->Owner()->SetFocus();
+        }
+    }
+    if (!m_bEnded && WindowRegistry::Lookup(h) == this) {
         QEventLoop loop;
         m_pLoop = &loop;
         loop.exec();
@@ -155,10 +176,49 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+UINT CDialog::GetDefID()
+{
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        if (child->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON)
+            return UINT(child->GetDlgCtrlID());
+    return IDOK;
+}
+
+CWnd* CDialog::GetEnterButton()
+{
+    CWnd* focus = GetFocus();
+    if (focus && focus != this && IsWithin(focus, this) && IsPushButton(focus))
+        return focus;
+    CWnd* def = GetDlgItem(int(GetDefID()));
+    return IsPushButton(def) ? def : nullptr;
+}
+
+void CDialog::PressEnter(CWnd* pFocus)
+{
+    // A user who moved the focus to a button asked for that button, whatever the default is.
+    if (pFocus && pFocus != this && IsWithin(pFocus, this) && IsPushButton(pFocus)) {
+        pFocus->SendMessage(BM_CLICK);
+        return;
+    }
+    const UINT id = GetDefID();
+    CWnd* def = GetDlgItem(int(id));
+    if (def && !def->IsWindowEnabled())
+        return;  // a greyed default answers no Enter
+    SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), LPARAM(def ? def->m_hWnd : nullptr));
+}
+
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        SendMessage(WM_COMMAND, MAKEWPARAM(WORD(pMsg->wParam == VK_RETURN ? IDOK : IDCANCEL), 0), 0);
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+        if (target && target != this && IsWithin(target, this) &&
+            (target->SendMessage(WM_GETDLGCODE, VK_RETURN) & DLGC_WANTALLKEYS))
+            return CWnd::PreTranslateMessage(pMsg);
+        PressEnter(target);
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), 0), 0);
         return TRUE;
     }
     if (pMsg->message == WM_KEYDOWN) {
@@ -177,6 +237,15 @@ BOOL CDialog::TabToNextControl(CWnd* pFrom, bool bBackwards)
 {
     if (pFrom != this && (pFrom->SendMessage(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
         return FALSE;
+    CWnd* target = NextTabStop(pFrom, bBackwards);
+    if (!target)
+        return FALSE;
+    FocusTabStop(target);
+    return TRUE;
+}
+
+CWnd* CDialog::NextTabStop(CWnd* pFrom, bool bBackwards)
+{
     std::vector<CWnd*> stops;
     int at = -1;
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
@@ -187,15 +256,18 @@ BOOL CDialog::TabToNextControl(CWnd* pFrom, bool bBackwards)
         stops.push_back(child);
     }
     if (stops.empty())
-        return FALSE;
+        return nullptr;
     const int n = int(stops.size());
     // From outside every tab stop (the dialog itself has the focus) Tab starts at the first.
     const int next = at < 0 ? (bBackwards ? n - 1 : 0) : (at + (bBackwards ? n - 1 : 1)) % n;
-    CWnd* target = stops[size_t(next)];
-    target->SetFocus();
-    if (auto* edit = dynamic_cast<CEdit*>(target); edit && GetFocus() == edit)
+    return stops[size_t(next)];
+}
+
+void CDialog::FocusTabStop(CWnd* pTarget)
+{
+    pTarget->SetFocus();
+    if (auto* edit = dynamic_cast<CEdit*>(pTarget); edit && GetFocus() == edit)
         edit->SetSel(0, -1);
-    return TRUE;
 }
 
 BOOL CDialog::StepBuddySpin(CWnd* pBuddy, UINT nKey)

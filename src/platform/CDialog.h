@@ -2,9 +2,15 @@
 //
 // DoModal shows the dialog modal and runs a nested loop, in which posted messages, timers and
 // paints keep flowing, until EndDialog; it returns the value given to EndDialog (-1 when the
-// dialog could not be made or the program is ending). Enter chooses OnOK and Esc OnCancel unless
-// a control swallows the key first (PreTranslateMessage). The background is the brush that
-// OnCtlColor returns for CTLCOLOR_DLG, else the button-face colour.
+// dialog could not be made or the program is ending). When OnInitDialog returns TRUE the focus
+// starts on the first visible, enabled tab stop. The background is the brush that OnCtlColor
+// returns for CTLCOLOR_DLG, else the button-face colour.
+//
+// Enter presses the push button that has the focus; with the focus anywhere else it presses the
+// default button (GetDefID: IDOK, which chooses OnOK, unless a BS_DEFPUSHBUTTON says otherwise),
+// and nothing while that button is disabled. A control that answers WM_GETDLGCODE with
+// DLGC_WANTALLKEYS keeps its Enter. Esc chooses OnCancel. A control may swallow either key first
+// (PreTranslateMessage). Space presses the focused button itself (CButton).
 //
 // Keyboard, for the controls whose nearest dialog this is (a dialog inside a dialog walks its
 // own): Tab moves the focus to the next visible, enabled WS_TABSTOP child in creation order and
@@ -44,6 +50,15 @@ public:
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     // Ends a modal dialog (DoModal returns nResult) or hides a modeless one.
     void EndDialog(int nResult);
+    // The id Enter chooses while no push button has the focus: the first child push button with
+    // BS_DEFPUSHBUTTON, else IDOK.
+    UINT GetDefID();
+    // The push button Enter would press now: the focused push button inside the dialog, else the
+    // default button when it is one; null when neither is.
+    CWnd* GetEnterButton();
+    // The dialog whose keyboard pWnd's keys take: pWnd itself when it is a dialog, else its
+    // nearest dialog within its top-level window; null when there is none.
+    static CDialog* NearestDialog(CWnd* pWnd);
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
@@ -62,6 +77,12 @@ private:
     BOOL CreateDialogWindow(CWnd* pParentWnd);
     // The keyboard of the paragraph above; TRUE when the key was used.
     BOOL TabToNextControl(CWnd* pFrom, bool bBackwards);
+    // The visible, enabled tab stop after (or before) the one pFrom lies in, wrapping round; the
+    // first (last) one from outside every tab stop. Null when there is none.
+    CWnd* NextTabStop(CWnd* pFrom, bool bBackwards);
+    // Moves the focus to pTarget as Tab does (a field's text all selected).
+    void FocusTabStop(CWnd* pTarget);
+    void PressEnter(CWnd* pFocus);
     BOOL StepBuddySpin(CWnd* pBuddy, UINT nKey);
 
     QEventLoop* m_pLoop = nullptr;

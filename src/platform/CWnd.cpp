@@ -75,7 +75,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR, LPCTSTR lpszWindowName, DWORD dwSt
     if (child && !parent)
         return FALSE;
     Qt::WindowFlags flags;
-    if (!child) {
+    if (!child && (dwExStyle & WS_EX_DROPDOWN)) {
+        // A popup of the desktop's own: no window manager places, frames or activates it.
+        flags = Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus;
+    } else if (!child) {
         flags = (dwExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
         if ((dwStyle & WS_POPUP) && !(dwStyle & WS_CAPTION))
             flags |= Qt::FramelessWindowHint;
@@ -344,6 +347,13 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     switch (nCmdShow) {
     case SW_HIDE:
         m_pWidget->hide();
+        if (m_dwExStyle & WS_EX_DROPDOWN) {
+            // The keyboard goes back to the window the list dropped from.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == m_pWidget || m_pWidget->isAncestorOf(focus)))
+                if (CWnd* from = GetParent())
+                    from->SetFocus();
+        }
         break;
     case SW_SHOWMAXIMIZED:
         topLevel ? m_pWidget->showMaximized() : m_pWidget->show();
@@ -612,8 +622,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
     const BOOL wasDisabled = m_pWidget->testAttribute(Qt::WA_ForceDisabled);
     if (bool(wasDisabled) == !bEnable)
         return wasDisabled;
-    if (!bEnable && GetCapture() == this)
-        ReleaseCapture();
+    // A drag inside the window ends with it: its holder would never see the button's release.
+    if (!bEnable)
+        if (CWnd* holder = GetCapture(); holder && (holder == this || IsChild(holder)))
+            ReleaseCapture();
     m_pWidget->setEnabled(bEnable != FALSE);
     SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE);
     return wasDisabled;
@@ -653,6 +665,8 @@ CWnd* CWnd::SetCapture()
 }
 
 CWnd* CWnd::GetCapture() { return g_hCapture ? WindowRegistry::Lookup(g_hCapture) : nullptr; }
+
+BOOL CWnd::ShowsKeyboardCues() const { return CWndWidget::KeyboardCues(m_pWidget) ? TRUE : FALSE; }
 
 BOOL ReleaseCapture()
 {

@@ -187,6 +187,10 @@ public:
     static CWnd* GetFocus();
     CWnd* SetCapture();  // returns the window that had the capture
     static CWnd* GetCapture();
+    // Whether a focused control draws its focus cue: once a key has been pressed in the window's
+    // top-level window (a modal dialog takes this from the window active when it opened), as on
+    // the desktop, so that a mouse user sees the skins as drawn.
+    BOOL ShowsKeyboardCues() const;
 
     // Window timers: WM_TIMER with wParam nIDEvent every nElapse ms (at least 10) until killed
     // or the window goes; with lpfnTimer the procedure is called instead. Setting an id again

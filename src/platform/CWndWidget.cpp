@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QWindow>
 #include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -23,6 +24,9 @@ namespace {
 
 int g_nEventDepth = 0;  // user-interface thread
 CWndWidget* g_pPainting = nullptr;
+// A press that closed a drop-down popup: its moves and its release go nowhere either, or the
+// window under the pointer would see a release (or a drag) without its press.
+bool g_bSwallowPressRest = false;
 
 struct EventDepthScope {
     EventDepthScope() { ++g_nEventDepth; }
@@ -64,6 +68,7 @@ bool IsPointerOrKeyInput(QEvent::Type t)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+    case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
@@ -87,6 +92,32 @@ CWndWidget::CWndWidget(CWnd* pOwner, QWidget* parent, Qt::WindowFlags flags)
     setMouseTracking(true);  // WM_MOUSEMOVE comes with no button held, too
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::NoFocus);  // focus moves only by SetFocus, as for a plain window
+    if (windowType() == Qt::Popup) {
+        // The press that closes it is not handed on to the window beneath.
+        setAttribute(Qt::WA_NoMouseReplay);
+        // Another window taking the activation (the program's window deactivated) closes it.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            if (!IsDropDown() || !isVisible())
+                return;
+            QWidget* from = parentWidget() ? parentWidget()->window() : nullptr;
+            if (now && (now == windowHandle() || (from && now == from->windowHandle())))
+                return;
+            HideDropDown();
+        });
+    }
+}
+
+bool CWndWidget::IsDropDown() const
+{
+    return m_pOwner && windowType() == Qt::Popup && (m_pOwner->GetExStyle() & WS_EX_DROPDOWN);
+}
+
+void CWndWidget::HideDropDown()
+{
+    if (m_pOwner)
+        m_pOwner->ShowWindow(SW_HIDE);
+    else
+        hide();
 }
 
 CWndWidget::~CWndWidget()
@@ -96,6 +127,21 @@ CWndWidget::~CWndWidget()
 }
 
 int CWndWidget::EventDepth() { return g_nEventDepth; }
+
+namespace {
+const char* const kKeyboardCues = "orvaneKeyboardCues";
+}  // namespace
+
+bool CWndWidget::KeyboardCues(const QWidget* w) { return w && w->window()->property(kKeyboardCues).toBool(); }
+
+void CWndWidget::TurnOnKeyboardCues(QWidget* w)
+{
+    if (!w || KeyboardCues(w))
+        return;
+    w->window()->setProperty(kKeyboardCues, true);
+    if (CWnd* focus = CWnd::GetFocus(); focus && focus->GetWidget() && focus->GetWidget()->window() == w->window())
+        focus->Invalidate(FALSE);
+}
 
 CWndWidget* CWndWidget::PaintingWidget() { return g_pPainting; }
 
@@ -233,11 +279,32 @@ bool CWndWidget::event(QEvent* e)
     const CPaintBatch batch(CPaintBatch::LoopPaints);
     if (!m_pOwner)
         return QWidget::event(e);
-    // A disabled window takes no pointer or keyboard input: Qt passes a click on to the window
-    // beneath, as the pointer finds no disabled window. (Handled here, input would bypass the
-    // rule QWidget::event applies.)
+    // A disabled window takes no pointer, wheel or keyboard input: Qt passes a click or a wheel
+    // notch on to the window beneath, as the pointer finds no disabled window. (Handled here,
+    // input would bypass the rule QWidget::event applies.)
     if (!isEnabled() && IsPointerOrKeyInput(e->type()))
         return QWidget::event(e);
+    if (e->type() == QEvent::MouseButtonPress)
+        g_bSwallowPressRest = false;  // a release that went elsewhere ends the last one
+    if (g_bSwallowPressRest) {
+        if (e->type() == QEvent::MouseButtonRelease) {
+            g_bSwallowPressRest = static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton;
+            return true;
+        }
+        if (e->type() == QEvent::MouseMove) {
+            if (static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton)
+                return true;
+            g_bSwallowPressRest = false;
+        }
+    }
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && IsDropDown() &&
+        !rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        // The popup has the pointer: a press anywhere else (its own selector's button included)
+        // only closes it.
+        HideDropDown();
+        g_bSwallowPressRest = true;
+        return true;
+    }
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -350,8 +417,13 @@ void CWndWidget::timerEvent(QTimerEvent* e)
 
 void CWndWidget::closeEvent(QCloseEvent* e)
 {
-    // The window decides: WM_CLOSE destroys it unless its handler says otherwise.
     e->ignore();
+    // Qt closes popups of its own accord (another popup, a modal dialog): a drop-down only hides.
+    if (IsDropDown()) {
+        HideDropDown();
+        return;
+    }
+    // The window decides: WM_CLOSE destroys it unless its handler says otherwise.
     if (m_pOwner)
         m_pOwner->SendMessage(WM_CLOSE);
 }
@@ -418,6 +490,8 @@ void CWndWidget::HandleKey(QEvent* e)
     const WORD state = WORD(down ? (ke->isAutoRepeat() ? 0x4000 : 0) : 0xC000);
     const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
     NoteKeyEvent(vk, down, ke->modifiers());
+    if (down)
+        TurnOnKeyboardCues(this);
     if (vk) {
         const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         if (!DeliverInput(message, vk, MAKELPARAM(1, state)))

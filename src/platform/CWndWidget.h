@@ -55,6 +55,11 @@ public:
     // lets Qt delete its widget later, never under the handler that is still running.
     static int EventDepth();
 
+    // Keyboard cues of a top-level window (CWnd::ShowsKeyboardCues); turning them on repaints
+    // the focused window.
+    static bool KeyboardCues(const QWidget* w);
+    static void TurnOnKeyboardCues(QWidget* w);
+
     // Runs PreTranslateMessage from the target up its parent chain to its top-level window, then
     // sends the message unless one of them swallowed it: the road of keyboard input, taken by
     // posted keys too. False when swallowed or when the target went away.
@@ -67,6 +72,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // A drop-down popup (WS_EX_DROPDOWN) hides itself through its window, so that it hears
+    // WM_SHOWWINDOW like any other hiding.
+    bool IsDropDown() const;
+    void HideDropDown();
     // Copies the kept pixels of the area into the top-level window's surface and shows them.
     void PushDrawn(const QRect& area);
     // Forgets the kept pixels of the region.

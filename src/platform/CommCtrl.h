@@ -19,6 +19,12 @@ constexpr UINT DLGC_WANTARROWS = 0x0001;
 constexpr UINT DLGC_WANTTAB = 0x0002;
 constexpr UINT DLGC_WANTALLKEYS = 0x0004;
 constexpr UINT DLGC_WANTCHARS = 0x0080;
+// What kind of control it is, for the dialog's Enter: a push button presses itself.
+constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr UINT DLGC_RADIOBUTTON = 0x0040;
+constexpr UINT DLGC_STATIC = 0x0100;
+constexpr UINT DLGC_BUTTON = 0x2000;
 
 // Scroll codes of WM_HSCROLL / WM_VSCROLL.
 constexpr UINT SB_THUMBPOSITION = 4;

@@ -61,6 +61,10 @@ constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
+// Ours, no desktop style: a drop-down popup (the list a selector drops). While shown it takes the
+// pointer and the keys, with or without a window manager; a press outside it, or the program's
+// window losing the activation, hides it (WM_SHOWWINDOW FALSE), and that press goes no further.
+constexpr DWORD WS_EX_DROPDOWN = 0x10000000;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

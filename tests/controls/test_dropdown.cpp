@@ -1,5 +1,7 @@
 // The drop-down selector: where its popup opens, what a pick reports, the wheel, the keyboard,
-// hover in the list, group entries, null text, emphasis, and rows tall enough for their text.
+// hover in the list, group entries, null text, emphasis, rows tall enough for their text; how
+// the open list closes without a pick (a press on its button or elsewhere, the window
+// deactivated, Esc, the entry already shown picked) and the list by the keyboard.
 #include "ControlTestKit.h"
 
 #include "AppMessages.h"
@@ -11,8 +13,11 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(DropPlacement, BelowOrAboveTheButton)
 {
@@ -190,7 +195,7 @@ TEST_F(DropTest, OpensBelowOrAboveAndReportsThePick)
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     const Case cases[] = {
         {"room below, nine entries", 100, 9, false, 127, 4},
-        {"room below, twelve entries scroll", 100, 12, false, 131, 0},
+        {"room below, twelve entries scroll", 100, 12, false, 131, 2},
         {"no room below", work.bottom - 60, 5, true, 70, 2},
         {"no room below, empty tail of the list", work.bottom - 60, 12, true, 130, 3},
     };
@@ -202,6 +207,7 @@ TEST_F(DropTest, OpensBelowOrAboveAndReportsThePick)
         sel.SetCurSel(0);
         const CRect b = ButtonOnScreen();
         Click(sel, CPoint(5, 5));
+        Pump();  // the popup is up before the user picks
         ASSERT_TRUE(Drop().IsShown());
         const CRect p = PopupOnScreen();
         EXPECT_EQ(p.left, b.left);
@@ -371,6 +377,92 @@ TEST_F(DropTest, SizeFromThePictureAndButtonFaceWhenItIsMissing)
     EXPECT_EQ(SizeOf(sel), CSize(120, 22));
     sel.SetWindowText("");
     EXPECT_EQ(PixelOf(GrabOf(sel), 60, 11), GetSysColor(COLOR_BTNFACE));
+}
+
+namespace {
+
+// A press and release of the left button at a point of a top-level window, as the desktop
+// delivers it: through the window, so that an open popup takes it.
+void DesktopClick(CWnd& top, CPoint pt)
+{
+    QWindow* w = top.GetWidget()->windowHandle();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(pt.x, pt.y));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(pt.x, pt.y));
+}
+
+}  // namespace
+
+TEST_F(DropTest, TheOpenListClosesWithoutAPickWhereverTheUserTurnsAway)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+    };
+    CStage other;
+    const Case cases[] = {
+        {"a press on its own button", [this] { DesktopClick(stage, CPoint(15, 15)); }},
+        {"a press elsewhere in the window", [this] { DesktopClick(stage, CPoint(180, 30)); }},
+        {"the window deactivated",
+         [&other] {
+             ASSERT_TRUE(other.Make(400, 400, 60, 40));
+             ASSERT_TRUE(Activate(other));
+         }},
+        {"Esc", [this] { QTest::keyClick(Drop().GetWidget(), Qt::Key_Escape); }},
+        {"a pick of the entry already shown", [this] { PickWithMouse(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sel.DestroyWindow();
+        stage.DestroyWindow();
+        other.DestroyWindow();
+        MakeAt(100, 100, 4);
+        sel.SetCurSel(1);
+        Click(sel, CPoint(5, 5));
+        Pump();
+        ASSERT_TRUE(Drop().IsShown());
+        c.close();
+        Pump();
+        EXPECT_FALSE(Drop().IsShown());
+        EXPECT_TRUE(Reports().empty());
+        EXPECT_EQ(sel.GetWindowText(), "entry B");
+        EXPECT_EQ(stage.Count(WM_COMMAND), 0) << "no click reached the button";
+    }
+    // And the button opens it again.
+    Activate(stage);
+    Click(sel, CPoint(5, 5));
+    EXPECT_TRUE(Drop().IsShown());
+}
+
+TEST_F(DropTest, SpaceOpensTheListWhoseKeysMoveTheHighlightAndPick)
+{
+    MakeAt(100, 100, 5);
+    sel.SetCurSel(1);
+    sel.SetFocus();
+    QTest::keyClick(sel.GetWidget(), Qt::Key_Space);
+    ASSERT_TRUE(Drop().IsShown());
+    QWidget* popup = Drop().GetWidget();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_TRUE(Drop().IsShown()) << "the arrows only move the highlight";
+    EXPECT_EQ(List().GetCurSel(), 3);
+    Pump();
+    EXPECT_TRUE(Reports().empty());
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(Drop().IsShown());
+    Pump();
+    EXPECT_EQ(Reports(), (std::vector<std::pair<WPARAM, LPARAM>>{{kNotifyId, 3}}));
+    EXPECT_EQ(sel.GetWindowText(), "entry D");
+
+    // Esc closes it again without a pick, the highlight back where it opened.
+    stage.Forget();
+    QTest::keyClick(sel.GetWidget(), Qt::Key_Space);
+    ASSERT_TRUE(Drop().IsShown());
+    QTest::keyClick(popup, Qt::Key_Home);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(Drop().IsShown());
+    EXPECT_EQ(sel.GetCurSel(), 3);
+    Pump();
+    EXPECT_TRUE(Reports().empty());
 }
 
 // The output page's class lists hold "Link_Ril" and "Butter_W" and get their 14-pixel font after

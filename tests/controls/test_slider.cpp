@@ -210,18 +210,17 @@ TEST_F(SliderTest, WheelMovesOneStepPerNotchAndAlwaysReports)
     EXPECT_EQ(slider.GetPos(), 50);
 }
 
-TEST_F(SliderTest, DisabledSliderIgnoresPressesAndKeysButNotTheWheel)
+TEST_F(SliderTest, DisabledSliderIgnoresPressesKeysAndTheWheel)
 {
     slider.SetPos(50);
     slider.Enable(FALSE);
     Press(slider, OnTrack(20));
     Release(slider, OnTrack(20));
     QTest::keyClick(slider.GetWidget(), Qt::Key_End);
+    Wheel(slider, -120);
     EXPECT_EQ(slider.GetPos(), 50);
     EXPECT_FALSE(slider.IsDragging());
-    Wheel(slider, -120);
-    EXPECT_EQ(slider.GetPos(), 51);
-    EXPECT_EQ(Reports(), (::Reports{{WM_SLIDER_MOVED, 51}}));
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(SliderTest, DisablingDuringADragEndsIt)
@@ -231,6 +230,22 @@ TEST_F(SliderTest, DisablingDuringADragEndsIt)
     slider.Enable(FALSE);
     EXPECT_FALSE(slider.IsDragging());
     EXPECT_NE(CWnd::GetCapture(), &slider);
+}
+
+TEST_F(SliderTest, GreyingThePageDuringADragEndsIt)
+{
+    // The page the fader stands on is greyed mid-drag (the connect begins): the drag ends there,
+    // and once the page is back a move without a held button moves nothing.
+    Press(slider, OnTrack(10));  // on the thumb's centre
+    ASSERT_TRUE(slider.IsDragging());
+    DragTo(slider, OnTrack(30));
+    const int pos = slider.GetPos();
+    stage.EnableWindow(FALSE);
+    EXPECT_FALSE(slider.IsDragging());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    stage.EnableWindow(TRUE);
+    MoveTo(slider, OnTrack(150));
+    EXPECT_EQ(slider.GetPos(), pos);
 }
 
 TEST_F(SliderTest, FocusLightsTheBuddyAndTheActiveThumb)

@@ -12,6 +12,7 @@
 #include "SettingsStore.h"
 #include "FirmwareState.h"
 #include "FixedField.h"
+#include "FrameBuilder.h"
 #include "ShellGlobals.h"
 #include "ShowTimedMessage.h"
 #include "Texts.h"
@@ -78,6 +79,16 @@ Frame DeviceFrame(const std::string& fieldsHex)
 }
 
 Frame PollFrame() { return DeviceFrame("A2 01 00 09 03 00 00 00 08 00 00*8"); }
+
+Frame CommandFrame(int nCmd)
+{
+    std::unique_ptr<CSendData> item;
+    {
+        CSingleLock lock(g_csComm);
+        item = BuildCommand(nCmd, 0);
+    }
+    return Frame(item->GetData(), item->GetData() + item->GetLength());
+}
 
 bool PumpUntil(const std::function<bool()>& done, int limitMs)
 {

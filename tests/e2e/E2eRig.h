@@ -11,13 +11,18 @@
 // hanging.
 #pragma once
 
+#include "CDialog.h"
 #include "CKRV330View.h"
 #include "CKTV_Data.h"
+#include "CWndWidget.h"
 #include "DeviceEmulator.h"
 #include "EmuHidDevice.h"
 #include "EmuTcpServer.h"
 #include "FakeHidBackend.h"
 #include "Reachability.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -42,6 +47,8 @@ std::string ToHex(const Frame& bytes);
 Frame DeviceFrame(const std::string& fieldsHex);
 // The idle state poll.
 Frame PollFrame();
+// The frame the program builds for system command nCmd (scene 0) from the model as it is now.
+Frame CommandFrame(int nCmd);
 
 // Pumps the user-interface loop until done() holds; false after limitMs.
 bool PumpUntil(const std::function<bool()>& done, int limitMs = kWaitMs);
@@ -54,6 +61,35 @@ void PickMenuEntryByKeys(QWidget* menu, int n);
 // counted) by keys; onChosen gets the entry's text just before. Returns at once: the caller
 // pumps until what the entry opens has run. Nothing is chosen when the popup has no entry n.
 void ChooseSettingsEntry(CKRV330View& view, int n, const std::function<void(const std::string&)>& onChosen);
+
+// Runs act on the first modal dialog of type T that comes up while the view handles a command
+// (the dialog runs its own loop; the test acts from a timer of that loop). Seen: it came up;
+// Caption: its caption then.
+template <typename T = CDialog>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(T&)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
+            T* dlg = w ? dynamic_cast<T*>(w->Owner()) : nullptr;
+            if (!dlg || m_bSeen)
+                return;
+            m_bSeen = true;
+            m_caption = dlg->GetWindowText();
+            m_act(*dlg);
+        });
+        m_poll.start(10);
+    }
+    bool Seen() const { return m_bSeen; }
+    const CString& Caption() const { return m_caption; }
+
+private:
+    std::function<void(T&)> m_act;
+    QTimer m_poll;
+    bool m_bSeen = false;
+    CString m_caption;
+};
 
 // Adapters and ping as the test sets them, for the loopback address only.
 class LoopbackReachability : public IReachability {

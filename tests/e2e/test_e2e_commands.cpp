@@ -54,32 +54,6 @@ using namespace e2e;
 
 namespace {
 
-// Runs action on the first modal dialog that comes up while the view handles a command.
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(CDialog&)> action) : m_action(std::move(action))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
-            auto* dlg = w ? dynamic_cast<CDialog*>(w->Owner()) : nullptr;
-            if (!dlg || m_seen)
-                return;
-            m_seen = true;
-            m_caption = dlg->GetWindowText();
-            m_action(*dlg);
-        });
-        m_poll.start(10);
-    }
-    bool Seen() const { return m_seen; }
-    const CString& Caption() const { return m_caption; }
-
-private:
-    std::function<void(CDialog&)> m_action;
-    QTimer m_poll;
-    bool m_seen = false;
-    CString m_caption;
-};
-
 void Key(CDialog& dlg, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -138,16 +112,6 @@ std::vector<std::string> SelectorEntries(CComBoxBtn& box)
 
 bool HasFrame(const std::vector<Frame>& log, const Frame& f) { return std::find(log.begin(), log.end(), f) != log.end(); }
 
-Frame CommandFrame(int nCmd)
-{
-    std::unique_ptr<CSendData> item;
-    {
-        CSingleLock lock(g_csComm);
-        item = BuildCommand(nCmd, 0);
-    }
-    return Frame(item->GetData(), item->GetData() + item->GetLength());
-}
-
 }  // namespace
 
 TEST(ViewCommands, SceneMenuGreysTheDeviceItemsWhileNotLinked)
@@ -198,7 +162,7 @@ TEST(ViewCommands, FactoryResetQueuesItsFrameOnlyWhenLinkedAndSaysSoOtherwise)
         }
         rig.messages.Clear();
         const Frame reset = CommandFrame(SYS_FACTORY_RESET);
-        ModalAnswer answer([&](CDialog& dlg) { Key(dlg, c.ok ? Qt::Key_Return : Qt::Key_Escape); });
+        ModalAnswer<> answer([&](CDialog& dlg) { Key(dlg, c.ok ? Qt::Key_Return : Qt::Key_Escape); });
         Command(*rig.view, ID_FACTORY_RESET, false);
         EXPECT_TRUE(answer.Seen());
         EXPECT_EQ(answer.Caption(), "Warning!");
@@ -236,7 +200,7 @@ TEST(ViewCommands, FactoryResetRestartsTheDeviceAndTheViewReadsItAgainWithoutACl
         const short factoryGain = short(factory[size_t(outputLevel) + 2] | factory[size_t(outputLevel) + 3] << 8);
         ASSERT_NE(rig.scene->GetOutData(4)->GetGain(), factoryGain);
 
-        ModalAnswer answer([&](CDialog& dlg) { Key(dlg, Qt::Key_Return); });
+        ModalAnswer<> answer([&](CDialog& dlg) { Key(dlg, Qt::Key_Return); });
         Command(*rig.view, ID_FACTORY_RESET, false);
         ASSERT_TRUE(answer.Seen());
         const Frame reset = CommandFrame(SYS_FACTORY_RESET);
@@ -299,7 +263,7 @@ TEST(ViewCommands, ExitQuestionEndsTheLinkOnceOnlyWhenNothingIsLost)
         ASSERT_TRUE(rig.WaitConnected());
         const CString path = g_strUsbPath;
         ASSERT_FALSE(rig.view->IsUsbPathFree(path)) << "the running program claims its device";
-        ModalAnswer answer([&](CDialog& dlg) {
+        ModalAnswer<> answer([&](CDialog& dlg) {
             if (c.answer == IDNO)
                 ClickItem(dlg, 2790);
             else if (c.answer == IDYES)

@@ -29,29 +29,6 @@ using namespace e2e;
 
 namespace {
 
-// Runs act on the next modal dialog of type T once it shows.
-template <typename T>
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(T&)> act)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this, act] {
-            auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
-            T* dlg = w ? dynamic_cast<T*>(w->Owner()) : nullptr;
-            if (!dlg || m_bDone)
-                return;
-            m_bDone = true;
-            act(*dlg);
-        });
-        m_poll.start(10);
-    }
-    bool Done() const { return m_bDone; }
-
-private:
-    QTimer m_poll;
-    bool m_bDone = false;
-};
-
 std::vector<Frame> WithoutSceneName(const std::vector<Frame>& frames)
 {
     // A write of the live scene makes it a custom one, whose name the scanner sends later.
@@ -147,7 +124,7 @@ TEST(PositionsE2e, MapResetSendsEmptyTwiceAndDefaultOnce)
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(c.button), BN_CLICKED), 0);
         });
         rig.view->GetOutputPage().OnResetMap();
-        ASSERT_TRUE(answer.Done());
+        ASSERT_TRUE(answer.Seen());
         // Mix records follow the types (the scanner sends them after the batches): set aside.
         // The scanner may also send a changed crossover record on its own while the map is
         // rewritten; only the batches, each opened by its sub-command 6 frame, are checked.
@@ -225,7 +202,7 @@ TEST(PositionsE2e, LeftRightLinkCopiesEachPairsDestinationAndLocksTheTypes)
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         });
         rig.view->OnLinkLRButton();
-        ASSERT_TRUE(answer.Done());
+        ASSERT_TRUE(answer.Seen());
         std::vector<int> blocks;
         PumpUntil([&] {
             blocks.clear();
@@ -285,7 +262,7 @@ TEST(PositionsE2e, SceneFileLoadEndsTheLinkAndTheTypeLock)
     ASSERT_TRUE(rig.view->SaveSceneFile());
     ModalAnswer<CAll_Link_Dlg> answer([](CAll_Link_Dlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
     rig.view->OnLinkLRButton();
-    ASSERT_TRUE(answer.Done());
+    ASSERT_TRUE(answer.Seen());
     ASSERT_EQ(g_bAssignFlag, 1);
     COutputDlg& page = rig.view->GetOutputPage();
     ASSERT_FALSE(page.m_strip[0].m_btnSpeakerType.IsWindowEnabled());

@@ -309,6 +309,23 @@ TEST_F(LimiterGraphTest, DragWithBuddiesStoresTheThresholdClamped)
     }
 }
 
+TEST_F(LimiterGraphTest, GreyingThePageDuringADragLetsTheKneeGo)
+{
+    // The page is greyed mid-drag (the connect begins): the drag ends there, and once the page
+    // is back a move without a held button leaves the threshold alone.
+    MoveTo(graph, Knee());
+    Press(graph, Knee());
+    ASSERT_TRUE(graph.IsDragging());
+    DragTo(graph, CPoint(Knee().x, 150));
+    const int held = Out(0)->GetLimitThreshold();
+    stage.EnableWindow(FALSE);
+    EXPECT_FALSE(graph.IsDragging());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    stage.EnableWindow(TRUE);
+    MoveTo(graph, CPoint(Knee().x, 60));
+    EXPECT_EQ(Out(0)->GetLimitThreshold(), held);
+}
+
 TEST_F(LimiterGraphTest, SidewaysDragChangesNothingAndRedrawsOnlyOnANewCode)
 {
     MakeBuddies();

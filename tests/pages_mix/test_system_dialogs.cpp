@@ -4,6 +4,7 @@
 
 #include "AppMessages.h"
 #include "CCurSYSDlg.h"
+#include "CDropWnd.h"
 #include "CInputNoise.h"
 #include "CKTV_OutData.h"
 #include "CMusic_InData.h"
@@ -549,4 +550,40 @@ TEST_F(AdvancedDialogTest, HiddenPairStoresItsByteAndSendsTheGroup)
     host.m_commands.clear();
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADV_SPIN_C, 0), 0);
     EXPECT_TRUE(host.m_commands.empty());
+}
+
+TEST_F(AdvancedDialogTest, TabReachesTheSwitchAndTheSelectorAndSpaceWorksBoth)
+{
+    g_bySysParams[1] = 0;
+    g_bySysGroup8[6] = 100;  // "0%"
+    Open();
+    QWidget* top = dlg->GetWidget();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    dlg->SetFocus();
+    // The keys as the desktop delivers them: to the window, which hands them on.
+    auto key = [top](Qt::Key k) {
+        QTest::keyClick(top->windowHandle(), k);
+        Pump();
+    };
+    host.m_commands.clear();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus(), &dlg->m_btnSwitch);
+    key(Qt::Key_Space);
+    EXPECT_EQ(g_bySysParams[1], 1);
+    EXPECT_TRUE(dlg->m_btnSwitch.GetCheck());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus(), &dlg->m_cmbPercent);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(dlg->m_cmbPercent.GetDropWnd()->IsShown());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(dlg->m_cmbPercent.GetDropWnd()->IsShown());
+    EXPECT_EQ(dlg->m_cmbPercent.GetWindowText(), "30%");
+    EXPECT_EQ(g_bySysGroup8[6], 70);
+    const std::vector<std::pair<int, int>> sent = {{5, 0}, {8, 0}};
+    EXPECT_EQ(host.m_commands, sent);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus(), &dlg->m_btnSwitch) << "Tab goes round the two";
 }

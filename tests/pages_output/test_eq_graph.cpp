@@ -485,3 +485,24 @@ TEST_F(EqGraphTest, FocusLossAndWheel)
 }
 
 }  // namespace
+
+TEST_F(EqGraphTest, GreyingThePageDuringADragLetsTheHandleGo)
+{
+    // The page is greyed mid-drag (the connect begins): the drag ends there, and once the page
+    // is back a move without a held button moves no band.
+    CFilter* f = Band(kBand1k);
+    const CPoint c = Centre(f);
+    MoveTo(graph, c);
+    Press(graph, c);
+    ASSERT_TRUE(f->m_bHandleDrag);
+    DragTo(graph, c + CPoint(20, -10));
+    const int freq = f->GetFreq();
+    const double gain = f->GetGain();
+    stage.EnableWindow(FALSE);
+    EXPECT_FALSE(f->m_bHandleDrag);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    stage.EnableWindow(TRUE);
+    MoveTo(graph, c + CPoint(80, -40));
+    EXPECT_EQ(f->GetFreq(), freq);
+    EXPECT_DOUBLE_EQ(f->GetGain(), gain);
+}

@@ -206,3 +206,26 @@ TEST_F(ComboTest, ADisabledBoxDoesNotDrop)
     EXPECT_FALSE(combo.GetDroppedState());
     EXPECT_EQ(CountNotice(CBN_DROPDOWN), 0);
 }
+
+TEST_F(ComboTest, APressElsewhereOrOnTheFieldClosesTheListUnchangedAndGoesNoFurther)
+{
+    // The presses as the desktop delivers them, through the window, which the open list takes.
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 160, 120), &parent, 77));
+    Fill({"one", "two"});
+    combo.SetCurSel(1);
+    QWidget* top = parent.GetWidget();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    for (QPoint at : {QPoint(250, 150), QPoint(30, 20)}) {
+        SCOPED_TRACE(at.x());
+        combo.ShowDropDown(TRUE);
+        ASSERT_TRUE(combo.GetDroppedState());
+        parent.m_log.clear();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_FALSE(combo.GetDropList()->IsWindowVisible());
+        EXPECT_EQ(combo.GetCurSel(), 1);
+        EXPECT_EQ(Notices(), (std::vector<WORD>{CBN_CLOSEUP})) << "closed once, nothing picked, not dropped again";
+    }
+}

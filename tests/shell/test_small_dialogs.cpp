@@ -188,12 +188,13 @@ TEST_F(SmallDialogsTest, FactoryResetWarningEndsWithOkOnlyWhenConfirmed)
 {
     struct Case {
         Way way;
+        bool focusOnQuit;  // the user moved the focus to Quit first
         INT_PTR ending;
     };
-    const Case cases[] = {{Way::Button1, IDOK}, {Way::Button2, IDCANCEL}, {Way::Enter, IDOK},
-                          {Way::Esc, IDCANCEL},  {Way::CloseBox, IDCANCEL}};
+    const Case cases[] = {{Way::Button1, false, IDOK},  {Way::Button2, false, IDCANCEL}, {Way::Enter, false, IDOK},
+                          {Way::Enter, true, IDCANCEL}, {Way::Esc, false, IDCANCEL},     {Way::CloseBox, false, IDCANCEL}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(WayName(c.way));
+        SCOPED_TRACE(testing::Message() << WayName(c.way) << (c.focusOnQuit ? " on Quit" : ""));
         CINIT dlg;
         const INT_PTR ending = RunModal(dlg, [&] {
             switch (c.way) {
@@ -204,8 +205,10 @@ TEST_F(SmallDialogsTest, FactoryResetWarningEndsWithOkOnlyWhenConfirmed)
                 Click(dlg.m_btnCancel);
                 break;
             case Way::Enter:
-                // Even with the focus on Cancel, Enter confirms.
-                dlg.m_btnCancel.SetFocus();
+                // Enter presses the focused button: OK where the warning opens, Quit once the
+                // user has moved there.
+                if (c.focusOnQuit)
+                    dlg.m_btnCancel.SetFocus();
                 PressKeyInFocusWindow(VK_RETURN);
                 break;
             case Way::Esc:

@@ -68,12 +68,15 @@ BOOL CInputNoise::OnInitDialog()
     CDialog::OnInitDialog();
     SetWindowText(g_bChinese ? "高级设置" : "Advanced settings");
 
-    m_btnSwitch.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, TemplateRect(118, 22, 40, 11), this, IDC_ADV_SWITCH);
+    // Both controls are tab stops: Tab reaches them, space toggles the switch and opens the list.
+    m_btnSwitch.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, TemplateRect(118, 22, 40, 11), this,
+                       IDC_ADV_SWITCH);
     m_btnSwitch.SetBitmaps(IDB_ADV_SWITCH_OFF, IDB_ADV_SWITCH_OFF, IDB_ADV_SWITCH_ON, IDB_ADV_SWITCH_ON,
                            IDB_ADV_SWITCH_ON, IDB_ADV_SWITCH_OFF);
     m_btnSwitch.SetCheck(g_bySysParams[kSwitchByte]);
 
-    m_cmbPercent.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, TemplateRect(123, 55, 50, 14), this, IDC_ADV_PERCENT);
+    m_cmbPercent.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, TemplateRect(123, 55, 50, 14), this,
+                        IDC_ADV_PERCENT);
     m_cmbPercent.SetBitmaps(763, 764);
     // The selector takes its picture's width (90 pixels), wider than the template's 50 units:
     // it moves left as far as it needs to stay inside the dialog with its drop arrow.

@@ -6,7 +6,9 @@
 // disabled; a change of one still stores its byte, queues command 2 and then command 8, the
 // command that carries those bytes.
 //
-// Enter and Esc leave the dialog open; its close box closes it. User-interface thread.
+// Tab walks the switch and the selector (the switch has the focus when the dialog opens); space
+// toggles the switch or opens the selector's list. Enter and Esc leave the dialog open; its close
+// box closes it. User-interface thread.
 #pragma once
 
 #include "CBitButton.h"

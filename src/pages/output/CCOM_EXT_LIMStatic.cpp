@@ -283,6 +283,14 @@ void CCOM_EXT_LIMStatic::OnLButtonUp(UINT nFlags, CPoint point)
     CStatic::OnLButtonUp(nFlags, point);
 }
 
+void CCOM_EXT_LIMStatic::OnCaptureChanged(CWnd* pWnd)
+{
+    // Another window took the pointer (the page greyed mid-drag): the knee stays where it is.
+    if (pWnd != this)
+        m_bDragging = FALSE;
+    CStatic::OnCaptureChanged(pWnd);
+}
+
 void CCOM_EXT_LIMStatic::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (m_nMode == kModeLimiter) {

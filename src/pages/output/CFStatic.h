@@ -126,6 +126,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKillFocus(CWnd* pNewWnd) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;

@@ -212,6 +212,14 @@ void CFStatic::OnLButtonUp(UINT nFlags, CPoint point)
     CStatic::OnLButtonUp(nFlags, point);
 }
 
+void CFStatic::OnCaptureChanged(CWnd* pWnd)
+{
+    // Another window took the pointer (the page greyed mid-drag): the handle lets go where it is.
+    if (pWnd != this && IsTrackingMode())
+        EndHandleDrag();
+    CStatic::OnCaptureChanged(pWnd);
+}
+
 void CFStatic::EndHandleDrag()
 {
     CFilter* f = m_pHotFilter;
