@@ -102,6 +102,7 @@ void CComBoxBtn::SetCurSel(int nIndex)
         return;
     }
     m_pDrop->GetListBox().SetCurSel(nIndex);
+    m_pDrop->KeepOnClose(nIndex);
     m_nShown = nIndex;
     SetWindowText(EntryText(nIndex));
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);

@@ -193,8 +193,10 @@ HBRUSH CDropListBox::CtlColor(CDC*, UINT) { return m_brushBack; }
 
 void CDropListBox::OnMouseMove(UINT, CPoint point)
 {
-    // The highlight follows the pointer, without a notice.
-    for (int i = 0; i < GetCount(); ++i) {
+    // The highlight follows the pointer, without a notice; a move that reaches the list once its
+    // popup has closed (the desktop's own, when the window under the pointer changes) moves
+    // nothing.
+    for (int i = 0; IsWindowVisible() && i < GetCount(); ++i) {
         CRect rc;
         GetItemRect(i, &rc);
         if (rc.PtInRect(point)) {

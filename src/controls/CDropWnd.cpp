@@ -30,9 +30,14 @@ void CDropWnd::OnSize(UINT, int, int)
 void CDropWnd::OnShowWindow(BOOL bShow, UINT)
 {
     Default();
+    const BOOL wasShown = m_bShown;
     m_bShown = bShow;
     if (bShow)
         m_nOpenedAt = m_list.GetCurSel();
+    else if (wasShown)
+        // Closed: the highlight the pointer or the keys left goes back to the entry the button
+        // shows, which the wheel steps from and the page reads. A pick sets its entry again.
+        m_list.SetCurSel(m_nOpenedAt);
 }
 
 BOOL CDropWnd::OnCommand(WPARAM wParam, LPARAM)
@@ -55,10 +60,12 @@ void CDropWnd::OnListSelChange()
     GetWindowRect(&rc);
     CPoint cursor;
     GetCursorPos(&cursor);
-    if (rc.PtInRect(cursor) && m_pOwner)
+    if (rc.PtInRect(cursor) && m_pOwner) {
+        m_list.SetCurSel(sel);
         m_pOwner->SendMessage(WM_DROPLIST_SELCHANGE, WPARAM(sel), 0);
-    else
+    } else {
         m_list.SetCurSel(m_list.GetSelIndex());
+    }
 }
 
 void CDropWnd::Pick(int nIndex)
@@ -67,8 +74,15 @@ void CDropWnd::Pick(int nIndex)
     if (!entry || entry->bHeader)
         return;
     ShowWindow(SW_HIDE);
+    m_list.SetCurSel(nIndex);
     if (m_pOwner)
         m_pOwner->SendMessage(WM_DROPLIST_SELCHANGE, WPARAM(nIndex), 0);
+}
+
+void CDropWnd::KeepOnClose(int nIndex)
+{
+    if (m_bShown)
+        m_nOpenedAt = nIndex;
 }
 
 void CDropWnd::MoveHighlight(int nIndex)
@@ -98,7 +112,6 @@ BOOL CDropWnd::PreTranslateMessage(MSG* pMsg)
     case VK_ESCAPE:
     case VK_TAB:
         ShowWindow(SW_HIDE);
-        m_list.SetCurSel(m_nOpenedAt);
         break;
     default: break;
     }

@@ -7,8 +7,9 @@
 // losing the activation hides it without a pick, with or without a window manager.
 //
 // The keyboard, while it is shown: Up, Down, Home, End, Page Up and Page Down move the highlight
-// only; Enter or space picks the highlighted entry; Esc or Tab hides it and puts the highlight
-// back on the entry shown when it opened.
+// only; Enter or space picks the highlighted entry; Esc or Tab hides it. However it closes
+// without a pick, the list's selection goes back to where it was when it opened (or to the
+// entry given to KeepOnClose since), wherever the pointer or the keys left the highlight.
 //
 // It is created hidden, so the first click on the button opens it.
 // User-interface thread.
@@ -24,6 +25,9 @@ public:
 
     CDropListBox& GetListBox() { return m_list; }
     BOOL IsShown() const { return m_bShown; }
+    // While shown: the entry the list goes back to when it closes without a pick (the owner
+    // showed another entry meanwhile).
+    void KeepOnClose(int nIndex);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -41,6 +45,6 @@ private:
     CWnd* m_pOwner = nullptr;
     BOOL m_bShown = FALSE;
     UINT m_nNotifyId = 0;
-    int m_nOpenedAt = -1;  // the list's selection when the popup opened
+    int m_nOpenedAt = -1;  // the list's selection when the popup opened (KeepOnClose)
     CDropListBox m_list;
 };

@@ -155,14 +155,20 @@ protected:
         Drop().GetWindowRect(&rc);
         return rc;
     }
-    // Picks entry n with the mouse, the pointer over it.
-    void PickWithMouse(int n)
+    // Moves the pointer over entry n of the open list, which lights it; returns the point.
+    CPoint HoverOver(int n)
     {
         CRect item;
         List().GetItemRect(n, &item);
         const CPoint at(item.left + 10, item.top + item.Height() / 2);
         PointerAt(List(), at);
         MoveTo(List(), at);
+        return at;
+    }
+    // Picks entry n with the mouse, the pointer over it.
+    void PickWithMouse(int n)
+    {
+        const CPoint at = HoverOver(n);
         Press(List(), at);
         Release(List(), at);
     }
@@ -282,7 +288,7 @@ TEST_F(DropTest, KeyboardChangeAwayFromThePopupClosesItWithoutAPick)
     EXPECT_EQ(sel.GetWindowText(), "entry B");
 }
 
-TEST_F(DropTest, HoverInTheListSelectsAndClosingKeepsThatSelection)
+TEST_F(DropTest, HoverInTheListLightsAnEntryAndClosingPutsTheSelectionBack)
 {
     MakeAt(100, 100, 5);
     sel.SetCurSel(0);
@@ -291,15 +297,28 @@ TEST_F(DropTest, HoverInTheListSelectsAndClosingKeepsThatSelection)
     List().GetItemRect(3, &item);
     MoveTo(List(), CPoint(20, item.top + 2));
     EXPECT_EQ(List().GetCurSel(), 3);
-    // Closing without a pick: the list keeps the hovered entry, the caption the last pick.
+    // Closing without a pick (the list losing the focus): the selection goes back to the entry
+    // the caption shows, so that the next opening lights it and the page reads it.
     List().SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return CWnd::GetFocus() == &List(); }));
     sel.SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return !Drop().IsShown(); }));
-    EXPECT_EQ(sel.GetCurSel(), 3);
+    EXPECT_EQ(sel.GetCurSel(), 0);
     EXPECT_EQ(sel.GetWindowText(), "entry A");
+    // A move the desktop sends the closed list moves nothing.
+    MoveTo(List(), CPoint(20, item.top + 2));
+    EXPECT_EQ(sel.GetCurSel(), 0);
     Pump();
     EXPECT_TRUE(Reports().empty());
+    // The page shows another entry while the list is open: closing keeps that one.
+    Click(sel, CPoint(5, 5));
+    ASSERT_TRUE(Drop().IsShown());
+    MoveTo(List(), CPoint(20, item.top + 2));
+    sel.SetCurSel(2);
+    Click(sel, CPoint(5, 5));
+    EXPECT_FALSE(Drop().IsShown());
+    EXPECT_EQ(sel.GetCurSel(), 2);
+    EXPECT_EQ(sel.GetWindowText(), "entry C");
 }
 
 TEST_F(DropTest, PickingAGroupHeaderKeepsThePopupOpen)
@@ -420,12 +439,22 @@ TEST_F(DropTest, TheOpenListClosesWithoutAPickWhereverTheUserTurnsAway)
         Click(sel, CPoint(5, 5));
         Pump();
         ASSERT_TRUE(Drop().IsShown());
+        // The pointer passes over entry D on its way, which lights it.
+        HoverOver(3);
+        ASSERT_EQ(List().GetCurSel(), 3);
         c.close();
         Pump();
         EXPECT_FALSE(Drop().IsShown());
         EXPECT_TRUE(Reports().empty());
         EXPECT_EQ(sel.GetWindowText(), "entry B");
         EXPECT_EQ(stage.Count(WM_COMMAND), 0) << "no click reached the button";
+        // The list is back on the entry shown: the next opening lights it, and a wheel notch
+        // steps from it.
+        EXPECT_EQ(sel.GetCurSel(), 1);
+        Wheel(sel, -120);
+        Pump();
+        EXPECT_EQ(Reports(), (std::vector<std::pair<WPARAM, LPARAM>>{{kNotifyId, 2}}));
+        EXPECT_EQ(sel.GetWindowText(), "entry C");
     }
     // And the button opens it again.
     Activate(stage);
