@@ -233,3 +233,28 @@ TEST(SkinPainter, ALongLabelOnATallFaceGoesOnTwoReadableLines)
         EXPECT_GT(light, 20);
     }
 }
+
+// The level page's link bars, locked or not, carry a chain in their middle: a bare bar over the
+// car read as a part of it.
+TEST(SkinImages, LinkBarsCarryTheChain)
+{
+    for (UINT first : {7330u, 7340u, 7350u, 7360u, 7370u, 7380u, 7390u, 7400u, 7410u, 7420u, 7430u, 7440u})
+        for (UINT id = first; id < first + 6; ++id) {
+            SCOPED_TRACE(id);
+            QByteArray bytes;
+            ASSERT_TRUE(LoadResourceData(id, RT_PNG, bytes));
+            const QImage img = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32);
+            // Light strokes on an unlocked bar, dark ones on a locked (cyan) bar, in the middle
+            // square.
+            const bool locked = id - first >= 3;
+            const int side = std::min(img.width(), img.height());
+            const QRect middle(img.width() / 2 - side / 2, img.height() / 2 - side / 2, side, side);
+            int strokes = 0;
+            for (int y = middle.top(); y <= middle.bottom(); ++y)
+                for (int x = middle.left(); x <= middle.right(); ++x) {
+                    const QRgb p = img.pixel(x, y);
+                    strokes += qAlpha(p) == 255 && (locked ? qGray(p) < 60 : qGray(p) > 170) ? 1 : 0;
+                }
+            EXPECT_GE(strokes, 10);
+        }
+}
