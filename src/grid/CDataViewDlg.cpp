@@ -91,6 +91,7 @@ std::vector<CString> CDataViewDlg::RowNames(bool bChinese)
         {kReverbRow + 1, "Reverb Time", "混响时间"},
         {kReverbRow + 2, "Reverb Delay", "混响延时"},
         {kReverbRow + 3, "Reverb 3", "混响3"},
+        {kReverbRow + 4, "Reverb 4", "混响4"},
     };
     for (const Single& s : singles)
         rows[size_t(s.row)] = bChinese ? s.cn : s.en;
@@ -249,14 +250,15 @@ void CDataViewDlg::FillList()
         for (int b = 0; b < 3; ++b)
             FillBand(col, b, effect->GetFilter(b), true);
         FillCrossover(col, effect->GetHighPass(), effect->GetLowPass(), false);
-        Put(kGainRow, col, effect->GetReverbParam4Text());
         const CString echo[] = {effect->GetEchoParam3Text(), effect->GetEchoDelayText(), effect->GetEchoBalanceText(),
                                 effect->GetEchoParam4Text(), effect->GetEchoParam5Text()};
         for (int k = 0; k < 5; ++k)
             Put(kEchoRow + k, col, echo[k]);
+        // The fourth reverb value under a label of its own: on the gain row it read as a gain.
         const CString reverb[] = {effect->GetReverbParam2Text(), effect->GetReverbTimeText(),
-                                  effect->GetReverbDelayText(), effect->GetReverbParam3Text()};
-        for (int k = 0; k < 4; ++k)
+                                  effect->GetReverbDelayText(), effect->GetReverbParam3Text(),
+                                  effect->GetReverbParam4Text()};
+        for (int k = 0; k < 5; ++k)
             Put(kReverbRow + k, col, reverb[k]);
     }
     for (int o = 0; o < 10; ++o) {

@@ -82,7 +82,7 @@ public:
     static constexpr int kReleaseRow = 87;
     static constexpr int kNoiseGateRow = 88;
     static constexpr int kEchoRow = 91;    // five echo values
-    static constexpr int kReverbRow = 97;  // four reverb values
+    static constexpr int kReverbRow = 97;  // five reverb values
 
 protected:
     BOOL OnInitDialog() override;

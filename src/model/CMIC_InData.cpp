@@ -297,7 +297,9 @@ CString CMIC_InData::GetLevelText() const
     return FormatText(g_bChinese ? " %d级" : " %dLevel", m_nLevel);
 }
 
-CString CMIC_InData::GetVolumeText() const { return FormatText("%ddB", m_nVolume - 80); }
+// The microphone's volume is read on the music inputs' scale: the listing shows both in one
+// column of its table ("step - 80" gave 320dB for the start value and -80dB for a muted one).
+CString CMIC_InData::GetVolumeText() const { return InputVolumeText(m_bVolumeMute ? 0 : m_nVolume); }
 
 CString CMIC_InData::GetPolarityText() const { return PolarityText(m_nPolarity); }
 

@@ -313,13 +313,7 @@ void CMusic_InData::SetThresholdRecord(const BYTE* p)
 
 // ---- texts ----
 
-CString CMusic_InData::GetVolumeText() const
-{
-    // The level page's reading of the 0..600 volume: 0.1 dB steps up to 0 dB, 0 is off.
-    if (m_nVolume == 0)
-        return g_bChinese ? "关闭" : "OFF";
-    return FormatText("%0.1fdB", m_nVolume * 0.1 - 60);
-}
+CString CMusic_InData::GetVolumeText() const { return InputVolumeText(m_nVolume); }
 
 CString CMusic_InData::GetPolarityText() const { return PolarityText(m_nPolarity); }
 

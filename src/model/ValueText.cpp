@@ -24,6 +24,13 @@ CString PolarityText(int nPolarity)
 
 CString OnOffText(int nOn) { return nOn ? "On" : "OFF"; }
 
+CString InputVolumeText(int nStep)
+{
+    if (nStep == 0)
+        return g_bChinese ? "关闭" : "OFF";
+    return FormatText("%0.1fdB", nStep * 0.1 - 60);
+}
+
 CString DelayStepText(int nStep)
 {
     const double ms = nStep < 100 ? nStep * 0.1 : (nStep - 100) + 10.0;

@@ -11,6 +11,9 @@ CString FormatText(const char* pFormat, ...) __attribute__((format(printf, 1, 2)
 CString PolarityText(int nPolarity);
 // "On" for nonzero, else "OFF".
 CString OnOffText(int nOn);
+// An input's volume step 0..600 as the level page reads it: 0.1 dB steps up to 0 dB at 600
+// ("%0.1fdB"), 0 is off ("OFF" / "关闭").
+CString InputVolumeText(int nStep);
 // Delay step as the listing shows it: steps 0..99 are 0.0..9.9 ms, from 100 up whole ms from
 // 10.0 ms ("%0.1fms"). A scale of its own, not the output page's 1/48 ms step.
 CString DelayStepText(int nStep);

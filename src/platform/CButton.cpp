@@ -336,8 +336,18 @@ void CButton::DrawSystemButton(CDC& dc, const CRect& rc)
     if (type == BS_GROUPBOX) {
         CRect frame = rc;
         frame.top += 7;
-        dc.Draw3dRect(frame, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         CRect text(rc.left + 8, rc.top, rc.right - 8, rc.top + 16);
+        // The frame's top line stops at the caption, as the system's group box draws it, so a
+        // caption drawn without a background is not struck through.
+        const int saved = dc.SaveDC();
+        if (!caption.empty()) {
+            CRect gap = text;
+            dc.DrawText(caption, &gap, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_CALCRECT);
+            gap.InflateRect(2, 0);
+            dc.ExcludeClipRect(&gap);
+        }
+        dc.Draw3dRect(frame, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        dc.RestoreDC(saved);
         dc.DrawText(caption, &text, DT_SINGLELINE | DT_LEFT | DT_TOP);
     } else {
         const int box = 13;

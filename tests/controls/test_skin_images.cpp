@@ -182,3 +182,79 @@ TEST(SkinPainter, RefusesWhatItCannotDraw)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
     }
 }
+
+// A label that would shrink on one line goes on two where the face has room for them, at a
+// size still readable; a face too low for two lines keeps one. The level page's speaker-type
+// labels are drawn so, in light ink on their disabled face ("FL Tweeter" was a faint grey
+// word of 7 pixels).
+TEST(SkinPainter, ALongLabelOnATallFaceGoesOnTwoReadableLines)
+{
+    const struct {
+        const char* line;
+        int lines;
+    } cases[] = {
+        {"bitmap 1 61x42 button state=disabled ink=C4CCD6 radius=2 size=11 text=\"FL Tweeter\"", 2},
+        {"bitmap 1 61x42 button state=disabled ink=C4CCD6 radius=2 size=11 text=\"FL Mid+Tw\"", 2},
+        {"bitmap 1 61x42 button state=disabled ink=C4CCD6 radius=2 size=11 text=\"L Sub\"", 1},
+        {"bitmap 1 57x20 button state=normal text=\"Wi-Fi Reset\" radius=3 size=11", 1},
+        {"bitmap 1 72x28 button state=normal text=\"Reset Map\" size=11", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SkinEntry e;
+        QString error;
+        QImage img;
+        ASSERT_TRUE(PaintLine(c.line, &e, &img, &error)) << error.toStdString();
+        // Bands of rows holding light label pixels, and the tallest of them.
+        int bands = 0, tallest = 0, run = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            bool inked = false;
+            for (int x = 1; x < img.width() - 1; ++x)
+                inked = inked || qGray(img.pixel(x, y)) > 150;
+            run = inked ? run + 1 : 0;
+            bands += run == 1 ? 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+        EXPECT_EQ(bands, c.lines);
+        if (c.lines == 2) {
+            EXPECT_GE(tallest, 8);  // capitals of at least 8 pixels
+        }
+    }
+    // The program's own labels, both languages: light ink.
+    for (UINT id : {4201u, 4207u, 4224u, 4231u, 4254u}) {
+        SCOPED_TRACE(id);
+        QByteArray bytes;
+        ASSERT_TRUE(LoadResourceData(id, RT_BITMAP, bytes));
+        const QImage img = QImage::fromData(bytes);
+        int light = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                light += qGray(img.pixel(x, y)) > 170 ? 1 : 0;
+        EXPECT_GT(light, 20);
+    }
+}
+
+// The level page's link bars, locked or not, carry a chain in their middle: a bare bar over the
+// car read as a part of it.
+TEST(SkinImages, LinkBarsCarryTheChain)
+{
+    for (UINT first : {7330u, 7340u, 7350u, 7360u, 7370u, 7380u, 7390u, 7400u, 7410u, 7420u, 7430u, 7440u})
+        for (UINT id = first; id < first + 6; ++id) {
+            SCOPED_TRACE(id);
+            QByteArray bytes;
+            ASSERT_TRUE(LoadResourceData(id, RT_PNG, bytes));
+            const QImage img = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32);
+            // Light strokes on an unlocked bar, dark ones on a locked (cyan) bar, in the middle
+            // square.
+            const bool locked = id - first >= 3;
+            const int side = std::min(img.width(), img.height());
+            const QRect middle(img.width() / 2 - side / 2, img.height() / 2 - side / 2, side, side);
+            int strokes = 0;
+            for (int y = middle.top(); y <= middle.bottom(); ++y)
+                for (int x = middle.left(); x <= middle.right(); ++x) {
+                    const QRgb p = img.pixel(x, y);
+                    strokes += qAlpha(p) == 255 && (locked ? qGray(p) < 60 : qGray(p) > 170) ? 1 : 0;
+                }
+            EXPECT_GE(strokes, 10);
+        }
+}

@@ -281,6 +281,8 @@ TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
     m_data.GetMusicData(1)->SetVolume(0);    // off there
     m_data.GetMusicData(2)->SetVolume(600);
     m_data.GetOutData(1)->SetOn(0);
+    m_data.GetMicData(0)->SetVolume(0);  // the microphone on the inputs' scale: off
+    m_data.GetEffectData()->SetReverbParam4(35);
     CKTV_OutData& out3 = *m_data.GetOutData(2);
     SetMixRowLevel(out3, 1, 37);
     SetMixRowLevel(out3, 2, 200);  // a device byte past the range reads as the mixer shows it
@@ -296,6 +298,10 @@ TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
         {"Gain", "增益", 2, "-10.0dB", "-10.0dB"},
         {"Gain", "增益", 3, "OFF", "关闭"},
         {"Gain", "增益", 4, "0.0dB", "0.0dB"},
+        {"Gain", "增益", 1, "OFF", "关闭"},
+        // The effect block's values stand under their own labels, none on the gain row.
+        {"Gain", "增益", 8, "", ""},
+        {"Reverb 4", "混响4", 8, "35%", "35%"},
         {"On/Off", "开  关", 9, "On", "On"},
         {"On/Off", "开  关", 10, "OFF", "OFF"},
         {"Mix LINE1", "混音 LINE1", 11, "37", "37"},

@@ -105,8 +105,16 @@ TEST_F(ValueTextsTest, EveryTextInBothLanguages)
         {"mic level off", [](CKTV_Data& s) { return s.GetMicData(0)->GetLevelText(); }, " OFF ", " 关 "},
         {"mic level 3", [](CKTV_Data& s) { s.GetMicData(0)->SetLevel(3); return s.GetMicData(0)->GetLevelText(); },
          " 3Level", " 3级"},
-        {"mic volume default", [](CKTV_Data& s) { return s.GetMicData(0)->GetVolumeText(); }, "320dB", "320dB"},
-        // A music input's volume reads as the level page shows it: 0..600 in 0.1 dB steps to 0 dB.
+        // An input's volume reads as the level page shows it: 0..600 in 0.1 dB steps to 0 dB,
+        // the microphone's on the same scale.
+        {"mic volume default", [](CKTV_Data& s) { return s.GetMicData(0)->GetVolumeText(); }, "-20.0dB", "-20.0dB"},
+        {"mic volume muted",
+         [](CKTV_Data& s) { s.GetMicData(0)->SetVolumeMute(TRUE); return s.GetMicData(0)->GetVolumeText(); }, "OFF",
+         "关闭"},
+        {"mic volume 0", [](CKTV_Data& s) { s.GetMicData(0)->SetVolume(0); return s.GetMicData(0)->GetVolumeText(); },
+         "OFF", "关闭"},
+        {"mic volume top", [](CKTV_Data& s) { s.GetMicData(0)->SetVolume(600); return s.GetMicData(0)->GetVolumeText(); },
+         "0.0dB", "0.0dB"},
         {"music volume default", [](CKTV_Data& s) { return s.GetMusicData(1)->GetVolumeText(); }, "0.0dB", "0.0dB"},
         {"music 1 volume", [](CKTV_Data& s) { return s.GetMusicData(0)->GetVolumeText(); }, "-15.0dB", "-15.0dB"},
         {"music volume -10",

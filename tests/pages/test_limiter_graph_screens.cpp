@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,19 @@ int CountIn(const QImage& img, const CRect& box, COLORREF clr, int tol = 24)
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x)
             n += Near(PixelOf(img, x, y), clr, tol) ? 1 : 0;
+    return n;
+}
+
+// Label ink: the labels' light grey, or the darker grey of their anti-aliased edges (a small
+// label font has few pixels of the full colour).
+int CountLabelInk(const QImage& img, const CRect& box)
+{
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const COLORREF c = PixelOf(img, x, y);
+            n += GetRValue(c) > 100 && Near(c, RGB(GetRValue(c), GetRValue(c), GetRValue(c)), 16) ? 1 : 0;
+        }
     return n;
 }
 
@@ -89,12 +104,55 @@ TEST_F(LimiterGraphScreens, FrameGridAndLabels)
         EXPECT_EQ(PixelOf(img, 60, y), kGrid) << y;
     EXPECT_EQ(PixelOf(img, 60, 175), kBlack);
     // Labels in light grey: " 12" top left, "-30" by the bottom, "0" and "12" along the bottom.
-    EXPECT_GT(CountIn(img, CRect(2, 0, 20, 14), kLabel), 3);
-    EXPECT_GT(CountIn(img, CRect(2, 418, 20, 434), kLabel), 3);
-    EXPECT_GT(CountIn(img, CRect(317, 425, 327, 440), kLabel), 3);
-    EXPECT_GT(CountIn(img, CRect(433, 425, 450, 440), kLabel), 3);
+    EXPECT_GT(CountLabelInk(img, CRect(2, 0, 20, 14)), 3);
+    EXPECT_GT(CountLabelInk(img, CRect(2, 418, 20, 434)), 3);
+    EXPECT_GT(CountLabelInk(img, CRect(315, 425, 327, 440)), 3);
+    EXPECT_GT(CountLabelInk(img, CRect(430, 425, 450, 440)), 3);
     // Nothing grey between the labels.
-    EXPECT_EQ(CountIn(img, CRect(2, 60, 18, 100), kLabel), 0);
+    EXPECT_EQ(CountLabelInk(img, CRect(2, 60, 18, 100)), 0);
+}
+
+// At every size the dialogs give the graph (the system dialog's 110 x 146, the advanced setting
+// dialog's 187 x 164) and at the big one, the level labels stand clear of the plot's frame, and
+// the labels of neighbouring levels keep apart: nothing of them lies half-way between the two
+// levels. In the small graphs "-20" and "-10" read as "-20-10", and "-30" ran into the frame.
+TEST_F(LimiterGraphScreens, LabelsKeepClearOfTheFrameAndOfEachOther)
+{
+    // Label ink is grey; the frame and grid are green.
+    const auto ink = [](COLORREF c) {
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        return r > 60 && std::abs(r - g) < 24 && std::abs(g - b) < 24;
+    };
+    const int levels[] = {0, 120, 220, 320, 420};  // units from the plot's top: +12 .. -30 dB
+    const int inputs[] = {100, 200, 300, 420};     // units from the plot's left: -20 .. +12 dB
+    Sheet sheet("limiter_graph_labels");
+    for (const CSize size : {CSize(110, 146), CSize(130, 150), CSize(187, 164), CSize(450, 440)}) {
+        const std::string name = std::to_string(size.cx) + " x " + std::to_string(size.cy);
+        SCOPED_TRACE(name);
+        graph = std::make_unique<CCOM_EXT_LIMStatic>();
+        ASSERT_TRUE(graph->Create("", WS_CHILD | WS_VISIBLE, CRect(CPoint(8, 8), size), &stage, 2513));
+        graph->InitPlotArea();
+        graph->SetMode(3);
+        const QImage img = Picture();
+        sheet.Add(name, 0, img);
+        const CRect plot = graph->GetPlotRect();
+        const double sx = plot.Width() / 420.0, sy = plot.Height() / 420.0;
+        int touching = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = plot.left - 2; x <= plot.left; ++x)
+                touching += ink(PixelOf(img, x, y)) ? 1 : 0;
+        EXPECT_EQ(touching, 0) << "level labels on the frame";
+        for (size_t k = 0; k + 1 < std::size(levels); ++k) {
+            const int mid = plot.top + int(sy * (levels[k] + levels[k + 1]) / 2);
+            for (int x = 0; x < plot.left; ++x)
+                EXPECT_FALSE(ink(PixelOf(img, x, mid))) << "between level labels " << k << " and " << k + 1 << " at " << x;
+        }
+        for (size_t k = 0; k + 1 < std::size(inputs); ++k) {
+            const int mid = plot.left + int(sx * (inputs[k] + inputs[k + 1]) / 2);
+            for (int y = plot.bottom + 1; y < img.height(); ++y)
+                EXPECT_FALSE(ink(PixelOf(img, mid, y))) << "between input labels " << k << " and " << k + 1 << " at " << y;
+        }
+    }
 }
 
 TEST_F(LimiterGraphScreens, CurveAndKneeAtThreeThresholds)

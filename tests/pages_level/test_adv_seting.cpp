@@ -230,6 +230,47 @@ TEST_F(AdvSetingTest, ThresholdShowsInBothUnitsAndStoresFromEither)
     EXPECT_EQ(dlg->m_spinThreshold.GetPos(), 300);
 }
 
+// Every value a field can hold is shown whole in the field's own font, between the margins its
+// text keeps from the edges: the thresholds read "-30.0dBu" and "1.237Vpp" at their widest, which
+// ran past the right edge of their 52-pixel fields.
+TEST_F(AdvSetingTest, EveryFieldShowsEachOfItsValuesWholeInItsOwnFont)
+{
+    const struct {
+        const char* what;
+        CNumEdit& edit;
+        CNumSpin& spin;
+    } fields[] = {
+        {"2731", dlg->m_editG8_5, dlg->m_spinG8_5},          {"2791", dlg->m_editG8_6, dlg->m_spinG8_6},
+        {"2792", dlg->m_editG8_7, dlg->m_spinG8_7},          {"2734", dlg->m_editSys0, dlg->m_spinSys0},
+        {"2765", dlg->m_editSys1, dlg->m_spinSys1},          {"attack", dlg->m_editAttack, dlg->m_spinAttack},
+        {"release", dlg->m_editRelease, dlg->m_spinRelease}, {"threshold", dlg->m_editThreshold, dlg->m_spinThreshold},
+        {"volts", dlg->m_editVpp, dlg->m_spinVpp},
+    };
+    constexpr int kEdgeRoom = 4;  // the edit's text margin on both sides
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        CRect client;
+        f.edit.GetClientRect(&client);
+        ASSERT_NE(f.edit.GetFont(), nullptr);
+        dc.SelectObject(f.edit.GetFont());
+        int lo = 0, hi = 0;
+        f.spin.GetRange32(lo, hi);
+        ASSERT_LT(lo, hi);
+        int widest = 0;
+        CString widestText;
+        for (int v = lo; v <= hi; ++v) {
+            f.spin.SetPos(v);
+            const CString text = f.edit.GetWindowText();
+            const int width = dc.GetTextExtent(text).cx;
+            if (width > widest)
+                widest = width, widestText = text;
+        }
+        EXPECT_LE(widest + kEdgeRoom, client.Width()) << widestText;
+    }
+}
+
 TEST_F(AdvSetingTest, ReleaseIsShownAsCodePlusFiftyMilliseconds)
 {
     g_pOutChannel[2]->SetLimitRelease(100);

@@ -228,6 +228,13 @@ TEST_F(BackgroundsTest, DeviceAddressDialogCaptionsEveryField)
         EXPECT_GE(InkIn(back[cn], CRect(list.left - 8, 4, list.left + 100, list.top - 1)), 8) << cn;
         const CRect address = at(dlg.m_ipAddress);
         EXPECT_GE(InkIn(back[cn], CRect(8, address.top - 26, 120, address.top - 4)), 8) << cn;
+        // The left panels' titles keep clear rows above the first caption under them ("Input
+        // Noise" ran into "Threshold").
+        for (CWnd* first : {static_cast<CWnd*>(&dlg.m_editG8_5), static_cast<CWnd*>(&dlg.m_editSys0),
+                            static_cast<CWnd*>(&dlg.m_ipAddress)}) {
+            const CRect f = at(*first);
+            EXPECT_EQ(InkIn(back[cn], CRect(8, f.top - 3, f.left, f.top)), 0) << cn << ": above " << f.top;
+        }
     }
     dlg.DestroyWindow();
 }

@@ -121,6 +121,24 @@ TEST_F(MixScreens, SystemDialog)
         dlg.m_edit[SYS_COMP_RATIO][1].GetWindowRect(&rc);
         dlg.ScreenToClient(&rc);
         EXPECT_GT(Count(img, rc, IsBright), 10);
+        // Each channel's frame runs around its caption, not through it: on the frame's top
+        // row, under the first words of the caption, nothing of the frame's colour.
+        for (int n = 0; n < SYS_CHANNELS; ++n) {
+            SCOPED_TRACE(n);
+            CRect group;
+            dlg.m_group[n].GetWindowRect(&group);
+            dlg.ScreenToClient(&group);
+            const QRgb frame = img.pixel(group.left, group.top + 40);  // its left side
+            int struck = 0, drawn = 0;
+            for (int y = group.top + 6; y <= group.top + 8; ++y) {
+                for (int x = group.left + 12; x < group.left + 60; ++x)
+                    struck += img.pixel(x, y) == frame ? 1 : 0;
+                for (int x = group.right - 20; x < group.right - 4; ++x)
+                    drawn += img.pixel(x, y) == frame ? 1 : 0;
+            }
+            EXPECT_GE(drawn, 10);  // the frame's top, right of the caption
+            EXPECT_EQ(struck, 0);
+        }
         dlg.DestroyWindow();
     }
 }

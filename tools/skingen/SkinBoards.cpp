@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -168,7 +169,9 @@ void DrawAdvSeting(Board& b)
 
     b.LeftOf(Px(kSource), Px(kSource).left() - kGap - 8, {"Source", "音源"});
 
-    b.Panel(QRect(8, 56, 200, 76), {"Input Noise", "输入噪声"});
+    // The title on the panel's edge keeps clear of the source row above and of the first
+    // caption below.
+    b.Panel(QRect(8, 50, 200, 82), {"Input Noise", "输入噪声"});
     b.LeftOf(Px(kGroup8Level), captionWidth, {"Threshold", "门限"});
     b.LeftOf(Px(kGroup8Gain), captionWidth, {"Attenuation", "衰减"});
     b.LeftOf(Px(kGroup8Time), captionWidth, {"Hold Time", "保持时间"});
@@ -181,8 +184,10 @@ void DrawAdvSeting(Board& b)
     b.LeftOf(Px(kAddress), Px(kAddress).left() - kGap - 14, {"Address", "地址"});
     b.LeftOf(Px(kPort), Px(kPort).left() - kGap - 14, {"Port", "端口"});
 
-    // The limiter of the chosen channel: the list, its curve and its four fields.
-    b.Panel(QRect(list.left() - 8, 14, graph.right() + 10 - list.left(), 228), {"Limiter", "限幅器"});
+    // The limiter of the chosen channel: the list, its curve and its four fields (the last
+    // reaches past the curve).
+    const int right = std::max(graph.right(), Px(kVolts).right()) + 10;
+    b.Panel(QRect(list.left() - 8, 14, right - list.left(), 228), {"Limiter", "限幅器"});
     // The limiter's values start at their fields' left edges, and so do their captions.
     const int above = 16;
     const int extra = 24;
@@ -191,7 +196,7 @@ void DrawAdvSeting(Board& b)
     b.Above(Px(kThreshold), above, {"Threshold", "门限"}, extra);
     b.Above(Px(kVolts), above, {"Volts", "电压"}, extra);
 
-    b.Panel(QRect(list.left() - 8, 252, graph.right() + 10 - list.left(), 66), {"Output Page", "输出页面"});
+    b.Panel(QRect(list.left() - 8, 252, right - list.left(), 66), {"Output Page", "输出页面"});
     b.RightOf(Px(kEqLines), graph.right() - Px(kEqLines).right() - 2 * kGap - 4,
               {"Also show the EQ response curve", "同时显示EQ频响曲线"});
 

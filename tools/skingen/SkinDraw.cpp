@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace SkinLook;
 
@@ -44,15 +45,43 @@ int FittingSize(const QString& text, int width, int pixelSize)
     return 0;
 }
 
+// The blank nearest the middle of a text, -1 when it has none.
+static int MiddleBlank(const QString& text)
+{
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
+            best = i;
+    return best;
+}
+
 bool DrawLabel(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int pixelSize, int flags)
 {
     if (text.isEmpty())
         return true;
     const int px = FittingSize(text, r.width(), pixelSize);
+    p.setPen(colour);
+    // Words too wide for one line at their size go on two, split at the middle blank, where the
+    // box has room for two lines and a margin and that keeps them clearly larger ("FL Tweeter"
+    // on a speaker-type label).
+    constexpr int kTwoLineMargin = 4;
+    constexpr int kTwoLineGain = 2;
+    const int blank = MiddleBlank(text);
+    if (px < pixelSize && blank > 0) {
+        const QString lines = text.left(blank) + QLatin1Char('\n') + text.mid(blank + 1);
+        for (int two = pixelSize; two >= std::max(px + kTwoLineGain, kMinLabelSize); --two) {
+            const QFontMetrics m(LabelFont(text, two));
+            if (std::max(m.horizontalAdvance(text.left(blank)), m.horizontalAdvance(text.mid(blank + 1))) <= r.width() &&
+                2 * m.height() + kTwoLineMargin <= r.height()) {
+                p.setFont(LabelFont(text, two));
+                p.drawText(r, flags, lines);
+                return true;
+            }
+        }
+    }
     if (px == 0)
         return false;
     p.setFont(LabelFont(text, px));
-    p.setPen(colour);
     p.drawText(r, flags | Qt::TextSingleLine, text);
     return true;
 }

@@ -26,8 +26,9 @@ constexpr int kMinLabelSize = 8;
 // The largest pixel size from pixelSize down to kMinLabelSize at which text fits width; 0 when
 // it fits at none.
 int FittingSize(const QString& text, int width, int pixelSize);
-// The label in r (centred unless flags say otherwise) at the largest size that fits; false,
-// with nothing drawn, when it fits at no size.
+// The label in r (centred unless flags say otherwise) at the largest size that fits; a label
+// that would have to shrink on one line goes on two, split at its middle blank, when r is tall
+// enough for two lines at a larger size. false, with nothing drawn, when it fits at no size.
 bool DrawLabel(QPainter& p, const QRect& r, const QString& text, const QColor& colour, int pixelSize,
                int flags = Qt::AlignCenter);
 void DrawLed(QPainter& p, const QPointF& c, const QColor& colour, qreal radius);

@@ -76,6 +76,8 @@ bool PaintButton(const SkinEntry& e, QImage* img, QString* error)
             return false;
         TintFace(state, tint, &face);
     }
+    if (e.options.contains(QStringLiteral("ink")) && !ColourOption(e, "ink", "", &face.text, error))
+        return false;
     *img = Blank(e);
     QPainter p(img);
     p.setRenderHint(QPainter::Antialiasing);

@@ -5,8 +5,9 @@
 //   button    a raised face. state=normal|hover|pressed|disabled|highlight, on=1 for the
 //             checked look (cyan; tint=RRGGBB gives it another colour), text="label" or
 //             glyph=link (a chain, where no word fits), led=red|green|amber for a status light
-//             at the left, size=<pixels> to fix the label's size, radius=<pixels> for the
-//             corners.
+//             at the left, size=<pixels> to fix the label's size, ink=RRGGBB for the label's
+//             colour (a label that only informs reads better than the disabled grey),
+//             radius=<pixels> for the corners.
 //   dropdown  a selector face with a drop arrow in its right 15 pixels and room for the
 //             caption the control draws; state=normal|hover|disabled; radius as for button.
 //   mask      a region mask: black shape (a rounded rectangle, radius=<pixels>) on white.

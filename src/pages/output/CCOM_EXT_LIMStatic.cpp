@@ -13,11 +13,30 @@
 #include <QPen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr UINT kSizeNeSwCursor = 32643;  // the system's diagonal sizing cursor
+constexpr int kLabelHeight = 14;          // the labels' font height where they have room
+constexpr int kSmallestLabelHeight = 9;
+constexpr int kLabelGap = 3;              // pixels kept between a label and the plot or the next label
+
+// Output levels down the left side (units from the plot's top) and input levels along the bottom
+// (units from its left).
+struct AxisLabel {
+    int units;
+    const char* text;
+};
+constexpr AxisLabel kLevelLabels[] = {{0, "12"}, {120, "0"}, {220, "-10"}, {320, "-20"}, {420, "-30"}};
+constexpr AxisLabel kInputLabels[] = {{100, "-20"}, {200, "-10"}, {300, "0"}, {420, "12"}};
+
+void CreateLabelFont(CFont& font, int nHeight)
+{
+    font.DeleteObject();
+    font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial");
+}
 
 QColor QColorOfArgb(ARGB c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), int(c >> 24)); }
 
@@ -59,7 +78,8 @@ int LimCurveGeometry::ThresholdFromY(const CRect& rcPlot, double sy, int y)
 
 CCOM_EXT_LIMStatic::CCOM_EXT_LIMStatic()
 {
-    m_font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial");
+    CreateLabelFont(m_font, kLabelHeight);
+    m_nFontHeight = kLabelHeight;
     LoadDragCursor();
 }
 
@@ -87,6 +107,35 @@ void CCOM_EXT_LIMStatic::SetMode(int nMode)
     if (nMode == kModeLimiter) {
         m_dScaleY = LimCurveGeometry::ScaleYOf(m_rcPlot);
         m_dScaleX = LimCurveGeometry::ScaleXOf(m_rcPlot);
+        FitLabelFont();
+    }
+}
+
+void CCOM_EXT_LIMStatic::FitLabelFont()
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    int height = kLabelHeight;
+    for (; height > kSmallestLabelHeight; --height) {
+        CreateLabelFont(font, height);
+        dc.SelectObject(&font);
+        bool fits = true;
+        for (const AxisLabel& l : kLevelLabels)
+            fits = fits && dc.GetTextExtent(CString(l.text)).cx + kLabelGap <= m_rcPlot.left - m_rcClient.left;
+        double lastRight = -1e9;
+        for (const AxisLabel& l : kInputLabels) {
+            const double half = dc.GetTextExtent(CString(l.text)).cx / 2.0;
+            const double centre = m_rcPlot.left + l.units * m_dScaleX;
+            fits = fits && centre - half >= lastRight + kLabelGap;
+            lastRight = centre + half;
+        }
+        if (fits)
+            break;
+    }
+    if (height != m_nFontHeight) {
+        CreateLabelFont(m_font, height);
+        m_nFontHeight = height;
     }
 }
 
@@ -197,20 +246,22 @@ void CCOM_EXT_LIMStatic::DrawLabels(CDC* pDC)
     pDC->SetBkMode(OPAQUE);
     pDC->SetBkColor(RGB(0, 0, 0));
     pDC->SetTextColor(RGB(200, 200, 200));
-    const double sx = m_dScaleX, sy = m_dScaleY;
-    const int top = m_rcPlot.top, left = m_rcPlot.left;
-    // Output level down the left side; the leading blanks line the numbers up on the right.
-    pDC->TextOut(2, top - 5, CString(" 12"));
-    pDC->TextOut(2, top + int(sy * 120 - 7), CString("  0"));
-    pDC->TextOut(2, top + int(sy * 220 - 7), CString("-10"));
-    pDC->TextOut(2, top + int(sy * 320 - 7), CString("-20"));
-    pDC->TextOut(2, top + int(sy * 420 - 7), CString("-30"));
-    // Input level along the bottom.
-    const int y = top + int(sy * 420);
-    pDC->TextOut(left + int(sx * 100) - 8, y, CString("-20"));
-    pDC->TextOut(left + int(sx * 200) - 8, y, CString("-10"));
-    pDC->TextOut(left + int(sx * 300) - 3, y, CString("0"));
-    pDC->TextOut(left + int(sx * 420) - 7, y, CString("12"));
+    const int half = m_nFontHeight / 2 + 1;
+    // Output levels: right-aligned short of the plot's left edge, centred on their levels.
+    for (const AxisLabel& l : kLevelLabels) {
+        const int y = m_rcPlot.top + int(m_dScaleY * l.units);
+        CRect rc(m_rcClient.left, std::max(int(m_rcClient.top), y - half), m_rcPlot.left - kLabelGap, 0);
+        rc.bottom = rc.top + 2 * half;
+        pDC->DrawText(CString(l.text), &rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    // Input levels: under the plot, centred on their levels; the last one kept inside.
+    for (const AxisLabel& l : kInputLabels) {
+        const int x = m_rcPlot.left + int(m_dScaleX * l.units);
+        const int w = pDC->GetTextExtent(CString(l.text)).cx;
+        const int left = std::min(x - w / 2, int(m_rcClient.right) - 1 - w);
+        CRect rc(left, m_rcPlot.bottom + 1, left + w, m_rcClient.bottom);
+        pDC->DrawText(CString(l.text), &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    }
 }
 
 void CCOM_EXT_LIMStatic::DrawGrid(CDC* pDC)

@@ -113,6 +113,10 @@ private:
     void DragThreshold(int x, int y);
     void LoadDragCursor();
     void UpdateKnee();
+    // The labels' font: the largest height from 14 pixels down at which the level labels fit
+    // left of the plot and the input labels keep apart under it (a small graph's "-20" and
+    // "-10" ran together, and "-30" ran into the frame).
+    void FitLabelFont();
     void DrawLabels(CDC* pDC);
     void DrawGrid(CDC* pDC);
     void DrawTransfer(CDC* pDC);
@@ -131,7 +135,8 @@ private:
     CRect m_rcHandle;  // empty until the first curve with a bound channel
     int m_nMode = 0;
     int m_nChannel = 0;
-    CFont m_font;  // Arial 14 px, weight 400
+    CFont m_font;  // Arial, weight 400: 14 px, or less where the labels need it
+    int m_nFontHeight = 0;
     HCURSOR m_hDragCursor = nullptr;  // stock cursor: shared, never destroyed
     BOOL m_bDragging = FALSE;
     BOOL m_bHot = FALSE;
