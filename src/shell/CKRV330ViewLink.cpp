@@ -273,7 +273,13 @@ void CKRV330View::CloseLink()
 
 void CKRV330View::DisconnectLink()
 {
+    const BOOL bNet = g_nLinkType == 2;
     StopComm(TRUE);
+    // The worker may have given the link up just as it was stopped, clearing the device's
+    // reachable flag so that the watchdog would link it again: this disconnect was asked for,
+    // and a device that was linked a moment ago needs no new ping to be left alone.
+    if (bNet && m_Link.GetNetSocket())
+        m_Link.GetNetSocket()->m_bReachable = 1;
     Sleep(CONNECT_CLOSE_PAUSE_MS);
     CloseByLinkType();
 }

@@ -148,6 +148,7 @@ BOOL LoopbackReachability::IsDeviceOnSubnet(const CString& deviceIp)
         ++foreignAddresses;
         return FALSE;
     }
+    ++subnetChecks;
     return onSubnet.load() ? TRUE : FALSE;
 }
 

@@ -98,6 +98,7 @@ public:
     std::atomic<int> answers{0};
     std::atomic<int> foreignAddresses{0};  // calls about any other address: must stay 0
     std::atomic<int> pings{0};             // pings of the loopback address
+    std::atomic<int> subnetChecks{0};      // subnet checks of the loopback address (a watchdog step makes one)
 
     BOOL IsDeviceOnSubnet(const CString& deviceIp) override;
     BOOL PingDevice(const CString& deviceIp) override;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ namespace {
 constexpr BYTE kDeviceMix = 255;          // output 1's LINE1 level: shown as 100
 constexpr BYTE kDeviceNoiseGate = 255;    // music input 1's noise gate: shown at the range's end
 constexpr short kDeviceThreshold = -100;  // output 1's limiter threshold: shown as -30.0 dBu
+// Band 1 of music input 1 and of output 1, each value outside its field's range: the fields show
+// 20000 Hz, Q index 295 and +12.0 dB.
+constexpr int kDeviceBandHz = 25000;
+constexpr int kDeviceBandGainCode = 900;   // gain index 500
+constexpr int kDeviceBandWidth = 400;      // bandwidth index 400
 
 BYTE* Rec(std::vector<BYTE>& img, int type, int ch, int record)
 {
@@ -44,6 +50,13 @@ void GiveTheDeviceValuesOutOfRange(CDeviceEmulator& emu)
     BYTE* limit = Rec(live, BLOCK_OUTPUT, 0, OUT_REC_LIMIT);
     limit[0] = BYTE(kDeviceThreshold & 0xFF);
     limit[1] = BYTE((kDeviceThreshold >> 8) & 0xFF);
+    for (BYTE* band : {Rec(live, BLOCK_MUSIC, 0, 0), Rec(live, BLOCK_OUTPUT, 0, 0)}) {
+        const BYTE bytes[RECORD_SIZE] = {BYTE(kDeviceBandHz & 0xFF),       BYTE(kDeviceBandHz >> 8),
+                                         BYTE(kDeviceBandGainCode & 0xFF), BYTE(kDeviceBandGainCode >> 8),
+                                         BYTE(kDeviceBandWidth & 0xFF),    BYTE(kDeviceBandWidth >> 8),
+                                         1,                                0};
+        std::memcpy(band, bytes, RECORD_SIZE);
+    }
     emu.SetScene(0, live);
 }
 
@@ -96,6 +109,15 @@ TEST(UnaskedWrites, OnlyWhatTheUserChangedReachesTheDevice)
     PumpFor(50);
     ASSERT_EQ(mixer.m_Columns[0].m_editLevel[0].GetWindowText(), "100");
     ASSERT_EQ(system.m_edit[SYS_LIMIT_LEVEL][0].GetWindowText().substr(0, 5), "-30.0");
+    input.SelectInputChannel(0);
+    ASSERT_EQ(g_nShownInput, 0);
+    ASSERT_EQ(input.GetFreqSpin(0).GetPos(), 20000);
+    ASSERT_EQ(input.GetQSpin(0).GetPos(), 295);
+    ASSERT_EQ(input.GetGainSpin(0).GetPos(), 320);
+    ASSERT_EQ(g_nCurOutput, 0);
+    ASSERT_EQ(view.GetOutputPage().m_spinBandFreq[0].GetPos(), 20000);
+    ASSERT_EQ(view.GetOutputPage().m_spinBandQ[0].GetPos(), 295);
+    ASSERT_EQ(view.GetOutputPage().m_spinBandGain[0].GetPos(), 320);
 
     const std::string sys8 = "91 91 91 EE A1 01 00 09 08 00 ";
     const UnaskedCase cases[] = {
@@ -113,6 +135,17 @@ TEST(UnaskedWrites, OnlyWhatTheUserChangedReachesTheDevice)
              system.m_spin[SYS_COMP_RATIO][0].SetPos(40);
              Notice(system, GetSysFieldInfo(SYS_COMP_RATIO).nSpinBase);
          },
+         {}},
+        {"a click in input 1's band 1 frequency showing 25000 Hz as 20000", [&] { Notice(input, IDC_IN_FREQ); }, {}},
+        {"a click in input 1's band 1 Q showing its index clamped", [&] { Notice(input, IDC_IN_Q); }, {}},
+        {"a click in input 1's band 1 gain showing +12.0 dB", [&] { Notice(input, IDC_IN_GAIN); }, {}},
+        {"a click in output 1's band 1 frequency showing 25000 Hz as 20000",
+         [&] { Notice(view.GetOutputPage(), IDC_BAND_FREQ_EDIT); },
+         {}},
+        {"a click in output 1's band 1 Q showing its index clamped", [&] { Notice(view.GetOutputPage(), IDC_BAND_Q_EDIT); },
+         {}},
+        {"a click in output 1's band 1 gain showing +12.0 dB",
+         [&] { Notice(view.GetOutputPage(), IDC_BAND_GAIN_EDIT); },
          {}},
         {"the top bar's audio source picked again",
          [&] {
@@ -154,6 +187,11 @@ TEST(UnaskedWrites, OnlyWhatTheUserChangedReachesTheDevice)
     EXPECT_EQ(out1.GetMixA1(), kDeviceMix);
     EXPECT_EQ(out1.GetLimitThreshold(), kDeviceThreshold);
     EXPECT_EQ(rig.scene->GetMusicData(0)->GetNoiseGate(), kDeviceNoiseGate);
+    for (CFilter* band : {rig.scene->GetMusicData(0)->GetFilter(0), out1.GetFilter(0)}) {
+        EXPECT_EQ(band->GetFreq(), kDeviceBandHz);
+        EXPECT_EQ(band->GetBandwidthIndex(), kDeviceBandWidth);
+        EXPECT_EQ(band->GetGainIndex(), kDeviceBandGainCode - 400);
+    }
     EXPECT_EQ(rig.scene->GetOutData(1)->GetPolarity(), 0);
     EXPECT_TRUE(rig.messages.Shown().empty());
 

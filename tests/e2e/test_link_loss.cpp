@@ -10,6 +10,7 @@
 #include "CAdv_Seting.h"
 #include "CDisplayDlg.h"
 #include "CKTV_OutData.h"
+#include "CNet_Socket.h"
 #include "SceneImage.h"
 #include "Globals.h"
 #include "LinkState.h"
@@ -241,6 +242,32 @@ TEST(LinkLoss, DisconnectIsTakenAtOnceWhileTheWatchdogsAttemptsFail)
     EXPECT_FALSE(LooksLinked(*rig.view));
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
     EXPECT_EQ(rig.messages.Shown(), oneBox);
+}
+
+// A Disconnect click that meets the worker's own loss report (the worker gave the link up, its
+// notice not yet handled) stays a disconnect: the watchdog must not link the device again by
+// itself, as it would after a loss, because the user asked for no link.
+TEST(LinkLoss, DisconnectThatMeetsTheWorkersLossReportStaysDisconnected)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.messages.RunBoxes();
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const int accepted = rig.server->GetAcceptCount();
+
+    // What the worker does when it gives a link up, just before the click is handled.
+    rig.view->GetNetSocket()->m_bReachable = 0;
+    ASSERT_TRUE(rig.view->PostMessage(WM_LINK_LOST, 0, 0));
+    ClickControl(rig.view->GetConnectButton());
+    ASSERT_FALSE(rig.view->IsLinked());
+
+    // Several watchdog steps later: still disconnected, no new connection, no box.
+    const int checks = rig.reach.subnetChecks.load();
+    ASSERT_TRUE(PumpUntil([&] { return rig.reach.subnetChecks.load() >= checks + 4 || rig.view->IsLinked(); }, 60000));
+    EXPECT_FALSE(rig.view->IsLinked());
+    EXPECT_EQ(g_nLinkType, 0);
+    EXPECT_EQ(rig.server->GetAcceptCount(), accepted);
+    EXPECT_TRUE(rig.messages.Shown().empty());
 }
 
 // A device whose every answer comes after the receive time-out never looks linked: each connect

@@ -38,8 +38,10 @@ void CInPutDlg::OnBandFreq(int n)
     CFilter* f = BandFilter(n);
     if (!f)
         return;
+    // Compared with what the field shows: a device value outside the range shows clamped, and a
+    // click in the field must not store the clamped value over it.
     const int v = m_spinFreq[n].GetPos();
-    if (v != f->GetFreq())
+    if (v != m_spinFreq[n].ShownValueOf(f->GetFreq()))
         f->SetFreq(v, TRUE);
     HighlightTail(n, 0);
 }
@@ -50,7 +52,7 @@ void CInPutDlg::OnBandQ(int n)
     if (!f)
         return;
     const int v = m_spinQ[n].GetPos();
-    if (v != f->GetBandwidthIndex())
+    if (v != m_spinQ[n].ShownValueOf(f->GetBandwidthIndex()))
         f->SetBandwidthIndex(v);
     HighlightTail(n, 1);
 }
@@ -62,7 +64,7 @@ void CInPutDlg::OnBandGain(int n)
         return;
     const int g = m_spinGain[n].GetPos();
     m_sliderGain[n].SetValue(g);
-    if (g != f->GetGainIndex()) {
+    if (g != m_spinGain[n].ShownValueOf(f->GetGainIndex())) {
         f->SetGainIndex(g);
         ShowBandBypass(f->IsBypassed(), n);
         UpdateAllBypassButton();
@@ -76,7 +78,7 @@ void CInPutDlg::OnBandSlider(int n)
     if (!f)
         return;
     const int g = m_sliderGain[n].GetValue();
-    if (g != f->GetGainIndex()) {
+    if (g != m_spinGain[n].ShownValueOf(f->GetGainIndex())) {
         m_spinGain[n].SetPos(g);
         f->SetGainIndex(g);
         ShowBandBypass(f->IsBypassed(), n);

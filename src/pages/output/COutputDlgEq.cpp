@@ -155,8 +155,10 @@ void COutputDlg::OnBandFreq(int n)
 {
     if (!CurrentChannel() || !(m_pFilter = m_pOutData->GetFilter(n)))
         return;
+    // Compared with what the field shows: a device value outside the range shows clamped, and a
+    // click in the field must not store the clamped value over it.
     m_nFreq = m_spinBandFreq[n].GetPos();
-    if (m_pFilter->GetFreq() != m_nFreq) {
+    if (m_spinBandFreq[n].ShownValueOf(m_pFilter->GetFreq()) != m_nFreq) {
         m_pFilter->SetFreq(m_nFreq, TRUE);
         CopyBandFreqToGroup(n);
     }
@@ -168,7 +170,7 @@ void COutputDlg::OnBandQ(int n)
     if (!CurrentChannel() || !(m_pFilter = m_pOutData->GetFilter(n)))
         return;
     m_nQ = m_spinBandQ[n].GetPos();
-    if (m_pFilter->GetBandwidthIndex() != m_nQ) {
+    if (m_spinBandQ[n].ShownValueOf(m_pFilter->GetBandwidthIndex()) != m_nQ) {
         m_pFilter->SetBandwidthIndex(m_nQ);
         CopyBandQToGroup(n);
     }
@@ -177,7 +179,7 @@ void COutputDlg::OnBandQ(int n)
 
 void COutputDlg::StoreBandGain(int n)
 {
-    if (m_pFilter->GetGainIndex() == m_nGain)
+    if (m_spinBandGain[n].ShownValueOf(m_pFilter->GetGainIndex()) == m_nGain)
         return;
     m_pFilter->SetGainIndex(m_nGain);
     SetBandBypassLook(m_pFilter->IsBypassed(), n);
