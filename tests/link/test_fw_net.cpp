@@ -6,6 +6,8 @@
 #include "test_fw_kit.h"
 #include "test_net_kit.h"
 
+#include <functional>
+
 #include "AppMessages.h"
 #include "CKTVCommand.h"
 #include "CommWorker.h"
@@ -35,10 +37,20 @@ const CString kEraseText = "Erasing......";
 // The program clock of these tests: every look at it is one millisecond later, and a sleep
 // moves it on at once, so the loader entry's four seconds of sending and the pauses before a
 // reconnect pass without real waiting.
+// Sleeps take no real time here, but the emulator's restart does: a pause as long as the
+// program's reconnect pauses first lets the emulator take connections again (real time), as a
+// real pause gives a restarting device its time. Without it a loaded machine used up the
+// step's attempts before the emulator listened again.
 class CSteppingClock : public IClock {
 public:
     int64_t NowUs() override { return m_nowUs += 1000; }
-    void SleepMs(int ms) override { m_nowUs += int64_t(ms) * 1000; }
+    void SleepMs(int ms) override
+    {
+        m_nowUs += int64_t(ms) * 1000;
+        if (ms >= 1000 && onLongPause)
+            onLongPause();
+    }
+    std::function<void()> onLongPause;
 
 private:
     std::atomic<int64_t> m_nowUs{1000000};
@@ -55,6 +67,7 @@ protected:
         emu.SetFirmwareSide(&loader);
         emu.EnableRequestLog(false);
         ASSERT_TRUE(server.Start(0));
+        clock.onLongPause = [this] { server.WaitUntilListening(10000); };
         UseLoopbackDevice(server.GetPort());
         command.SetNotifyWnd(kView);
         update.SetNotifyWnd(kView);
