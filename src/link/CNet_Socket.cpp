@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
