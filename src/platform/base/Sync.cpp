@@ -35,7 +35,17 @@ struct KeptWork {
     const CCriticalSection* lock;
     std::function<void()> fn;
 };
-thread_local std::vector<KeptWork> t_kept;
+// A thread that ends before it lets go of that lock again leaves its kept work unrun; running
+// it then (windows may be gone by the program's end) would be worse than saying so.
+struct KeptList : std::vector<KeptWork> {
+    ~KeptList()
+    {
+        if (!empty())
+            std::fprintf(stderr, "orvane: %zu item(s) of work queued after the lock never ran: the thread ended first\n",
+                         size());
+    }
+};
+thread_local KeptList t_kept;
 
 // One item that throws must neither end the program (the release runs in a destructor) nor
 // keep the items after it from running.
