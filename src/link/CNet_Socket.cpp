@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -145,21 +144,15 @@ int CNet_Socket::ReceiveInto(int max, int* pCount)
     const int fd = m_socket.load();
     if (fd < 0)
         return 0;
-    // The wait goes in slices, so that a stop of the worker ends it at once rather than after
-    // the receive time-out (up to 50 s while the processor erases its DSP image).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nSocketRecvTimeoutMs);
-    for (;;) {
-        if (IsCommQuitRequested())
-            return 0;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return NET_ERR_TIMEDOUT;
-        pollfd pfd{fd, POLLIN, 0};
-        const int ready = poll(&pfd, 1, int(std::min<int64_t>(left.count(), RECV_SLICE_MS)));
-        if (ready < 0 && errno != EINTR)
-            return 0;
-        if (ready > 0)
-            break;
+    // The wait ends at the worker's stop as well as at input, so a stop ends it at once rather
+    // than after the receive time-out (up to 50 s while the processor erases its DSP image).
+    switch (WaitForInputOrEvent(fd, g_hCommEvents[COMM_EVENT_QUIT], DWORD(std::max(m_nSocketRecvTimeoutMs, 0)))) {
+    case WAIT_OBJECT_0 + 1:
+        break;
+    case WAIT_TIMEOUT:
+        return NET_ERR_TIMEDOUT;
+    default:  // stopped, or the wait failed
+        return 0;
     }
     ssize_t n;
     do {

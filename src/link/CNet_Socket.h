@@ -81,8 +81,8 @@ public:
     // Receives up to NET_RECV_BYTES into g_byNetRecvBuf, waiting at most the receive time-out
     // (real time). *pCount: the byte count, 0 when the peer closed, -1 on error. Result: the
     // count, or on error NET_ERR_TIMEDOUT / NET_ERR_CONNRESET / NET_ERR_CONNABORTED, any other
-    // error 0 (no socket included). A stop of the comm worker ends the wait within
-    // RECV_SLICE_MS: result 0, *pCount -1.
+    // error 0 (no socket included). A stop of the comm worker ends the wait at once: result 0,
+    // *pCount -1.
     int Recv(int* pCount);
     // As Recv, up to NET_REPORT_BYTES (the firmware loader's answers).
     int RecvReport(int* pCount);
@@ -155,7 +155,6 @@ public:
     static constexpr int MAX_ATTEMPTS = 3;         // the third attempt reports the link lost
     static constexpr int WIFI_RESET_WAIT_MS = 30000;  // the Wi-Fi module restarts
     static constexpr int WIFI_RESULT_WAIT_MS = 4000;
-    static constexpr int RECV_SLICE_MS = 50;       // a wait for a reply looks for a stop this often
 
 private:
     IReachability& Reach() { return *m_pReach; }

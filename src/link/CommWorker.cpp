@@ -6,18 +6,11 @@
 #include "LinkState.h"
 #include "UsbLink.h"
 
-#include <chrono>
-
 CEvent g_hCommEvents[COMM_EVENT_COUNT];
 
 bool IsCommQuitRequested() { return g_hCommEvents[COMM_EVENT_QUIT].IsSet(); }
 
 bool WaitUnlessCommQuit(int ms) { return !Clock::Get().WaitForStop(ms, g_hCommEvents[COMM_EVENT_QUIT]); }
-
-namespace {
-// How long StopWorker waits for the worker between two quit requests.
-constexpr auto STOP_POLL = std::chrono::milliseconds(10);
-}  // namespace
 
 CCommWorker::CCommWorker(ICommTransactions& transactions) : m_tx(transactions) {}
 
@@ -66,7 +59,9 @@ BOOL CCommWorker::StopWorker(BOOL bFull)
     if (m_thread.joinable()) {
         // Quit before resume: a worker woken from its suspension must find the quit event,
         // which outranks the suspend event that put it to sleep. Both are repeated, because a
-        // worker can suspend itself again between our two steps.
+        // worker can suspend itself again between our two steps. The worker tells of its end
+        // and of a suspension under m_mutex, so this thread sleeps until one of them comes
+        // rather than looking every few milliseconds.
         std::unique_lock<std::mutex> lk(m_mutex);
         while (m_bThreadRunning) {
             g_hCommEvents[COMM_EVENT_QUIT].SetEvent();
@@ -74,7 +69,7 @@ BOOL CCommWorker::StopWorker(BOOL bFull)
                 m_bSuspended = false;
                 m_cv.notify_all();
             }
-            m_cv.wait_for(lk, STOP_POLL, [this] { return m_bThreadRunning == 0; });
+            m_cv.wait(lk, [this] { return m_bThreadRunning == 0 || m_bSuspended; });
         }
         lk.unlock();
         m_thread.join();

@@ -155,6 +155,27 @@ TEST(Lock, NoWorkAfterReleaseRunsWhileAnExceptionUnwinds)
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third"}));
 }
 
+// Work kept through an unwinding on a thread that then ends without another release is not
+// lost without a word: the end of the thread reports it.
+TEST(Lock, WorkKeptByAThreadThatEndsIsReported)
+{
+    CCriticalSection cs;
+    bool ran = false;
+    testing::internal::CaptureStderr();
+    std::thread t([&] {
+        try {
+            CSingleLock lock(cs);
+            cs.RunAfterRelease([&ran] { ran = true; });
+            throw std::runtime_error("edit failed");
+        } catch (const std::runtime_error&) {
+        }
+    });
+    t.join();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.find("1 item(s) of work queued after the lock never ran"), std::string::npos) << err;
+}
+
 TEST(Clock, FakeClockMovesOnlyWhenToldOrSleptOn)
 {
     CFakeClock fake;

@@ -1,10 +1,17 @@
 #include "Sync.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <utility>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 // One mutex and condition for all events: a waiter on several events must see any of them
@@ -28,7 +35,17 @@ struct KeptWork {
     const CCriticalSection* lock;
     std::function<void()> fn;
 };
-thread_local std::vector<KeptWork> t_kept;
+// A thread that ends before it lets go of that lock again leaves its kept work unrun; running
+// it then (windows may be gone by the program's end) would be worse than saying so.
+struct KeptList : std::vector<KeptWork> {
+    ~KeptList()
+    {
+        if (!empty())
+            std::fprintf(stderr, "orvane: %zu item(s) of work queued after the lock never ran: the thread ended first\n",
+                         size());
+    }
+};
+thread_local KeptList t_kept;
 
 // One item that throws must neither end the program (the release runs in a destructor) nor
 // keep the items after it from running.
@@ -118,6 +135,14 @@ void CEvent::SetEvent()
     {
         std::lock_guard<std::mutex> lk(HubMutex());
         m_set = true;
+        // Wake the threads polling on it; a full counter is as good as a write.
+        const uint64_t one = 1;
+        for (int fd : m_wakeFds) {
+            ssize_t n;
+            do
+                n = write(fd, &one, sizeof one);
+            while (n < 0 && errno == EINTR);
+        }
     }
     HubCond().notify_all();
 }
@@ -181,4 +206,83 @@ DWORD WaitForMultipleObjects(DWORD count, CEvent* const* events, BOOL waitAll, D
             ev->m_set = false;
     }
     return result;
+}
+
+namespace {
+// The calling thread's wake-up descriptor for WaitForInputOrEvent: made once, kept for the
+// thread's life. -1 when the system gives none.
+class CWakeFd {
+public:
+    CWakeFd() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~CWakeFd()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CWakeFd(const CWakeFd&) = delete;
+    CWakeFd& operator=(const CWakeFd&) = delete;
+    int Get() const { return m_fd; }
+    void Drain() const
+    {
+        uint64_t count = 0;
+        while (m_fd >= 0 && read(m_fd, &count, sizeof count) > 0) {
+        }
+    }
+
+private:
+    const int m_fd;
+};
+}  // namespace
+
+DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs)
+{
+    if (fd < 0)
+        return WAIT_FAILED;
+    thread_local CWakeFd wake;
+    if (wake.Get() < 0)
+        return WAIT_FAILED;
+    wake.Drain();
+    {
+        std::lock_guard<std::mutex> lk(HubMutex());
+        if (stop.m_set)
+            return WAIT_OBJECT_0;
+        stop.m_wakeFds.push_back(wake.Get());
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    DWORD result = WAIT_TIMEOUT;
+    for (;;) {
+        int waitMs = -1;
+        if (timeoutMs != INFINITE) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            waitMs = int(std::clamp<int64_t>(left, 0, INT32_MAX));
+        }
+        pollfd pfds[2] = {{fd, POLLIN, 0}, {wake.Get(), POLLIN, 0}};
+        const int ready = poll(pfds, 2, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0) {
+            result = WAIT_FAILED;
+            break;
+        }
+        if (pfds[0].revents != 0) {
+            result = WAIT_OBJECT_0 + 1;
+            break;
+        }
+        if (ready == 0)
+            break;  // the time is up
+        // Woken: the stop is set, or it was set and reset again before this thread looked.
+        wake.Drain();
+        if (stop.IsSet())
+            break;
+    }
+    bool stopped;
+    {
+        std::lock_guard<std::mutex> lk(HubMutex());
+        auto& fds = stop.m_wakeFds;
+        fds.erase(std::find(fds.begin(), fds.end(), wake.Get()));
+        stopped = stop.m_set;
+    }
+    wake.Drain();
+    return stopped ? WAIT_OBJECT_0 : result;
 }

@@ -2,7 +2,8 @@
 //
 // CCriticalSection is recursive, like the lock it stands in for: the owner may enter again.
 // CEvent is a manual- or auto-reset event. WaitForMultipleObjects waits for any (or all) of a
-// set of events with a time-out in real milliseconds.
+// set of events with a time-out in real milliseconds; WaitForInputOrEvent waits for a file
+// descriptor or an event, so a wait for a device ends at once when its stop is set.
 #pragma once
 
 #include "WinTypes.h"
@@ -66,8 +67,10 @@ public:
 
 private:
     friend DWORD WaitForMultipleObjects(DWORD, CEvent* const*, BOOL, DWORD);
+    friend DWORD WaitForInputOrEvent(int, CEvent&, DWORD);
     const BOOL m_manual;
-    bool m_set;  // guarded by the event hub's mutex (Sync.cpp)
+    bool m_set;                  // guarded by the event hub's mutex (Sync.cpp)
+    std::vector<int> m_wakeFds;  // descriptors of the threads polling on it; the hub's mutex too
 };
 
 // Returns WAIT_OBJECT_0 + i for the first signalled event i (waitAll FALSE), WAIT_OBJECT_0 when
@@ -75,3 +78,10 @@ private:
 // wait; manual-reset events stay set.
 DWORD WaitForMultipleObjects(DWORD count, CEvent* const* events, BOOL waitAll, DWORD timeoutMs);
 inline DWORD WaitForSingleObject(CEvent& ev, DWORD timeoutMs) { return ev.Wait(timeoutMs); }
+
+// Waits until fd has input (or a hang-up or error to report) or stop is set, at most timeoutMs
+// real milliseconds (INFINITE: no limit). The thread sleeps in one poll that either ends, not
+// in slices that look at the stop. WAIT_OBJECT_0 when stop is set (also when it already was;
+// it is only read, never reset), WAIT_OBJECT_0 + 1 when fd is ready, WAIT_TIMEOUT, or
+// WAIT_FAILED when the poll itself fails.
+DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs);
