@@ -294,9 +294,13 @@ TEST(LinkLoss, DeviceAnsweringAfterTheTimeOutNeverLooksLinked)
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
     EXPECT_EQ(rig.messages.Shown(), oneBox);
 
-    rig.emu.SetReplyDelayMs(0);
+    // The device answers in time from a moment between two attempts: the window thread, which
+    // queues an attempt's identify pair, is not running while the test changes the device, so
+    // the next attempt is the first to meet the prompt device. (Changed while an attempt was
+    // still to send its pair, that attempt linked at once and never looked unlinked.)
     ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }));
     rig.emu.ClearRequestLog();
+    rig.emu.SetReplyDelayMs(0);
     ASSERT_TRUE(rig.WaitConnected());
     ExpectConnectSequence(rig);
     EXPECT_EQ(rig.messages.Shown(), oneBox);
