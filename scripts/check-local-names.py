@@ -39,6 +39,7 @@ def strip_source(text):
             # A directive, with its continuation lines.
             while i < n and text[i] != "\n":
                 if text[i] == "\\" and i + 1 < n and text[i + 1] == "\n":
+                    out.append("\n")
                     i += 1
                 i += 1
             continue
@@ -48,15 +49,17 @@ def strip_source(text):
             continue
         if c == "/" and text.startswith("/*", i):
             end = text.find("*/", i + 2)
-            i = n if end < 0 else end + 2
-            out.append(" ")
+            end = n if end < 0 else end + 2
+            out.append(" " + "\n" * text.count("\n", i, end))  # keeps the line numbers
+            i = end
             continue
         if c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
             m = re.match(r'R"([^(\s]*)\(', text[i:])
             if m:
                 end = text.find(")" + m.group(1) + '"', i)
-                i = n if end < 0 else end + len(m.group(1)) + 2
-                out.append('""')
+                end = n if end < 0 else end + len(m.group(1)) + 2
+                out.append('""' + "\n" * text.count("\n", i, end))
+                i = end
                 continue
         if c in "\"'":
             # A digit separator (1'000) is no literal.

@@ -10,7 +10,7 @@
 #include "DeviceEmulator.h"
 #include "DisplayChange.h"
 #include "EmuHidDevice.h"
-#include "EventPump.h"
+#include "EventLoopWait.h"
 #include "FakeHidBackend.h"
 #include "GdiObjects.h"
 #include "MessageBox.h"
@@ -25,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -41,18 +40,8 @@
 namespace {
 
 const char* const kDspMcuKey = "Software\\ZQ-ORVANE-GV1.00_GB2312.exe\\DspMcu";
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return done();
-        PumpEventsOrSleep();
-    }
-    return true;
-}
+// The first link reads the whole device: generous, for a loaded machine.
+constexpr int kLinkWaitMs = 30000;
 
 CRect WindowRect(CWnd& wnd)
 {
@@ -392,7 +381,7 @@ TEST_F(AppWindows, ShutDownReleasesTheUsbClaimAndEveryWindow)
 {
     Start("English");
     CKRV330View* view = m_pChild->GetView();
-    ASSERT_TRUE(PumpUntil([&] { return view->IsLinked() != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return view->IsLinked() != 0; }, kLinkWaitMs));
     const std::vector<std::string> claimed = SettingsStore::ValueNames(g_pszUsbKey);
     ASSERT_EQ(claimed.size(), 1u);
     EXPECT_EQ(claimed[0], m_hid->GetPath());
@@ -418,7 +407,7 @@ TEST_F(AppWindows, StartsInTheSavedLanguageAndShowsItsMainWindow)
         Start(c.language);
         EXPECT_EQ(g_bChinese, c.chinese) << c.language;
         CKRV330View* view = m_pChild->GetView();
-        EXPECT_TRUE(PumpUntil([&] { return view->IsLinked() != 0; })) << c.language;
+        EXPECT_TRUE(WaitUntil([&] { return view->IsLinked() != 0; }, kLinkWaitMs)) << c.language;
         QCoreApplication::processEvents();
         SaveScreen(c.file);
         m_bStarted = false;
