@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -257,10 +259,14 @@ TEST(SettingsWindows, EnterAndEscLeaveTheLevelWindowOpen)
     }
 }
 
-// While the window is open it follows the view: a recalled scene, a language switch and the
-// level timer all show on the page at once.
-TEST(SettingsWindows, OpenLevelPageFollowsARecallTheLanguageAndTheLevelTimer)
+// While the window is open it follows the view: a recalled scene and a language switch show on
+// the page at once. Its output lamps stay dark all along: nothing reads the device's levels and
+// the view runs no level timer, so the levels are never set (a lamp that was never cleared would
+// show all its segments lit).
+TEST(SettingsWindows, OpenLevelPageFollowsARecallAndTheLanguageWithItsLampsDark)
 {
+    constexpr int kNeverSet = -1;  // no level the view could set
+    std::fill(std::begin(g_nMeterLevel), std::end(g_nMeterLevel), kNeverSet);
     LinkRig rig(LinkRig::Door::Usb);
     // Stored scene 2: output 3 at -20 dB, inverted.
     std::vector<BYTE> stored = rig.emu.GetScene(0);
@@ -293,14 +299,16 @@ TEST(SettingsWindows, OpenLevelPageFollowsARecallTheLanguageAndTheLevelTimer)
         EXPECT_EQ(wnd.GetWindowText(), "Level and Delay");
         EXPECT_EQ(page.m_editGain[0].GetWindowText(), "OFF");
 
-        rig.view->SendMessage(WM_TIMER, VIEW_TIMER_LEVEL, 0);
-        for (int s = 0; s < LD_STRIPS; ++s) {
-            BOOL lit[CSLamp::kSegments] = {};  // the lamps were dark before
-            CSLamp::LevelToLit(BYTE(g_nMeterLevel[s]), lit);
+        // Linked with the window open for a while: long enough for any meter refresh to come.
+        PumpFor(1500);
+        for (int s = 0; s < LD_STRIPS; ++s)
             for (int k = 0; k < CSLamp::kSegments; ++k)
-                EXPECT_EQ(page.m_lamp[s].IsLit(k), lit[k]) << "strip " << s << " segment " << k;
-        }
+                EXPECT_FALSE(page.m_lamp[s].IsLit(k)) << "strip " << s << " segment " << k;
+        EXPECT_TRUE(rig.view->IsLinked());
     }));
+    for (int level : g_nMeterLevel)
+        EXPECT_EQ(level, kNeverSet);
+    std::fill(std::begin(g_nMeterLevel), std::end(g_nMeterLevel), 0);
     g_bChinese = 0;
     rig.view->SwitchLanguage(FALSE);
 }
