@@ -6,7 +6,9 @@
 #include "CKRV330Doc.h"
 #include "CKRV330View.h"
 #include "CMainFrame.h"
+#include "CSaveData_Dlg.h"
 #include "CSplashWnd.h"
+#include "CWndWidget.h"
 #include "DeviceEmulator.h"
 #include "DisplayChange.h"
 #include "EmuHidDevice.h"
@@ -23,6 +25,7 @@
 #include "Texts.h"
 #include "UsbInUseList.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -30,6 +33,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -394,6 +398,41 @@ TEST_F(AppWindows, ShutDownReleasesTheUsbClaimAndEveryWindow)
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_EQ(theApp.GetMainFrame(), nullptr);
     EXPECT_EQ(theApp.GetDocTemplateCount(), 0);
+}
+
+// The exit button's question whose window goes away under it (the program's windows being torn
+// down) is no answer: the program neither saves nor closes, and its device stays linked, still
+// claimed and still polled.
+TEST_F(AppWindows, ExitQuestionWhoseWindowGoesKeepsTheProgramLinked)
+{
+    Start("English");
+    CKRV330View* view = m_pChild->GetView();
+    ASSERT_TRUE(WaitUntil([&] { return view->IsLinked() != 0; }, kLinkWaitMs));
+    CWnd* exitButton = view->GetDlgItem(int(IDC_EXIT));
+    ASSERT_NE(exitButton, nullptr);
+
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
+        auto* question = w ? dynamic_cast<CSaveData_Dlg*>(w->Owner()) : nullptr;
+        if (!question || asked)
+            return;
+        asked = true;
+        question->DestroyWindow();
+    });
+    poll.start(10);
+    exitButton->SendMessage(BM_CLICK);
+    ASSERT_TRUE(WaitUntil([&] { return asked && !QApplication::activeModalWidget(); }, kLinkWaitMs));
+    poll.stop();
+
+    EXPECT_EQ(AfxGetMainWnd(), m_pFrame);
+    EXPECT_TRUE(m_pFrame->IsWindowVisible());
+    EXPECT_TRUE(view->IsLinked());
+    EXPECT_EQ(SettingsStore::ValueNames(g_pszUsbKey).size(), 1u);
+    m_emu.ClearRequestLog();
+    EXPECT_TRUE(WaitUntil([&] { return !m_emu.GetRequestLog().empty(); }));
+    EXPECT_TRUE(m_shown.empty());
 }
 
 TEST_F(AppWindows, StartsInTheSavedLanguageAndShowsItsMainWindow)
