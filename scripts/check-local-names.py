@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Lists file-local function names that two files of one target share.
+"""Lists file-local function names that two files of one target share with other parameters.
 
 A unity build compiles a target's files in batches, several .cpp files in one translation unit.
 Two file-local helpers (anonymous namespace or `static`) of the same name in two files of one
 batch become overloads of each other: a call in one file can then bind to the other file's
 helper without a word from the compiler, and which files share a batch changes whenever a file
-is added. So a file-local function name must be unique within its target, whatever the batches.
+is added or a batch size changes. So within a target, files compiled alone included, no two
+files may have file-local functions of one name unless they share a parameter list (then one
+batch holding both is a redefinition, which the compiler reports).
 
-Usage: scripts/check-local-names.py [BUILD_DIR]   (default: build)
+Usage: scripts/check-local-names.py [--all] [BUILD_DIR]   (default: build)
 The build folder must be configured (its compile_commands.json tells which files make up which
-target). Exits 1 when any name is shared, 2 when the build folder cannot be read.
+target). Exits 1 when any name is shared with no parameter list in common, 2 when the build
+folder cannot be read. --all also lists the names shared with the same parameters.
 
 The reading is lexical, not a C++ parser: comments, strings and preprocessor lines are dropped,
 braces are followed to know the scope, and a declaration at namespace scope whose first
@@ -137,7 +140,7 @@ def parameter_types(tokens):
 
 
 def local_functions(path):
-    """{name: [line, ...]} of the functions of `path` that have internal linkage."""
+    """{name: [(line, parameter types), ...]} of the functions of `path` with internal linkage."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = strip_source(f.read())
     found = defaultdict(list)
