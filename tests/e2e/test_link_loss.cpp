@@ -15,6 +15,7 @@
 #include "Globals.h"
 #include "LinkState.h"
 #include "SettingsStore.h"
+#include "ShellGlobals.h"
 #include "Texts.h"
 #include "UsbInUseList.h"
 #include "UsbLink.h"
