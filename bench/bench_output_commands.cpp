@@ -24,6 +24,7 @@
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "MessageBox.h"
+#include "MouseKit.h"
 #include "Platform.h"
 #include "Reachability.h"
 #include "SettingsStore.h"
@@ -33,7 +34,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -91,19 +91,6 @@ public:
     qint64 lastPaint = 0;
     int pagePaints = 0;
 };
-
-void Click(CWnd& wnd)
-{
-    QWidget* w = wnd.GetWidget();
-    CRect rc;
-    wnd.GetClientRect(&rc);
-    const QPointF at(rc.CenterPoint().x, rc.CenterPoint().y);
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(t, at, w->mapToGlobal(at), Qt::LeftButton,
-                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &e);
-    }
-}
 
 // Lets the loop paint until nothing is left to do.
 void Settle()
@@ -222,14 +209,14 @@ void RunCommand(benchmark::State& state, ViewRig& rig, const std::function<void(
 void BM_Reset(benchmark::State& state)
 {
     ViewRig rig;
-    RunCommand(state, rig, [&](int) { rig.Busy(); }, [&](PaintWatch&) { Click(rig.page->m_btnResetEq); });
+    RunCommand(state, rig, [&](int) { rig.Busy(); }, [&](PaintWatch&) { mouse::ClickCentre(rig.page->m_btnResetEq); });
 }
 BENCHMARK(BM_Reset)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EqMode(benchmark::State& state)
 {
     ViewRig rig;
-    RunCommand(state, rig, [&](int) { rig.Busy(); }, [&](PaintWatch&) { Click(rig.page->m_btnEqMode); });
+    RunCommand(state, rig, [&](int) { rig.Busy(); }, [&](PaintWatch&) { mouse::ClickCentre(rig.page->m_btnEqMode); });
 }
 BENCHMARK(BM_EqMode)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -237,7 +224,7 @@ void BM_AllBypass(benchmark::State& state)
 {
     ViewRig rig;
     rig.Busy();
-    RunCommand(state, rig, nullptr, [&](PaintWatch&) { Click(rig.page->m_btnAllBypass); });
+    RunCommand(state, rig, nullptr, [&](PaintWatch&) { mouse::ClickCentre(rig.page->m_btnAllBypass); });
 }
 BENCHMARK(BM_AllBypass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -250,7 +237,7 @@ void BM_MapReset(benchmark::State& state)
         ModalAnswer<CReMap_Dlg> answer(watch, [](CReMap_Dlg& dlg) {
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_REMAP_DEFAULT), BN_CLICKED), 0);
         });
-        Click(*button);
+        mouse::ClickCentre(*button);
     });
 }
 BENCHMARK(BM_MapReset)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -263,7 +250,7 @@ void BM_LeftRightLink(benchmark::State& state)
         ModalAnswer<CAll_Link_Dlg> answer(watch, [](CAll_Link_Dlg& dlg) {
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         });
-        Click(rig.view->GetLinkLRButton());
+        mouse::ClickCentre(rig.view->GetLinkLRButton());
     });
 }
 BENCHMARK(BM_LeftRightLink)->UseManualTime()->Unit(benchmark::kMillisecond);

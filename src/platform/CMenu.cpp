@@ -49,14 +49,14 @@ MenuData* DataOf(HMENU h)
     return h && Table().live.count(d) ? d : nullptr;
 }
 
-HMENU HandleOf(MenuData* d) { return reinterpret_cast<HMENU>(d); }
+HMENU MenuHandleOf(MenuData* d) { return reinterpret_cast<HMENU>(d); }
 
 HMENU NewMenu(bool popup)
 {
     auto* d = new MenuData;
     d->popup = popup;
     Table().live.insert(d);
-    return HandleOf(d);
+    return MenuHandleOf(d);
 }
 
 void Destroy(MenuData* d)
@@ -356,7 +356,7 @@ CMenu* CMenu::GetSubMenu(int nPos) const
     MenuData* d = DataOf(m_hMenu);
     if (!d || nPos < 0 || size_t(nPos) >= d->items.size() || !d->items[size_t(nPos)].sub)
         return nullptr;
-    return FromHandle(HandleOf(d->items[size_t(nPos)].sub));
+    return FromHandle(MenuHandleOf(d->items[size_t(nPos)].sub));
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)

@@ -78,7 +78,7 @@ bool IsPointerOrKeyInput(QEvent::Type t)
     }
 }
 
-HWND HandleOf(QWidget* w)
+HWND WindowHandleOf(QWidget* w)
 {
     auto* ww = dynamic_cast<CWndWidget*>(w);
     return ww && ww->Owner() ? ww->Owner()->m_hWnd : nullptr;
@@ -338,7 +338,7 @@ bool CWndWidget::event(QEvent* e)
         m_pOwner->SendMessage(WM_SETFOCUS);
         break;
     case QEvent::FocusOut:
-        m_pOwner->SendMessage(WM_KILLFOCUS, WPARAM(HandleOf(QApplication::focusWidget())));
+        m_pOwner->SendMessage(WM_KILLFOCUS, WPARAM(WindowHandleOf(QApplication::focusWidget())));
         break;
     case QEvent::Resize:
         DropDrawn(QRegion(0, 0, 0x100000, 0x100000));  // a window of a new size is painted whole

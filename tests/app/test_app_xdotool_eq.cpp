@@ -265,7 +265,7 @@ Mark DeviceRead()
 }
 
 // Runs the script; while it runs, drops each mark's file once it is due.
-ScriptValues RunScript(const std::string& script, CDeviceEmulator& emu, const QString& config, const QString& shots,
+ScriptValues RunEqScript(const std::string& script, CDeviceEmulator& emu, const QString& config, const QString& shots,
                        int nPort, const std::vector<Mark>& marks, const QString& lang)
 {
     const QDir sync(config + "/sync");
@@ -320,7 +320,7 @@ protected:
         const QString config = QString::fromStdString(TestEnv::TempDir()) + "/" + name;
         QDir().mkpath(config);
         const ScriptValues r =
-            RunScript(std::string(kStart) + steps + kEnd, emu, config, shots, server.GetPort(), marks, lang);
+            RunEqScript(std::string(kStart) + steps + kEnd, emu, config, shots, server.GetPort(), marks, lang);
         server.Stop();
         return r;
     }

@@ -54,7 +54,7 @@ using namespace e2e;
 
 namespace {
 
-void Key(CDialog& dlg, int key)
+void PressKeyIn(CDialog& dlg, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(dlg.GetWidget(), &press);
@@ -162,7 +162,7 @@ TEST(ViewCommands, FactoryResetQueuesItsFrameOnlyWhenLinkedAndSaysSoOtherwise)
         }
         rig.messages.Clear();
         const Frame reset = CommandFrame(SYS_FACTORY_RESET);
-        ModalAnswer<> answer([&](CDialog& dlg) { Key(dlg, c.ok ? Qt::Key_Return : Qt::Key_Escape); });
+        ModalAnswer<> answer([&](CDialog& dlg) { PressKeyIn(dlg, c.ok ? Qt::Key_Return : Qt::Key_Escape); });
         Command(*rig.view, ID_FACTORY_RESET, false);
         EXPECT_TRUE(answer.Seen());
         EXPECT_EQ(answer.Caption(), "Warning!");
@@ -200,7 +200,7 @@ TEST(ViewCommands, FactoryResetRestartsTheDeviceAndTheViewReadsItAgainWithoutACl
         const short factoryGain = short(factory[size_t(outputLevel) + 2] | factory[size_t(outputLevel) + 3] << 8);
         ASSERT_NE(rig.scene->GetOutData(4)->GetGain(), factoryGain);
 
-        ModalAnswer<> answer([&](CDialog& dlg) { Key(dlg, Qt::Key_Return); });
+        ModalAnswer<> answer([&](CDialog& dlg) { PressKeyIn(dlg, Qt::Key_Return); });
         Command(*rig.view, ID_FACTORY_RESET, false);
         ASSERT_TRUE(answer.Seen());
         const Frame reset = CommandFrame(SYS_FACTORY_RESET);
@@ -267,9 +267,9 @@ TEST(ViewCommands, ExitQuestionEndsTheLinkOnceOnlyWhenNothingIsLost)
             if (c.answer == IDNO)
                 ClickItem(dlg, 2790);
             else if (c.answer == IDYES)
-                Key(dlg, Qt::Key_Return);
+                PressKeyIn(dlg, Qt::Key_Return);
             else
-                Key(dlg, Qt::Key_Escape);
+                PressKeyIn(dlg, Qt::Key_Escape);
         });
         int fileDialogs = 0;
         const CFileDialog::Hook oldHook = CFileDialog::SetHook([&](CFileDialog& dlg) {

@@ -5,26 +5,15 @@
 #include "CGainDlg.h"
 #include "COutputDlg.h"
 #include "Globals.h"
+#include "MouseKit.h"
 #include "SceneImage.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 using namespace e2e;
-
-namespace {
-
-void Mouse(CWnd& wnd, QEvent::Type type, CPoint pt, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, QPointF(pt.x, pt.y), wnd.GetWidget()->mapToGlobal(QPointF(pt.x, pt.y)),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(wnd.GetWidget(), &e);
-}
-
-}  // namespace
 
 TEST(MasterE2e, FaderDraggedToFiftySendsCommandFiveWithThatLevel)
 {
@@ -39,13 +28,13 @@ TEST(MasterE2e, FaderDraggedToFiftySendsCommandFiveWithThatLevel)
     CRect rc;
     fader.GetClientRect(&rc);
     CPoint at(rc.Width() / 2, fader.PosToPixel(fader.GetPos()));
-    Mouse(fader, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse::Send(fader, QEvent::MouseButtonPress, at, Qt::LeftButton);
     ASSERT_TRUE(fader.IsDragging());
     while (fader.GetValue() > 50 && at.y < rc.bottom) {
         ++at.y;
-        Mouse(fader, QEvent::MouseMove, at, Qt::LeftButton);
+        mouse::Send(fader, QEvent::MouseMove, at, Qt::LeftButton);
     }
-    Mouse(fader, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    mouse::Send(fader, QEvent::MouseButtonRelease, at, Qt::NoButton);
     PumpFor(100);
 
     EXPECT_EQ(panel.m_editLevel.GetWindowText(), "-10.0dB");

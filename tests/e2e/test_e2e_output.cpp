@@ -13,9 +13,9 @@
 #include "COutputDlg.h"
 #include "Convert.h"
 #include "Globals.h"
+#include "MouseKit.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,12 +28,6 @@ namespace {
 
 CPoint operator+(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
 
-void Mouse(CWnd& wnd, QEvent::Type type, CPoint pt, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, QPointF(pt.x, pt.y), wnd.GetWidget()->mapToGlobal(QPointF(pt.x, pt.y)),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(wnd.GetWidget(), &e);
-}
 
 std::string Hex16(int v)
 {
@@ -111,12 +105,12 @@ TEST_F(OutputE2e, DraggedBandReachesTheDeviceOneOctavePerFrame)
     const CPoint c = f->m_rcHandle.CenterPoint();
 
     // Hover, press, one move 400 pixels right (past 20 kHz) and 47 up (+6.0 dB), release.
-    Mouse(graph, QEvent::MouseMove, c, Qt::NoButton);
+    mouse::Send(graph, QEvent::MouseMove, c, Qt::NoButton);
     ASSERT_EQ(graph.GetHotFilter(), f);
-    Mouse(graph, QEvent::MouseButtonPress, c, Qt::LeftButton);
-    Mouse(graph, QEvent::MouseMove, c + CPoint(400, -47), Qt::LeftButton);
+    mouse::Send(graph, QEvent::MouseButtonPress, c, Qt::LeftButton);
+    mouse::Send(graph, QEvent::MouseMove, c + CPoint(400, -47), Qt::LeftButton);
     Tick();
-    Mouse(graph, QEvent::MouseButtonRelease, c + CPoint(400, -47), Qt::NoButton);
+    mouse::Send(graph, QEvent::MouseButtonRelease, c + CPoint(400, -47), Qt::NoButton);
     Tick();
 
     EXPECT_EQ(f->GetFreq(), 20000);
@@ -149,10 +143,7 @@ TEST_F(OutputE2e, StripOnGainAndPolarityReachTheDeviceAsTheLevelRecord)
                                                        Hex8(out->GetEqMode()) + " " + Hex8(out->GetSpeakerType()));
     };
     const int on = out->GetOn();
-    CRect rc;
-    strip.m_btnOn.GetClientRect(&rc);
-    Mouse(strip.m_btnOn, QEvent::MouseButtonPress, rc.CenterPoint(), Qt::LeftButton);
-    Mouse(strip.m_btnOn, QEvent::MouseButtonRelease, rc.CenterPoint(), Qt::NoButton);
+    mouse::ClickCentre(strip.m_btnOn);
     ASSERT_TRUE(PumpUntil([&] { return out->GetOn() != on; }));
     EXPECT_TRUE(WaitForFrames(rig, {level()}));
 
@@ -163,9 +154,7 @@ TEST_F(OutputE2e, StripOnGainAndPolarityReachTheDeviceAsTheLevelRecord)
     EXPECT_TRUE(WaitForFrames(rig, {level()}));
 
     const int pol = out->GetPolarity();
-    strip.m_btnPolarity.GetClientRect(&rc);
-    Mouse(strip.m_btnPolarity, QEvent::MouseButtonPress, rc.CenterPoint(), Qt::LeftButton);
-    Mouse(strip.m_btnPolarity, QEvent::MouseButtonRelease, rc.CenterPoint(), Qt::NoButton);
+    mouse::ClickCentre(strip.m_btnPolarity);
     ASSERT_TRUE(PumpUntil([&] { return out->GetPolarity() != pol; }));
     EXPECT_TRUE(WaitForFrames(rig, {level()}));
 }

@@ -14,11 +14,11 @@
 #include "FrameBuilder.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "MouseKit.h"
 #include "SceneImage.h"
 #include "Sync.h"
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -327,19 +327,6 @@ private:
     QWidget* m_w;
 };
 
-void ClickButton(CWnd& button)
-{
-    QWidget* w = button.GetWidget();
-    CRect rc;
-    button.GetClientRect(&rc);
-    const QPointF at(rc.CenterPoint().x, rc.CenterPoint().y);
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(t, at, w->mapToGlobal(at), Qt::LeftButton,
-                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &e);
-    }
-}
-
 }  // namespace
 
 // The reset, the PEQ/GEQ switch and bypass-all, clicked on the page and answered Yes, change all
@@ -372,7 +359,7 @@ TEST_F(OutputEqE2e, ChannelWideCommandsPaintThePageOnce)
         page->SendMessage(WM_STRIP_SELECT, 2, 0);
         PumpFor(50);
         PaintCounter count(page->GetWidget());
-        ClickButton(page->*c.button);
+        mouse::ClickCentre(page->*c.button);
         QCoreApplication::processEvents();
         EXPECT_EQ(count.paints, 1);
         for (int ch : {2, 5})

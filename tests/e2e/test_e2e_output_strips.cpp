@@ -10,10 +10,10 @@
 #include "COutputDlg.h"
 #include "FixedField.h"
 #include "Globals.h"
+#include "MouseKit.h"
 #include "SceneImage.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -23,18 +23,6 @@
 using namespace e2e;
 
 namespace {
-
-void Click(CWnd& wnd)
-{
-    CRect rc;
-    wnd.GetClientRect(&rc);
-    const CPoint pt = rc.CenterPoint();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(pt.x, pt.y), wnd.GetWidget()->mapToGlobal(QPointF(pt.x, pt.y)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(wnd.GetWidget(), &e);
-    }
-}
 
 // A write request in short: "level <ch> on <n>", "limit <ch> flags <hex>", "block <ch>", or
 // "other" (fields: output at byte 8, record at 9, payload from 14).
@@ -84,13 +72,13 @@ TEST_F(OutputStripsE2e, FlagToggleClickReachesTheDeviceAsTheLimiterRecord)
     ASSERT_EQ(before & 1, 0);
     CBitButton& toggle = page->m_strip[ch].m_btnFlag[2];  // 2821: bit 0
     ASSERT_TRUE(toggle.GetStyle() & WS_VISIBLE);  // one of the strip's shown toggles
-    Click(toggle);
+    mouse::ClickCentre(toggle);
     const std::string on = "limit 6 flags " + std::to_string(before | 1);
     ASSERT_TRUE(PumpUntil([&] { return DeviceFlagByte(ch) == (before | 1); }));
     EXPECT_EQ(Described(rig), std::vector<std::string>{on});
 
     rig.emu.ClearRequestLog();
-    Click(toggle);
+    mouse::ClickCentre(toggle);
     ASSERT_TRUE(PumpUntil([&] { return DeviceFlagByte(ch) == before; }));
     EXPECT_EQ(Described(rig), std::vector<std::string>{"limit 6 flags " + std::to_string(before)});
 }
@@ -99,7 +87,7 @@ TEST_F(OutputStripsE2e, FlagToggleClickReachesTheDeviceAsTheLimiterRecord)
 // record and the name "Custom" once, not once per rule that names the scene.
 TEST_F(OutputStripsE2e, FirstEditAfterConnectNamesTheSceneCustomOnce)
 {
-    Click(page->m_strip[4].m_btnOn);
+    mouse::ClickCentre(page->m_strip[4].m_btnOn);
     ASSERT_TRUE(rig.WaitSettled());
     int names = 0, levels = 0;
     for (const Frame& f : rig.RequestsWithoutPolls()) {

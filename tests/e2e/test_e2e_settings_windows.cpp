@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,7 @@ bool RunModal(const std::function<void()>& open, const std::function<void(W&)>& 
     return ran;
 }
 
-void Command(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
+void CommandTo(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
 
 // Bytes of output ch's record in a scene image.
 const BYTE* OutputRecord(const std::vector<BYTE>& image, int ch, int record)
@@ -182,15 +184,15 @@ TEST(SettingsWindows, LevelPageEditsReachTheDeviceAndTheOutputPageShowsThemAfter
     ASSERT_TRUE(RunModal<CLevelDelayWnd>([&] { rig.view->OnOpenLevelDelay(); }, [&](CLevelDelayWnd& wnd) {
         CLevel_Delay_Dlg& page = wnd.GetPage();
         page.m_spinGain[2].SetPos(500);  // -10.0 dB
-        Command(page, IDC_LD_GAIN_EDIT + 2);
-        Command(page, IDC_LD_POLARITY + 2);
+        CommandTo(page, IDC_LD_GAIN_EDIT + 2);
+        CommandTo(page, IDC_LD_POLARITY + 2);
         field = page.GetPosition(2).nField;
         ASSERT_GE(field, 0);
         page.m_spinPos[field].SetPos(96);  // 2 ms
-        Command(page, IDC_LD_POS_EDIT + UINT(field));
-        Command(page, IDC_LD_ON + 4);
+        CommandTo(page, IDC_LD_POS_EDIT + UINT(field));
+        CommandTo(page, IDC_LD_ON + 4);
         EXPECT_EQ(page.m_btnOn[5].GetCheck(), !onBefore);
-        Command(page, IDC_LD_UNIT_CM);
+        CommandTo(page, IDC_LD_UNIT_CM);
         ASSERT_TRUE(rig.WaitSettled());
     }));
 
@@ -257,10 +259,14 @@ TEST(SettingsWindows, EnterAndEscLeaveTheLevelWindowOpen)
     }
 }
 
-// While the window is open it follows the view: a recalled scene, a language switch and the
-// level timer all show on the page at once.
-TEST(SettingsWindows, OpenLevelPageFollowsARecallTheLanguageAndTheLevelTimer)
+// While the window is open it follows the view: a recalled scene and a language switch show on
+// the page at once. Its output lamps stay dark all along: nothing reads the device's levels and
+// the view runs no level timer, so the levels are never set (a lamp that was never cleared would
+// show all its segments lit).
+TEST(SettingsWindows, OpenLevelPageFollowsARecallAndTheLanguageWithItsLampsDark)
 {
+    constexpr int kNeverSet = -1;  // no level the view could set
+    std::fill(std::begin(g_nMeterLevel), std::end(g_nMeterLevel), kNeverSet);
     LinkRig rig(LinkRig::Door::Usb);
     // Stored scene 2: output 3 at -20 dB, inverted.
     std::vector<BYTE> stored = rig.emu.GetScene(0);
@@ -293,14 +299,16 @@ TEST(SettingsWindows, OpenLevelPageFollowsARecallTheLanguageAndTheLevelTimer)
         EXPECT_EQ(wnd.GetWindowText(), "Level and Delay");
         EXPECT_EQ(page.m_editGain[0].GetWindowText(), "OFF");
 
-        rig.view->SendMessage(WM_TIMER, VIEW_TIMER_LEVEL, 0);
-        for (int s = 0; s < LD_STRIPS; ++s) {
-            BOOL lit[CSLamp::kSegments] = {};  // the lamps were dark before
-            CSLamp::LevelToLit(BYTE(g_nMeterLevel[s]), lit);
+        // Linked with the window open for a while: long enough for any meter refresh to come.
+        PumpFor(1500);
+        for (int s = 0; s < LD_STRIPS; ++s)
             for (int k = 0; k < CSLamp::kSegments; ++k)
-                EXPECT_EQ(page.m_lamp[s].IsLit(k), lit[k]) << "strip " << s << " segment " << k;
-        }
+                EXPECT_FALSE(page.m_lamp[s].IsLit(k)) << "strip " << s << " segment " << k;
+        EXPECT_TRUE(rig.view->IsLinked());
     }));
+    for (int level : g_nMeterLevel)
+        EXPECT_EQ(level, kNeverSet);
+    std::fill(std::begin(g_nMeterLevel), std::end(g_nMeterLevel), 0);
     g_bChinese = 0;
     rig.view->SwitchLanguage(FALSE);
 }
@@ -323,16 +331,16 @@ TEST(SettingsWindows, AddressAppliedInTheDialogIsWhereTheNextConnectGoes)
         // Output 2's limiter: threshold, attack and release as typed.
         dlg.SelectRow(1);
         dlg.m_spinThreshold.SetPos(200);
-        Command(dlg, IDC_ADV_THRESH_EDIT);
+        CommandTo(dlg, IDC_ADV_THRESH_EDIT);
         dlg.m_spinAttack.SetPos(20);
-        Command(dlg, IDC_ADV_ATTACK_EDIT);
+        CommandTo(dlg, IDC_ADV_ATTACK_EDIT);
         ASSERT_TRUE(rig.WaitSettled());
 
         dlg.m_ipAddress.SetAddress("127.0.0.1");
         dlg.m_editPort.SetWindowText(std::to_string(secondServer.GetPort()));
         dlg.m_editPort.SetModify(TRUE);
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_ADV_PORT), EN_CHANGE), 0);
-        Command(dlg, IDC_ADV_APPLY);
+        CommandTo(dlg, IDC_ADV_APPLY);
     }));
     EXPECT_EQ(g_nDevicePort, secondServer.GetPort());
     const std::vector<BYTE> live = rig.emu.GetScene(0);  // a copy: the record points into it
@@ -370,7 +378,7 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
     COutputDlg& out = rig.view->GetOutputPage();
     out.SendMessage(WM_STRIP_SELECT, 2, 0);
     out.m_spinBandGain[1].SetPos(260);
-    Command(out, IDC_BAND_GAIN_EDIT + 1);
+    CommandTo(out, IDC_BAND_GAIN_EDIT + 1);
     const CString gain = rig.scene->GetOutData(2)->GetFilter(1)->GetGainText();
     ASSERT_EQ(gain, "6.0dB");
     rig.scene->GetOutData(2)->SetDelay(120);  // 2.5 ms, as the level page would set it
@@ -400,8 +408,8 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
             for (int c = 0; c < CDataViewDlg::kColumns; ++c)
                 table.back().push_back(list.GetItemText(r, c));
         }
-        Command(dlg, IDC_DATAVIEW_EXPORT);
-        Command(dlg, IDC_DATAVIEW_PRINT);
+        CommandTo(dlg, IDC_DATAVIEW_EXPORT);
+        CommandTo(dlg, IDC_DATAVIEW_PRINT);
     }));
     CFileDialog::SetHook({});
     CPrintDialog::SetHook({});

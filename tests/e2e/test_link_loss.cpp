@@ -15,6 +15,7 @@
 #include "Globals.h"
 #include "LinkState.h"
 #include "SettingsStore.h"
+#include "ShellGlobals.h"
 #include "Texts.h"
 #include "UsbInUseList.h"
 #include "UsbLink.h"
@@ -75,6 +76,11 @@ TEST(LinkLoss, ClosedSocketIsReportedAndTheWatchdogReconnects)
 // watchdog's next step links it with no click; the refused attempts before add no box.
 TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
 {
+    // Linked within a few watchdog steps of the device listening again: the step under way and
+    // the one that links (one more when the view refused the notice while the box showed), with
+    // room for a loaded machine. A relink left to a later, slower retry exceeds it.
+    constexpr int kWatchdogStepMs = CNet_Socket::PING_PERIOD_MS + CNet_Socket::STEP_PAUSE_MS;
+    constexpr int kRelinkLimitMs = 6 * kWatchdogStepMs;
     const struct {
         const char* name;
         int backAfterBoxMs;  // the server listens again this long after the first box showed
@@ -111,9 +117,12 @@ TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
         }
         ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
         ASSERT_TRUE(rig.WaitConnected());
+        const int linkedAfterMs = int(sinceBack.elapsed());
         RecordProperty(std::string("linked_ms_after_listening_") + std::to_string(c.backAfterBoxMs) +
                            (c.startedBeforeDevice ? "_started_before" : ""),
-                       int(sinceBack.elapsed()));
+                       linkedAfterMs);
+        EXPECT_TRUE(sinceBack.isValid()) << "linked before the device listened again";
+        EXPECT_LE(linkedAfterMs, kRelinkLimitMs);
         EXPECT_EQ(rig.server->GetAcceptCount(), 1) << "one connect after the device came back";
         EXPECT_EQ(g_nLinkType, 2);
         ExpectConnectSequence(rig);

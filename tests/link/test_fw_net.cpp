@@ -128,7 +128,7 @@ protected:
     // has already ended here.
     void ExpectSucceeded()
     {
-        EXPECT_TRUE(WaitUntil([this] { return loader.GetStepCount(0x39) == 1; }));
+        EXPECT_TRUE(PollUntil([this] { return loader.GetStepCount(0x39) == 1; }));
         EXPECT_EQ(g_bUpdateDone, 1);
         EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
         EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 1);
@@ -230,7 +230,7 @@ TEST_F(FirmwareNetTest, EndStepSucceedsOnceSentWhateverTheDeviceDoesWithIt)
         sink.Clear();
         Start(ControllerFile(500));
         Run();
-        EXPECT_TRUE(WaitUntil([&] { return caseLoader.GetStepCount(0x39) == 1; }));
+        EXPECT_TRUE(PollUntil([&] { return caseLoader.GetStepCount(0x39) == 1; }));
         EXPECT_EQ(g_bUpdateDone, 1);
         EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
         EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 1);
@@ -337,7 +337,7 @@ TEST_F(FirmwareNetTest, StopDuringTheSilentEraseEndsTheWaitAtOnce)
         HexTransactions tx(update);
         CCommWorker worker(tx);
         ASSERT_TRUE(worker.StartWorker(TRUE));
-        ASSERT_TRUE(WaitUntil([&] { return stepLoader.GetStepCount(step) == 1; }, kWaitMs));
+        ASSERT_TRUE(PollUntil([&] { return stepLoader.GetStepCount(step) == 1; }, kWaitMs));
 
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(worker.StopWorker(TRUE));

@@ -288,7 +288,7 @@ TEST_F(FirmwareUsbTest, CommWorkerRunsTheUpdateAndGoesIdleWhenItIsDone)
     Start(ControllerFile(2000));
     ASSERT_TRUE(bench.sink.WaitForPosted(WM_UPDATE_STEP_DONE, 1, 20000));
     // The firmware event is reset once the end step was answered.
-    EXPECT_TRUE(WaitUntil([] { return !g_hCommEvents[COMM_EVENT_FIRMWARE].IsSet(); }));
+    EXPECT_TRUE(PollUntil([] { return !g_hCommEvents[COMM_EVENT_FIRMWARE].IsSet(); }));
     worker.StopWorker(TRUE);
     EXPECT_EQ(loader.GetUpdateCount(), 1);
     EXPECT_EQ(bench.sink.CountPosted(WM_LINK_LOST), 0);

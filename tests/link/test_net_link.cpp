@@ -521,7 +521,7 @@ TEST_F(NetLinkTest, WaitForAReplyHoldsNoLockAndEndsAtAStop)
     worker.StartWorker(FALSE);
     ASSERT_TRUE(m_emu->WaitForRequests(1, kWaitMs));
 
-    ASSERT_TRUE(WaitUntil([] { return g_csComm.TryLock(); }));
+    ASSERT_TRUE(PollUntil([] { return g_csComm.TryLock(); }));
     EXPECT_TRUE(m_net->IsOpen()) << "the lock came free only after the wait had given up";
     EXPECT_EQ(m_command.GetSendDataCount(), 1);
     g_csComm.Unlock();

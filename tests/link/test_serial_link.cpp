@@ -163,7 +163,7 @@ TEST_P(SerialRetryTest, RequestIsWrittenAgainOrTheLinkDropped)
     if (c.lost)
         ASSERT_TRUE(sink.WaitForPosted(WM_LINK_LOST, 1, kWaitMs));
     else
-        ASSERT_TRUE(WaitUntil([this] { return command.GetSendDataCount() == 0; }, kWaitMs));
+        ASSERT_TRUE(PollUntil([this] { return command.GetSendDataCount() == 0; }, kWaitMs));
     link.StopWorker();
     EXPECT_EQ(emu.GetRequestLog(), std::vector<Bytes>(c.requests, frame));
     EXPECT_EQ(LinkLost(), c.lost ? 1 : 0);
@@ -206,7 +206,7 @@ TEST_F(SerialLinkTest, RequestDeletedByTheQueueIsNeverWrittenAgain)
     emu.DropReplies(0);
     const Bytes next = Queue(BuildCommandReadRequest(SYS_VERSION, 0));
     ASSERT_TRUE(link.StartWorker());
-    ASSERT_TRUE(WaitUntil([this] { return command.GetSendDataCount() == 0; }, kWaitMs));
+    ASSERT_TRUE(PollUntil([this] { return command.GetSendDataCount() == 0; }, kWaitMs));
     EXPECT_EQ(emu.GetRequestLog().back(), next);
 }
 

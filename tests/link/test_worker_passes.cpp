@@ -137,7 +137,7 @@ TEST_F(WorkerTest, EachCaseRunsTheTransactionOfItsLink)
         ASSERT_TRUE(w.StartWorker(c.firmware));
 
         // Twenty passes of the slowest kind (a 50 ms idle pause and the 5 ms pause).
-        const bool ran = WaitUntil([&] {
+        const bool ran = PollUntil([&] {
             return fake.usb + fake.net + fake.usbHex + fake.netHex >= 20 || clock.NowUs() - start >= 20 * 55000;
         });
         ASSERT_TRUE(ran);
@@ -170,9 +170,9 @@ TEST_F(WorkerTest, SendEventRepeatsExchangesWithoutHoldingTheLockAroundThem)
         EXPECT_EQ(!TryTakeLock(), c.workerHoldsLock);
 
         tx.Release();
-        EXPECT_TRUE(WaitUntil([&] { return count >= before + 5; }))
+        EXPECT_TRUE(PollUntil([&] { return count >= before + 5; }))
             << "the send event stays set: exchange follows exchange";
-        EXPECT_TRUE(WaitUntil(TryTakeLock)) << "the lock is free between two exchanges";
+        EXPECT_TRUE(PollUntil(TryTakeLock)) << "the lock is free between two exchanges";
         EXPECT_TRUE(g_hCommEvents[COMM_EVENT_SEND].IsSet());
         EXPECT_EQ(tx.usbHex, 0);
         EXPECT_TRUE(worker.StopWorker(TRUE));
@@ -189,9 +189,9 @@ TEST_F(WorkerTest, FirmwareExchangesRunWithoutTheLockUntilTheUpdateIsDone)
     EXPECT_TRUE(TryTakeLock()) << "firmware exchanges take no lock";
 
     tx.Release();
-    ASSERT_TRUE(WaitUntil([&] { return tx.usbHex >= 3; }));
+    ASSERT_TRUE(PollUntil([&] { return tx.usbHex >= 3; }));
     g_bUpdateDone = 1;
-    EXPECT_TRUE(WaitUntil([] { return !g_hCommEvents[COMM_EVENT_FIRMWARE].IsSet(); }));
+    EXPECT_TRUE(PollUntil([] { return !g_hCommEvents[COMM_EVENT_FIRMWARE].IsSet(); }));
     const int done = tx.usbHex;
     EXPECT_EQ(worker.IsThreadRunning(), 1);
     EXPECT_TRUE(worker.StopWorker(TRUE));
@@ -211,7 +211,7 @@ TEST_F(WorkerTest, BlockedSendCaseGoesIdle)
         g_nLinkType = 1;
         *c.flag = 1;
         ASSERT_TRUE(worker.StartWorker(FALSE));
-        EXPECT_TRUE(WaitUntil([] { return !g_hCommEvents[COMM_EVENT_SEND].IsSet(); }));
+        EXPECT_TRUE(PollUntil([] { return !g_hCommEvents[COMM_EVENT_SEND].IsSet(); }));
         EXPECT_TRUE(worker.StopWorker(TRUE));
         EXPECT_EQ(tx.usb, 0);
         EXPECT_EQ(worker.GetExitCode(), COMM_EXIT_CODE);
@@ -231,7 +231,7 @@ TEST_F(WorkerTest, CreatedSuspendedWorkerRunsOnlyOnceResumed)
     EXPECT_EQ(tx.usb, 0) << "a suspended worker runs nothing";
 
     worker.ResumeCommThread();
-    EXPECT_TRUE(WaitUntil([&] { return tx.usb > 0; }));
+    EXPECT_TRUE(PollUntil([&] { return tx.usb > 0; }));
     EXPECT_EQ(worker.IsThreadAwake(), 1);
     EXPECT_FALSE(worker.StartWorker(FALSE)) << "a running worker is kept as it is";
 }
@@ -240,17 +240,17 @@ TEST_F(WorkerTest, SuspendEventHoldsTheWorkerUntilResumed)
 {
     g_nLinkType = 1;
     ASSERT_TRUE(worker.StartWorker(FALSE));
-    ASSERT_TRUE(WaitUntil([&] { return tx.usb > 0; }));
+    ASSERT_TRUE(PollUntil([&] { return tx.usb > 0; }));
 
     g_hCommEvents[COMM_EVENT_SUSPEND].SetEvent();
-    ASSERT_TRUE(WaitUntil([&] { return worker.IsThreadAwake() == 0; }));
+    ASSERT_TRUE(PollUntil([&] { return worker.IsThreadAwake() == 0; }));
     const int held = tx.usb;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(tx.usb, held);
 
     g_hCommEvents[COMM_EVENT_SUSPEND].ResetEvent();
     worker.ResumeCommThread();
-    EXPECT_TRUE(WaitUntil([&] { return tx.usb > held; }));
+    EXPECT_TRUE(PollUntil([&] { return tx.usb > held; }));
     EXPECT_EQ(worker.IsThreadRunning(), 1);
 }
 

@@ -62,14 +62,14 @@ protected:
 TEST_F(WorkerStopTest, QuitEndsTheWorkerWithItsExitCode)
 {
     ASSERT_TRUE(worker.StartWorker(FALSE));
-    ASSERT_TRUE(WaitUntil([&] { return tx.calls > 0; }));
+    ASSERT_TRUE(PollUntil([&] { return tx.calls > 0; }));
 
     EXPECT_TRUE(worker.StopWorker(TRUE));
     ExpectStoppedForGood(worker);
 
     // A new start makes a new worker.
     ASSERT_TRUE(worker.StartWorker(FALSE));
-    EXPECT_TRUE(WaitUntil([&] { return tx.calls > 1; }));
+    EXPECT_TRUE(PollUntil([&] { return tx.calls > 1; }));
     EXPECT_FALSE(worker.StopWorker(FALSE)) << "the shut-down stop reports 0";
     EXPECT_FALSE(worker.HasThread()) << "and still joins the thread";
     EXPECT_TRUE(worker.StopWorker(TRUE)) << "a stop without a worker only cleans up";
@@ -93,7 +93,7 @@ TEST_F(WorkerStopTest, StopEndsAWorkerThatSuspendedItself)
         ASSERT_TRUE(worker.StartWorker(FALSE));
         g_hCommEvents[COMM_EVENT_SUSPEND].SetEvent();
         if (round % 2 == 0) {
-            ASSERT_TRUE(WaitUntil([&] { return worker.IsThreadAwake() == 0; }));
+            ASSERT_TRUE(PollUntil([&] { return worker.IsThreadAwake() == 0; }));
         }
         EXPECT_TRUE(worker.StopWorker(TRUE));
         ExpectStoppedForGood(worker);
@@ -135,7 +135,7 @@ TEST(WorkerStopUsb, WindowQueuesWhileTheWorkerWaitsForALongReply)
 
     ASSERT_TRUE(worker.StartWorker(FALSE));
     ASSERT_TRUE(bench.emu.WaitForRequests(1, 10000));
-    ASSERT_TRUE(WaitUntil([&] { return bench.emu.GetWaitingReaders() > 0; }));
+    ASSERT_TRUE(PollUntil([&] { return bench.emu.GetWaitingReaders() > 0; }));
     // The worker is inside its wait for the reply: the window's lock and append go through.
     const bool locked = g_csComm.TryLock();
     EXPECT_TRUE(locked) << "the worker holds g_csComm through its wait for the reply";

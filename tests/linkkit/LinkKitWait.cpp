@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+bool PollUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<int> Bytes(const EQBandRecord& rec)
+std::vector<int> PacketBytes(const EQBandRecord& rec)
 {
     BYTE b[8];
     rec.ToBytes(b);
@@ -196,7 +196,7 @@ TEST_F(BandListTest, PackAndUnpack)
     CKTVEQ eq;
     eq.Build31BandEq(30, 32, 10, 20, 20000);
     // A new band: its own frequency, 0 dB, 0.57 octave, slope 1, PEQ.
-    EXPECT_EQ(Bytes(eq.GetBandPacket(17)), (std::vector<int>{0xE8, 0x03, 0x58, 0x02, 0x34, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(PacketBytes(eq.GetBandPacket(17)), (std::vector<int>{0xE8, 0x03, 0x58, 0x02, 0x34, 0x00, 0x01, 0x00}));
 
     CFilter* f = eq[17];
     f->SetGainIndex(230);
@@ -237,7 +237,7 @@ TEST_F(BandListTest, PackAndUnpack)
     EXPECT_EQ(eq.GetLowPass()->GetModified(), 0);
 
     // Entries outside the list: a zero record, and nothing loaded.
-    EXPECT_EQ(Bytes(eq.GetBandPacket(33)), std::vector<int>(8, 0));
+    EXPECT_EQ(PacketBytes(eq.GetBandPacket(33)), std::vector<int>(8, 0));
     eq.SetBandPacket(Record({1, 2, 3, 4, 5, 6, 7, 8}), -1);
 }
 
@@ -254,7 +254,7 @@ TEST_F(BandListTest, EveryRecordRoundTripsByteExact)
             bytes[size_t(2 * field)] = v & 0xFF;
             bytes[size_t(2 * field + 1)] = v >> 8;
             eq.SetBandPacket(Record(bytes), 4);
-            ASSERT_EQ(Bytes(eq.GetBandPacket(4)), bytes) << "field " << field << " value " << v;
+            ASSERT_EQ(PacketBytes(eq.GetBandPacket(4)), bytes) << "field " << field << " value " << v;
         }
     }
     // Every slope with every kind, at a gain and bandwidth that draw a curve.
@@ -262,7 +262,7 @@ TEST_F(BandListTest, EveryRecordRoundTripsByteExact)
         for (int slope = 0; slope < 256; ++slope) {
             const std::vector<int> bytes = {0xE8, 0x03, 0x08, 0x02, 0x64, 0x00, slope, type};
             eq.SetBandPacket(Record(bytes), 4);
-            ASSERT_EQ(Bytes(eq.GetBandPacket(4)), bytes) << "type " << type << " slope " << slope;
+            ASSERT_EQ(PacketBytes(eq.GetBandPacket(4)), bytes) << "type " << type << " slope " << slope;
         }
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EventLoopWait.h"
+#include "MouseKit.h"
 
 #include "CDC.h"
 #include "CWindowDC.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
 
@@ -27,10 +27,7 @@ inline CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h);
 // A left-button mouse event (no button for a move) at a point of the window, in its pixels.
 inline void Mouse(CWnd& wnd, QEvent::Type type, QPoint p, Qt::MouseButtons held = Qt::NoButton)
 {
-    QWidget* w = wnd.GetWidget();
-    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
+    mouse::Send(wnd, type, CPoint(p.x(), p.y()), held);
 }
 
 struct RecordedMessage {

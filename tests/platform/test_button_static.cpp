@@ -6,18 +6,11 @@
 #include "CStatic.h"
 #include "WinApi.h"
 
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void ClickAt(CWnd& wnd, QPoint p)
-{
-    Mouse(wnd, QEvent::MouseButtonPress, p, Qt::LeftButton);
-    Mouse(wnd, QEvent::MouseButtonRelease, p);
-}
 
 std::vector<WPARAM> Commands(const CRecordingWnd& parent)
 {
@@ -90,7 +83,7 @@ TEST(Button, ClickNoticeOnlyWhenReleasedOverTheButton)
     Mouse(b, QEvent::MouseButtonRelease, QPoint(100, 5));
     EXPECT_TRUE(Commands(top).empty());
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
-    ClickAt(b, QPoint(5, 5));
+    mouse::ClickAt(b, CPoint(5, 5));
     EXPECT_EQ(Commands(top), std::vector<WPARAM>{MAKEWPARAM(7, BN_CLICKED)});
     EXPECT_EQ(CWnd::GetFocus(), &b);
     b.SendMessage(BM_CLICK);
@@ -107,13 +100,13 @@ TEST(Button, AutoCheckBoxTogglesAndRadioButtonsShareTheirGroup)
     ASSERT_TRUE(r2.Create("2", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, Box(120, 0, 50, 20), &top, 3));
     ASSERT_TRUE(r3.Create("3", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, Box(180, 0, 50, 20), &top, 4));
     ASSERT_TRUE(other.Create("o", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, Box(240, 0, 50, 20), &top, 5));
-    ClickAt(check, QPoint(3, 3));
+    mouse::ClickAt(check, CPoint(3, 3));
     EXPECT_EQ(check.GetCheck(), BST_CHECKED);
-    ClickAt(check, QPoint(3, 3));
+    mouse::ClickAt(check, CPoint(3, 3));
     EXPECT_EQ(check.GetCheck(), BST_UNCHECKED);
     other.SetCheck(BST_CHECKED);
-    ClickAt(r1, QPoint(3, 3));
-    ClickAt(r3, QPoint(3, 3));
+    mouse::ClickAt(r1, CPoint(3, 3));
+    mouse::ClickAt(r3, CPoint(3, 3));
     EXPECT_EQ(r1.GetCheck(), BST_UNCHECKED);
     EXPECT_EQ(r3.GetCheck(), BST_CHECKED);
     EXPECT_EQ(other.GetCheck(), BST_CHECKED);  // another group
@@ -161,7 +154,7 @@ TEST(Static, TextInTheParentsColoursAndClickNoticesWithNotify)
     img = Grab(top).copy(0, 0, 100, 20);
     EXPECT_EQ(PixelOf(img, 99, 19), RGB(0, 0, 255));  // no brush: the parent shows
 
-    ClickAt(notify, QPoint(3, 3));
+    mouse::ClickAt(notify, CPoint(3, 3));
     Mouse(notify, QEvent::MouseButtonDblClick, QPoint(3, 3), Qt::LeftButton);
     const auto cmds = Commands(top);
     ASSERT_EQ(cmds.size(), 2u);

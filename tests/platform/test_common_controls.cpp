@@ -11,7 +11,6 @@
 #include "WinApi.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -67,18 +66,6 @@ public:
     }
 };
 
-void Mouse(CWnd& w, QEvent::Type type, CPoint pt, Qt::MouseButtons held)
-{
-    QWidget* widget = w.GetWidget();
-    QMouseEvent e(type, QPointF(pt.x, pt.y), widget->mapToGlobal(QPointF(pt.x, pt.y)), Qt::LeftButton, held,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &e);
-}
-void ClickAt(CWnd& w, CPoint pt)
-{
-    Mouse(w, QEvent::MouseButtonPress, pt, Qt::LeftButton);
-    Mouse(w, QEvent::MouseButtonRelease, pt, Qt::NoButton);
-}
 
 class CommonControlsTest : public ::testing::Test {
 protected:
@@ -101,11 +88,11 @@ TEST_F(CommonControlsTest, UpDownAsksTheParentThenStepsWithinItsRange)
     ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, Box(10, 10, 16, 24), &top, 7));
     spin.SetRange32(0, 3);
     spin.SetPos32(2);
-    ClickAt(spin, CPoint(8, 4));  // the upper arrow
+    mouse::ClickAt(spin, CPoint(8, 4));  // the upper arrow
     EXPECT_EQ(spin.GetPos32(), 3);
-    ClickAt(spin, CPoint(8, 4));  // held at the top
+    mouse::ClickAt(spin, CPoint(8, 4));  // held at the top
     EXPECT_EQ(spin.GetPos32(), 3);
-    ClickAt(spin, CPoint(8, 20));
+    mouse::ClickAt(spin, CPoint(8, 20));
     EXPECT_EQ(spin.GetPos32(), 2);
     ASSERT_EQ(top.m_notices.size(), 3u);
     EXPECT_EQ(top.m_notices[0].code, UDN_DELTAPOS);
@@ -117,7 +104,7 @@ TEST_F(CommonControlsTest, UpDownAsksTheParentThenStepsWithinItsRange)
     EXPECT_EQ(top.m_scrolls.back(), (std::pair<UINT, int>{SB_ENDSCROLL, 2}));
     // A nonzero answer refuses the step.
     top.m_nAnswer = 1;
-    ClickAt(spin, CPoint(8, 20));
+    mouse::ClickAt(spin, CPoint(8, 20));
     EXPECT_EQ(spin.GetPos32(), 2);
 }
 
@@ -131,7 +118,7 @@ TEST_F(CommonControlsTest, UpDownWrapsShowsItsBuddyAndFollowsTheWheel)
     EXPECT_EQ(spin.GetBuddy(), &buddy);
     spin.SetRange32(0, 3);
     spin.SetPos32(3);
-    ClickAt(spin, CPoint(8, 4));
+    mouse::ClickAt(spin, CPoint(8, 4));
     EXPECT_EQ(spin.GetPos32(), 0);
     EXPECT_EQ(buddy.GetWindowText(), "0");
     QWheelEvent wheel(QPointF(4, 4), spin.GetWidget()->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, -240),
@@ -141,7 +128,7 @@ TEST_F(CommonControlsTest, UpDownWrapsShowsItsBuddyAndFollowsTheWheel)
     // An inverted range: the upper arrow still moves towards the upper end.
     spin.SetRange32(10, 0);
     spin.SetPos32(5);
-    ClickAt(spin, CPoint(8, 4));
+    mouse::ClickAt(spin, CPoint(8, 4));
     EXPECT_EQ(spin.GetPos32(), 4);
     EXPECT_EQ(top.m_notices.back().delta, -1);
 }
@@ -182,7 +169,7 @@ TEST_F(CommonControlsTest, NoticesGoToTheControlFirst)
     CSelfSpin spin;
     ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, Box(10, 10, 16, 24), &top, 7));
     spin.SetRange32(0, 100);
-    ClickAt(spin, CPoint(8, 4));
+    mouse::ClickAt(spin, CPoint(8, 4));
     EXPECT_EQ(spin.m_nSeen, 1);
     EXPECT_TRUE(top.m_notices.empty());
     EXPECT_EQ(spin.GetPos32(), 10);
@@ -194,10 +181,10 @@ TEST_F(CommonControlsTest, HeldArrowRepeats)
     ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, Box(10, 10, 16, 24), &top, 7));
     spin.SetRange32(0, 1000);
     QCursor::setPos(spin.GetWidget()->mapToGlobal(QPoint(8, 4)));
-    Mouse(spin, QEvent::MouseButtonPress, CPoint(8, 4), Qt::LeftButton);
+    mouse::Send(spin, QEvent::MouseButtonPress, CPoint(8, 4), Qt::LeftButton);
     EXPECT_EQ(spin.GetPos32(), 1);
     ASSERT_TRUE(WaitUntil([&] { return spin.GetPos32() >= 3; }));
-    Mouse(spin, QEvent::MouseButtonRelease, CPoint(8, 4), Qt::NoButton);
+    mouse::Send(spin, QEvent::MouseButtonRelease, CPoint(8, 4), Qt::NoButton);
     const int released = spin.GetPos32();
     spin.SendMessage(WM_TIMER, UD_REPEAT_TIMER);  // a late tick after the release steps nothing
     EXPECT_EQ(spin.GetPos32(), released);
@@ -227,13 +214,13 @@ TEST_F(CommonControlsTest, TabsLieSideBySideAndAClickSelectsWithNotices)
     hit.pt = CPoint(390, 5);
     EXPECT_EQ(tabs.HitTest(&hit), -1);
 
-    ClickAt(tabs, r2.CenterPoint());
+    mouse::ClickAt(tabs, r2.CenterPoint());
     EXPECT_EQ(tabs.GetCurSel(), 2);
     ASSERT_EQ(top.m_notices.size(), 2u);
     EXPECT_EQ(top.m_notices[0].code, TCN_SELCHANGING);
     EXPECT_EQ(top.m_notices[1].code, TCN_SELCHANGE);
     top.m_nAnswer = 1;  // a refused change keeps the selection
-    ClickAt(tabs, r0.CenterPoint());
+    mouse::ClickAt(tabs, r0.CenterPoint());
     EXPECT_EQ(tabs.GetCurSel(), 2);
 
     // The selection follows insertions and deletions before it.

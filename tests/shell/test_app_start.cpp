@@ -6,11 +6,13 @@
 #include "CKRV330Doc.h"
 #include "CKRV330View.h"
 #include "CMainFrame.h"
+#include "CSaveData_Dlg.h"
 #include "CSplashWnd.h"
+#include "CWndWidget.h"
 #include "DeviceEmulator.h"
 #include "DisplayChange.h"
 #include "EmuHidDevice.h"
-#include "EventPump.h"
+#include "EventLoopWait.h"
 #include "FakeHidBackend.h"
 #include "GdiObjects.h"
 #include "MessageBox.h"
@@ -23,14 +25,15 @@
 #include "Texts.h"
 #include "UsbInUseList.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -41,18 +44,8 @@
 namespace {
 
 const char* const kDspMcuKey = "Software\\ZQ-ORVANE-GV1.00_GB2312.exe\\DspMcu";
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return done();
-        PumpEventsOrSleep();
-    }
-    return true;
-}
+// The first link reads the whole device: generous, for a loaded machine.
+constexpr int kLinkWaitMs = 30000;
 
 CRect WindowRect(CWnd& wnd)
 {
@@ -392,7 +385,7 @@ TEST_F(AppWindows, ShutDownReleasesTheUsbClaimAndEveryWindow)
 {
     Start("English");
     CKRV330View* view = m_pChild->GetView();
-    ASSERT_TRUE(PumpUntil([&] { return view->IsLinked() != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return view->IsLinked() != 0; }, kLinkWaitMs));
     const std::vector<std::string> claimed = SettingsStore::ValueNames(g_pszUsbKey);
     ASSERT_EQ(claimed.size(), 1u);
     EXPECT_EQ(claimed[0], m_hid->GetPath());
@@ -407,6 +400,41 @@ TEST_F(AppWindows, ShutDownReleasesTheUsbClaimAndEveryWindow)
     EXPECT_EQ(theApp.GetDocTemplateCount(), 0);
 }
 
+// The exit button's question whose window goes away under it (the program's windows being torn
+// down) is no answer: the program neither saves nor closes, and its device stays linked, still
+// claimed and still polled.
+TEST_F(AppWindows, ExitQuestionWhoseWindowGoesKeepsTheProgramLinked)
+{
+    Start("English");
+    CKRV330View* view = m_pChild->GetView();
+    ASSERT_TRUE(WaitUntil([&] { return view->IsLinked() != 0; }, kLinkWaitMs));
+    CWnd* exitButton = view->GetDlgItem(int(IDC_EXIT));
+    ASSERT_NE(exitButton, nullptr);
+
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
+        auto* question = w ? dynamic_cast<CSaveData_Dlg*>(w->Owner()) : nullptr;
+        if (!question || asked)
+            return;
+        asked = true;
+        question->DestroyWindow();
+    });
+    poll.start(10);
+    exitButton->SendMessage(BM_CLICK);
+    ASSERT_TRUE(WaitUntil([&] { return asked && !QApplication::activeModalWidget(); }, kLinkWaitMs));
+    poll.stop();
+
+    EXPECT_EQ(AfxGetMainWnd(), m_pFrame);
+    EXPECT_TRUE(m_pFrame->IsWindowVisible());
+    EXPECT_TRUE(view->IsLinked());
+    EXPECT_EQ(SettingsStore::ValueNames(g_pszUsbKey).size(), 1u);
+    m_emu.ClearRequestLog();
+    EXPECT_TRUE(WaitUntil([&] { return !m_emu.GetRequestLog().empty(); }));
+    EXPECT_TRUE(m_shown.empty());
+}
+
 TEST_F(AppWindows, StartsInTheSavedLanguageAndShowsItsMainWindow)
 {
     struct Case {
@@ -418,7 +446,7 @@ TEST_F(AppWindows, StartsInTheSavedLanguageAndShowsItsMainWindow)
         Start(c.language);
         EXPECT_EQ(g_bChinese, c.chinese) << c.language;
         CKRV330View* view = m_pChild->GetView();
-        EXPECT_TRUE(PumpUntil([&] { return view->IsLinked() != 0; })) << c.language;
+        EXPECT_TRUE(WaitUntil([&] { return view->IsLinked() != 0; }, kLinkWaitMs)) << c.language;
         QCoreApplication::processEvents();
         SaveScreen(c.file);
         m_bStarted = false;

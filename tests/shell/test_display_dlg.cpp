@@ -4,14 +4,13 @@
 // popup's own timer stopped, so no test waits for the clock.
 #include "CAdv_Seting.h"
 #include "CDisplayDlg.h"
-#include "EventPump.h"
+#include "EventLoopWait.h"
 #include "Globals.h"
 #include "ShellGlobals.h"
 #include "TopMost.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return done();
-        PumpEventsOrSleep();
-    }
-    return true;
-}
 
 // A main frame with the view inside it, a preset dialog and an advanced-settings dialog, and
 // the popup made the way the view makes it.
@@ -214,10 +201,10 @@ TEST_F(DisplayDlgTest, ItsOwnTimerBlinksAndHidesIt)
     g_bTransferBusy = 1;
     popup->ShowProgress(0);
     const COLORREF start = popup->m_stText.GetTextColor();
-    EXPECT_TRUE(PumpUntil([&] { return popup->m_stText.GetTextColor() != start; }));
+    EXPECT_TRUE(WaitUntil([&] { return popup->m_stText.GetTextColor() != start; }));
     EXPECT_TRUE(Shown());
     g_bTransferBusy = 0;
-    EXPECT_TRUE(PumpUntil([&] { return !Shown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !Shown(); }));
     EXPECT_TRUE(view.IsWindowEnabled());
 }
 

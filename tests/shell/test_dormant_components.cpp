@@ -9,13 +9,12 @@
 #include "CWarnDlg.h"
 #include "CWinApp.h"
 #include "Clock.h"
+#include "EventLoopWait.h"
 #include "Globals.h"
 #include "NonRegularFiles.h"
 #include "TestEnv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QDir>
 #include <QImage>
 
@@ -40,21 +39,6 @@ protected:
         return TRUE;
     }
 };
-
-// Pumps the loop until done() holds; false after a generous limit of time. The limit is not a
-// count of passes: a pass returns at once when nothing is queued, so in a process whose first
-// window's work is done (after another test) three thousand passes went by before a 10 ms
-// timer was due.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 }  // namespace
 
@@ -203,7 +187,7 @@ TEST(SplashWnd, ShowsAPictureFileForItsTimeAndAnyPressHidesIt)
 
     // Its time over, it goes by itself.
     ASSERT_TRUE(CSplashWnd::ShowSplashScreen(1, picture.c_str()));
-    EXPECT_TRUE(PumpUntil([] { return CSplashWnd::Current() == nullptr; }));
+    EXPECT_TRUE(WaitUntil([] { return CSplashWnd::Current() == nullptr; }));
     CSplashWnd::EnableSplashScreen(FALSE);
 }
 

@@ -29,7 +29,7 @@ const char* NameOf(End e)
     return "";
 }
 
-void PressKey(CWnd& box, Qt::Key key)
+void PressKeyInFocus(CWnd& box, Qt::Key key)
 {
     QWidget* w = box.GetWidget();
     QWidget* target = w->focusWidget() ? w->focusWidget() : w;
@@ -43,11 +43,11 @@ void Finish(CMessageBox& box, End e)
 {
     switch (e) {
     case End::OkButton: box.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(box.m_btnOK.m_hWnd)); break;
-    case End::Enter: PressKey(box, Qt::Key_Return); break;
+    case End::Enter: PressKeyInFocus(box, Qt::Key_Return); break;
     case End::CancelButton:
         box.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(box.m_btnCancel.m_hWnd));
         break;
-    case End::Escape: PressKey(box, Qt::Key_Escape); break;
+    case End::Escape: PressKeyInFocus(box, Qt::Key_Escape); break;
     case End::CloseBox: box.SendMessage(WM_CLOSE); break;
     case End::Timeout: box.SendMessage(WM_TIMER, MESSAGEBOX_CLOSE_TIMER); break;
     }

@@ -165,10 +165,11 @@ TEST_F(SmallDialogsTest, ExitQuestionAnswersEveryWayOut)
     }
 }
 
-TEST_F(SmallDialogsTest, ExitQuestionNeverRunKeepsTheProgramGoing)
+// The exit button leaves only on IDYES or IDNO. A question that could not run (its window
+// already stands) or whose window went away under it (the program ending) is no answer; the view
+// driven through such a question stays linked (AppWindows.ExitQuestionWhoseWindowGoesKeepsTheProgramLinked).
+TEST_F(SmallDialogsTest, ExitQuestionNeverRunIsNoAnswer)
 {
-    // The exit button leaves only on IDYES or IDNO. A question that could not run (its window
-    // already stands) or whose window went away under it (the program ending) is no answer.
     {
         CSaveData_Dlg dlg;
         ASSERT_TRUE(dlg.Create(IDD_SAVEDATA));

@@ -6,6 +6,7 @@
 #include "CUpData_Thread.h"
 #include "CWnd.h"
 #include "Clock.h"
+#include "EventLoopWait.h"
 #include "EventPump.h"
 
 #include <QCoreApplication>
@@ -37,17 +38,8 @@ public:
     }
 };
 
-bool Pump(const std::function<bool()>& done, int limitMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        PumpEventsOrSleep();
-    }
-    return true;
-}
+// Generous: the poller's thread may wait for a loaded machine.
+constexpr int kWaitMs = 20000;
 
 void PumpFor(int ms)
 {
@@ -107,7 +99,7 @@ TEST_F(UpdatePollTest, AttemptsStopAtTheFirstSuccessOrAfterTwentyOneWithTheLastO
         const int64_t start = clock.NowUs();
         const int64_t pauses = clock.Pauses();
         poll->Start(UPDATE_POLL_MS);
-        ASSERT_TRUE(Pump([&] { return !owner.results.empty(); })) << c.succeedAt;
+        ASSERT_TRUE(WaitUntil([&] { return !owner.results.empty(); }, kWaitMs)) << c.succeedAt;
         // Nothing more comes once the result is out.
         PumpFor(100);
         ASSERT_EQ(int(attempts.size()), c.expectedAttempts) << c.succeedAt;
@@ -129,7 +121,7 @@ TEST_F(UpdatePollTest, StopSilencesTheTimerAndAStaleTickIsDropped)
 {
     MakePoll(0);
     poll->Start(UPDATE_POLL_MS);
-    ASSERT_TRUE(Pump([&] { return attempts.size() >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return attempts.size() >= 3; }, kWaitMs));
     const UINT_PTR oldId = poll->GetTimerId();
     ASSERT_NE(oldId, 0u);
     poll->Stop();
@@ -150,10 +142,10 @@ TEST_F(UpdatePollTest, ARestartCountsAgainFromZero)
 {
     MakePoll(0);
     poll->Start(UPDATE_POLL_MS);
-    ASSERT_TRUE(Pump([&] { return attempts.size() >= 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return attempts.size() >= 5; }, kWaitMs));
     poll->Start(UPDATE_POLL_MS);
     attempts.clear();
-    ASSERT_TRUE(Pump([&] { return !owner.results.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !owner.results.empty(); }, kWaitMs));
     PumpFor(50);
     EXPECT_EQ(attempts.size(), 21u);
     EXPECT_EQ(owner.results, std::vector<LPARAM>{0});
@@ -163,7 +155,7 @@ TEST_F(UpdatePollTest, QuitEndsTheThreadAndNoLaterStartPolls)
 {
     MakePoll(0);
     poll->Start(UPDATE_POLL_MS);
-    ASSERT_TRUE(Pump([&] { return !attempts.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !attempts.empty(); }, kWaitMs));
     poll->Quit();
     EXPECT_FALSE(poll->IsThreadRunning());
     const size_t made = attempts.size();

@@ -41,7 +41,7 @@ CSize PanelBaseUnits()
     return base;
 }
 
-bool InRange(int c) { return c >= 0 && c < DELAY_DLG_CHANNELS; }
+bool IsDelayChannel(int c) { return c >= 0 && c < DELAY_DLG_CHANNELS; }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ void CDelayDlg::SetDelayUnit(int nUnit)
 
 void CDelayDlg::SetButtonSelected(int c, BOOL bSelected)
 {
-    if (InRange(c))
+    if (IsDelayChannel(c))
         m_btnPos[c].SetCheck(bSelected);
 }
 

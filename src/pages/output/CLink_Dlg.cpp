@@ -36,7 +36,7 @@ constexpr int kGroupButtonY[LINK_DLG_GROUPS] = {36, 56, 81, 100, 118};
 
 CString Number(int n) { return CString(std::to_string(n)); }
 
-int Bit(int ch) { return 1 << ch; }
+int ChannelBit(int ch) { return 1 << ch; }
 
 void SetFaces(CBitButton& btn, const Face& f)
 {
@@ -300,9 +300,9 @@ void CLink_Dlg::ApplyLanguage()
 void CLink_Dlg::FillMatrix()
 {
     for (int i = 0; i < LINK_DLG_CHANNELS; ++i) {
-        const int mask = m_pMask[i] ? *m_pMask[i] : Bit(i);
+        const int mask = m_pMask[i] ? *m_pMask[i] : ChannelBit(i);
         for (int j = 0; j < LINK_DLG_CHANNELS; ++j)
-            m_nMatrix[i][j] = (mask & Bit(j)) ? 1 : 0;
+            m_nMatrix[i][j] = (mask & ChannelBit(j)) ? 1 : 0;
     }
 }
 
@@ -530,7 +530,7 @@ void CLink_Dlg::OnOK()
         const int k = ChannelOfName(m_listLeft.GetRow(r).name);
         for (int j = 0; j < LINK_DLG_CHANNELS; ++j)
             if (j != k && m_nMatrix[k][j] && !InLeftList(j) && m_pMask[k])
-                *m_pMask[k] &= ~Bit(j);
+                *m_pMask[k] &= ~ChannelBit(j);
     }
     int mask = 0;
     std::vector<int> members;
@@ -539,7 +539,7 @@ void CLink_Dlg::OnOK()
         if (m_bNewGroup || row.number == m_strGroup) {
             const int ch = ChannelOfName(row.name);
             members.push_back(ch);
-            mask |= Bit(ch);
+            mask |= ChannelBit(ch);
         }
     }
     for (int ch : members)
@@ -548,8 +548,8 @@ void CLink_Dlg::OnOK()
     // A channel that left its group for a group that is not applied now stands alone, so no
     // mask names a channel that does not name it back.
     for (int ch = 0; ch < LINK_DLG_CHANNELS; ++ch)
-        if (m_bInLeftAtOpen[ch] && !InLeftList(ch) && !(mask & Bit(ch)) && m_pMask[ch])
-            *m_pMask[ch] = Bit(ch);
+        if (m_bInLeftAtOpen[ch] && !InLeftList(ch) && !(mask & ChannelBit(ch)) && m_pMask[ch])
+            *m_pMask[ch] = ChannelBit(ch);
     if (m_pPage)
         m_pPage->PostMessage(WM_LINK_GROUPS_CHANGED, WPARAM(m_bNewGroup ? m_nChannel : source),
                              LPARAM(m_bNewGroup ? -1 : m_nChannel));

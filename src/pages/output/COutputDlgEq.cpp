@@ -20,7 +20,7 @@ namespace {
 constexpr int kHighPass = OUTPUT_BANDS;      // element of the high-pass filter
 constexpr int kLowPass = OUTPUT_BANDS + 1;   // element of the low-pass filter
 
-bool InRange(UINT id, UINT first) { return id >= first && id < first + UINT(OUTPUT_BANDS); }
+bool IsBandId(UINT id, UINT first) { return id >= first && id < first + UINT(OUTPUT_BANDS); }
 
 // The store of one copy to a linked element: an element that already holds v is left alone, so
 // a copy that changes nothing stamps nothing and nothing is sent.
@@ -231,7 +231,7 @@ LRESULT COutputDlg::OnSliderMessage(WPARAM wParam, BOOL bMoved)
     const UINT id = UINT(wParam);
     if (id == IDC_PAGE_GAIN_SLIDER)
         return OnGainSliderMessage(bMoved);
-    if (InRange(id, IDC_BAND_SLIDER)) {
+    if (IsBandId(id, IDC_BAND_SLIDER)) {
         OnBandSlider(int(id - IDC_BAND_SLIDER));
         if (bMoved && m_pFocusEdit)
             m_pFocusEdit->SetFocus();
@@ -358,7 +358,7 @@ BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return CDialog::OnCommand(wParam, lParam);
     if (OnPageButton(id) || OnHiddenControl(id))
         return TRUE;
-    if (InRange(id, IDC_BAND_BYPASS)) {
+    if (IsBandId(id, IDC_BAND_BYPASS)) {
         OnBandBypass(int(id - IDC_BAND_BYPASS));
         return TRUE;
     }
@@ -369,8 +369,8 @@ BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
                   {IDC_BAND_Q_EDIT, IDC_BAND_Q_SPIN, &COutputDlg::OnBandQ},
                   {IDC_BAND_GAIN_EDIT, IDC_BAND_GAIN_SPIN, &COutputDlg::OnBandGain}};
     for (const auto& b : bands) {
-        if (InRange(id, b.edit) || InRange(id, b.spin)) {
-            (this->*b.handler)(int(InRange(id, b.spin) ? id - b.spin : id - b.edit));
+        if (IsBandId(id, b.edit) || IsBandId(id, b.spin)) {
+            (this->*b.handler)(int(IsBandId(id, b.spin) ? id - b.spin : id - b.edit));
             return TRUE;
         }
     }

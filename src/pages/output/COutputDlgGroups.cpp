@@ -28,7 +28,7 @@ struct PairToggle {
 };
 const PairToggle kPairToggles[] = {{4700, 2, 1}, {4701, 1, 2}, {4703, 3, 3}, {4704, 4, 4}};
 
-bool Bit(int mask, int i) { return (mask >> i) & 1; }
+bool MaskHas(int mask, int i) { return (mask >> i) & 1; }
 
 void SetFace(CBitButton& b, UINT id) { b.SetBitmaps(id, id, id, 0, 0, 0); }
 
@@ -99,7 +99,7 @@ void COutputDlg::HoldGroupOutputs(int a, BOOL bHold)
     CSingleLock lock(g_csComm);
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
         CKTV_OutData* out = Channel(i);
-        if (!out || !Bit(mask, i))
+        if (!out || !MaskHas(mask, i))
             continue;
         if (bHold) {
             m_bSavedOn[i] = out->GetOn();
@@ -144,9 +144,9 @@ void COutputDlg::ShowJoinedGroup(int a, int g, int, int gb)
 {
     const CKTV_OutData* out = Channel(a);
     for (int i = 0; i < OUTPUT_STRIPS; ++i) {
-        if (out && i != a && Bit(g, i))
+        if (out && i != a && MaskHas(g, i))
             m_strip[i].SetGainValue(out->GetGain());
-        m_strip[i].SetSelected(Bit(gb, i));
+        m_strip[i].SetSelected(MaskHas(gb, i));
     }
 }
 

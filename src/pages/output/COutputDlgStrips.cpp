@@ -21,7 +21,7 @@ constexpr int kGainMax = 600;
 constexpr int kDelayMax = 960;
 constexpr int kFlagByte = OUT_REC_LIMIT * RECORD_SIZE + 7;  // byte 287 of the output block
 
-bool IsChannel(LPARAM n) { return n >= 0 && n < OUTPUT_STRIPS; }
+bool IsStripChannel(LPARAM n) { return n >= 0 && n < OUTPUT_STRIPS; }
 
 // ch is the first output of a stereo pair.
 bool PairHead(int ch) { return ch >= 0 && ch % 2 == 0 && ch + 1 < OUTPUT_STRIPS && g_bStereoPair[ch]; }
@@ -45,10 +45,10 @@ BOOL COutputDlg::OnStripPanelMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_STRIP_FLAG_BIT2: if (ch) OnStripFlagBit2(n, v); return TRUE;
     case WM_STRIP_FLAG_BIT0: if (ch) OnStripFlagBit0(n, v); return TRUE;
     case WM_STRIP_FLAG_BIT4: if (ch) OnStripFlagBit4(n, v); return TRUE;
-    case WM_STRIP_PASTE: if (ch && IsChannel(lParam)) OnStripPaste(n, v); return TRUE;
+    case WM_STRIP_PASTE: if (ch && IsStripChannel(lParam)) OnStripPaste(n, v); return TRUE;
     case WM_DELAY_UNIT_CHANGED: OnDelayUnitChanged(v); return TRUE;
     case WM_LINK_GROUPS_CHANGED:
-        if (ch && (lParam == -1 || IsChannel(lParam)))
+        if (ch && (lParam == -1 || IsStripChannel(lParam)))
             OnLinkGroupsChanged(n, v);
         return TRUE;
     case WM_COMMAND: return HIWORD(wParam) == BN_CLICKED && OnPairToggle(LOWORD(wParam));

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kGainMax = 600;
 
-bool IsChannel(WPARAM n) { return n < WPARAM(OUTPUT_STRIPS); }
+bool IsOutputChannel(WPARAM n) { return n < WPARAM(OUTPUT_STRIPS); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ CKTV_OutData* COutputDlg::CurrentChannel()
 LRESULT COutputDlg::SelectChannel(WPARAM n, LPARAM)
 {
     // The channel comes from a message: anything but 0..9 would index past the strips.
-    if (!IsChannel(n))
+    if (!IsOutputChannel(n))
         return 0;
     const CPaintBatch batch;  // one repaint of the page for the whole switch
     const int c = (g_nCurOutput >= 0 && g_nCurOutput < OUTPUT_STRIPS) ? g_nCurOutput : 0;
