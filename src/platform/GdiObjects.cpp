@@ -164,6 +164,17 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
     return CreateFontIndirect(&lf);
 }
 
+const QFont& FontData::Font() const
+{
+    std::call_once(m_resolved, [this] { m_font = QFontFromLogFont(log); });
+    return m_font;
+}
+
+void FontData::SetFont(QFont font)
+{
+    std::call_once(m_resolved, [this, &font] { m_font = std::move(font); });
+}
+
 BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
 {
     if (!lpLogFont)
@@ -172,7 +183,6 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
     auto* d = new FontData;
     d->log = *lpLogFont;
     d->log.lfFaceName[LF_FACESIZE - 1] = '\0';
-    d->font = QFontFromLogFont(d->log);
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }
@@ -185,9 +195,10 @@ BOOL CFont::CreateNarrowed(const CFont& base, int nPercent)
     DeleteObject();
     auto* d = new FontData;
     d->log = b->log;
-    d->font = b->font;
-    const int stretch = b->font.stretch() > 0 ? b->font.stretch() : 100;  // 0: the face's own width
-    d->font.setStretch(std::max(1, stretch * nPercent / 100));
+    QFont font = b->Font();
+    const int stretch = font.stretch() > 0 ? font.stretch() : 100;  // 0: the face's own width
+    font.setStretch(std::max(1, stretch * nPercent / 100));
+    d->SetFont(std::move(font));
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }
