@@ -261,6 +261,7 @@ QImage DecodePixels(const QByteArray& encoded)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // the bytes are in memory already
     QImageReader reader(&buffer);
+    SetImageFormatFor(reader, bytes.constData(), size_t(bytes.size()));
     // Most pictures come out of the decoder as 32-bit pixels: they are decoded straight into
     // memory of our own (the decoder fills a picture it is given when size and format match).
     QImage img;
@@ -375,6 +376,7 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         QImageReader reader(&buffer);
+        SetImageFormatFor(reader, bytes.constData(), size_t(bytes.size()));
         size = reader.size();
         if (!reader.canRead() || size.isEmpty())
             return FALSE;
