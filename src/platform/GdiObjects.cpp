@@ -373,12 +373,8 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
         if (!LoadResourceData(nIDResource, RT_BITMAP, bytes))
             return FALSE;
         // Only the header is read now; the pixels are decoded where they are first used.
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        QImageReader reader(&buffer);
-        SetImageFormatFor(reader, bytes.constData(), size_t(bytes.size()));
-        size = reader.size();
-        if (!reader.canRead() || size.isEmpty())
+        size = EncodedImageSize(bytes);
+        if (size.isEmpty())
             return FALSE;
     }
     DeleteObject();

@@ -18,6 +18,7 @@
 class QByteArray;
 class QImage;
 class QImageReader;
+class QSize;
 
 constexpr const char* RT_BITMAP = "BITMAP";
 constexpr const char* RT_CURSOR = "CURSOR";
@@ -35,3 +36,6 @@ bool LoadResourceData(UINT nID, const char* lpType, QByteArray& out);
 // that begin as PNG go straight to Qt's own PNG reader.
 void SetImageFormatFor(QImageReader& reader, const void* data, size_t size);
 QImage DecodeImage(const void* data, size_t size);
+// The size a picture's bytes say it has, without decoding it; empty when they are no picture
+// Qt reads.
+QSize EncodedImageSize(const QByteArray& bytes);
