@@ -27,6 +27,7 @@
 //   screen_bare_ms     the same for the bare window
 //   screen_ratio       screen_program_ms / screen_bare_ms
 //   map_program_ms, map_bare_ms, map_ratio  to the map of the window
+// Once done it prints the three pairs and their ratios as one table on standard error.
 #include "ProgramChild.h"
 #include "ScreenWatch.h"
 
@@ -107,6 +108,37 @@ struct Programs {
     CScreenWatch* screen = nullptr;  // null without an X display
 };
 
+// The medians of the last run, printed for a reader once the benchmark is done.
+struct Figures {
+    double program = 0, bare = 0;              // inside: to the child's own first frame
+    double drawnProgram = 0, drawnBare = 0;    // outside: to the first pixel the X server drew
+    double mappedProgram = 0, mappedBare = 0;  // outside: to the map of the window
+    bool screen = false;
+};
+Figures g_figures;
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+// One table of both views of the start: the counters above are in Google Benchmark's order
+// (by name), which scatters them. On standard error, so that a machine-read format on standard
+// output stays whole.
+void PrintFigures(const Figures& f)
+{
+    if (f.program <= 0)
+        return;
+    std::fprintf(stderr, "\nStart to the first frame, medians in ms from the fork:  program   bare   ratio\n");
+    std::fprintf(stderr, "  inside:  the program's own first paint          %8.1f %7.1f %6.2f\n", f.program, f.bare,
+                 Ratio(f.program, f.bare));
+    if (!f.screen) {
+        std::fprintf(stderr, "  outside: not measured (needs QT_QPA_PLATFORM=xcb on an X display)\n");
+        return;
+    }
+    std::fprintf(stderr, "  outside: first pixel of the window (X server)   %8.1f %7.1f %6.2f\n", f.drawnProgram,
+                 f.drawnBare, Ratio(f.drawnProgram, f.drawnBare));
+    std::fprintf(stderr, "  outside: the window mapped (X server)           %8.1f %7.1f %6.2f\n", f.mappedProgram,
+                 f.mappedBare, Ratio(f.mappedProgram, f.mappedBare));
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
 {
     char settings[] = "/tmp/orvane-bench-XXXXXX";
@@ -151,7 +183,10 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         const double pm = Median(program), bm = Median(bare);
         state.counters["program_ms"] = pm;
         state.counters["bare_ms"] = bm;
-        state.counters["ratio"] = bm > 0 ? pm / bm : 0;
+        state.counters["ratio"] = Ratio(pm, bm);
+        g_figures = Figures{};
+        g_figures.program = pm;
+        g_figures.bare = bm;
         state.counters["exec_ms"] = Median(phases[0]);
         state.counters["bare_exec_ms"] = Median(bareExec);
         state.counters["qapp_ms"] = Median(phases[1]);
@@ -162,10 +197,15 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
             const double pmap = Median(programMapped), bmap = Median(bareMapped);
             state.counters["screen_program_ms"] = pd;
             state.counters["screen_bare_ms"] = bd;
-            state.counters["screen_ratio"] = bd > 0 ? pd / bd : 0;
+            state.counters["screen_ratio"] = Ratio(pd, bd);
             state.counters["map_program_ms"] = pmap;
             state.counters["map_bare_ms"] = bmap;
-            state.counters["map_ratio"] = bmap > 0 ? pmap / bmap : 0;
+            state.counters["map_ratio"] = Ratio(pmap, bmap);
+            g_figures.screen = true;
+            g_figures.drawnProgram = pd;
+            g_figures.drawnBare = bd;
+            g_figures.mappedProgram = pmap;
+            g_figures.mappedBare = bmap;
         }
     }
     std::string rm = std::string("rm -rf ") + settings;
@@ -185,5 +225,7 @@ int main(int argc, char** argv)
     static CScreenWatch screen;
     if (screen.Open())
         programs.screen = &screen;
-    return RunTenIterations(argc, argv, "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
+    const int code = RunTenIterations(argc, argv, "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
+    PrintFigures(g_figures);
+    return code;
 }

@@ -222,7 +222,7 @@ QPainter* CDC::Impl::Prepare()
     return painter;
 }
 
-QFont CDC::Impl::Font() const { return s.font ? s.font->font : QFont(); }
+QFont CDC::Impl::Font() const { return s.font ? s.font->Font() : QFont(); }
 QPen CDC::Impl::Pen() const { return s.pen ? s.pen->pen : QPen(Qt::NoPen); }
 QBrush CDC::Impl::Brush() const { return s.brush ? s.brush->brush : QBrush(Qt::NoBrush); }
 

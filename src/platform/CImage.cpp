@@ -18,10 +18,9 @@ BOOL CImage::LoadFromMemory(const void* pData, size_t nSize)
         m_status = InvalidParameter;
         return FALSE;
     }
-    // fromRawData would leave the image pointing at the caller's bytes; loadFromData decodes
-    // into pixels of its own.
-    QImage img;
-    if (!img.loadFromData(static_cast<const uchar*>(pData), int(nSize))) {
+    // Decoded into pixels of its own: the caller's bytes are only read.
+    QImage img = DecodeImage(pData, nSize);
+    if (img.isNull()) {
         m_status = UnknownImageFormat;
         return FALSE;
     }

@@ -106,8 +106,8 @@ HCURSOR LoadCursor(HINSTANCE hInstance, UINT nIDCursor)
     QByteArray bytes;
     if (!LoadResourceData(nIDCursor, RT_CURSOR, bytes))
         return nullptr;
-    QImage img;
-    if (!img.loadFromData(bytes))
+    const QImage img = DecodeImage(bytes.constData(), size_t(bytes.size()));
+    if (img.isNull())
         return nullptr;
     auto d = std::make_unique<CursorData>();
     d->hotSpot = CPoint(TextNumber(img, "HotspotX"), TextNumber(img, "HotspotY"));
@@ -121,8 +121,10 @@ HCURSOR LoadCursor(HINSTANCE hInstance, UINT nIDCursor)
 HICON LoadIcon(HINSTANCE, UINT nIDIcon)
 {
     QByteArray bytes;
-    QImage img;
-    if (!LoadResourceData(nIDIcon, RT_ICON, bytes) || !img.loadFromData(bytes))
+    if (!LoadResourceData(nIDIcon, RT_ICON, bytes))
+        return nullptr;
+    const QImage img = DecodeImage(bytes.constData(), size_t(bytes.size()));
+    if (img.isNull())
         return nullptr;
     auto d = std::make_unique<CursorData>();
     d->cursor = QCursor(QPixmap::fromImage(img), 0, 0);

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <utility>
 
 struct GdiData {
@@ -51,10 +52,19 @@ struct BrushData : GdiData {
     QBrush brush;  // Qt::NoBrush for BS_NULL
 };
 
+// The Qt font of a request is worked out when it is first drawn or measured with: finding the
+// pixel size for a cell height loads the face at several sizes, and many fonts the program makes
+// at its start (those of lists, menus and windows not opened yet) are not used for a while.
 struct FontData : GdiData {
     FontData() : GdiData(OBJ_FONT) {}
     LOGFONT log{};
-    QFont font;
+    // The font for log; a narrowed font's is set at its making. Any thread.
+    const QFont& Font() const;
+    void SetFont(QFont font);
+
+private:
+    mutable std::once_flag m_resolved;
+    mutable QFont m_font;
 };
 
 // A bitmap loaded from a resource keeps the resource's encoded bytes and decodes them when its

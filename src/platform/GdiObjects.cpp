@@ -164,6 +164,17 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
     return CreateFontIndirect(&lf);
 }
 
+const QFont& FontData::Font() const
+{
+    std::call_once(m_resolved, [this] { m_font = QFontFromLogFont(log); });
+    return m_font;
+}
+
+void FontData::SetFont(QFont font)
+{
+    std::call_once(m_resolved, [this, &font] { m_font = std::move(font); });
+}
+
 BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
 {
     if (!lpLogFont)
@@ -172,7 +183,6 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
     auto* d = new FontData;
     d->log = *lpLogFont;
     d->log.lfFaceName[LF_FACESIZE - 1] = '\0';
-    d->font = QFontFromLogFont(d->log);
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }
@@ -185,9 +195,10 @@ BOOL CFont::CreateNarrowed(const CFont& base, int nPercent)
     DeleteObject();
     auto* d = new FontData;
     d->log = b->log;
-    d->font = b->font;
-    const int stretch = b->font.stretch() > 0 ? b->font.stretch() : 100;  // 0: the face's own width
-    d->font.setStretch(std::max(1, stretch * nPercent / 100));
+    QFont font = b->Font();
+    const int stretch = font.stretch() > 0 ? font.stretch() : 100;  // 0: the face's own width
+    font.setStretch(std::max(1, stretch * nPercent / 100));
+    d->SetFont(std::move(font));
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }
@@ -250,6 +261,7 @@ QImage DecodePixels(const QByteArray& encoded)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // the bytes are in memory already
     QImageReader reader(&buffer);
+    SetImageFormatFor(reader, bytes.constData(), size_t(bytes.size()));
     // Most pictures come out of the decoder as 32-bit pixels: they are decoded straight into
     // memory of our own (the decoder fills a picture it is given when size and format match).
     QImage img;
@@ -361,11 +373,8 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
         if (!LoadResourceData(nIDResource, RT_BITMAP, bytes))
             return FALSE;
         // Only the header is read now; the pixels are decoded where they are first used.
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        QImageReader reader(&buffer);
-        size = reader.size();
-        if (!reader.canRead() || size.isEmpty())
+        size = EncodedImageSize(bytes);
+        if (size.isEmpty())
             return FALSE;
     }
     DeleteObject();

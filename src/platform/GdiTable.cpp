@@ -99,7 +99,6 @@ GdiData* MakeStock(int nIndex)
         d->log.lfWeight = weight;
         d->log.lfPitchAndFamily = FF_SWISS;
         snprintf(d->log.lfFaceName, sizeof d->log.lfFaceName, "%s", face);
-        d->font = QFontFromLogFont(d->log);
         return d;
     };
     switch (nIndex) {

@@ -1,40 +1,61 @@
 #include "Resources.h"
 
+#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QResource>
 #include <QString>
 
-std::string FindResourcePath(UINT nID, const char* lpType)
+#include <cstring>
+
+namespace {
+
+// Calls use with the resource of that type and id and returns what it returns; false when there
+// is none. A resource is looked for under each name directly: asking the file system layer
+// whether each name exists cost several times as much, for each of the program's hundreds of
+// pictures at its start.
+template <class Use>
+bool WithResource(UINT nID, const char* lpType, const Use& use)
 {
     if (!lpType || !*lpType)
-        return {};
+        return false;
     const QString base = QStringLiteral(":/res/%1/%2").arg(QString::fromUtf8(lpType).toLower()).arg(nID);
     for (const char* ext : {".png", ".bmp", ".cur", ".ico", ".bin", ""}) {
-        const QString path = base + QLatin1String(ext);
-        if (QFile::exists(path))
-            return path.toStdString();
+        const QResource res(base + QLatin1String(ext));
+        if (res.isValid())
+            return use(res);
     }
-    return {};
+    return false;
+}
+
+}  // namespace
+
+std::string FindResourcePath(UINT nID, const char* lpType)
+{
+    std::string path;
+    WithResource(nID, lpType, [&path](const QResource& res) {
+        path = res.fileName().toStdString();
+        return true;
+    });
+    return path;
 }
 
 bool LoadResourceData(UINT nID, const char* lpType, QByteArray& out)
 {
-    const std::string path = FindResourcePath(nID, lpType);
-    if (path.empty())
-        return false;
     // Read in place: the bytes of a resource stored as it is lie in the program for its whole
     // run, and a file device would allocate its buffers for every picture of the skin.
-    const QResource res(QString::fromStdString(path));
-    if (!res.isValid() || res.size() <= 0)
-        return false;
-    QByteArray bytes = res.compressionAlgorithm() == QResource::NoCompression
-                           ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()))
-                           : res.uncompressedData();
-    if (bytes.isEmpty())
-        return false;
-    out = std::move(bytes);
-    return true;
+    return WithResource(nID, lpType, [&out](const QResource& res) {
+        if (res.size() <= 0)
+            return false;
+        QByteArray bytes = res.compressionAlgorithm() == QResource::NoCompression
+                               ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()))
+                               : res.uncompressedData();
+        if (bytes.isEmpty())
+            return false;
+        out = std::move(bytes);
+        return true;
+    });
 }
 
 bool LoadResourceData(UINT nID, const char* lpType, std::vector<BYTE>& out)
@@ -44,4 +65,57 @@ bool LoadResourceData(UINT nID, const char* lpType, std::vector<BYTE>& out)
         return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
+}
+
+namespace {
+const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(const void* data, size_t size)
+{
+    return data && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
+}
+
+quint32 BigEndian32(const unsigned char* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+}  // namespace
+
+void SetImageFormatFor(QImageReader& reader, const void* data, size_t size)
+{
+    if (IsPng(data, size)) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
+}
+
+QImage DecodeImage(const void* data, size_t size)
+{
+    if (!data || size == 0 || size > size_t(INT32_MAX))
+        return QImage();
+    QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QImageReader reader(&buffer);
+    SetImageFormatFor(reader, data, size);
+    return reader.read();
+}
+
+QSize EncodedImageSize(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const size_t n = size_t(bytes.size());
+    // A PNG opens with its header chunk: length 13, "IHDR", width and height. Reading it takes
+    // none of the decoder's set-up, which cost as much again as finding the resource.
+    if (IsPng(p, n)) {
+        constexpr size_t kIhdr = sizeof kPngSignature;
+        if (n < kIhdr + 16 || BigEndian32(p + kIhdr) != 13 || std::memcmp(p + kIhdr + 4, "IHDR", 4) != 0)
+            return QSize();
+        const quint32 w = BigEndian32(p + kIhdr + 8), h = BigEndian32(p + kIhdr + 12);
+        if (w == 0 || h == 0 || w > quint32(INT32_MAX) || h > quint32(INT32_MAX))
+            return QSize();
+        return QSize(int(w), int(h));
+    }
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QImageReader reader(&buffer);
+    return reader.canRead() ? reader.size() : QSize();
 }

@@ -11,10 +11,14 @@
 
 #include "WinTypes.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class QByteArray;
+class QImage;
+class QImageReader;
+class QSize;
 
 constexpr const char* RT_BITMAP = "BITMAP";
 constexpr const char* RT_CURSOR = "CURSOR";
@@ -25,3 +29,13 @@ constexpr const char* RT_PNG = "PNG";
 std::string FindResourcePath(UINT nID, const char* lpType);
 bool LoadResourceData(UINT nID, const char* lpType, std::vector<BYTE>& out);
 bool LoadResourceData(UINT nID, const char* lpType, QByteArray& out);
+
+// Readers of encoded picture bytes, which give what Qt gives when it finds the format itself.
+// Left to find it, Qt first loads every image plugin it has (and the libraries they need) and
+// asks each whether it reads the bytes, although the program's own pictures are all PNG: bytes
+// that begin as PNG go straight to Qt's own PNG reader.
+void SetImageFormatFor(QImageReader& reader, const void* data, size_t size);
+QImage DecodeImage(const void* data, size_t size);
+// The size a picture's bytes say it has, without decoding it; empty when they are no picture
+// Qt reads.
+QSize EncodedImageSize(const QByteArray& bytes);

@@ -94,6 +94,45 @@ TEST(Resources, UndecodableBytesGiveAnImageThatSaysSoAndDrawsNothing)
     EXPECT_EQ(s.dc.GetPixel(0, 0), kWhite);
 }
 
+// PNG bytes are read by Qt's own PNG reader without Qt looking for the format; any other
+// format is still found from the bytes, and bytes that only begin as PNG read as nothing.
+TEST(Resources, PicturesDecodeAndTellTheirSizeInEveryFormatQtReads)
+{
+    QImage src(5, 3, QImage::Format_RGB32);
+    src.fill(QColor(200, 40, 0));
+    for (const char* format : {"PNG", "BMP", "JPG", "ICO", "PPM"}) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        if (!src.save(&buf, format))
+            continue;  // no writer for it here
+        EXPECT_EQ(EncodedImageSize(bytes), src.size()) << format;
+        const QImage got = DecodeImage(bytes.constData(), size_t(bytes.size()));
+        ASSERT_FALSE(got.isNull()) << format;
+        EXPECT_EQ(got.size(), src.size()) << format;
+        const QColor c = got.pixelColor(2, 1);
+        EXPECT_NEAR(c.red(), 200, 8) << format;
+        EXPECT_NEAR(c.green(), 40, 8) << format;
+        CImage img;
+        EXPECT_TRUE(img.LoadFromMemory(bytes.constData(), size_t(bytes.size()))) << format;
+        EXPECT_EQ(img.GetWidth(), 5) << format;
+    }
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(src.save(&buf, "PNG"));
+    EXPECT_TRUE(DecodeImage(png.constData(), 20).isNull());  // the header and no more
+    EXPECT_TRUE(EncodedImageSize(png.left(20)).isEmpty());
+    QByteArray renamed = png;
+    renamed[13] = 'X';  // the first chunk is not the header chunk
+    EXPECT_TRUE(EncodedImageSize(renamed).isEmpty());
+    png.replace(16, 8, QByteArray(8, '\xFF'));  // a size no PNG has
+    EXPECT_TRUE(DecodeImage(png.constData(), size_t(png.size())).isNull());
+    EXPECT_TRUE(EncodedImageSize(png).isEmpty());
+    EXPECT_TRUE(EncodedImageSize(QByteArray("not a picture at all")).isEmpty());
+    EXPECT_TRUE(DecodeImage(nullptr, 4).isNull());
+}
+
 TEST(Resources, ImageOwnsItsPixels)
 {
     QByteArray png;

@@ -149,6 +149,29 @@ TEST(Text, NarrowedFontKeepsItsHeightAndTakesThePartOfTheWidthAskedFor)
     EXPECT_EQ(bad.GetSafeHandle(), nullptr);
 }
 
+// A font is worked out at its first use: one narrowed before its base was ever drawn with must
+// still take the base's face and height, and two fonts made alike measure alike whichever is
+// used first.
+TEST(Text, FontsNotYetDrawnWithNarrowAndMeasureAsTheirRequest)
+{
+    CFont base, twin;
+    ASSERT_TRUE(base.CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial"));
+    ASSERT_TRUE(twin.CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial"));
+    CFont narrow;
+    ASSERT_TRUE(narrow.CreateNarrowed(base, 50));
+    TextSurface s(4, 4);
+    s.dc.SelectObject(&narrow);
+    const CSize half = s.dc.GetTextExtent("20000 28.85");
+    s.dc.SelectObject(&twin);
+    const CSize full = s.dc.GetTextExtent("20000 28.85");
+    s.dc.SelectObject(&base);
+    EXPECT_EQ(s.dc.GetTextExtent("20000 28.85"), full);
+    EXPECT_GE(full.cy, 14);
+    EXPECT_LE(full.cy, 16);
+    EXPECT_EQ(half.cy, full.cy);
+    EXPECT_NEAR(half.cx, full.cx / 2, 2);
+}
+
 TEST(Text, WeightAbove900IsDrawnHeaviest)
 {
     CreateSharedGdiObjects();

@@ -37,8 +37,11 @@ function(orvane_skins target)
         DEPENDS skingen ${ARG_TABLE}
         COMMENT "Drawing skin images of ${ARG_TABLE}"
         VERBATIM)
+    # Stored as they are: the pictures are compressed already, and the program read them back
+    # through a decompression (and a copy of its own) each time a skin picture was loaded.
     qt_add_resources(${target} ${ARG_NAME}
         PREFIX "/res"
         BASE ${outdir}
+        OPTIONS --no-compress
         FILES ${outputs})
 endfunction()
