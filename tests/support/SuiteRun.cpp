@@ -12,7 +12,7 @@
 
 namespace {
 pid_t g_runOwner = 0;          // a forked child's exit is its own business
-bool g_runEnded = false;    // the run reached its end
+bool g_runEnded = false;    // RUN_ALL_TESTS returned
 std::string g_runCurrentTest;  // the test running now, for the early-end message
 
 // Before each test: the program state as the program started; notes the test for the message.
@@ -23,7 +23,6 @@ class Guard : public ::testing::EmptyTestEventListener {
         g_runCurrentTest = std::string(test.test_suite_name()) + "." + test.name();
     }
     void OnTestEnd(const ::testing::TestInfo&) override { g_runCurrentTest.clear(); }
-    void OnTestProgramEnd(const ::testing::UnitTest&) override { g_runEnded = true; }
     void OnTestIterationStart(const ::testing::UnitTest& unit, int) override
     {
         if (!GTEST_FLAG_GET(shuffle))
@@ -80,6 +79,7 @@ void SuiteRun::Install(int argc, char** argv)
 
 int SuiteRun::Finish(int result)
 {
+    g_runEnded = true;
     if (GTEST_FLAG_GET(list_tests))
         return result;
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
