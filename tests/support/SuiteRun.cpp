@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 pid_t g_runOwner = 0;          // a forked child's exit is its own business
 bool g_runEnded = false;    // RUN_ALL_TESTS returned
 std::string g_runCurrentTest;  // the test running now, for the early-end message
+int g_runTestsEnded = 0;
 
 // Before each test: the program state as the program started; notes the test for the message.
 class Guard : public ::testing::EmptyTestEventListener {
@@ -22,7 +24,11 @@ class Guard : public ::testing::EmptyTestEventListener {
         ProgramState::Restore();
         g_runCurrentTest = std::string(test.test_suite_name()) + "." + test.name();
     }
-    void OnTestEnd(const ::testing::TestInfo&) override { g_runCurrentTest.clear(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        g_runCurrentTest.clear();
+        ++g_runTestsEnded;
+    }
     void OnTestIterationStart(const ::testing::UnitTest& unit, int) override
     {
         if (!GTEST_FLAG_GET(shuffle))
@@ -49,8 +55,7 @@ void FailEarlyEnd()
                  "\n[  FAILED  ] the test program ended before its run did%s%s: %d of %d tests "
                  "had ended; the rest never ran\n",
                  g_runCurrentTest.empty() ? "" : ", in ", g_runCurrentTest.c_str(),
-                 unit.successful_test_count() + unit.failed_test_count() + unit.skipped_test_count(),
-                 unit.test_to_run_count());
+                 g_runTestsEnded, unit.test_to_run_count() * std::max(1, GTEST_FLAG_GET(repeat)));
     std::fflush(stderr);
     // _exit: the status must be a failure whatever the early exit() asked for.
     _exit(1);
