@@ -16,9 +16,17 @@ pid_t g_runOwner = 0;          // a forked child's exit is its own business
 bool g_runEnded = false;    // RUN_ALL_TESTS returned
 std::string g_runCurrentTest;  // the test running now, for the early-end message
 int g_runTestsEnded = 0;
+std::string g_runShard;  // "GTEST_TOTAL_SHARDS=n GTEST_SHARD_INDEX=i " when sharded
 
 // Before each test: the program state as the program started; notes the test for the message.
 class Guard : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        // GoogleTest has chosen this shard's tests: a test that runs this program again for one
+        // test (under a virtual X server, say) must not shard that run too.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+    }
     void OnTestStart(const ::testing::TestInfo& test) override
     {
         ProgramState::Restore();
@@ -33,11 +41,7 @@ class Guard : public ::testing::EmptyTestEventListener {
     {
         if (!GTEST_FLAG_GET(shuffle))
             return;
-        std::string replay;
-        const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
-        const char* index = std::getenv("GTEST_SHARD_INDEX");
-        if (shards && index)
-            replay = std::string("GTEST_TOTAL_SHARDS=") + shards + " GTEST_SHARD_INDEX=" + index + " ";
+        std::string replay = g_runShard;
         replay += "<program> --gtest_shuffle --gtest_random_seed=" + std::to_string(unit.random_seed());
         if (GTEST_FLAG_GET(filter) != "*")
             replay += " --gtest_filter='" + GTEST_FLAG_GET(filter) + "'";
@@ -72,6 +76,10 @@ bool HasArg(int argc, char** argv, const char* prefix)
 
 void SuiteRun::Install(int argc, char** argv)
 {
+    const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
+    const char* index = std::getenv("GTEST_SHARD_INDEX");
+    if (shards && index)
+        g_runShard = std::string("GTEST_TOTAL_SHARDS=") + shards + " GTEST_SHARD_INDEX=" + index + " ";
     ProgramState::Capture();
     ::testing::UnitTest::GetInstance()->listeners().Append(new Guard);
     // A death test's child runs one statement that may end the process on purpose.
