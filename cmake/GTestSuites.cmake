@@ -2,7 +2,8 @@
 # Run after a test program links: lists its GoogleTest suites and writes a CTest file with one
 # test per suite, each running the whole suite in one process. The sanitizer builds use it: there
 # a process costs half a second or more to start and end, far more than most tests. A skipped
-# test shows in its suite's output; the suite passes or fails with the tests that ran.
+# test shows in its suite's output; the suite passes or fails with the tests that ran, and fails
+# when it ends early or runs none (tests/support/SuiteRun.h). Its tests run in shuffled order.
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
 if(NOT result EQUAL 0)
@@ -16,7 +17,7 @@ foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
         set(suite "${CMAKE_MATCH_1}")
         string(APPEND content
-               "add_test([=[${suite}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
+               "add_test([=[${suite}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=] --gtest_shuffle)\n"
                "set_tests_properties([=[${suite}]=] PROPERTIES LABELS [=[${LABEL}]=])\n")
     endif()
 endforeach()

@@ -16,11 +16,17 @@ function(orvane_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# orvane_gtest(<target> LABEL <label> DEPS <targets...> [GUI])
+option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else whole programs in shuffled shards)" OFF)
+
+# orvane_gtest(<target> LABEL <label> DEPS <targets...> [GUI] [SHARDS <n>])
 # Every .cpp of the calling test folder becomes one GoogleTest program, run by CTest.
 # GUI programs get a main that makes a QApplication (offscreen unless told otherwise).
+# CTest runs the program in SHARDS processes (default ORVANE_SHARDS_<target>, else 2), each a share of its tests in shuffled
+# order, so a test that leaves state behind for another fails the run; the sanitizer builds run
+# one shuffled process per suite. The mains put the program state back before every test and fail
+# a process that ends early or runs no test (tests/support/SuiteRun.h).
 function(orvane_gtest name)
-    cmake_parse_arguments(ARG "GUI" "LABEL" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "LABEL;SHARDS" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -34,6 +40,10 @@ function(orvane_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     target_compile_options(${name} PRIVATE ${ORVANE_TEST_CXX_FLAGS})
+    # Brings in the program-state lists of the layers it links (tests/support/CMakeLists.txt).
+    set_target_properties(${name} PROPERTIES ORVANE_TEST_PROGRAM ON)
+    file(GLOB state_lists ${PROJECT_SOURCE_DIR}/tests/support/ProgramState?*.cpp)
+    set_source_files_properties(${state_lists} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     if(ORVANE_SANITIZE OR ORVANE_TSAN)
         # One process per suite: under a sanitizer a process's start and end cost more than most
         # tests, so the suites run whole (cmake/GTestSuites.cmake).
@@ -48,8 +58,24 @@ function(orvane_gtest name)
              "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\n"
              "else()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
-    else()
+    elseif(ORVANE_CTEST_EACH)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
+    else()
+        if(NOT ARG_SHARDS)
+            set(ARG_SHARDS ${ORVANE_SHARDS_${name}})
+        endif()
+        if(NOT ARG_SHARDS)
+            set(ARG_SHARDS 2)
+        endif()
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(index RANGE ${last})
+            math(EXPR number "${index} + 1")
+            set(test ${name}.${number}of${ARG_SHARDS})
+            add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
+            # COST: CTest starts the programs with many shards (the long ones) first.
+            set_tests_properties(${test} PROPERTIES LABELS ${ARG_LABEL} COST ${ARG_SHARDS}
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+        endforeach()
     endif()
 endfunction()
 

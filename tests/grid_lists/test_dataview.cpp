@@ -36,6 +36,8 @@ protected:
         CPrintDialog::SetHook({});
         SetMessageBoxHandler({});
         g_bChinese = 0;
+        // The same test run again (--gtest_repeat) must not find its own files.
+        QDir(QString::fromStdString(m_work)).removeRecursively();
     }
     // Opens the dialog without running it modally.
     void Open(CDataViewDlg& dlg)

@@ -1,3 +1,4 @@
+#include "SuiteRun.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -6,5 +7,6 @@ int main(int argc, char** argv)
 {
     TestEnv::Prepare();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    SuiteRun::Install(argc, argv);
+    return SuiteRun::Finish(RUN_ALL_TESTS());
 }

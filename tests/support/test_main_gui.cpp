@@ -1,4 +1,5 @@
 #include "Platform.h"
+#include "SuiteRun.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     PlatformInit();
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    SuiteRun::Install(argc, argv);
+    const int result = SuiteRun::Finish(RUN_ALL_TESTS());
     PlatformShutdown();
     return result;
 }

@@ -1,0 +1,105 @@
+#include "SuiteRun.h"
+
+#include "ProgramState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+pid_t g_runOwner = 0;          // a forked child's exit is its own business
+bool g_runEnded = false;    // RUN_ALL_TESTS returned
+std::string g_runCurrentTest;  // the test running now, for the early-end message
+int g_runTestsEnded = 0;
+std::string g_runShard;  // "GTEST_TOTAL_SHARDS=n GTEST_SHARD_INDEX=i " when sharded
+
+// Before each test: the program state as the program started; notes the test for the message.
+class Guard : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        // GoogleTest has chosen this shard's tests: a test that runs this program again for one
+        // test (under a virtual X server, say) must not shard that run too.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+    }
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        ProgramState::Restore();
+        g_runCurrentTest = std::string(test.test_suite_name()) + "." + test.name();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        g_runCurrentTest.clear();
+        ++g_runTestsEnded;
+    }
+    void OnTestIterationStart(const ::testing::UnitTest& unit, int) override
+    {
+        if (!GTEST_FLAG_GET(shuffle))
+            return;
+        std::string replay = g_runShard;
+        replay += "<program> --gtest_shuffle --gtest_random_seed=" + std::to_string(unit.random_seed());
+        if (GTEST_FLAG_GET(filter) != "*")
+            replay += " --gtest_filter='" + GTEST_FLAG_GET(filter) + "'";
+        std::printf("[ shuffled ] seed %d; this order again: %s\n", unit.random_seed(), replay.c_str());
+        std::fflush(stdout);
+    }
+};
+
+void FailEarlyEnd()
+{
+    if (getpid() != g_runOwner || g_runEnded)
+        return;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    std::fprintf(stderr,
+                 "\n[  FAILED  ] the test program ended before its run did%s%s: %d of %d tests "
+                 "had ended; the rest never ran\n",
+                 g_runCurrentTest.empty() ? "" : ", in ", g_runCurrentTest.c_str(),
+                 g_runTestsEnded, unit.test_to_run_count() * std::max(1, GTEST_FLAG_GET(repeat)));
+    std::fflush(stderr);
+    // _exit: the status must be a failure whatever the early exit() asked for.
+    _exit(1);
+}
+
+bool HasArg(int argc, char** argv, const char* prefix)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
+}  // namespace
+
+void SuiteRun::Install(int argc, char** argv)
+{
+    const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
+    const char* index = std::getenv("GTEST_SHARD_INDEX");
+    if (shards && index)
+        g_runShard = std::string("GTEST_TOTAL_SHARDS=") + shards + " GTEST_SHARD_INDEX=" + index + " ";
+    ProgramState::Capture();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Guard);
+    // A death test's child runs one statement that may end the process on purpose.
+    if (HasArg(argc, argv, "--gtest_internal_run_death_test"))
+        return;
+    g_runOwner = getpid();
+    std::atexit(FailEarlyEnd);
+    std::at_quick_exit(FailEarlyEnd);
+}
+
+int SuiteRun::Finish(int result)
+{
+    g_runEnded = true;
+    if (GTEST_FLAG_GET(list_tests))
+        return result;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (unit.test_to_run_count() == 0) {
+        std::fprintf(stderr, "[  FAILED  ] no test ran: the filter or the shard matched none, or "
+                             "every test it matched is disabled\n");
+        return 1;
+    }
+    return result;
+}

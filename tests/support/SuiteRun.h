@@ -1,0 +1,14 @@
+// Guards of a test program's run, installed by the mains:
+// - the program state is put back before every test (ProgramState);
+// - a process that ends before the run does (a test reaching exit(), say) fails, and names the
+//   test it was in, so the tests after it cannot pass unseen;
+// - a run in which no test ran (all filtered out or disabled) fails;
+// - a shuffled run names its seed and how to replay it.
+#pragma once
+
+namespace SuiteRun {
+// Call after InitGoogleTest, before RUN_ALL_TESTS.
+void Install(int argc, char** argv);
+// Call with RUN_ALL_TESTS's result; returns the program's exit code.
+int Finish(int result);
+}  // namespace SuiteRun
