@@ -35,6 +35,9 @@ summary=()
 # quarter less time than with the full debug information.
 scripts/setup.sh -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 status=0
+# File-local helpers of two files of one target with one name and other parameters: a unity
+# batch would silently make them overloads of each other.
+python3 scripts/check-local-names.py build || status=1
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 || status=1
 stage_done "build and tests"
 
