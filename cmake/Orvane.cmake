@@ -21,9 +21,11 @@ option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else who
 # orvane_gtest(<target> LABEL <label> DEPS <targets...> [GUI] [SHARDS <n>])
 # Every .cpp of the calling test folder becomes one GoogleTest program, run by CTest.
 # GUI programs get a main that makes a QApplication (offscreen unless told otherwise).
-# CTest runs the program in SHARDS processes (default ORVANE_SHARDS_<target>, else 2), each a share of its tests in shuffled
-# order, so a test that leaves state behind for another fails the run; the sanitizer builds run
-# one shuffled process per suite. The mains put the program state back before every test and fail
+# CTest runs the program whole, in one process, its tests in shuffled order, so a test that
+# leaves state behind for any other fails the run; SHARDS <n> (or ORVANE_SHARDS_<target>) splits
+# it into n processes, each a share of its tests, for quicker runs by hand. A program whose run
+# takes longer than CTest's default time-out sets ORVANE_TIMEOUT_<target> (seconds). The sanitizer
+# builds run one shuffled process per suite. The mains put the program state back before every test and fail
 # a process that ends early or runs no test (tests/support/SuiteRun.h).
 function(orvane_gtest name)
     cmake_parse_arguments(ARG "GUI" "LABEL;SHARDS" "DEPS" ${ARGN})
@@ -65,16 +67,28 @@ function(orvane_gtest name)
             set(ARG_SHARDS ${ORVANE_SHARDS_${name}})
         endif()
         if(NOT ARG_SHARDS)
-            set(ARG_SHARDS 2)
+            set(ARG_SHARDS 1)
+        endif()
+        set(cost 1)
+        set(timeout_property "")
+        if(ORVANE_TIMEOUT_${name})
+            set(cost ${ORVANE_TIMEOUT_${name}})
+            set(timeout_property TIMEOUT ${ORVANE_TIMEOUT_${name}})
         endif()
         math(EXPR last "${ARG_SHARDS} - 1")
         foreach(index RANGE ${last})
             math(EXPR number "${index} + 1")
-            set(test ${name}.${number}of${ARG_SHARDS})
+            set(test ${name})
+            if(ARG_SHARDS GREATER 1)
+                set(test ${name}.${number}of${ARG_SHARDS})
+            endif()
             add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
-            # COST: CTest starts the programs with many shards (the long ones) first.
-            set_tests_properties(${test} PROPERTIES LABELS ${ARG_LABEL} COST ${ARG_SHARDS}
-                ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+            # COST: CTest starts the long programs first.
+            set_tests_properties(${test} PROPERTIES LABELS ${ARG_LABEL} COST ${cost} ${timeout_property})
+            if(ARG_SHARDS GREATER 1)
+                set_tests_properties(${test} PROPERTIES
+                    ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+            endif()
         endforeach()
     endif()
 endfunction()

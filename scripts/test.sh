@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up (packages, build) and runs every test through CTest (each program whole, in shuffled
-# shards: a test that leaves state for another, or ends its process early, fails the run; the
-# failing shard's output names its seed and how to replay it); then builds every layer again
+# Sets up (packages, build) and runs every test through CTest (each program whole, in one
+# shuffled process: a test that leaves state for another, or ends its process early, fails the
+# run; the failing program's output names its seed and how to replay it); then builds every layer again
 # with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (window layers on,
 # offscreen) and runs every test there too, end-to-end included; then builds the link, model
 # and end-to-end tests with ThreadSanitizer and runs them; last, it builds the fuzz programs
