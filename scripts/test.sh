@@ -54,11 +54,14 @@ stage_done "address sanitizer"
 echo "== thread sanitizer pass (link, model and end-to-end tests) =="
 # Only the three test programs, their lists of suites and what they need. Qt is not instrumented:
 # tsan.supp leaves its own libraries' calls alone and nothing else; any report fails its test
-# (exit code 66).
+# (exit code 66). die_after_fork=0: Qt starts a child process (QProcess: unzip, pdftotext in
+# the tests) by a clone that shares the test's memory until the child's exec, and the sanitizer's
+# note "forked while threads ran" then sticks to the test process itself, which died at its next
+# new thread; every child here runs exec at once and starts no thread.
 BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model_suites test_link_suites test_e2e_suites" scripts/setup.sh \
     -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 for dir in model link e2e; do
-    TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0" \
+    TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0:die_after_fork=0" \
         ctest --test-dir "build-tsan/tests/$dir" --output-on-failure -j "$JOBS" --timeout 900 || status=1
 done
 stage_done "thread sanitizer"
