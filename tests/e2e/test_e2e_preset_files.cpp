@@ -360,11 +360,20 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
     {
         LinkRig rig(LinkRig::Door::Usb);
         for (int s = 1; s <= STORED_SCENES; ++s) {
+            // Every band of every output and music input at a frequency of its own (a value a
+            // band can hold: a file with any other is refused).
             std::vector<BYTE> img = rig.emu.GetScene(s);
-            for (int i = 0; i < OUTPUT_BLOCK_SIZE * OUTPUT_CHANNELS; i += 37)
-                img[size_t(OUTPUT_BLOCK_OFFSET + i)] = BYTE(s * 16 + i % 11);
-            for (int i = 0; i < MUSIC_BLOCK_SIZE * MUSIC_CHANNELS; i += 41)
-                img[size_t(MUSIC_BLOCK_OFFSET + i)] = BYTE(s * 16 + i % 13);
+            const auto mark = [&img, s](int block, int c) {
+                for (int band = 0; band < 31; ++band) {
+                    const int hz = 100 + s * 1000 + c * 40 + band;
+                    img[size_t(block + band * 8)] = BYTE(hz & 0xFF);
+                    img[size_t(block + band * 8 + 1)] = BYTE(hz >> 8);
+                }
+            };
+            for (int c = 0; c < OUTPUT_CHANNELS; ++c)
+                mark(OUTPUT_BLOCK_OFFSET + c * OUTPUT_BLOCK_SIZE, c);
+            for (int c = 0; c < MUSIC_CHANNELS; ++c)
+                mark(MUSIC_BLOCK_OFFSET + c * MUSIC_BLOCK_SIZE, c + OUTPUT_CHANNELS);
             rig.emu.SetScene(s, img);
             stored[s - 1] = img;
         }
