@@ -1,6 +1,7 @@
 #include "PresetFile.h"
 
 #include "RegularFile.h"
+#include "SceneCheck.h"
 #include "SceneImage.h"
 
 #include <atomic>
@@ -113,7 +114,10 @@ bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive)
 {
     CPresetArchive ar(bytes);
     SceneImage live;
-    if (!OpenChecked(ar, g_strFileTagScene, SCENE_FILE_SIZE) || !ar.ReadBytes(live, SCENE_IMAGE_SIZE))
+    // A file is input from outside: a scene with a value no field can hold is refused whole,
+    // before anything of it is stored or sent.
+    if (!OpenChecked(ar, g_strFileTagScene, SCENE_FILE_SIZE) || !ar.ReadBytes(live, SCENE_IMAGE_SIZE) ||
+        !IsSceneImageInRange(live))
         return false;
     std::memcpy(pLive, live, SCENE_IMAGE_SIZE);
     return true;
@@ -137,9 +141,10 @@ bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& conten
         return false;
     auto read = std::make_unique<AllScenesContent>();
     for (SceneImage& img : read->stored)
-        if (!ar.ReadBytes(img, SCENE_IMAGE_SIZE))
+        if (!ar.ReadBytes(img, SCENE_IMAGE_SIZE) || !IsSceneImageInRange(img))
             return false;
-    if (!ar.ReadBytes(read->live, SCENE_IMAGE_SIZE) || !ReadSystemFields(ar, read->sys))
+    if (!ar.ReadBytes(read->live, SCENE_IMAGE_SIZE) || !IsSceneImageInRange(read->live) ||
+        !ReadSystemFields(ar, read->sys))
         return false;
     content = *read;
     return true;

@@ -111,7 +111,8 @@ std::vector<BYTE> BuildAllScenesFile(const AllScenesContent& content);
 std::vector<BYTE> BuildMapFile(const MapContent& content);
 std::vector<BYTE> BuildModeFile(const ModeContent& content);
 
-// Content from whole files: true and the output written only when every check passed.
+// Content from whole files: true and the output written only when every check passed (the
+// scene files' checks include every value of every scene, IsSceneImageInRange).
 bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive);
 bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& content);
 bool ParseMapFile(const std::vector<BYTE>& bytes, MapContent& content);

@@ -9,6 +9,7 @@
 #include "CFilter.h"
 #include "CKTV_OutData.h"
 #include "CMusic_InData.h"
+#include "EmuStartImages.h"
 #include "FixedField.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,12 +221,30 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
     lowerTag[1] = 'k';
     std::vector<BYTE> longerTag = good;
     longerTag[0] = 17;
+    // Right tag and size, values no field can hold: one band gain, a body of noise, one
+    // bandwidth in a stored scene.
+    EmuSceneImage factory{};
+    FillFactoryScene(factory);
+    factory[OUTPUT_BLOCK_OFFSET + 3 * 8 + 2] = BYTE(801 & 0xFF);
+    factory[OUTPUT_BLOCK_OFFSET + 3 * 8 + 3] = BYTE(801 >> 8);
+    const std::vector<BYTE> oneBadGain = BuildSceneFile(factory.data());
+    std::mt19937 random(54);
+    std::vector<BYTE> noise(SCENE_IMAGE_SIZE);
+    for (BYTE& b : noise)
+        b = BYTE(random());
+    const std::vector<BYTE> noiseBody = BuildSceneFile(noise.data());
+    std::vector<BYTE> badStoredWidth = goodAll;
+    badStoredWidth[20 + 2 * SCENE_IMAGE_SIZE + OUTPUT_BLOCK_OFFSET + 4] = BYTE(296 & 0xFF);
+    badStoredWidth[20 + 2 * SCENE_IMAGE_SIZE + OUTPUT_BLOCK_OFFSET + 5] = BYTE(296 >> 8);
     const char* sceneError = "Read presets file  error!";
     const char* allError = "Read all presets file error!";
     std::vector<Case> cases = {
         {"one wrong tag character", ID_LOAD_SCENE_FILE, wrongTag, "", sceneError},
         {"tag in other case", ID_LOAD_ALL_SCENES_FILE, lowerTag, "", allError},
         {"length byte one too long", ID_LOAD_SCENE_FILE, longerTag, "", sceneError},
+        {"one band gain out of range", ID_LOAD_SCENE_FILE, oneBadGain, "", sceneError},
+        {"a body of noise", ID_LOAD_SCENE_FILE, noiseBody, "", sceneError},
+        {"a stored scene's bandwidth out of range", ID_LOAD_ALL_SCENES_FILE, badStoredWidth, "", allError},
         {"one-scene file offered as all scenes", ID_LOAD_ALL_SCENES_FILE, good, "", allError},
         {"all-scenes file offered as one scene", ID_LOAD_SCENE_FILE, goodAll, "", sceneError},
         {"cut in the middle", ID_LOAD_SCENE_FILE, std::vector<BYTE>(good.begin(), good.begin() + 2500), "",
@@ -340,11 +360,20 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
     {
         LinkRig rig(LinkRig::Door::Usb);
         for (int s = 1; s <= STORED_SCENES; ++s) {
+            // Every band of every output and music input at a frequency of its own (a value a
+            // band can hold: a file with any other is refused).
             std::vector<BYTE> img = rig.emu.GetScene(s);
-            for (int i = 0; i < OUTPUT_BLOCK_SIZE * OUTPUT_CHANNELS; i += 37)
-                img[size_t(OUTPUT_BLOCK_OFFSET + i)] = BYTE(s * 16 + i % 11);
-            for (int i = 0; i < MUSIC_BLOCK_SIZE * MUSIC_CHANNELS; i += 41)
-                img[size_t(MUSIC_BLOCK_OFFSET + i)] = BYTE(s * 16 + i % 13);
+            const auto mark = [&img, s](int block, int c) {
+                for (int band = 0; band < 31; ++band) {
+                    const int hz = 100 + s * 1000 + c * 40 + band;
+                    img[size_t(block + band * 8)] = BYTE(hz & 0xFF);
+                    img[size_t(block + band * 8 + 1)] = BYTE(hz >> 8);
+                }
+            };
+            for (int c = 0; c < OUTPUT_CHANNELS; ++c)
+                mark(OUTPUT_BLOCK_OFFSET + c * OUTPUT_BLOCK_SIZE, c);
+            for (int c = 0; c < MUSIC_CHANNELS; ++c)
+                mark(MUSIC_BLOCK_OFFSET + c * MUSIC_BLOCK_SIZE, c + OUTPUT_CHANNELS);
             rig.emu.SetScene(s, img);
             stored[s - 1] = img;
         }

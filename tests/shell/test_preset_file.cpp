@@ -5,8 +5,10 @@
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
+#include "EmuStartImages.h"
 #include "Globals.h"
 #include "PresetFile.h"
+#include "SceneCheck.h"
 #include "SceneImage.h"
 #include "TestEnv.h"
 
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -56,6 +59,18 @@ void Pattern(BYTE* image, int seed)
 {
     for (int i = 0; i < SCENE_IMAGE_SIZE; ++i)
         image[i] = BYTE((i * 7 + seed * 31 + (i >> 8)) & 0xFF);
+}
+
+// The same, with every value the loader checks folded into its range: a scene a file may hold.
+void InRangePattern(BYTE* image, int seed)
+{
+    Pattern(image, seed);
+    for (const SceneFieldRange& f : SceneFieldRanges()) {
+        const int v = f.nMin + SceneFieldValue(image, f) % (f.nMax - f.nMin + 1);
+        image[f.nOffset] = BYTE(v);
+        if (f.nWidth == 2)
+            image[f.nOffset + 1] = BYTE(v >> 8);
+    }
 }
 
 Bytes Slice(const Bytes& b, size_t offset, size_t size) { return Bytes(b.begin() + offset, b.begin() + offset + size); }
@@ -110,7 +125,7 @@ protected:
 TEST_F(PresetFileTest, OneSceneFileHoldsTheCountedTagAndTheLiveImage)
 {
     SceneImage live;
-    Pattern(live, 1);
+    InRangePattern(live, 1);
     const Bytes file = BuildSceneFile(live);
     ASSERT_EQ(file.size(), 5001u);
     EXPECT_EQ(file[0], 16);
@@ -147,7 +162,7 @@ TEST_F(PresetFileTest, OneSceneFileRoundTripsThroughTheModelByteForByte)
 TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
 {
     for (int s = 0; s < STORED_SCENES; ++s)
-        Pattern(g_StoredScenes[s], s + 10);
+        InRangePattern(g_StoredScenes[s], s + 10);
     const Bytes live = EditedLiveImage();
     // Distinct values in every system field the file carries, and in those it does not.
     BYTE* sys = SystemBlockBytes();
@@ -213,6 +228,132 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     CPresetArchive again;
     CKRV330Doc::SerializeAllScenes(*scene, again);
     EXPECT_EQ(again.Bytes(), file);
+}
+
+// Images a device or the program itself holds: every one loads from either file kind.
+TEST_F(PresetFileTest, ScenesThatDevicesAndTheProgramHoldLoadFromBothFileKinds)
+{
+    EmuSceneImage blank{}, factory{};
+    FillBlankScene(blank);
+    FillFactoryScene(factory);
+    Bytes programStart(g_Scene, g_Scene + SCENE_IMAGE_SIZE);  // the model's defaults, packed
+    Bytes storedStart(g_StoredScenes[0], g_StoredScenes[0] + SCENE_IMAGE_SIZE);
+    Bytes edges(factory.begin(), factory.end());
+    // The ends of a band gain's range and a blank band's 0, a 0 Hz crossover, the tops of the
+    // output's level fields.
+    BYTE* out9 = edges.data() + OUTPUT_BLOCK_OFFSET + 9 * OUTPUT_BLOCK_SIZE;
+    out9[2] = BYTE(400 & 0xFF), out9[3] = BYTE(400 >> 8);
+    out9[8 + 2] = BYTE(800 & 0xFF), out9[8 + 3] = BYTE(800 >> 8);
+    out9[16 + 2] = 0, out9[16 + 3] = 0;
+    std::memset(out9 + OUT_REC_FILTERS * RECORD_SIZE, 0, RECORD_SIZE);
+    BYTE* level = out9 + OUT_REC_LEVEL * RECORD_SIZE;
+    level[2] = BYTE(600 & 0xFF), level[3] = BYTE(600 >> 8), level[4] = BYTE(960 & 0xFF), level[5] = BYTE(960 >> 8);
+    level[7] = 24;
+    const struct {
+        const char* name;
+        Bytes image;
+    } cases[] = {
+        {"blank emulator", Bytes(blank.begin(), blank.end())},
+        {"factory emulator", Bytes(factory.begin(), factory.end())},
+        {"program start", programStart},
+        {"stored scene at start", storedStart},
+        {"all zero", Bytes(SCENE_IMAGE_SIZE, 0)},
+        {"range ends", edges},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = BuildSceneFile(c.image.data());
+        CPresetArchive load(file);
+        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
+        EXPECT_EQ(Bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE), c.image);
+
+        auto all = std::make_unique<AllScenesContent>();
+        for (SceneImage& img : all->stored)
+            std::memcpy(img, c.image.data(), SCENE_IMAGE_SIZE);
+        std::memcpy(all->live, c.image.data(), SCENE_IMAGE_SIZE);
+        all->sys = TakePresetSystemFields();
+        CPresetArchive loadAll(BuildAllScenesFile(*all));
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, loadAll), 1);
+        EXPECT_EQ(Bytes(g_StoredScenes[5], g_StoredScenes[5] + SCENE_IMAGE_SIZE), c.image);
+    }
+}
+
+// One value that no field can hold, anywhere in any scene of the file: the file is refused and
+// nothing of it is stored.
+TEST_F(PresetFileTest, SceneWithAValueNoFieldCanHoldIsRefusedWhole)
+{
+    EmuSceneImage factory{};
+    FillFactoryScene(factory);
+    const int out2 = OUTPUT_BLOCK_OFFSET + 2 * OUTPUT_BLOCK_SIZE;
+    const int music4 = MUSIC_BLOCK_OFFSET + 4 * MUSIC_BLOCK_SIZE;
+    const struct {
+        const char* name;
+        int offset;
+        int width;
+        int value;
+    } cases[] = {
+        {"band gain above 800", out2 + 5 * 8 + 2, 2, 801},
+        {"band gain below 400", out2 + 30 * 8 + 2, 2, 399},
+        {"band gain negative", out2 + 2, 2, 0xFFFF},
+        {"bandwidth past the table", out2 + 7 * 8 + 4, 2, 296},
+        {"band slope", out2 + 8 * 8 + 6, 1, 9},
+        {"band of a crossover's type", out2 + 9 * 8 + 7, 1, 3},
+        {"band frequency", out2 + 10 * 8, 2, 20001},
+        {"output gain", out2 + OUT_REC_LEVEL * 8 + 2, 2, 601},
+        {"output delay", out2 + OUT_REC_LEVEL * 8 + 4, 2, 961},
+        {"output polarity", out2 + OUT_REC_LEVEL * 8 + 1, 1, 2},
+        {"speaker type", out2 + OUT_REC_LEVEL * 8 + 7, 1, 25},
+        {"low-pass class", out2 + OUT_REC_FILTERS * 8 + 6, 1, 3},
+        {"high-pass slope", out2 + OUT_REC_FILTERS * 8 + 3, 1, 9},
+        {"high-pass frequency", out2 + OUT_REC_FILTERS * 8, 2, 20001},
+        {"mix-B level", out2 + OUT_REC_MIX_B * 8 + 7, 1, 101},
+        {"limiter threshold", out2 + OUT_REC_LIMIT * 8, 2, 421},
+        {"limiter release", out2 + OUT_REC_LIMIT * 8 + 4, 2, 4951},
+        {"link group", out2 + OUT_REC_LIMIT * 8 + 6, 1, 11},
+        {"music volume", music4 + 31 * 8 + 6, 2, 601},
+        {"music band type", music4 + 3 * 8 + 7, 1, 4},
+        {"microphone crossover class", MIC_BLOCK_OFFSET + 10 * 8 + 2, 1, 7},
+        {"microphone noise gate", MIC_BLOCK_OFFSET + 11 * 8, 1, 101},
+        {"effect band gain", EFFECT_BLOCK_OFFSET + 2 * 8 + 2, 2, 900},
+        {"echo balance", EFFECT_BLOCK_OFFSET + 128, 1, 196},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bad(factory.begin(), factory.end());
+        bad[size_t(c.offset)] = BYTE(c.value);
+        if (c.width == 2)
+            bad[size_t(c.offset) + 1] = BYTE(c.value >> 8);
+        const ModelState before = ModelState::Take();
+        CPresetArchive load(BuildSceneFile(bad.data()));
+        EXPECT_EQ(CKRV330Doc::SerializeScene(*scene, load), 0);
+        EXPECT_TRUE(ModelState::Take() == before) << "the one-scene file changed the model";
+
+        // In the all-scenes file, in one stored scene only, or in the live one only.
+        for (int where = 0; where <= STORED_SCENES; ++where) {
+            auto all = std::make_unique<AllScenesContent>();
+            for (SceneImage& img : all->stored)
+                std::memcpy(img, factory.data(), SCENE_IMAGE_SIZE);
+            std::memcpy(all->live, factory.data(), SCENE_IMAGE_SIZE);
+            std::memcpy(where < STORED_SCENES ? all->stored[where] : all->live, bad.data(), SCENE_IMAGE_SIZE);
+            all->sys = TakePresetSystemFields();
+            CPresetArchive loadAll(BuildAllScenesFile(*all));
+            EXPECT_EQ(CKRV330Doc::SerializeAllScenes(*scene, loadAll), 0) << "scene " << where;
+            EXPECT_TRUE(ModelState::Take() == before) << "the all-scenes file changed the model";
+        }
+    }
+}
+
+// A file with the right tag and size and a body of noise is never taken.
+TEST_F(PresetFileTest, RandomBodyWithAGoodTagAndSizeIsRefused)
+{
+    std::mt19937 random(54);
+    for (int i = 0; i < 50; ++i) {
+        Bytes body(SCENE_IMAGE_SIZE);
+        for (BYTE& b : body)
+            b = BYTE(random());
+        SceneImage out{};
+        EXPECT_FALSE(ParseSceneFile(BuildSceneFile(body.data()), out)) << "body " << i;
+    }
 }
 
 TEST_F(PresetFileTest, MutedMasterOutputIsStoredAndRestored)

@@ -1,0 +1,141 @@
+#include "SceneCheck.h"
+
+#include "CKTV_OutData.h"
+#include "Convert.h"
+#include "FilterResponse.h"
+#include "MixSources.h"
+#include "RecordFields.h"
+#include "SceneImage.h"
+#include "SpeakerTypes.h"
+
+namespace {
+
+// Band record: gain index 0..400 travels as code 400..800.
+constexpr int kBandGainCodeMin = 400;
+constexpr int kBandGainCodeMax = 800;
+constexpr int kOutputGainMax = 600;    // 0.0 dB, the output pages' top
+constexpr int kInputVolumeMax = 600;   // 600 = 0 dB, the input pages' top
+constexpr int kNoiseGateMax = 100;     // the noise-gate field's top (-20 dBu)
+constexpr int kEchoBalanceMax = 195;
+constexpr int kMicBands = 9, kMusicBands = 31, kOutputBands = 31, kEffectBands = 3;
+constexpr int kMicLevelRec = 9;      // then its crossovers (10) and noise gate (11)
+constexpr int kMusicVolumeRec = 31;  // then 32 and 33 the same way
+constexpr int kEffectFiltersRec = 15;
+constexpr int kEffectEchoBalance = 128;  // inside the effect block
+
+class FieldList {
+public:
+    explicit FieldList(std::vector<SceneFieldRange>& out) : m_out(out) {}
+    void Add(int offset, int width, int lo, int hi, const char* what, bool zeroToo = false)
+    {
+        m_out.push_back(SceneFieldRange{offset, width, lo, hi, zeroToo, what});
+    }
+    void Flag(int offset, const char* what) { Add(offset, 1, 0, 1, what); }
+    void Band(int p)
+    {
+        Add(p, 2, 0, CROSSOVER_FREQ_MAX, "band frequency");
+        Add(p + 2, 2, kBandGainCodeMin, kBandGainCodeMax, "band gain", true);
+        Add(p + 4, 2, 0, BANDWIDTH_Q_ENTRIES - 1, "band width");
+        Add(p + 6, 1, 0, FILTER_SLOPE_OFF, "band slope");
+        Add(p + 7, 1, FILTER_PEQ, FILTER_HIGH_SHELF, "band type");
+    }
+    void Bands(int block, int count)
+    {
+        for (int r = 0; r < count; ++r)
+            Band(block + r * RECORD_SIZE);
+    }
+    // High-pass then low-pass: Hz, class, slope.
+    void Crossovers(int p)
+    {
+        for (int half = 0; half < 2; ++half) {
+            const int q = p + half * 4;
+            Add(q, 2, 0, CROSSOVER_FREQ_MAX, "crossover frequency");
+            Add(q + 2, 1, FILTER_CLASS_LINKWITZ, FILTER_CLASS_BESSEL, "crossover class");
+            Add(q + 3, 1, 0, FILTER_SLOPE_OFF, "crossover slope");
+        }
+    }
+
+    // An input block: bands, then the level record, the crossovers and the noise gate in the
+    // three records after it. The microphone's byte 2 is its mode byte, carried; a music
+    // input's is its EQ mode.
+    void Input(int block, int bands, int levelRec, bool eqMode)
+    {
+        Bands(block, bands);
+        const int level = block + levelRec * RECORD_SIZE;
+        Flag(level + 1, "input polarity");
+        if (eqMode)
+            Flag(level + 2, "input EQ mode");
+        Flag(level + 3, "input on");
+        Add(level + 4, 2, 0, DELAY_MAX_STEPS, "input delay");
+        Add(level + 6, 2, 0, kInputVolumeMax, "input volume");
+        Crossovers(level + RECORD_SIZE);
+        Add(level + 2 * RECORD_SIZE, 1, 0, kNoiseGateMax, "input noise gate");
+    }
+
+private:
+    std::vector<SceneFieldRange>& m_out;
+};
+
+std::vector<SceneFieldRange> BuildRanges()
+{
+    std::vector<SceneFieldRange> all;
+    FieldList f(all);
+
+    f.Bands(EFFECT_BLOCK_OFFSET, kEffectBands);
+    f.Crossovers(EFFECT_BLOCK_OFFSET + kEffectFiltersRec * RECORD_SIZE);
+    f.Add(EFFECT_BLOCK_OFFSET + kEffectEchoBalance, 1, 0, kEchoBalanceMax, "echo balance");
+
+    f.Input(MIC_BLOCK_OFFSET, kMicBands, kMicLevelRec, false);
+    for (int c = 0; c < MUSIC_CHANNELS; ++c)
+        f.Input(MUSIC_BLOCK_OFFSET + c * MUSIC_BLOCK_SIZE, kMusicBands, kMusicVolumeRec, true);
+
+    for (int c = 0; c < OUTPUT_CHANNELS; ++c) {
+        const int out = OUTPUT_BLOCK_OFFSET + c * OUTPUT_BLOCK_SIZE;
+        f.Bands(out, kOutputBands);
+        const int level = out + OUT_REC_LEVEL * RECORD_SIZE;
+        f.Flag(level, "output on");
+        f.Flag(level + 1, "output polarity");
+        f.Add(level + 2, 2, 0, kOutputGainMax, "output gain");
+        f.Add(level + 4, 2, 0, DELAY_MAX_STEPS, "output delay");
+        f.Flag(level + 6, "output EQ mode");
+        f.Add(level + 7, 1, 0, SPEAKER_TYPE_MAX, "speaker type");
+        f.Crossovers(out + OUT_REC_FILTERS * RECORD_SIZE);
+        for (int rec : {OUT_REC_MIX_A, OUT_REC_MIX_B})
+            for (int i = 0; i < RECORD_SIZE; ++i)
+                f.Add(out + rec * RECORD_SIZE + i, 1, 0, MIX_LEVEL_MAX, "mix level");
+        const int limit = out + OUT_REC_LIMIT * RECORD_SIZE;
+        f.Add(limit, 2, 0, LIMIT_LEVEL_MAX, "limiter threshold");
+        f.Add(limit + 2, 2, 0, LIMIT_ATTACK_MAX, "limiter attack");
+        f.Add(limit + 4, 2, 0, RELEASE_CODE_MAX, "limiter release");
+        // 0: no group; 1..10: the group an output shares with others.
+        f.Add(limit + 6, 1, 0, OUTPUT_CHANNELS, "link group");
+    }
+    return all;
+}
+
+}  // namespace
+
+const std::vector<SceneFieldRange>& SceneFieldRanges()
+{
+    static const std::vector<SceneFieldRange> s_ranges = BuildRanges();
+    return s_ranges;
+}
+
+int SceneFieldValue(const BYTE* image, const SceneFieldRange& f)
+{
+    const BYTE* p = image + f.nOffset;
+    return f.nWidth == 2 ? int(WORD(p[0] | (p[1] << 8))) : int(p[0]);
+}
+
+bool IsSceneImageInRange(const BYTE* image, const SceneFieldRange** pBad)
+{
+    for (const SceneFieldRange& f : SceneFieldRanges()) {
+        const int v = SceneFieldValue(image, f);
+        if ((v < f.nMin || v > f.nMax) && !(f.bZeroToo && v == 0)) {
+            if (pBad)
+                *pBad = &f;
+            return false;
+        }
+    }
+    return true;
+}
