@@ -104,7 +104,7 @@ const std::vector<Pictures>& ProgramPictures()
         {"delay dialog backgrounds", RT_BITMAP, {1050, 1051}},
 
         // ---- input page ----
-        {"input page backgrounds", RT_BITMAP, {383, 389}, {1248, 652}},
+        {"input page backgrounds", RT_BITMAP, {383, 389}, {1248, 652}, true},
         {"input selectors", RT_BITMAP,
          Join({Span(8100, 8105), Span(8110, 8115), Span(8120, 8125), Span(8130, 8135), Span(8140, 8145),
                Span(8150, 8155), Span(8200, 8205), Span(8210, 8215)})},
