@@ -179,3 +179,20 @@ TEST(ProgramPictures, EveryPictureTheCodeLoadsIsThere)
         }
     }
 }
+
+// The centre woofer's icon on the car (7123..7125, normal, hover, pressed) is a woofer's like
+// the front ones' (7106..7108): it read "M", as a midrange does.
+TEST(ProgramPictures, CentreWooferIconReadsAsEveryWoofer)
+{
+    for (UINT k = 0; k < 3; ++k) {
+        QByteArray centre;
+        QByteArray front;
+        QByteArray midrange;
+        ASSERT_TRUE(LoadResourceData(7123 + k, RT_PNG, centre));
+        ASSERT_TRUE(LoadResourceData(7106 + k, RT_PNG, front));
+        ASSERT_TRUE(LoadResourceData(7103 + k, RT_PNG, midrange));
+        const QImage c = QImage::fromData(centre);
+        EXPECT_EQ(c, QImage::fromData(front)) << 7123 + k;
+        EXPECT_NE(c, QImage::fromData(midrange)) << 7123 + k;
+    }
+}
