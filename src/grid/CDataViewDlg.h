@@ -42,8 +42,9 @@ public:
     CString m_strExportText;
     std::vector<CString> m_strRowName;  // row labels of the current language
     std::vector<CString> m_strColName;  // column headings
-    // The program's working folder; the export proposes <it>/MusicFile/TR420.xlsx.
+    // The program's working folder; the export proposes TR420.xlsx in <it>/MusicFile.
     CString m_strWorkDir;
+    static constexpr const char* kExportName = "TR420.xlsx";
     // The scene's name as the program shows it (may be empty): the printout's header and title.
     CString m_strSceneName;
 
@@ -52,8 +53,12 @@ public:
     // Writes the list's headings and texts, cell by cell, into a workbook whose sheet is named
     // strTable, at a path the user picks. false when nothing was written.
     bool ExportListToExcel(CListCtrl* pList, const CString& strTable);
-    // The save dialog's choice, or empty when cancelled.
+    // The save dialog's choice, or empty when cancelled. The dialog opens in GetExportFolder
+    // with kExportName in its name box.
     CString GetExportFileName();
+    // The folder the export proposes: MusicFile under the working folder, made when missing; the
+    // user's documents folder (else the home folder) when it cannot be made. Absolute.
+    CString GetExportFolder() const;
     // Makes every folder along the path (the last part too unless it is a file); whether the
     // path exists afterwards.
     static bool CreatePathFolders(const CString& strPath, bool bLastIsFile);

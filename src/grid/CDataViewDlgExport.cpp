@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <xlsxwriter.h>
 
@@ -57,15 +58,17 @@ CString CutUtf8(const CString& text, size_t nMax)
     return text.substr(0, n);
 }
 
-// The save dialog of the export: the platform's file dialog with the export's own title.
+// The save dialog of the export: the platform's file dialog with the export's own title, opened
+// in the proposed folder with the proposed name in its name box.
 class CExportFileDialog : public CFileDialog {
 public:
-    CExportFileDialog(const CString& strTitle, const CString& strStart, CWnd* pParent)
-        : CFileDialog(FALSE, "xlsx", strStart.c_str(), OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+    CExportFileDialog(const CString& strTitle, const CString& strFolder, const CString& strName, CWnd* pParent)
+        : CFileDialog(FALSE, "xlsx", strName.c_str(), OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
                       "Excel(*.xlsx)|*.xlsx||", pParent),
           m_strTitle(strTitle),
           m_pParent(pParent)
     {
+        SetInitialDir(strFolder);
     }
 
     INT_PTR DoModal() override
@@ -81,6 +84,7 @@ public:
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setDefaultSuffix(QString::fromStdString(GetDefExt()));
         dlg.setNameFilter(QString::fromStdString(QtFilter(GetFilter())));
+        dlg.setDirectory(QString::fromStdString(GetInitialDir()));
         dlg.selectFile(QString::fromStdString(GetPathName()));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return IDCANCEL;
@@ -105,11 +109,21 @@ bool CDataViewDlg::CreatePathFolders(const CString& strPath, bool bLastIsFile)
     return QFileInfo::exists(QString::fromStdString(strPath));
 }
 
+CString CDataViewDlg::GetExportFolder() const
+{
+    // The dialog shows the folder it opens in, so the folder must exist: a name box holding a
+    // path into a folder that did not exist yet was read relative to the folder shown.
+    const QString music = QString::fromStdString(m_strWorkDir + "/MusicFile");
+    if (!m_strWorkDir.empty() && QDir().mkpath(music))
+        return QFileInfo(music).absoluteFilePath().toStdString();
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (!docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath()).toStdString();
+}
+
 CString CDataViewDlg::GetExportFileName()
 {
     // The same start on every export: the music folder under the working folder.
-    const CString start = m_strWorkDir + "/MusicFile/TR420";
-    CExportFileDialog dlg(g_bChinese ? "导出" : "Export", start, this);
+    CExportFileDialog dlg(g_bChinese ? "导出" : "Export", GetExportFolder(), kExportName, this);
     if (dlg.DoModal() != IDOK)
         return CString();
     return dlg.GetPathName();

@@ -148,11 +148,11 @@ void CEffect_Data::RecalcCurve()
 CString CEffect_Data::GetEchoBalanceText() const
 {
     if (m_nEchoBalance < 100)
-        return FormatText("R_%d%%", 100 - m_nEchoBalance);
+        return FormatText(g_bChinese ? "右_%d%%" : "R_%d%%", 100 - m_nEchoBalance);
     if (m_nEchoBalance == 100)
-        return "OFF";
+        return OffText();
     if (m_nEchoBalance <= 195)
-        return FormatText("L_%d%%", m_nEchoBalance - 100);
+        return FormatText(g_bChinese ? "左_%d%%" : "L_%d%%", m_nEchoBalance - 100);
     return CString();
 }
 

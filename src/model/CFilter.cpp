@@ -3,6 +3,7 @@
 
 #include "Convert.h"
 #include "Globals.h"
+#include "ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -355,7 +356,10 @@ CString CFilter::GetQText() const
 CString CFilter::GetClassText() const
 {
     static const char* const kEnglish[] = {"Link_Ril", "Butter_W", "Bessel"};
-    static const char* const kChinese[] = {"宁克", "巴特沃斯", "贝塞尔"};
+    static const char* const kChinese[] = {"宁克-锐", "巴特沃斯", "贝塞尔"};
+    // An output crossover at 6 dB/Oct has no class: its page greys the class out and shows none.
+    if (IsSixDbCrossover())
+        return g_bChinese ? "空" : "NULL";
     if (m_nClass < 0 || m_nClass > 2)
         return CString();
     return g_bChinese ? kChinese[m_nClass] : kEnglish[m_nClass];
@@ -372,13 +376,14 @@ CString CFilter::GetShelfSlopeText() const
 
 CString CFilter::GetCrossoverSlopeText() const
 {
-    static const char* const kSlopes[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                          "36dB/Oct", "42dB/Oct", "48dB/Oct"};
+    // The output page's slope list: 6 to 48 dB/Oct, then OFF.
+    static const char* const kSlopes[] = {"6dB/Oct",  "12dB/Oct", "18dB/Oct", "24dB/Oct",
+                                          "30dB/Oct", "36dB/Oct", "42dB/Oct", "48dB/Oct"};
     if (m_nInputXoverMode == 0) {
-        if (m_nSlope >= 1 && m_nSlope <= 7)
-            return kSlopes[m_nSlope - 1];
+        if (m_nSlope >= 0 && m_nSlope <= 7)
+            return kSlopes[m_nSlope];
         if (m_nSlope == FILTER_SLOPE_OFF)
-            return "OFF";
+            return OffText();
         return CString();
     }
     if (m_nInputXoverMode == 1) {

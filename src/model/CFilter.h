@@ -133,9 +133,15 @@ public:
     CString GetGainText() const;
     CString GetBandwidthText() const;
     CString GetQText() const;
+    // The class's name; "NULL" ("空") for an output crossover at 6 dB/Oct, which has no class.
     CString GetClassText() const;
     CString GetShelfSlopeText() const;
     CString GetCrossoverSlopeText() const;
+    // A high- or low-pass of the output set (selector 0) at its first slope, 6 dB/Oct.
+    bool IsSixDbCrossover() const
+    {
+        return (m_nType == FILTER_HIGH_PASS || m_nType == FILTER_LOW_PASS) && m_nInputXoverMode == 0 && m_nSlope == 0;
+    }
     CString GetTypeText() const;
 
     // ---- response (FilterResponse.cpp) ----

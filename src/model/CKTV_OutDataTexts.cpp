@@ -14,8 +14,9 @@ CString MaskBitText(BYTE byMask, int nBit) { return OnOffText(byMask & (1 << nBi
 
 CString CKTV_OutData::GetGainText() const
 {
+    // A muted output (gain 0) reads OFF, as its pages show it.
     if (m_bGainMute)
-        return "-60.0dB";
+        return OffText();
     return FormatText("%0.1fdB", m_nGain * 0.1 - 60);
 }
 

@@ -312,6 +312,6 @@ CString CMIC_InData::GetThresholdText() const { return FormatText("%0.1f", m_nTh
 CString CMIC_InData::GetNoiseGateText() const
 {
     if (m_nNoiseGate == 0)
-        return "OFF";
+        return OffText();
     return FormatText("%0.1fdBu", double(m_nNoiseGate - 120));
 }

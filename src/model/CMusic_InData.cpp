@@ -326,6 +326,6 @@ CString CMusic_InData::GetThresholdText() const { return FormatText("%0.1f", m_n
 CString CMusic_InData::GetNoiseGateText() const
 {
     if (m_nNoiseGate == 0)
-        return "OFF";
+        return OffText();
     return FormatText("%0.1fdBu", double(m_nNoiseGate - 120));
 }

@@ -14,14 +14,13 @@ struct MixSource {
     int nLevel;  // level number of the mix getter and setter
 };
 
-// Bluetooth (record 34 bytes 6, 7) comes before S/PDIF (bytes 4, 5).
+// Bluetooth (record 34 bytes 6, 7) comes before S/PDIF (bytes 4, 5). The names are the ones the
+// mixer page writes beside its rows; its tips and the parameter listing take them from here.
 const MixSource kSources[MIX_SOURCE_ROWS] = {
-    {"LINE1", "LINE1", false, 1},          {"LINE2", "LINE2", false, 2},
-    {"LINE3", "LINE3", false, 3},          {"LINE4", "LINE4", false, 4},
-    {"LINE5", "LINE5", false, 5},          {"LINE6", "LINE6", false, 6},
-    {"LINE7", "LINE7", false, 7},          {"LINE8", "LINE8", false, 8},
-    {"Bluetooth-L", "蓝牙左", true, 7},    {"Bluetooth-R", "蓝牙右", true, 8},
-    {"SPDIF-L", "数字左", true, 5},        {"SPDIF-R", "数字右", true, 6},
+    {"LINE 1", "线路 1", false, 1}, {"LINE 2", "线路 2", false, 2}, {"LINE 3", "线路 3", false, 3},
+    {"LINE 4", "线路 4", false, 4}, {"LINE 5", "线路 5", false, 5}, {"LINE 6", "线路 6", false, 6},
+    {"LINE 7", "线路 7", false, 7}, {"LINE 8", "线路 8", false, 8}, {"BT-L", "蓝牙左", true, 7},
+    {"BT-R", "蓝牙右", true, 8},    {"SPDIF-L", "数字左", true, 5}, {"SPDIF-R", "数字右", true, 6},
 };
 
 const MixSource* Source(int nRow) { return nRow >= 1 && nRow <= MIX_SOURCE_ROWS ? &kSources[nRow - 1] : nullptr; }

@@ -12,7 +12,8 @@ class CKTV_OutData;
 constexpr int MIX_SOURCE_ROWS = 12;
 constexpr int MIX_LEVEL_MAX = 100;
 
-// The source's name in the language ("LINE1", "Bluetooth-L" / "蓝牙左", ...); empty outside 1..12.
+// The source's name in the language, as the mixer page writes it beside the row ("LINE 1",
+// "BT-L" / "线路 1", "蓝牙左", ...); empty outside 1..12.
 const char* GetMixSourceName(int nRow, bool bChinese);
 // The row's level of the output (0 outside 1..12), and its setter (no copy to a partner; a row
 // outside 1..12 does nothing).

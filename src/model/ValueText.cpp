@@ -22,12 +22,19 @@ CString PolarityText(int nPolarity)
     return nPolarity ? "Pol-" : "Pol+";
 }
 
-CString OnOffText(int nOn) { return nOn ? "On" : "OFF"; }
+CString OffText() { return g_bChinese ? "关闭" : "OFF"; }
+
+CString OnOffText(int nOn)
+{
+    if (!nOn)
+        return OffText();
+    return g_bChinese ? "开" : "On";
+}
 
 CString InputVolumeText(int nStep)
 {
     if (nStep == 0)
-        return g_bChinese ? "关闭" : "OFF";
+        return OffText();
     return FormatText("%0.1fdB", nStep * 0.1 - 60);
 }
 

@@ -9,7 +9,9 @@ CString FormatText(const char* pFormat, ...) __attribute__((format(printf, 1, 2)
 
 // "Pol+" / "Pol-" (English), "正相" / "反相" (Chinese): 0 normal, nonzero inverted.
 CString PolarityText(int nPolarity);
-// "On" for nonzero, else "OFF".
+// "OFF" (English), "关闭" (Chinese): a value switched off, as the pages show it.
+CString OffText();
+// "On" / "OFF" (English), "开" / "关闭" (Chinese), as the pages' switches read.
 CString OnOffText(int nOn);
 // An input's volume step 0..600 as the level page reads it: 0.1 dB steps up to 0 dB at 600
 // ("%0.1fdB"), 0 is off ("OFF" / "关闭").

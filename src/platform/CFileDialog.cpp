@@ -59,7 +59,12 @@ CString CFileDialog::QtFilter(const CString& filter)
                 c = ' ';
         if (!out.empty())
             out += ";;";
-        out += parts[i] + " (" + patterns + ")";
+        // A name that shows its patterns already ("Excel(*.xlsx)") is Qt's form as it stands;
+        // adding them again read "Excel(*.xlsx) (*.xlsx)".
+        const CString shown = "(" + patterns + ")";
+        const bool named = parts[i].size() >= shown.size() &&
+                           parts[i].compare(parts[i].size() - shown.size(), shown.size(), shown) == 0;
+        out += named ? parts[i] : parts[i] + " " + shown;
     }
     return out;
 }

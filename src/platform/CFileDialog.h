@@ -48,7 +48,8 @@ public:
     // The chosen file (a hook's choice), as the dialog would have set it.
     void SetPathName(const CString& path) { m_strPathName = path; }
 
-    // The filter as Qt writes it: "Name (pattern)" entries joined by ";;".
+    // The filter as Qt writes it: "Name (pattern)" entries joined by ";;" (a name that ends in its
+    // own "(pattern)" stays as it is).
     static CString QtFilter(const CString& filter);
     // path with the default extension added when its name has none.
     static CString WithDefaultExt(const CString& path, const CString& defExt);

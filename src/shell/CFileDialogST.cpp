@@ -130,7 +130,8 @@ CString CFileDialogST::GetNextPathName(size_t& pos) const
     pos = next < field.size() && field[next] != '\0' ? next + 1 : 0;
     if (!folder.empty() && IsSlash(folder.back()))
         return folder + item;
-    return folder + "\\" + item;
+    // This system's separator: joined by "\\", folder and name read as one file name.
+    return folder + "/" + item;
 }
 
 int CFileDialogST::SelectFolder(LPCTSTR lpszTitle, LPCTSTR lpszStartPath, UINT, CWnd* pParentWnd)

@@ -104,7 +104,7 @@ const std::vector<Pictures>& ProgramPictures()
         {"delay dialog backgrounds", RT_BITMAP, {1050, 1051}},
 
         // ---- input page ----
-        {"input page backgrounds", RT_BITMAP, {383, 389}, {1248, 652}},
+        {"input page backgrounds", RT_BITMAP, {383, 389}, {1248, 652}, true},
         {"input selectors", RT_BITMAP,
          Join({Span(8100, 8105), Span(8110, 8115), Span(8120, 8125), Span(8130, 8135), Span(8140, 8145),
                Span(8150, 8155), Span(8200, 8205), Span(8210, 8215)})},
@@ -177,5 +177,22 @@ TEST(ProgramPictures, EveryPictureTheCodeLoadsIsThere)
                     colours.insert(img.pixel(x, y));
             EXPECT_GT(colours.size(), 16);  // a flat face has its fill and its border
         }
+    }
+}
+
+// The centre woofer's icon on the car (7123..7125, normal, hover, pressed) is a woofer's like
+// the front ones' (7106..7108): it read "M", as a midrange does.
+TEST(ProgramPictures, CentreWooferIconReadsAsEveryWoofer)
+{
+    for (UINT k = 0; k < 3; ++k) {
+        QByteArray centre;
+        QByteArray front;
+        QByteArray midrange;
+        ASSERT_TRUE(LoadResourceData(7123 + k, RT_PNG, centre));
+        ASSERT_TRUE(LoadResourceData(7106 + k, RT_PNG, front));
+        ASSERT_TRUE(LoadResourceData(7103 + k, RT_PNG, midrange));
+        const QImage c = QImage::fromData(centre);
+        EXPECT_EQ(c, QImage::fromData(front)) << 7123 + k;
+        EXPECT_NE(c, QImage::fromData(midrange)) << 7123 + k;
     }
 }

@@ -16,6 +16,7 @@
 #include "Globals.h"
 #include "PrintDialog.h"
 #include "SceneImage.h"
+#include "ShellGlobals.h"
 #include "SpeakerTable.h"
 #include "Sync.h"
 #include "TestEnv.h"
@@ -389,7 +390,11 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
     const std::string xlsx = work + "/car.xlsx";
     const std::string pdf = work + "/car.pdf";
     QDir().mkpath(QString::fromStdString(work));
+    // The program's working folder, where the export proposes its music folder.
+    g_szWorkDir = work;
+    CString proposed;
     CFileDialog::SetHook([&](CFileDialog& fd) {
+        proposed = fd.GetInitialDir() + "/" + fd.GetPathName();
         fd.SetPathName(xlsx);
         return INT_PTR(IDOK);
     });
@@ -415,6 +420,7 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
     CPrintDialog::SetHook({});
 
     ASSERT_EQ(int(table.size()), CDataViewDlg::kRows);
+    EXPECT_EQ(proposed, work + "/MusicFile/TR420.xlsx");
     const WorkbookSheet sheet = ReadWorkbook(xlsx);
     ASSERT_FALSE(sheet.cells.empty());
     EXPECT_EQ(sheet.cells.at("L1"), "OUT3");

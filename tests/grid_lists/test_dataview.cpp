@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(DataViewTest, TableHasALabelForEveryFilledRowAndTheModelsTexts)
         CString text;
         const char* label;
     } cases[] = {
-        {CDataViewDlg::kGainRow, 9, "-60.0dB", "Gain"},  // muted gain
+        {CDataViewDlg::kGainRow, 9, "OFF", "Gain"},  // muted gain, as the output's pages read it
         {CDataViewDlg::kGainRow, 10, out2->GetGainText(), "Gain"},
         {CDataViewDlg::kPolarityRow, 18, m_data.GetOutData(9)->GetPolarityText(), "POL"},
         {CDataViewDlg::kReleaseRow, 9, out1->GetLimitReleaseText(), "Release"},
@@ -163,15 +164,18 @@ TEST_F(DataViewTest, ColumnsCannotBeDraggedWider)
 
 TEST_F(DataViewTest, ExportWritesTheTableIntoTheWorkbookCellByCell)
 {
-    std::vector<CString> proposed;
-    std::string chosen;
+    // What the dialog is opened with: its folder and the name in its name box.
+    std::vector<std::pair<CString, CString>> proposed;
+    bool save = false;
     CFileDialog::SetHook([&](CFileDialog& fd) {
-        proposed.push_back(fd.GetPathName());
+        proposed.emplace_back(fd.GetInitialDir(), fd.GetPathName());
         EXPECT_FALSE(fd.IsOpenDialog());
         EXPECT_FALSE(fd.GetFlags() & OFN_FILEMUSTEXIST);  // a new name may be typed
-        if (chosen.empty())
+        EXPECT_EQ(CFileDialog::QtFilter(fd.GetFilter()), "Excel(*.xlsx)");
+        if (!save)
             return INT_PTR(IDCANCEL);
-        fd.SetPathName(chosen);
+        // Save as proposed: the name in the folder shown.
+        fd.SetPathName(fd.GetInitialDir() + "/" + fd.GetPathName());
         return INT_PTR(IDOK);
     });
     CDataViewDlg dlg;
@@ -180,10 +184,14 @@ TEST_F(DataViewTest, ExportWritesTheTableIntoTheWorkbookCellByCell)
 
     Click(dlg.m_btnExport);  // cancelled
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
-    chosen = path;
+    save = true;
     Click(dlg.m_btnExport);
     ASSERT_EQ(proposed.size(), 2u);
-    EXPECT_EQ(proposed[0], m_work + "/MusicFile/TR420");
+    // The folder exists before the dialog shows it, and the name box holds a bare name: a path
+    // there was read relative to the folder shown.
+    EXPECT_EQ(proposed[0].first, m_work + "/MusicFile");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(proposed[0].first)).isDir());
+    EXPECT_EQ(proposed[0].second, "TR420.xlsx");
     EXPECT_EQ(proposed[1], proposed[0]);  // the same start both times
     ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
 
@@ -198,12 +206,33 @@ TEST_F(DataViewTest, ExportWritesTheTableIntoTheWorkbookCellByCell)
             const auto it = sheet.cells.find(CellRef(r + 1, c));
             EXPECT_EQ(it == sheet.cells.end() ? CString() : it->second, list.GetItemText(r, c)) << CellRef(r + 1, c);
         }
-    EXPECT_EQ(sheet.cells.at(CellRef(CDataViewDlg::kGainRow + 1, 9)), "-60.0dB");
+    EXPECT_EQ(sheet.cells.at(CellRef(CDataViewDlg::kGainRow + 1, 9)), "OFF");
 
     // A second export replaces the file.
     list.SetItemText(0, 1, "changed");
     Click(dlg.m_btnExport);
     EXPECT_EQ(ReadWorkbook(path).cells.at("B2"), "changed");
+}
+
+TEST_F(DataViewTest, ExportProposesTheDocumentsFolderWhereTheMusicFolderCannotBeMade)
+{
+    // A file stands where the working folder should be.
+    const std::string file = m_work + "/not-a-folder";
+    QFile blocker(QString::fromStdString(file));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CString folder;
+    CFileDialog::SetHook([&](CFileDialog& fd) {
+        folder = fd.GetInitialDir();
+        return INT_PTR(IDCANCEL);
+    });
+    CDataViewDlg dlg;
+    Open(dlg);
+    dlg.m_strWorkDir = file;
+    Click(dlg.m_btnExport);
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(folder, (QFileInfo(docs).isDir() ? docs : QDir::homePath()).toStdString());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
 }
 
 TEST_F(DataViewTest, ExportKeepsQuotesAndCommasAndNamesEveryColumn)
@@ -290,6 +319,11 @@ TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
     SetMixRowLevel(out3, 2, 200);  // a device byte past the range reads as the mixer shows it
     SetMixRowLevel(out3, 9, 64);
     SetMixRowLevel(out3, 12, 0);
+    // OUT2's high-pass at 6 dB/Oct: no class, as its page greys it out; OUT4's at the first class.
+    m_data.GetOutData(1)->GetHighPass()->SetSlope(0, FALSE);
+    m_data.GetOutData(3)->GetHighPass()->SetFilterClass(0, FALSE);
+    m_data.GetOutData(3)->GetHighPass()->SetSlope(1, FALSE);
+    m_data.GetOutData(4)->GetHighPass()->SetSlope(FILTER_SLOPE_OFF, FALSE);
     struct Case {
         const char* labelEn;
         const char* labelCn;
@@ -304,12 +338,22 @@ TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
         // The effect block's values stand under their own labels, none on the gain row.
         {"Gain", "增益", 8, "", ""},
         {"Reverb 4", "混响4", 8, "35%", "35%"},
-        {"On/Off", "开  关", 9, "On", "On"},
-        {"On/Off", "开  关", 10, "OFF", "OFF"},
-        {"Mix LINE1", "混音 LINE1", 11, "37", "37"},
-        {"Mix LINE2", "混音 LINE2", 11, "100", "100"},
-        {"Mix LINE3", "混音 LINE3", 11, "100", "100"},
-        {"Mix Bluetooth-L", "混音 蓝牙左", 11, "64", "64"},
+        {"On/Off", "开  关", 9, "On", "开"},
+        {"On/Off", "开  关", 10, "OFF", "关闭"},
+        // An output at gain 0 reads OFF as on its pages.
+        {"Gain", "增益", 9, "OFF", "关闭"},
+        {"Gain", "增益", 10, "0.0dB", "0.0dB"},
+        {"HPF_Oct", "低切斜率", 10, "6dB/Oct", "6dB/Oct"},
+        {"HPF_Type", "低切类型", 10, "NULL", "空"},
+        {"HPF_Oct", "低切斜率", 12, "12dB/Oct", "12dB/Oct"},
+        {"HPF_Type", "低切类型", 12, "Link_Ril", "宁克-锐"},
+        {"HPF_Oct", "低切斜率", 13, "OFF", "关闭"},
+        {"Echo Balance", "回声平衡", 8, "R_80%", "右_80%"},
+        // The mixer's own names of its rows.
+        {"Mix LINE 1", "混音 线路 1", 11, "37", "37"},
+        {"Mix LINE 2", "混音 线路 2", 11, "100", "100"},
+        {"Mix LINE 3", "混音 线路 3", 11, "100", "100"},
+        {"Mix BT-L", "混音 蓝牙左", 11, "64", "64"},
         {"Mix SPDIF-R", "混音 数字右", 11, "0", "0"},
     };
     for (int chinese : {0, 1}) {
@@ -324,7 +368,7 @@ TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
                 << (chinese ? k.labelCn : k.labelEn) << " col " << k.col;
         }
         // Every mixer row of every output, in the mixer's order.
-        const int first = RowOf(list, chinese ? "混音 LINE1" : "Mix LINE1");
+        const int first = RowOf(list, chinese ? "混音 线路 1" : "Mix LINE 1");
         for (int m = 1; m <= MIX_SOURCE_ROWS; ++m)
             EXPECT_EQ(list.GetItemText(first + m - 1, 0),
                       CString(chinese ? "混音 " : "Mix ") + GetMixSourceName(m, chinese != 0));
@@ -408,6 +452,7 @@ TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
     m_data.GetOutData(3)->GetHighPass()->SetFilterClass(0, FALSE);  // Link_Ril
     m_data.GetMusicData(0)->SetVolume(500);
     m_data.GetMusicData(3)->SetVolume(1);  // -59.9dB
+    m_data.GetOutData(1)->GetHighPass()->SetSlope(0, FALSE);  // 6 dB/Oct, no class
     for (int chinese : {0, 1}) {
         SCOPED_TRACE(chinese ? "Chinese" : "English");
         g_bChinese = chinese;
@@ -449,8 +494,8 @@ TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
             }
             EXPECT_GT(labels, 1);
         }
-        for (const char* text : {"-5.0dBu", "12.0dB", "20000Hz", "-10.0dB", "-59.9dB", chinese ? "宁克" : "Link_Ril",
-                                 chinese ? "巴特沃斯" : "Butter_W"})
+        for (const char* text : {"-5.0dBu", "12.0dB", "20000Hz", "-10.0dB", "-59.9dB", chinese ? "宁克-锐" : "Link_Ril",
+                                 chinese ? "巴特沃斯" : "Butter_W", "6dB/Oct", chinese ? "空" : "NULL"})
             EXPECT_NE(seen.find(text), std::string::npos) << text;
     }
 }

@@ -5,6 +5,7 @@
 #include "CKTV_Data.h"
 #include "Globals.h"
 #include "ListTestKit.h"
+#include "TestEnv.h"
 
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,8 @@ TEST(DataViewKeys, EnterOnTheFocusedExportExportsAndKeepsTheTableOpen)
     CKTV_Data data;
     CDataViewDlg dlg;
     dlg.m_pData = &data;
+    // The export makes its folder before it asks: in the test's own folder, not the build tree.
+    dlg.m_strWorkDir = TestEnv::TempDir();
     int saveDialogs = 0;
     CFileDialog::SetHook([&](CFileDialog&) {
         ++saveDialogs;

@@ -331,8 +331,9 @@ TEST_F(FilterTest, Texts)
         int cls;
         const char* en;
         const char* zh;
-    } kClasses[] = {{0, "Link_Ril", "宁克"}, {1, "Butter_W", "巴特沃斯"}, {2, "Bessel", "贝塞尔"},
+    } kClasses[] = {{0, "Link_Ril", "宁克-锐"}, {1, "Butter_W", "巴特沃斯"}, {2, "Bessel", "贝塞尔"},
                     {3, "", ""}, {-1, "", ""}};
+    f.SetSlope(1, 0);
     for (const auto& c : kClasses) {
         f.SetFilterClass(c.cls, 0);
         g_bChinese = 0;
@@ -344,14 +345,31 @@ TEST_F(FilterTest, Texts)
     const struct {
         int mode, slope;
         const char* text;
-    } kSlopes[] = {{0, 0, ""},         {0, 1, "12dB/Oct"}, {0, 4, "30dB/Oct"}, {0, 7, "48dB/Oct"},
-                   {0, 8, "OFF"},      {0, 9, ""},         {0, 255, ""},       {1, 1, "12dB/Oct"},
-                   {1, 2, "24dB/Oct"}, {1, 3, ""},         {1, 8, ""},         {2, 1, ""}};
+        const char* zh;
+        const char* cls;  // the class text at this slope: an output's 6 dB/Oct has no class
+    } kSlopes[] = {{0, 0, "6dB/Oct", "6dB/Oct", "NULL"},    {0, 1, "12dB/Oct", "12dB/Oct", "Bessel"},
+                   {0, 4, "30dB/Oct", "30dB/Oct", "Bessel"}, {0, 7, "48dB/Oct", "48dB/Oct", "Bessel"},
+                   {0, 8, "OFF", "关闭", "Bessel"},          {0, 9, "", "", "Bessel"},
+                   {0, 255, "", "", "Bessel"},               {1, 0, "", "", "Bessel"},
+                   {1, 1, "12dB/Oct", "12dB/Oct", "Bessel"}, {1, 2, "24dB/Oct", "24dB/Oct", "Bessel"},
+                   {1, 3, "", "", "Bessel"},                 {1, 8, "", "", "Bessel"},
+                   {2, 1, "", "", "Bessel"}};
+    f.SetFilterClass(2, 0);
     for (const auto& s : kSlopes) {
         f.SetInputCrossoverMode(s.mode);
         f.SetSlope(s.slope, 0);
+        g_bChinese = 0;
         EXPECT_EQ(f.GetCrossoverSlopeText(), s.text) << s.mode << "/" << s.slope;
+        EXPECT_EQ(f.GetClassText(), s.cls) << s.mode << "/" << s.slope;
+        g_bChinese = 1;
+        EXPECT_EQ(f.GetCrossoverSlopeText(), s.zh) << s.mode << "/" << s.slope;
+        EXPECT_EQ(f.GetClassText(), std::string(s.cls) == "NULL" ? "空" : "贝塞尔") << s.mode << "/" << s.slope;
     }
+    g_bChinese = 0;
+    // A peaking band at slope 0 keeps its class: only a crossover can be at 6 dB/Oct.
+    f.SetType(FILTER_PEQ);
+    f.SetSlope(0, 0);
+    EXPECT_EQ(f.GetClassText(), "Bessel");
     f.SetSlope(2, 0);
     EXPECT_EQ(f.GetShelfSlopeText(), "");
 }

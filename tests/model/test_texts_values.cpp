@@ -26,20 +26,20 @@ TEST_F(ValueTextsTest, EveryTextInBothLanguages)
         {"gain -24.5", [](CKTV_Data& s) { s.GetOutData(0)->SetGain(355); return s.GetOutData(0)->GetGainText(); },
          "-24.5dB", "-24.5dB"},
         {"gain muted", [](CKTV_Data& s) { s.GetOutData(0)->SetGain(0); return s.GetOutData(0)->GetGainText(); },
-         "-60.0dB", "-60.0dB"},
+         "OFF", "关闭"},
         {"gain mute flag over a gain",
          [](CKTV_Data& s) {
              s.GetOutData(0)->SetGain(500);
              s.GetOutData(0)->SetGainMute(1);
              return s.GetOutData(0)->GetGainText();
          },
-         "-60.0dB", "-60.0dB"},
+         "OFF", "关闭"},
         {"polarity normal", [](CKTV_Data& s) { return s.GetOutData(0)->GetPolarityText(); }, "Pol+", "正相"},
         {"polarity inverted",
          [](CKTV_Data& s) { s.GetOutData(0)->SetPolarity(1); return s.GetOutData(0)->GetPolarityText(); }, "Pol-",
          "反相"},
-        {"on", [](CKTV_Data& s) { return s.GetOutData(0)->GetOnText(); }, "On", "On"},
-        {"off", [](CKTV_Data& s) { s.GetOutData(0)->SetOn(0); return s.GetOutData(0)->GetOnText(); }, "OFF", "OFF"},
+        {"on", [](CKTV_Data& s) { return s.GetOutData(0)->GetOnText(); }, "On", "开"},
+        {"off", [](CKTV_Data& s) { s.GetOutData(0)->SetOn(0); return s.GetOutData(0)->GetOnText(); }, "OFF", "关闭"},
         // An output's delay in the milliseconds its pages show (steps of 1/48 ms).
         {"delay default", [](CKTV_Data& s) { return s.GetOutData(0)->GetDelayText(); }, "0.000ms", "0.000ms"},
         {"delay 120", [](CKTV_Data& s) { s.GetOutData(0)->SetDelay(120); return s.GetOutData(0)->GetDelayText(); },
@@ -71,8 +71,8 @@ TEST_F(ValueTextsTest, EveryTextInBothLanguages)
         {"release 4950",
          [](CKTV_Data& s) { s.GetOutData(0)->SetLimitRelease(4950); return s.GetOutData(0)->GetLimitReleaseText(); },
          "5000ms", "5000ms"},
-        {"mask bit 4 of 16", [](CKTV_Data& s) { return s.GetOutData(0)->GetMaskBit4Text(); }, "On", "On"},
-        {"mask bit 0 of 16", [](CKTV_Data& s) { return s.GetOutData(0)->GetMaskBit0Text(); }, "OFF", "OFF"},
+        {"mask bit 4 of 16", [](CKTV_Data& s) { return s.GetOutData(0)->GetMaskBit4Text(); }, "On", "开"},
+        {"mask bit 0 of 16", [](CKTV_Data& s) { return s.GetOutData(0)->GetMaskBit0Text(); }, "OFF", "关闭"},
         {"mask bits of 0x0D",
          [](CKTV_Data& s) {
              CKTV_OutData* o = s.GetOutData(0);
@@ -80,7 +80,7 @@ TEST_F(ValueTextsTest, EveryTextInBothLanguages)
              return o->GetMaskBit0Text() + o->GetMaskBit1Text() + o->GetMaskBit2Text() + o->GetMaskBit3Text() +
                     o->GetMaskBit4Text();
          },
-         "OnOFFOnOnOFF", "OnOFFOnOnOFF"},
+         "OnOFFOnOnOFF", "开关闭开开关闭"},
         // Output 0 starts with its left input on at level 1, its right input muted.
         {"input left", [](CKTV_Data& s) { return s.GetOutData(0)->GetInLeftText(); }, "1%", "1%"},
         {"input right muted", [](CKTV_Data& s) { return s.GetOutData(0)->GetInRightText(); }, "0%", "0%"},
@@ -128,8 +128,8 @@ TEST_F(ValueTextsTest, EveryTextInBothLanguages)
         {"mic polarity", [](CKTV_Data& s) { s.GetMicData(0)->SetPolarity(1); return s.GetMicData(0)->GetPolarityText(); },
          "Pol-", "反相"},
         {"music polarity", [](CKTV_Data& s) { return s.GetMusicData(2)->GetPolarityText(); }, "Pol+", "正相"},
-        {"mic off", [](CKTV_Data& s) { s.GetMicData(0)->SetOn(0); return s.GetMicData(0)->GetOnText(); }, "OFF", "OFF"},
-        {"music on", [](CKTV_Data& s) { return s.GetMusicData(2)->GetOnText(); }, "On", "On"},
+        {"mic off", [](CKTV_Data& s) { s.GetMicData(0)->SetOn(0); return s.GetMicData(0)->GetOnText(); }, "OFF", "关闭"},
+        {"music on", [](CKTV_Data& s) { return s.GetMusicData(2)->GetOnText(); }, "On", "开"},
         {"mic delay 120", [](CKTV_Data& s) { s.GetMicData(0)->SetDelay(120); return s.GetMicData(0)->GetDelayText(); },
          "30.0ms", "30.0ms"},
         {"music delay 25", [](CKTV_Data& s) { s.GetMusicData(2)->SetDelay(25); return s.GetMusicData(2)->GetDelayText(); },
@@ -142,25 +142,25 @@ TEST_F(ValueTextsTest, EveryTextInBothLanguages)
          "-80.0dBu"},
         {"music noise gate off",
          [](CKTV_Data& s) { s.GetMusicData(4)->SetNoiseGate(0); return s.GetMusicData(4)->GetNoiseGateText(); }, "OFF",
-         "OFF"},
+         "关闭"},
         {"music noise gate 100",
          [](CKTV_Data& s) { s.GetMusicData(4)->SetNoiseGate(100); return s.GetMusicData(4)->GetNoiseGateText(); },
          "-20.0dBu", "-20.0dBu"},
 
         // Effect block.
-        {"echo balance default", [](CKTV_Data& s) { return s.GetEffectData()->GetEchoBalanceText(); }, "R_80%", "R_80%"},
+        {"echo balance default", [](CKTV_Data& s) { return s.GetEffectData()->GetEchoBalanceText(); }, "R_80%", "右_80%"},
         {"echo balance 0",
          [](CKTV_Data& s) { s.GetEffectData()->SetEchoBalance(0); return s.GetEffectData()->GetEchoBalanceText(); },
-         "R_100%", "R_100%"},
+         "R_100%", "右_100%"},
         {"echo balance 100",
          [](CKTV_Data& s) { s.GetEffectData()->SetEchoBalance(100); return s.GetEffectData()->GetEchoBalanceText(); },
-         "OFF", "OFF"},
+         "OFF", "关闭"},
         {"echo balance 150",
          [](CKTV_Data& s) { s.GetEffectData()->SetEchoBalance(150); return s.GetEffectData()->GetEchoBalanceText(); },
-         "L_50%", "L_50%"},
+         "L_50%", "左_50%"},
         {"echo balance 195",
          [](CKTV_Data& s) { s.GetEffectData()->SetEchoBalance(195); return s.GetEffectData()->GetEchoBalanceText(); },
-         "L_95%", "L_95%"},
+         "L_95%", "左_95%"},
         {"echo balance 196",
          [](CKTV_Data& s) { s.GetEffectData()->SetEchoBalance(196); return s.GetEffectData()->GetEchoBalanceText(); },
          "", ""},

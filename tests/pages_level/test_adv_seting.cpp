@@ -332,7 +332,11 @@ TEST_F(AdvSetingTest, ChannelListShowsEveryRowAndColumnWhole)
         CListCtrlCl& list = dlg->m_list;
         CRect client;
         list.GetClientRect(&client);
-        EXPECT_GE(list.GetCountPerPage(), ADV_ROWS);
+        // The eight rows fill the list under its header, no ninth row begun below them.
+        EXPECT_EQ(list.GetCountPerPage(), ADV_ROWS);
+        CRect header;
+        list.GetHeaderCtrl()->GetClientRect(&header);
+        EXPECT_EQ(client.Height() - header.Height(), ADV_ROWS * 18);
         int total = 0;
         for (int c = 0; c < ADV_COLUMNS; ++c)
             total += list.GetColumnWidth(c);

@@ -1,7 +1,7 @@
-// The backgrounds of the level and delay page and of the advanced setting dialog, read against the
-// windows themselves in both languages: every field has its caption beside it where the window
-// places it, no caption lies under a field, the panels carry their titles, the captions are in
-// the window's language, and the level page's car lies under its speaker icons. (That every
+// The backgrounds of the level and delay page, the advanced setting dialog and the input page,
+// read against the windows themselves in both languages: every field has its caption beside it
+// where the window places it, no caption lies under a field, the panels carry their titles, the
+// captions are in the window's language, and the level page's car lies under its speaker icons. (That every
 // picture the windows load is there: tests/controls/test_program_pictures.cpp.)
 #include "RecordingHost.h"
 
@@ -9,6 +9,7 @@
 
 #include "AdvSetingLayout.h"
 #include "CAdv_Seting.h"
+#include "CInPutDlg.h"
 #include "CKTV_Data.h"
 #include "CLevel_Delay_Dlg.h"
 #include "Globals.h"
@@ -53,7 +54,8 @@ CRect RectIn(CWnd& parent, CWnd& child)
     return rc;
 }
 
-enum class Side { Left, Above, Right };
+// Title: a group's title on its frame's top edge, over the group's first control.
+enum class Side { Left, Above, Right, Title };
 
 // A field and where its caption stands.
 struct Captioned {
@@ -69,6 +71,7 @@ CRect BandOf(const Captioned& c)
     switch (c.side) {
     case Side::Left: return CRect(f.left - 70, f.top, f.left - 1, f.bottom);
     case Side::Above: return CRect(f.left, f.top - 20, f.right, f.top - 1);
+    case Side::Title: return CRect(f.left - 14, f.top - 26, f.right, f.top - 1);
     case Side::Right: return CRect(f.right + 1, f.top, f.right + 200, f.bottom);
     }
     return CRect();
@@ -237,4 +240,40 @@ TEST_F(BackgroundsTest, DeviceAddressDialogCaptionsEveryField)
         }
     }
     dlg.DestroyWindow();
+}
+
+TEST_F(BackgroundsTest, InputPageTitlesItsGroupsAndLabelsTheBandRows)
+{
+    CInPutDlg page;
+    page.m_pView = &host;
+    page.AttachScene(scene.get());
+    ASSERT_TRUE(page.Create(IDD_INPUT_PAGE, &stage));
+    const QImage back[2] = {Background(IDB_INPUT_BACK_EN), Background(IDB_INPUT_BACK_CN)};
+    ASSERT_EQ(back[0].size(), QSize(INPUT_PAGE_WIDTH, INPUT_PAGE_HEIGHT));
+    const auto at = [&page](CWnd& w) { return RectIn(page, w); };
+
+    // The left column's groups named over their first buttons; the band rows at the left of
+    // band 0, the bypass lamps' row among them.
+    const std::vector<Captioned> captions = {
+        {"Input Select", page.GetSelectorRect(0), Side::Title},
+        {"Mixer", at(page.GetSourceButton()), Side::Title},
+        {"Hi.Level Mode", at(page.GetOneWayButton()), Side::Title},
+        {"AUX Mode", at(page.GetKindButton(0)), Side::Title},
+        {"band number", at(page.GetLabel(0)), Side::Left},
+        {"frequency", at(page.GetFreqEdit(0)), Side::Left},
+        {"Q", at(page.GetQEdit(0)), Side::Left},
+        {"gain", at(page.GetGainEdit(0)), Side::Left},
+        {"lamp", at(page.GetLamp(0)), Side::Left},
+    };
+    std::vector<CRect> fields = {at(page.GetSourceButton()), at(page.GetOneWayButton()), at(page.GetTwoWayButton())};
+    for (int k = 0; k < INPUT_MUSIC_CODES; ++k)
+        fields.push_back(page.GetSelectorRect(k));
+    for (int k = 0; k < 3; ++k)
+        fields.push_back(at(page.GetKindButton(k)));
+    for (int n = 0; n < INPUT_LIVE_BANDS; ++n)
+        for (CWnd* w : {static_cast<CWnd*>(&page.GetFreqEdit(n)), static_cast<CWnd*>(&page.GetQEdit(n)),
+                        static_cast<CWnd*>(&page.GetGainEdit(n)), static_cast<CWnd*>(&page.GetLamp(n))})
+            fields.push_back(at(*w));
+    ExpectCaptions(back, captions, fields);
+    page.DestroyWindow();
 }

@@ -60,7 +60,7 @@ TEST_F(MixScreens, MixerWithOutputs9And10Paired)
         EXPECT_EQ(page.GetWindowText(), chinese ? "输入信号" : "Input Signal");
         // The tips name the source of the row in the language of this opening.
         EXPECT_EQ(page.m_Columns[0].m_editLevel[8].GetWidget()->toolTip().toStdString(),
-                  chinese ? "蓝牙左" : "Bluetooth-L");
+                  chinese ? "蓝牙左" : "BT-L");
         EXPECT_EQ(page.m_Columns[5].m_sliderLevel[10].GetWidget()->toolTip().toStdString(),
                   chinese ? "数字左" : "SPDIF-L");
         page.SendMessage(WM_MIX_COLUMN_FOCUS, 2, 0);

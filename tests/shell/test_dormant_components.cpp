@@ -88,7 +88,7 @@ TEST(FileDialogST, MultipleSelectionWalksFolderPlusEachName)
     };
     using namespace std::string_literals;
     const Case cases[] = {
-        {"explorer, two names", OFN_ALLOWMULTISELECT, "/p/q\0a.ekds\0b.ekds\0\0"s, {"/p/q\\a.ekds", "/p/q\\b.ekds"}},
+        {"explorer, two names", OFN_ALLOWMULTISELECT, "/p/q\0a.ekds\0b.ekds\0\0"s, {"/p/q/a.ekds", "/p/q/b.ekds"}},
         {"explorer, folder ends in a slash", OFN_ALLOWMULTISELECT, "/p/\0a.ekds\0\0"s, {"/p/a.ekds"}},
         {"explorer, one path", OFN_ALLOWMULTISELECT, "/p/q/a.ekds\0\0"s, {"/p/q/a.ekds"}},
         {"single selection", 0, "/p/q/a.ekds\0"s, {"/p/q/a.ekds"}},
@@ -106,12 +106,12 @@ TEST(FileDialogST, MultipleSelectionWalksFolderPlusEachName)
     // Without the explorer style the names are separated by blanks.
     CFileDialogST old(TRUE, "ekds", nullptr, OFN_ALLOWMULTISELECT);
     old.m_ofn.Flags &= ~OFN_EXPLORER;
-    old.SetFileField("C:\\p a.ekds b.ekds");
+    old.SetFileField("/p a.ekds b.ekds");
     std::vector<std::string> walked;
     size_t pos = old.GetStartPosition();
     while (pos != 0 && walked.size() < 10)
         walked.push_back(old.GetNextPathName(pos));
-    EXPECT_EQ(walked, std::vector<std::string>({"C:\\p\\a.ekds", "C:\\p\\b.ekds"}));
+    EXPECT_EQ(walked, std::vector<std::string>({"/p/a.ekds", "/p/b.ekds"}));
     // An empty field gives no walk at all.
     CFileDialogST empty;
     EXPECT_EQ(empty.GetStartPosition(), 0u);

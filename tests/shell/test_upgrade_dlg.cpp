@@ -226,6 +226,9 @@ TEST(FileDialogTest, FilterAndDefaultExtensionInQtTerms)
     const std::pair<const char*, const char*> filters[] = {
         {".bin|*.bin||", ".bin (*.bin)"},
         {"Scene|*.ekds|All|*.ekds;*.ekda||", "Scene (*.ekds);;All (*.ekds *.ekda)"},
+        // A name that shows its patterns already is not given them twice.
+        {"PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", "PDF Files (*.pdf);;All Files (*.*)"},
+        {"Excel(*.xlsx)|*.xlsx||", "Excel(*.xlsx)"},
         {"", ""},
     };
     for (const auto& f : filters)

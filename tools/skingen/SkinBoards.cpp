@@ -1,10 +1,12 @@
 // Whole-window backgrounds (style "board"): the window's ground, framed panels with their titles
 // on the top edge, a caption beside every field, and on the level page the car of the delay
 // panel. The fields' places come from the windows' own layout tables (LevelPageLayout.h,
-// AdvSetingLayout.h), so a caption stands where its field does in either language.
+// AdvSetingLayout.h, InputPageLayout.h), so a caption stands where its field does in either
+// language.
 #include "SkinBoards.h"
 
 #include "AdvSetingLayout.h"
+#include "InputPageLayout.h"
 #include "LevelPageLayout.h"
 #include "SkinCar.h"
 #include "SkinDraw.h"
@@ -204,6 +206,38 @@ void DrawAdvSeting(Board& b)
     b.LeftOf(combo, 70, {"Source", "音源"});
 }
 
+// ---- the input page ----
+
+void DrawInputPage(Board& b)
+{
+    using namespace InputLayout;
+    // The left column's four groups, each framed with its title on the top edge, the frame a
+    // margin around its buttons.
+    const int left = 8;
+    const int width = kSelectorLeft - left + kSelectorWidth + (kSelectorLeft - left);
+    const int margin = 16;  // between a frame's top and its first button: room for the title
+    const auto group = [&](int top, int bottom, const Words& title) {
+        b.Panel(QRect(left, top - margin, width, bottom - top + margin + 10), title);
+    };
+    group(kSelectorTop, kSelectorTop + (kSelectorSlots - 1) * kSelectorPitch + kSelectorHeight,
+          {"Input Select", "输入选择"});
+    group(kSource.y, kSource.y + kSource.cy, {"Mixer", "混音"});
+    group(kOneWay.y, kOneWay.y + kOneWay.cy, {"Hi.Level Mode", "高电平模式"});
+    group(kKindTop, kKindTop + 2 * kKindPitch + kKindHeight, {"AUX Mode", "AUX模式"});
+
+    // The band rows' labels in the column left of band 0, level with their rows. In GEQ mode
+    // the row cover lies over the frequency, Q and gain labels.
+    const auto row = [&](int top, int height, const Words& w) {
+        b.Caption(QRect(kRowLabelLeft, top, kRowLabelRight - kRowLabelLeft, height), w, Qt::AlignRight);
+    };
+    row(kLabelTop, kLabelHeight, {"Band", "频段"});
+    row(kFreqTop, kFieldHeight, {"Freq", "频率"});
+    row(kQTop, kFieldHeight, {"Q", "Q值"});
+    row(kGainTop, kFieldHeight, {"Gain", "增益"});
+    row(kFaderTop, kFaderHeight, {"Level", "电平"});
+    row(kLampTop - 2, kLampSize + 4, {"Work", "工作"});
+}
+
 }  // namespace
 
 bool PaintBoard(const SkinEntry& e, QImage* img, QString* error)
@@ -215,6 +249,7 @@ bool PaintBoard(const SkinEntry& e, QImage* img, QString* error)
     const std::map<QString, QSize> sizes = {
         {QStringLiteral("level"), QSize(LevelLayout::kBackWidth, LevelLayout::kBackHeight)},
         {QStringLiteral("address"), QSize(AdvLayout::kBackWidth, AdvLayout::kBackHeight)},
+        {QStringLiteral("input"), QSize(InputLayout::kBackWidth, InputLayout::kBackHeight)},
     };
     const auto size = sizes.find(layout);
     if (size == sizes.end())
@@ -230,6 +265,8 @@ bool PaintBoard(const SkinEntry& e, QImage* img, QString* error)
     Board board(p, lang == QLatin1String("cn"));
     if (layout == QLatin1String("level"))
         DrawLevelPage(board, p);
+    else if (layout == QLatin1String("input"))
+        DrawInputPage(board);
     else
         DrawAdvSeting(board);
     if (!board.Error().isEmpty())

@@ -282,6 +282,17 @@ void CAdv_Seting::FitChannelList()
             m_list.SetHeaderHeightFactor(float(room) / float(rc.Height()));
             allRows = true;
         }
+        // The list ends under its eighth row: what was left below it showed a sliver of a
+        // ninth, empty row.
+        header->GetClientRect(&rc);
+        const int spare = client.Height() - rc.Height() - ADV_ROWS * kListRowHeight;
+        if (allRows && spare > 0) {
+            CRect window;
+            m_list.GetWindowRect(&window);
+            ScreenToClient(&window);
+            m_list.MoveWindow(window.left, window.top, window.Width(), window.Height() - spare);
+            m_list.GetClientRect(&client);
+        }
     }
     CClientDC dc(&m_list);
     CFont* old = dc.SelectObject(m_list.GetListFont());

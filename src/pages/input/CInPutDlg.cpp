@@ -9,6 +9,7 @@
 #include "DialogUnits.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "InputPageLayout.h"
 #include "MenuTemplate.h"
 #include "NumDisplayTypes.h"
 #include "SceneImage.h"
@@ -18,24 +19,37 @@ CWnd* g_pLevelPage = nullptr;
 
 namespace {
 
-// The page's own layout in client pixels (the template's places at 96 DPI).
-constexpr int kSelectorLeft = 22;
-constexpr int kSelectorTop = 40;
-constexpr int kSelectorWidth = 170;
-constexpr int kSelectorHeight = 32;
-constexpr int kSelectorPitch = 40;
-constexpr int kColumnLeft = 286;   // band 0
-constexpr int kColumnPitch = 64;
-constexpr int kLabelTop = 268;
-constexpr int kFreqTop = 288;
-constexpr int kQTop = 312;
-constexpr int kGainTop = 336;
-constexpr int kFieldHeight = 20;
-constexpr int kFaderTop = 360;
-constexpr int kLampTop = 438;
-constexpr int kLampSize = 14;
-constexpr int kBarLeft = 221;
-constexpr int kBarTop = 462;
+// The page's own layout in client pixels (shared with the skin generator, which draws the
+// titles and row labels of the backgrounds beside the same places).
+using InputLayout::Box;
+using InputLayout::kBarLeft;
+using InputLayout::kBarTop;
+using InputLayout::kColumnLeft;
+using InputLayout::kColumnPitch;
+using InputLayout::kFaderHeight;
+using InputLayout::kFaderTop;
+using InputLayout::kFieldHeight;
+using InputLayout::kFreqTop;
+using InputLayout::kGainTop;
+using InputLayout::kKindHeight;
+using InputLayout::kKindPitch;
+using InputLayout::kKindTop;
+using InputLayout::kKindWidth;
+using InputLayout::kLabelHeight;
+using InputLayout::kLabelTop;
+using InputLayout::kLampSize;
+using InputLayout::kLampTop;
+using InputLayout::kOneWay;
+using InputLayout::kQTop;
+using InputLayout::kRowLabelLeft;
+using InputLayout::kRowLabelRight;
+using InputLayout::kSelectorHeight;
+using InputLayout::kSelectorLeft;
+using InputLayout::kSelectorPitch;
+using InputLayout::kSelectorTop;
+using InputLayout::kSelectorWidth;
+using InputLayout::kSource;
+using InputLayout::kTwoWay;
 
 // Fader pictures: the track, the thumbs and the plate behind them.
 constexpr UINT kTrackTemplate = 610;
@@ -59,6 +73,8 @@ CRect SelectorSlot(int k)
     const int top = kSelectorTop + k * kSelectorPitch;
     return CRect(kSelectorLeft, top, kSelectorLeft + kSelectorWidth, top + kSelectorHeight);
 }
+
+CRect BoxRect(const Box& b) { return CRect(b.x, b.y, b.x + b.cx, b.y + b.cy); }
 
 int ColumnLeft(int n) { return kColumnLeft + (n < INPUT_LIVE_BANDS ? n : INPUT_LIVE_BANDS - 1) * kColumnPitch; }
 
@@ -171,7 +187,7 @@ void CInPutDlg::CreateControls()
         const DWORD show = n < INPUT_LIVE_BANDS ? WS_VISIBLE : 0;
         const int x = ColumnLeft(n);
         const std::string number = std::to_string(n + 1);
-        m_stLabel[n].Create(number.c_str(), WS_CHILD | show | SS_CENTER, CRect(x, kLabelTop, x + 60, kLabelTop + 18), this,
+        m_stLabel[n].Create(number.c_str(), WS_CHILD | show | SS_CENTER, CRect(x, kLabelTop, x + 60, kLabelTop + kLabelHeight), this,
                             IDC_IN_LABEL + n);
         m_editFreq[n].Create(WS_CHILD | show | WS_TABSTOP | ES_CENTER,
                              CRect(x + 4, kFreqTop, x + 56, kFreqTop + kFieldHeight), this, IDC_IN_FREQ + n);
@@ -187,13 +203,13 @@ void CInPutDlg::CreateControls()
         m_spinGain[n].Create(WS_CHILD, CRect(x + 56, kGainTop, x + 60, kGainTop + kFieldHeight), this,
                              IDC_IN_GAIN_SPIN + n);
         const int faderLeft = n == 0 ? x + 24 : x + 12;
-        m_sliderGain[n].Create("", WS_CHILD | show | SS_NOTIFY, CRect(faderLeft, kFaderTop, faderLeft + 40, kFaderTop + 74),
+        m_sliderGain[n].Create("", WS_CHILD | show | SS_NOTIFY, CRect(faderLeft, kFaderTop, faderLeft + 40, kFaderTop + kFaderHeight),
                                this, IDC_IN_FADER + n);
         const int lampLeft = faderLeft + 17;
         m_btnLamp[n].Create("", WS_CHILD | show | BS_OWNERDRAW,
                             CRect(lampLeft, kLampTop, lampLeft + kLampSize, kLampTop + kLampSize), this, IDC_IN_LAMP + n);
     }
-    m_btnRowCover.Create("", child | BS_PUSHBUTTON | WS_DISABLED, CRect(221, kFreqTop, 281, kGainTop + kFieldHeight),
+    m_btnRowCover.Create("", child | BS_PUSHBUTTON | WS_DISABLED, CRect(kRowLabelLeft, kFreqTop, kRowLabelRight, kGainTop + kFieldHeight),
                          this, IDC_IN_ROW_COVER);
     m_btnShown.Create("", child | BS_PUSHBUTTON | WS_DISABLED, CRect(221, 8, 381, 36), this, IDC_IN_SHOWN);
     m_btnEqMode.Create("", child | BS_PUSHBUTTON, CRect(968, 8, 1040, 36), this, IDC_IN_EQ_MODE);
@@ -202,11 +218,13 @@ void CInPutDlg::CreateControls()
     m_graph.Create("", child | SS_NOTIFY, CRect(221, 42, 1240, 262), this, IDC_IN_GRAPH);
     for (int k = 0; k < INPUT_MUSIC_CODES; ++k)
         m_btnSelector[k].Create("", child | BS_PUSHBUTTON, SelectorSlot(k), this, IDC_IN_SELECTOR + k);
-    m_btnSource.Create("", child | BS_PUSHBUTTON, CRect(22, 316, 172, 344), this, IDC_IN_SOURCE);
-    m_btnOneWay.Create("", child | BS_PUSHBUTTON, CRect(22, 388, 102, 416), this, IDC_IN_ONE_WAY);
-    m_btnTwoWay.Create("", child | BS_PUSHBUTTON, CRect(112, 388, 192, 416), this, IDC_IN_TWO_WAY);
+    m_btnSource.Create("", child | BS_PUSHBUTTON, BoxRect(kSource), this, IDC_IN_SOURCE);
+    m_btnOneWay.Create("", child | BS_PUSHBUTTON, BoxRect(kOneWay), this, IDC_IN_ONE_WAY);
+    m_btnTwoWay.Create("", child | BS_PUSHBUTTON, BoxRect(kTwoWay), this, IDC_IN_TWO_WAY);
     for (int k = 0; k < 3; ++k)
-        m_btnKind[k].Create("", child | BS_PUSHBUTTON, CRect(22, 460 + 36 * k, 192, 488 + 36 * k), this, IDC_IN_KIND + k);
+        m_btnKind[k].Create("", child | BS_PUSHBUTTON,
+                            BoxRect({kSelectorLeft, kKindTop + kKindPitch * k, kKindWidth, kKindHeight}), this,
+                            IDC_IN_KIND + k);
 }
 
 void CInPutDlg::InitControls()

@@ -6,6 +6,7 @@
 #include "CWindowDC.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "MixSources.h"
 #include "PromptLayout.h"
 
 #include <algorithm>
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr COLORREF kNameColour = RGB(200, 202, 206);
-
-// The source names of the rows, as the background shows them at the left edge.
-const char* const kRowNamesEn[MIX_COLUMN_ROWS] = {"LINE 1", "LINE 2", "LINE 3", "LINE 4", "LINE 5", "LINE 6",
-                                                   "LINE 7", "LINE 8", "BT-L",   "BT-R",   "SPDIF-L", "SPDIF-R"};
-const char* const kRowNamesCn[MIX_COLUMN_ROWS] = {"线路 1", "线路 2", "线路 3", "线路 4", "线路 5", "线路 6",
-                                                   "线路 7", "线路 8", "蓝牙左", "蓝牙右", "数字左", "数字右"};
 
 // Draws the row names and CH1..CH10 into a background bitmap, once.
 void DrawPageNames(CBitmap& bmp, bool bChinese)
@@ -30,7 +25,7 @@ void DrawPageNames(CBitmap& bmp, bool bChinese)
             CRect field = MixRowFieldRect(r);
             field.OffsetRect(col0.left, col0.top);
             CRect name(0, field.top - 6, col0.left - 4, field.bottom + 6);
-            dc.DrawText(bChinese ? kRowNamesCn[r - 1] : kRowNamesEn[r - 1], &name, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+            dc.DrawText(GetMixSourceName(r, bChinese), &name, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         }
         for (int i = 0; i < MIX_PAGE_COLUMNS; ++i) {
             const CRect col = MixColumnRect(i);
