@@ -7,6 +7,7 @@
 #include "OutputPageRig.h"
 
 #include "AppMessages.h"
+#include "CFilter.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
 #include "COutputDlg.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,19 @@ protected:
         edit.SetFocus();
         Pump();
         QTest::keyClicks(edit.GetWidget(), text);
+    }
+    // The writes to the output block the comm worker would send now, one scan per idle exchange,
+    // until the scanner has nothing left but its state poll (and the scene's "Custom" name).
+    std::vector<std::vector<BYTE>> OutputWrites()
+    {
+        std::vector<std::vector<BYTE>> out;
+        for (int i = 0; i < 24; ++i) {
+            const auto frame = rig.scene.GetNextSendData();
+            if (!frame || frame->GetLength() < 22 || frame->GetData()[7] != BLOCK_OUTPUT)
+                continue;
+            out.emplace_back(frame->GetData() + 8, frame->GetData() + 22);
+        }
+        return out;
     }
 
     PageHostRecorder host;
@@ -211,6 +226,70 @@ TEST_F(OutputFieldsTest, AClickInAFieldEditsNothing)
     }
     for (int ch = 0; ch < 10; ++ch)
         g_nLinkGroup[ch] = ch;
+}
+
+// A crossover frequency typed into the left column reaches the device as one crossover record
+// carrying the typed value (brought into 20..20000 Hz and to the other filter's side), however far
+// it lies from the old one: nothing in between. The high-pass ends with Enter (the walk moves on to
+// the low-pass); the low-pass, where the walk ends, with a click into another field. A band's
+// frequency field, typed, the same: one band record.
+TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
+{
+    enum Field { kHigh, kLow, kBand };
+    const struct {
+        Field field;
+        int hp, lp;        // before; for the band: its frequency before, and the high-pass
+        const char* text;  // typed
+        int wantHp, wantLp;
+    } cases[] = {
+        {kLow, 20, 20000, "9000", 20, 9000},   {kLow, 20, 1500, "4500", 20, 4500},
+        {kLow, 40, 500, "50450", 40, 20000},   {kLow, 300, 20000, "50", 300, 300},
+        {kLow, 20, 16000, "1000", 20, 1000},   {kHigh, 20, 20000, "3000", 3000, 20000},
+        {kHigh, 20, 20000, "60", 60, 20000},   {kHigh, 2000, 20000, "5", 20, 20000},
+        {kHigh, 20, 8000, "12000", 8000, 8000}, {kHigh, 10000, 20000, "20", 20, 20000},
+        {kBand, 20, 20, "3000", 3000, 0},      {kBand, 16000, 20, "100", 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field == kHigh ? "high-pass " : c.field == kLow ? "low-pass " : "band 1 ") +
+                     std::to_string(c.hp) + "/" + std::to_string(c.lp) + " typed " + c.text);
+        Start();
+        CFilter* band = Out(0)->GetFilter(0);
+        if (c.field == kBand) {
+            band->SetFreq(c.hp, FALSE);
+        } else {
+            Out(0)->GetHighPass()->SetFreq(c.hp, FALSE);
+            Out(0)->GetLowPass()->SetFreq(c.lp, FALSE);
+        }
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        CNumEdit& edit = c.field == kHigh ? page->m_editHpfFreq : c.field == kLow ? page->m_editLpfFreq
+                                                                                   : page->m_editBandFreq[0];
+        TypeInto(edit, c.text);
+        if (c.field == kLow)
+            Click(page->m_editBandFreq[10], CPoint(4, 4));
+        else
+            QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+        Pump();
+        EXPECT_NE(CWnd::GetFocus(), &edit);
+        const auto writes = OutputWrites();
+        ASSERT_EQ(writes.size(), 1u);
+        const std::vector<BYTE>& w = writes[0];
+        EXPECT_EQ(w[0], 0);  // output 1
+        if (c.field == kBand) {
+            EXPECT_EQ(band->GetFreq(), c.wantHp);
+            EXPECT_EQ(w[1], 0);  // band 1's record
+            EXPECT_EQ(w[6] | w[7] << 8, c.wantHp);
+            EXPECT_EQ(edit.GetWindowText(), std::to_string(c.wantHp));
+            continue;
+        }
+        EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), c.wantHp);
+        EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), c.wantLp);
+        EXPECT_EQ(w[1], OUT_REC_FILTERS);  // its crossover record
+        EXPECT_EQ(w[6] | w[7] << 8, c.wantHp);
+        EXPECT_EQ(w[10] | w[11] << 8, c.wantLp);
+        EXPECT_EQ(edit.GetWindowText(), std::to_string(c.field == kHigh ? c.wantHp : c.wantLp) + "Hz");
+    }
 }
 
 }  // namespace
