@@ -292,4 +292,64 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
     }
 }
 
+// After Enter the walk puts the focus on the next field with its text selected; the mouse user
+// then clicks into that field and types: the typed value replaces the old one (it used to land
+// inside it: "450" into "500Hz" became "50450") and reaches the device.
+TEST_F(OutputFieldsTest, ClickIntoTheFieldTheWalkSelectedThenTypingReplacesItsValue)
+{
+    const struct {
+        const char* what;
+        std::function<CNumEdit&()> first, next;
+        const char *firstText, *nextText;
+        bool enterEnds;  // the typing in the next field ends with Enter, else with a click elsewhere
+        std::function<void()> check;
+    } flows[] = {
+        {"high-pass, then the low-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; },
+         [&]() -> CNumEdit& { return page->m_editLpfFreq; }, "100", "450", false,
+         [&] {
+             EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 100);
+             EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), 450);
+             EXPECT_EQ(page->m_editLpfFreq.GetWindowText(), "450Hz");
+             const auto writes = OutputWrites();
+             ASSERT_FALSE(writes.empty());
+             EXPECT_EQ(writes.back()[1], OUT_REC_FILTERS);
+             EXPECT_EQ(writes.back()[10] | writes.back()[11] << 8, 450);
+         }},
+        {"band 17's Q, then its gain", [&]() -> CNumEdit& { return page->m_editBandQ[16]; },
+         [&]() -> CNumEdit& { return page->m_editBandGain[16]; }, "3", "-3", true,
+         [&] {
+             EXPECT_EQ(Out(0)->GetFilter(16)->GetGainIndex(), 170);  // -3.0 dB
+             EXPECT_EQ(page->m_editBandGain[16].GetWindowText(), "-3.0");
+             const auto writes = OutputWrites();
+             ASSERT_FALSE(writes.empty());
+             EXPECT_EQ(writes.back()[1], 16);  // band 17's record
+             EXPECT_EQ(writes.back()[8] | writes.back()[9] << 8, 170 + 400);
+         }},
+    };
+    for (const auto& f : flows) {
+        SCOPED_TRACE(f.what);
+        Start();
+        Out(0)->GetHighPass()->SetFreq(20, FALSE);
+        Out(0)->GetLowPass()->SetFreq(500, FALSE);
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        TypeInto(f.first(), f.firstText);
+        QTest::keyClick(f.first().GetWidget(), Qt::Key_Return);
+        Pump();
+        CNumEdit& next = f.next();
+        ASSERT_EQ(CWnd::GetFocus(), &next);
+        CRect rc;
+        next.GetClientRect(&rc);
+        Click(next, CPoint(rc.Width() / 2, rc.Height() / 2));  // inside the text
+        QTest::keyClicks(next.GetWidget(), f.nextText);
+        if (f.enterEnds)
+            QTest::keyClick(next.GetWidget(), Qt::Key_Return);
+        else
+            Click(page->m_editBandFreq[10], CPoint(4, 4));
+        Pump();
+        f.check();
+    }
+}
+
 }  // namespace
