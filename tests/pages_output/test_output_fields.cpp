@@ -20,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -350,6 +351,51 @@ TEST_F(OutputFieldsTest, ClickIntoTheFieldTheWalkSelectedThenTypingReplacesItsVa
         Pump();
         f.check();
     }
+}
+
+// Up and Down in a position's delay field step what the field shows by one of its unit, in every
+// unit the page can show, and each step goes to the device as one level record with the new
+// delay. In centimetres and inches a step moves by as many delay steps as one unit takes (141"
+// at 496 steps: Up gives 142" at 500); it used to move one delay step, which wrote the device
+// while the field kept showing the same distance.
+TEST_F(OutputFieldsTest, ArrowKeysStepADelayByOneUnitOfWhatTheFieldShows)
+{
+    const int pos = COutputDlg::SpeakerTypeToPosition(SpeakerTypeOf(g_bySpeakerType, 1));
+    ASSERT_LT(pos, SPEAKER_POSITIONS);
+    const struct {
+        const char* unit;
+        int nUnit;     // g_nDelayUnit
+        double step;   // what one press moves the shown number by
+    } units[] = {{"ms", 1, 1.0 / 48}, {"cm", 2, 1.0}, {"inch", 3, 1.0}};
+    for (const auto& u : units) {
+        for (const bool up : {true, false}) {
+            SCOPED_TRACE(std::string(u.unit) + (up ? ", Up" : ", Down"));
+            Start();
+            g_nDelayUnit = u.nUnit;
+            page->ApplyDelayUnit();
+            Out(1)->SetDelay(496);
+            page->UpdateChannelView();
+            Pump();
+            rig.scene.ClearAllModified(0);
+            CNumEdit& edit = page->m_editPosDelay[pos];
+            const double before = std::atof(edit.GetWindowText().c_str());
+            edit.SetFocus();
+            Pump();
+            QTest::keyClick(edit.GetWidget(), up ? Qt::Key_Up : Qt::Key_Down);
+            Pump();
+            const double after = std::atof(edit.GetWindowText().c_str());
+            EXPECT_NEAR(after - before, up ? u.step : -u.step, 0.0015) << edit.GetWindowText();
+            const int delay = Out(1)->GetDelay();
+            EXPECT_NE(delay, 496);
+            EXPECT_EQ(edit.GetValue(), delay);
+            const auto writes = OutputWrites();
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0][0], 1);  // output 2
+            EXPECT_EQ(writes[0][1], OUT_REC_LEVEL);
+            EXPECT_EQ(writes[0][10] | writes[0][11] << 8, delay);
+        }
+    }
+    g_nDelayUnit = 1;
 }
 
 }  // namespace
