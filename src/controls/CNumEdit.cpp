@@ -179,10 +179,17 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             RepaintParentArea(this);
             if (m_pBuddySlider)
                 m_pBuddySlider->SetActive(TRUE);
-            if (!IsReadOnly())
+            if (!IsReadOnly()) {
                 SetSel(0, -1);
-            else if (m_bSpinCreated)
+                // The focus arrived (by the keys, or a click that OnLButtonDown takes as the
+                // first): the next click keeps the selection. A repeated notice while focused
+                // (the double click's) does not start that again.
+                if (!m_bFocused)
+                    m_bFirstClickKeepsSel = TRUE;
+            } else if (m_bSpinCreated) {
                 m_spinButton.SetActive(TRUE);
+            }
+            m_bFocused = TRUE;
             *pResult = 0;
             return TRUE;
         default:
@@ -250,6 +257,8 @@ CFont* CNumEdit::TextFont() const
 
 void CNumEdit::OnKillFocus(CWnd*)
 {
+    m_bFocused = FALSE;
+    m_bFirstClickKeepsSel = FALSE;
     Default();
     if (!m_hWnd)
         return;
@@ -267,6 +276,7 @@ void CNumEdit::OnChar(UINT nChar, UINT, UINT)
     // Only single-byte characters: a double-byte character's lead byte is dropped.
     if (nChar >= 0x80)
         return;
+    m_bFirstClickKeepsSel = FALSE;
     RepaintParentArea(this);
     Default();
 }
@@ -277,6 +287,7 @@ void CNumEdit::OnKeyDown(UINT nChar, UINT, UINT)
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     if (IsReadOnly() && shift)
         return;
+    m_bFirstClickKeepsSel = FALSE;
     Default();
     if (!m_hWnd || ctrl || shift)
         return;
@@ -296,9 +307,24 @@ void CNumEdit::OnLButtonDown(UINT, CPoint)
         return;
     if (GetFocus() != this) {
         SetFocus();  // the focus handling selects the whole text
+        m_bFirstClickKeepsSel = FALSE;  // and this was the first click
         return;
     }
+    // The first click into a field that the keys (the walk, Tab) have just focused and selected
+    // is the mouse user's way in, as a click on an unfocused field is: the selection stays, so
+    // typing replaces the old value instead of mixing with it. Later clicks place the caret.
+    const BOOL keep = m_bFirstClickKeepsSel && WholeTextSelected();
+    m_bFirstClickKeepsSel = FALSE;
+    if (keep)
+        return;
     Default();
+}
+
+BOOL CNumEdit::WholeTextSelected() const
+{
+    int nStart = 0, nEnd = 0;
+    GetSel(nStart, nEnd);
+    return nStart == 0 && nEnd > 0 && LineLength(-1) == 0;
 }
 
 void CNumEdit::OnLButtonDblClk(UINT, CPoint)

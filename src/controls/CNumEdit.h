@@ -9,7 +9,9 @@
 // which clamps, reformats and sends the value notice; and by GetValue, which reads pending typed
 // text silently. The value notice is WM_COMMAND sent to the parent with wParam the control id
 // and lParam the low 16 bits of the box's handle; it also follows StepValue and every click
-// (the parent cannot tell a click from a new value). Every key pressed without Ctrl or Shift is
+// (the parent cannot tell a click from a new value). The first click into a box that took the
+// focus by the keys (the page's walk, Tab) keeps the whole text selected, as the click that gives
+// an unfocused box the focus does; a later click places the caret. Every key pressed without Ctrl or Shift is
 // posted to the parent as WM_NUMEDIT_KEYDOWN (wParam the id, lParam the virtual key), after the
 // box has handled it; Enter and the wheel mean nothing to the box itself.
 //
@@ -106,6 +108,7 @@ private:
     void Commit();
     void SendValueNotice();
     bool IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
+    BOOL WholeTextSelected() const;
 
     CBitmapSlider* m_pBuddySlider = nullptr;
     CSpinBtn m_spinButton;
@@ -123,6 +126,10 @@ private:
     COLORREF m_clrHighlight = NUMEDIT_HIGHLIGHT;
     BOOL m_bHighlight = FALSE;
     int m_bEnabledLook = 1;
+    BOOL m_bFocused = FALSE;
+    // Set when the focus arrives with the text selected; cleared by a click, a key or the focus
+    // loss. While set, a click leaves the selection as it is.
+    BOOL m_bFirstClickKeepsSel = FALSE;
 
     // The narrowed font and what it was made for; m_nFitPercent 100 means the window's font fits.
     mutable CFont m_fontFit;

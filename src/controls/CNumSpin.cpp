@@ -21,6 +21,13 @@ void CNumSpin::SetRange(int nMin, int nMax)
     SetRange32(nMin, nMax);
 }
 
+void CNumSpin::AttachDelayField(CNumEdit* pEdit, int nMax)
+{
+    SetBuddy(pEdit);
+    SetRange(0, nMax);
+    SetType(NUMSPIN_STEP_DELAY);
+}
+
 int CNumSpin::GetBuddyType() const
 {
     const CNumEdit* buddy = Buddy();

@@ -29,6 +29,12 @@ public:
     // control, and copies the buddy's display type as the step type.
     virtual void SetRange(int nMin, int nMax);
     void SetType(int nType) { m_nStepType = nType; }
+    // A delay field (0..nMax delay steps) as this spin's buddy, stepped as a delay: each step
+    // moves what the field shows by one of its unit (ms, cm or inch), read from the field at
+    // every step, so the field may take or change its unit at any time. Pages set up their
+    // delay fields through this, never by SetRange alone, which would keep the step type of
+    // whatever display type the field had at that moment.
+    void AttachDelayField(CNumEdit* pEdit, int nMax);
     int GetType() const { return m_nStepType; }
     int GetBuddyType() const;
     // The buddy's value (pending typed text read silently), which becomes the position.

@@ -67,6 +67,14 @@ void CFilter::SetFreq(int nHz, BOOL bFromUser)
         m_nModified = g_bOnline;
 }
 
+void CFilter::SetFreqAtOnce(int nHz)
+{
+    // One lock for both: the scanner never packs the walk's first step in between.
+    const CModelEdit edit;
+    SetFreq(nHz, TRUE);
+    m_nRefFreq = m_nFreq;
+}
+
 void CFilter::SetModified(int nValue)
 {
     const CModelEdit edit;

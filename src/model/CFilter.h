@@ -48,6 +48,11 @@ public:
     // it, no stamp. Nonzero (an edit): the reference follows within an octave (see the file
     // comment), the change is stamped with g_bOnline; a crossover moves its linked slider.
     void SetFreq(int nHz, BOOL bFromUser);
+    // A frequency the user entered in a field (typed, or stepped by an arrow): an edit as
+    // SetFreq (nHz, TRUE), but the next frame tells the device this frequency itself. The octave
+    // walk is for drags; a typed value passing through others on its way (a woofer's low-pass
+    // through 20000 Hz on a typing slip) is not what the user asked for.
+    void SetFreqAtOnce(int nHz);
     void SetRefFreq(int nHz) { m_nRefFreq = nHz; }
     // Gain index 0..400: gain = n * 0.1 - 20 dB. 0.0 dB bypasses, any other gain un-bypasses
     // and un-mutes.

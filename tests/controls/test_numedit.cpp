@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr UINT kId = 5201;
@@ -223,6 +225,38 @@ TEST_F(NumEditTest, ClickOnAnUnfocusedBoxNotifiesAndSelectsTheText)
     EXPECT_EQ(Notices(), 1);
     edit.GetSel(s, e);
     EXPECT_EQ(s, e);
+}
+
+// A box the keys gave the focus (the page's walk, Tab) has its text selected; the mouse user's
+// first click into it keeps that selection, as the click into an unfocused box does, so typing
+// replaces the value. Any later click, or a click after a key, places the caret.
+TEST_F(NumEditTest, FirstClickAfterTheKeysFocusedTheBoxKeepsTheTextSelected)
+{
+    const struct {
+        const char* what;
+        std::function<void()> before;  // after the focus arrived, before the click
+        bool keeps;
+    } cases[] = {
+        {"first click", [] {}, true},
+        {"second click", [&] { Click(edit, CPoint(30, 10)); }, false},
+        {"click after a key", [&] { QTest::keyClick(edit.GetWidget(), Qt::Key_End); }, false},
+        {"first click after the focus came back", [&] { page.SetFocus(); edit.SetFocus(); }, true},
+        {"click after a double click", [&] { DoubleClick(edit, CPoint(30, 10)); Pump(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit.SetValue(200);
+        page.SetFocus();
+        edit.SetFocus();  // as the walk does
+        c.before();
+        Click(edit, CPoint(2, 10));  // left of the text: a caret there would stand before "0.0"
+        int s = -1, e = -1;
+        edit.GetSel(s, e);
+        EXPECT_EQ(s, c.keeps ? 0 : e);
+        EXPECT_EQ(e, c.keeps ? 3 : s);
+        Type("5");
+        EXPECT_EQ(edit.GetWindowText(), c.keeps ? "5" : "50.0");
+    }
 }
 
 TEST_F(NumEditTest, KeysArePostedAfterTheBoxHandledThemButNotWithCtrlOrShift)

@@ -200,6 +200,36 @@ TEST_F(SpinTest, CentimetreDelayStepsByWholeCentimetresWithoutTheMouse)
     EXPECT_EQ(Heard(), (std::vector<Notice>{ValueNotice(), DelayStep(-1)}));
 }
 
+// A delay field attached before it takes its unit, and whose unit changes later, steps whole
+// units of whatever it shows at the time of the step.
+TEST_F(SpinTest, AttachedDelayFieldStepsTheUnitItShowsWheneverItTookIt)
+{
+    CNumSpin delay;
+    ASSERT_TRUE(delay.Create(WS_CHILD | UDS_ARROWKEYS, CRect(140, 18, 156, 40), &page, kSpinId + 10));
+    CNumEdit field;
+    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, CRect(160, 20, 250, 38), &page, kEditId + 10));
+    delay.AttachDelayField(&field, DELAY_MAX_STEPS);
+    const struct {
+        int type;
+        int from;
+        UINT key;
+        int to;
+        const char* shown;
+    } steps[] = {
+        {NUMTYPE_DELAY_INCH, 496, VK_UP, 500, "142"},  // 141" -> 142"
+        {NUMTYPE_DELAY_CM, 500, VK_DOWN, 498, "359"},  // 360 cm -> 359 cm
+        {NUMTYPE_DELAY_MS, 498, VK_UP, 499, "10.396"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.shown);
+        field.SetType(st.type, "");
+        delay.SetPos(st.from);
+        ASSERT_TRUE(delay.StepByArrowKey(st.key));
+        EXPECT_EQ(field.GetValue(), st.to);
+        EXPECT_EQ(field.GetWindowText(), st.shown);
+    }
+}
+
 TEST_F(SpinTest, CentimetreDelayClickedWithTheMouseMovesOneDelayStep)
 {
     Field(NUMTYPE_DELAY_CM, "CM", 0, DELAY_MAX_STEPS, 500);

@@ -7,6 +7,7 @@
 #include "OutputPageRig.h"
 
 #include "AppMessages.h"
+#include "CFilter.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
 #include "COutputDlg.h"
@@ -19,8 +20,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,19 @@ protected:
         edit.SetFocus();
         Pump();
         QTest::keyClicks(edit.GetWidget(), text);
+    }
+    // The writes to the output block the comm worker would send now, one scan per idle exchange,
+    // until the scanner has nothing left but its state poll (and the scene's "Custom" name).
+    std::vector<std::vector<BYTE>> OutputWrites()
+    {
+        std::vector<std::vector<BYTE>> out;
+        for (int i = 0; i < 24; ++i) {
+            const auto frame = rig.scene.GetNextSendData();
+            if (!frame || frame->GetLength() < 22 || frame->GetData()[7] != BLOCK_OUTPUT)
+                continue;
+            out.emplace_back(frame->GetData() + 8, frame->GetData() + 22);
+        }
+        return out;
     }
 
     PageHostRecorder host;
@@ -211,6 +227,175 @@ TEST_F(OutputFieldsTest, AClickInAFieldEditsNothing)
     }
     for (int ch = 0; ch < 10; ++ch)
         g_nLinkGroup[ch] = ch;
+}
+
+// A crossover frequency typed into the left column reaches the device as one crossover record
+// carrying the typed value (brought into 20..20000 Hz and to the other filter's side), however far
+// it lies from the old one: nothing in between. The high-pass ends with Enter (the walk moves on to
+// the low-pass); the low-pass, where the walk ends, with a click into another field. A band's
+// frequency field, typed, the same: one band record.
+TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
+{
+    enum Field { kHigh, kLow, kBand };
+    const struct {
+        Field field;
+        int hp, lp;        // before; for the band: its frequency before, and the high-pass
+        const char* text;  // typed
+        int wantHp, wantLp;
+    } cases[] = {
+        {kLow, 20, 20000, "9000", 20, 9000},   {kLow, 20, 1500, "4500", 20, 4500},
+        {kLow, 40, 500, "50450", 40, 20000},   {kLow, 300, 20000, "50", 300, 300},
+        {kLow, 20, 16000, "1000", 20, 1000},   {kHigh, 20, 20000, "3000", 3000, 20000},
+        {kHigh, 20, 20000, "60", 60, 20000},   {kHigh, 2000, 20000, "5", 20, 20000},
+        {kHigh, 20, 8000, "12000", 8000, 8000}, {kHigh, 10000, 20000, "20", 20, 20000},
+        {kBand, 20, 20, "3000", 3000, 0},      {kBand, 16000, 20, "100", 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field == kHigh ? "high-pass " : c.field == kLow ? "low-pass " : "band 1 ") +
+                     std::to_string(c.hp) + "/" + std::to_string(c.lp) + " typed " + c.text);
+        Start();
+        CFilter* band = Out(0)->GetFilter(0);
+        if (c.field == kBand) {
+            band->SetFreq(c.hp, FALSE);
+        } else {
+            Out(0)->GetHighPass()->SetFreq(c.hp, FALSE);
+            Out(0)->GetLowPass()->SetFreq(c.lp, FALSE);
+        }
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        CNumEdit& edit = c.field == kHigh ? page->m_editHpfFreq : c.field == kLow ? page->m_editLpfFreq
+                                                                                   : page->m_editBandFreq[0];
+        TypeInto(edit, c.text);
+        if (c.field == kLow)
+            Click(page->m_editBandFreq[10], CPoint(4, 4));
+        else
+            QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+        Pump();
+        EXPECT_NE(CWnd::GetFocus(), &edit);
+        const auto writes = OutputWrites();
+        ASSERT_EQ(writes.size(), 1u);
+        const std::vector<BYTE>& w = writes[0];
+        EXPECT_EQ(w[0], 0);  // output 1
+        if (c.field == kBand) {
+            EXPECT_EQ(band->GetFreq(), c.wantHp);
+            EXPECT_EQ(w[1], 0);  // band 1's record
+            EXPECT_EQ(w[6] | w[7] << 8, c.wantHp);
+            EXPECT_EQ(edit.GetWindowText(), std::to_string(c.wantHp));
+            continue;
+        }
+        EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), c.wantHp);
+        EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), c.wantLp);
+        EXPECT_EQ(w[1], OUT_REC_FILTERS);  // its crossover record
+        EXPECT_EQ(w[6] | w[7] << 8, c.wantHp);
+        EXPECT_EQ(w[10] | w[11] << 8, c.wantLp);
+        EXPECT_EQ(edit.GetWindowText(), std::to_string(c.field == kHigh ? c.wantHp : c.wantLp) + "Hz");
+    }
+}
+
+// After Enter the walk puts the focus on the next field with its text selected; the mouse user
+// then clicks into that field and types: the typed value replaces the old one (it used to land
+// inside it: "450" into "500Hz" became "50450") and reaches the device.
+TEST_F(OutputFieldsTest, ClickIntoTheFieldTheWalkSelectedThenTypingReplacesItsValue)
+{
+    const struct {
+        const char* what;
+        std::function<CNumEdit&()> first, next;
+        const char *firstText, *nextText;
+        bool enterEnds;  // the typing in the next field ends with Enter, else with a click elsewhere
+        std::function<void()> check;
+    } flows[] = {
+        {"high-pass, then the low-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; },
+         [&]() -> CNumEdit& { return page->m_editLpfFreq; }, "100", "450", false,
+         [&] {
+             EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 100);
+             EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), 450);
+             EXPECT_EQ(page->m_editLpfFreq.GetWindowText(), "450Hz");
+             const auto writes = OutputWrites();
+             ASSERT_FALSE(writes.empty());
+             EXPECT_EQ(writes.back()[1], OUT_REC_FILTERS);
+             EXPECT_EQ(writes.back()[10] | writes.back()[11] << 8, 450);
+         }},
+        {"band 17's Q, then its gain", [&]() -> CNumEdit& { return page->m_editBandQ[16]; },
+         [&]() -> CNumEdit& { return page->m_editBandGain[16]; }, "3", "-3", true,
+         [&] {
+             EXPECT_EQ(Out(0)->GetFilter(16)->GetGainIndex(), 170);  // -3.0 dB
+             EXPECT_EQ(page->m_editBandGain[16].GetWindowText(), "-3.0");
+             const auto writes = OutputWrites();
+             ASSERT_FALSE(writes.empty());
+             EXPECT_EQ(writes.back()[1], 16);  // band 17's record
+             EXPECT_EQ(writes.back()[8] | writes.back()[9] << 8, 170 + 400);
+         }},
+    };
+    for (const auto& f : flows) {
+        SCOPED_TRACE(f.what);
+        Start();
+        Out(0)->GetHighPass()->SetFreq(20, FALSE);
+        Out(0)->GetLowPass()->SetFreq(500, FALSE);
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        TypeInto(f.first(), f.firstText);
+        QTest::keyClick(f.first().GetWidget(), Qt::Key_Return);
+        Pump();
+        CNumEdit& next = f.next();
+        ASSERT_EQ(CWnd::GetFocus(), &next);
+        CRect rc;
+        next.GetClientRect(&rc);
+        Click(next, CPoint(rc.Width() / 2, rc.Height() / 2));  // inside the text
+        QTest::keyClicks(next.GetWidget(), f.nextText);
+        if (f.enterEnds)
+            QTest::keyClick(next.GetWidget(), Qt::Key_Return);
+        else
+            Click(page->m_editBandFreq[10], CPoint(4, 4));
+        Pump();
+        f.check();
+    }
+}
+
+// Up and Down in a position's delay field step what the field shows by one of its unit, in every
+// unit the page can show, and each step goes to the device as one level record with the new
+// delay. In centimetres and inches a step moves by as many delay steps as one unit takes (141"
+// at 496 steps: Up gives 142" at 500); it used to move one delay step, which wrote the device
+// while the field kept showing the same distance.
+TEST_F(OutputFieldsTest, ArrowKeysStepADelayByOneUnitOfWhatTheFieldShows)
+{
+    const int pos = COutputDlg::SpeakerTypeToPosition(SpeakerTypeOf(g_bySpeakerType, 1));
+    ASSERT_LT(pos, SPEAKER_POSITIONS);
+    const struct {
+        const char* unit;
+        int nUnit;     // g_nDelayUnit
+        double step;   // what one press moves the shown number by
+    } units[] = {{"ms", 1, 1.0 / 48}, {"cm", 2, 1.0}, {"inch", 3, 1.0}};
+    for (const auto& u : units) {
+        for (const bool up : {true, false}) {
+            SCOPED_TRACE(std::string(u.unit) + (up ? ", Up" : ", Down"));
+            Start();
+            g_nDelayUnit = u.nUnit;
+            page->ApplyDelayUnit();
+            Out(1)->SetDelay(496);
+            page->UpdateChannelView();
+            Pump();
+            rig.scene.ClearAllModified(0);
+            CNumEdit& edit = page->m_editPosDelay[pos];
+            const double before = std::atof(edit.GetWindowText().c_str());
+            edit.SetFocus();
+            Pump();
+            QTest::keyClick(edit.GetWidget(), up ? Qt::Key_Up : Qt::Key_Down);
+            Pump();
+            const double after = std::atof(edit.GetWindowText().c_str());
+            EXPECT_NEAR(after - before, up ? u.step : -u.step, 0.0015) << edit.GetWindowText();
+            const int delay = Out(1)->GetDelay();
+            EXPECT_NE(delay, 496);
+            EXPECT_EQ(edit.GetValue(), delay);
+            const auto writes = OutputWrites();
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0][0], 1);  // output 2
+            EXPECT_EQ(writes[0][1], OUT_REC_LEVEL);
+            EXPECT_EQ(writes[0][10] | writes[0][11] << 8, delay);
+        }
+    }
+    g_nDelayUnit = 1;
 }
 
 }  // namespace

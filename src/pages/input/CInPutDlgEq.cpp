@@ -42,7 +42,7 @@ void CInPutDlg::OnBandFreq(int n)
     // click in the field must not store the clamped value over it.
     const int v = m_spinFreq[n].GetPos();
     if (v != m_spinFreq[n].ShownValueOf(f->GetFreq()))
-        f->SetFreq(v, TRUE);
+        f->SetFreqAtOnce(v);  // typed: one frame with this frequency, no octave walk
     HighlightTail(n, 0);
 }
 

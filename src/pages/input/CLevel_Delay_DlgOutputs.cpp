@@ -144,10 +144,8 @@ void CLevel_Delay_Dlg::InitOutputControls()
         m_editPos[k].GetSpinButton().SetBitmaps(800, 801, 802, 803);
         m_spinPos[k].Create(WS_CHILD, LevelPageRect(p.x + kPosFieldWidth, p.y, 8, kPosFieldHeight), this, IDC_LD_POS_SPIN + k);
         m_editPos[k].SetSpinTarget(k, &m_spinPos[k]);
-        m_spinPos[k].SetBuddy(&m_editPos[k]);
+        m_spinPos[k].AttachDelayField(&m_editPos[k], kDelayMax);
         m_editPos[k].SetType(std::clamp(g_nDelayUnit, 1, 3) - 1, "");
-        m_spinPos[k].SetRange(0, kDelayMax);
-        m_spinPos[k].SetType(NUMSPIN_STEP_DELAY);
         m_editPos[k].LimitText(10);
         m_editPos[k].SetValue(0);
         m_spinPos[k].SetTag(-1);

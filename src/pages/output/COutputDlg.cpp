@@ -320,9 +320,7 @@ void COutputDlg::InitControls()
 
     static const char* const kUnits[3] = {"MS", "CM", "INCH"};
     for (int k = 0; k < 3; ++k) {
-        m_spinDelay[k].SetBuddy(&m_editDelay[k]);
-        m_spinDelay[k].SetRange(0, 960);
-        m_spinDelay[k].SetType(2);
+        m_spinDelay[k].AttachDelayField(&m_editDelay[k], 960);
         m_editDelay[k].SetType(k, kUnits[k]);
         m_editDelay[k].SetValue(0);
         m_editDelay[k].SetFont(&g_fontArial14);
@@ -372,8 +370,7 @@ void COutputDlg::InitControls()
     }
     InitPanels();
     for (int p = 0; p < SPEAKER_POSITIONS; ++p) {
-        m_spinPosDelay[p].SetBuddy(&m_editPosDelay[p]);
-        m_spinPosDelay[p].SetRange(0, 960);
+        m_spinPosDelay[p].AttachDelayField(&m_editPosDelay[p], 960);
         m_editPosDelay[p].LimitText(5);
         m_editPosDelay[p].SetFont(&g_fontArial14);
         m_spinPosDelay[p].SetPos(0);

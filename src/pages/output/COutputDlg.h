@@ -326,7 +326,8 @@ public:
     void ApplyDelayUnit();
     // Each copies the member the edit has just written to the same element of every other
     // channel of the current channel's link group, and of the stereo partner of each (and of
-    // the current channel itself when it is the even output of a pair).
+    // the current channel itself when it is the even output of a pair). A frequency typed in a
+    // field (bTyped) goes to the device at once; one dragged on the graph walks as the drag did.
     void CopyBandFreqToGroup(int n);
     void CopyBandQToGroup(int n);
     void CopyBandGainToGroup(int n);
@@ -334,10 +335,10 @@ public:
     void CopyBandToGroup(int n);
     void CopyHpfClassToGroup();
     void CopyHpfSlopeToGroup();
-    void CopyHpfFreqToGroup();
+    void CopyHpfFreqToGroup(BOOL bTyped);
     void CopyLpfClassToGroup();
     void CopyLpfSlopeToGroup();
-    void CopyLpfFreqToGroup();
+    void CopyLpfFreqToGroup(BOOL bTyped);
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -32,8 +32,11 @@ std::function<void(CFilter&)> StoreIfNew(int v, int (CFilter::*get)() const, voi
     };
 }
 
-std::function<void(CFilter&)> StoreFreq(int v)
+// bAtOnce: a frequency typed in a field, which the device takes in one frame (a drag walks).
+std::function<void(CFilter&)> StoreFreq(int v, bool bAtOnce)
 {
+    if (bAtOnce)
+        return StoreIfNew(v, &CFilter::GetFreq, [](CFilter& f, int hz) { f.SetFreqAtOnce(hz); });
     return StoreIfNew(v, &CFilter::GetFreq, [](CFilter& f, int hz) { f.SetFreq(hz, TRUE); });
 }
 
@@ -98,7 +101,8 @@ void COutputDlg::CopyToGroup(int nElement, const std::function<void(CFilter&)>& 
         apply(c + 1);
 }
 
-void COutputDlg::CopyBandFreqToGroup(int n) { CopyToGroup(n, StoreFreq(m_nFreq)); }
+// Only the band field calls it: the graph's drags copy whole bands (CopyBandToGroup).
+void COutputDlg::CopyBandFreqToGroup(int n) { CopyToGroup(n, StoreFreq(m_nFreq, true)); }
 
 void COutputDlg::CopyBandQToGroup(int n) { CopyToGroup(n, StoreQ(m_nQ)); }
 
@@ -112,7 +116,7 @@ void COutputDlg::CopyBandBypassToGroup(int n)
 
 void COutputDlg::CopyBandToGroup(int n)
 {
-    const auto freq = StoreFreq(m_nFreq);
+    const auto freq = StoreFreq(m_nFreq, false);
     const auto q = StoreQ(m_nQ);
     const auto gain = StoreGain(m_nGain);
     CopyToGroup(n, [&](CFilter& f) {
@@ -127,13 +131,13 @@ void COutputDlg::CopyHpfClassToGroup() { CopyToGroup(kHighPass, StoreClass(m_nHp
 
 void COutputDlg::CopyHpfSlopeToGroup() { CopyToGroup(kHighPass, StoreSlope(m_nHpfSlope)); }
 
-void COutputDlg::CopyHpfFreqToGroup() { CopyToGroup(kHighPass, StoreFreq(m_nHpfFreq)); }
+void COutputDlg::CopyHpfFreqToGroup(BOOL bTyped) { CopyToGroup(kHighPass, StoreFreq(m_nHpfFreq, bTyped)); }
 
 void COutputDlg::CopyLpfClassToGroup() { CopyToGroup(kLowPass, StoreClass(m_nLpfClass)); }
 
 void COutputDlg::CopyLpfSlopeToGroup() { CopyToGroup(kLowPass, StoreSlope(m_nLpfSlope)); }
 
-void COutputDlg::CopyLpfFreqToGroup() { CopyToGroup(kLowPass, StoreFreq(m_nLpfFreq)); }
+void COutputDlg::CopyLpfFreqToGroup(BOOL bTyped) { CopyToGroup(kLowPass, StoreFreq(m_nLpfFreq, bTyped)); }
 
 // ---- bands ----
 
@@ -159,7 +163,7 @@ void COutputDlg::OnBandFreq(int n)
     // click in the field must not store the clamped value over it.
     m_nFreq = m_spinBandFreq[n].GetPos();
     if (m_spinBandFreq[n].ShownValueOf(m_pFilter->GetFreq()) != m_nFreq) {
-        m_pFilter->SetFreq(m_nFreq, TRUE);
+        m_pFilter->SetFreqAtOnce(m_nFreq);
         CopyBandFreqToGroup(n);
     }
     BandEditTail(n, 0);
@@ -335,9 +339,10 @@ void COutputDlg::OnCrossoverFreq(bool bHigh)
                 spin.ShowPos(freq);
             }
         }
-        f->SetFreq(freq, TRUE);
+        // Typed or stepped in the field: the device takes this frequency in one frame.
+        f->SetFreqAtOnce(freq);
         UpdateSliderThumbs();
-        bHigh ? CopyHpfFreqToGroup() : CopyLpfFreqToGroup();
+        bHigh ? CopyHpfFreqToGroup(TRUE) : CopyLpfFreqToGroup(TRUE);
     }
     m_graph.DrawGraph(bHigh ? kHighPass : kLowPass);
     HighlightBandLabel(-1, FALSE);

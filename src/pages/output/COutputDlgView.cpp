@@ -366,7 +366,7 @@ void COutputDlg::ReloadEqPoint(int nElement)
     freq = m_pFilter->GetFreq();
     (high ? m_spinHpfFreq : m_spinLpfFreq).ShowPos(freq);
     if (moved)
-        high ? CopyHpfFreqToGroup() : CopyLpfFreqToGroup();
+        high ? CopyHpfFreqToGroup(FALSE) : CopyLpfFreqToGroup(FALSE);
     UpdateSliderThumbs();
     m_graph.DrawGraph(nElement);
     CNumEdit& edit = high ? m_editHpfFreq : m_editLpfFreq;
