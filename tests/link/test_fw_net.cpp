@@ -52,11 +52,25 @@ private:
 class CRealPausesClock : public IClock {
 public:
     int64_t NowUs() override { return SystemClock().NowUs() + (m_skewUs += 1000); }
-    void SleepMs(int ms) override { SystemClock().SleepMs(ms); }
-    bool WaitForStop(int ms, CEvent& stop) override { return SystemClock().WaitForStop(ms, stop); }
+    void SleepMs(int ms) override
+    {
+        ++m_nPausing;
+        SystemClock().SleepMs(ms);
+        --m_nPausing;
+    }
+    bool WaitForStop(int ms, CEvent& stop) override
+    {
+        ++m_nPausing;
+        const bool stopped = SystemClock().WaitForStop(ms, stop);
+        --m_nPausing;
+        return stopped;
+    }
+    // A thread sits in a sleep or a pause.
+    bool IsPausing() const { return m_nPausing.load() > 0; }
 
 private:
     std::atomic<int64_t> m_skewUs{0};
+    std::atomic<int> m_nPausing{0};
 };
 
 // The emulated device's clock: the program's, unless a test pins it to real time, so that the
@@ -272,6 +286,38 @@ TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceList
 
         EndCase();
     }
+}
+
+// While the program waits for a restarting device to listen again (seconds), quitting stops
+// the worker at once: the wait ends because of the stop, with no lost link reported and no new
+// connection. The limit is no timing target; it only has to be one the wait itself cannot meet.
+TEST_F(FirmwareNetTest, StopWhileWaitingForTheRestartedDeviceEndsTheWaitAtOnce)
+{
+    constexpr int kStopLimitMs = 3000;
+    static_assert(kStopLimitMs < NET_RESTART_WAIT_S * 1000, "the limit must be one the wait cannot meet");
+    CRealPausesClock realClock;
+    Clock::Set(&realClock);
+    deviceClock.PinToRealTime();
+    loader.SetApplyRestartMs(60000);  // not back while the test runs
+    const int closedBefore = server.GetClosedCount();
+    Start(ControllerFile(480));
+    HexTransactions tx(update);
+    CCommWorker worker(tx);
+    ASSERT_TRUE(worker.StartWorker(TRUE));
+    // The device has closed the connection and the worker waits for it to listen again.
+    ASSERT_TRUE(PollUntil([&] { return server.GetClosedCount() > closedBefore && realClock.IsPausing(); }, kWaitMs));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(worker.StopWorker(TRUE));
+    const auto stopMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("stop_ms", int(stopMs));
+
+    EXPECT_LT(stopMs, kStopLimitMs) << "the stop had to wait for the device";
+    EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
+    EXPECT_EQ(server.GetAcceptCount(), 1);
+    EXPECT_EQ(loader.GetStepCount(0x38), 0);
+    EXPECT_EQ(g_bUpdateDone, 0);
 }
 
 TEST_F(FirmwareNetTest, ConnectionLostMidTransferIsRetriedOnce)
