@@ -3,6 +3,7 @@
 #include "RegularFile.h"
 #include "Texts.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -41,6 +42,8 @@ CFirmwareFile::EResult CFirmwareFile::Parse(const std::vector<BYTE>& file)
     const size_t length = file.size();
     if (length < size_t(FW_TAG_SIZE))
         return EResult::TooShort;
+    if (length > size_t(FW_MAX_FILE_SIZE))
+        return EResult::TooLong;
 
     size_t mcuAt = 0;  // where the controller image starts; 0: none
     if (length < size_t(FW_FULL_FILE_SIZE)) {
@@ -80,8 +83,10 @@ CFirmwareFile::EResult CFirmwareFile::Load(const CString& path)
 {
     Clear();
     std::vector<BYTE> bytes;
-    if (path.empty() || !ReadRegularFile(path, bytes))
+    if (path.empty())
         return EResult::CannotOpen;
+    if (!ReadRegularFile(path, bytes, size_t(FW_MAX_FILE_SIZE)))
+        return errno == EFBIG ? EResult::TooLong : EResult::CannotOpen;
     return Parse(bytes);
 }
 

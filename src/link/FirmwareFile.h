@@ -8,7 +8,8 @@
 // The controller image is a 4-byte start record followed by the body, so it holds at least
 // 5 bytes. A file that is too short for its tags and images, whose tags are wrong (a long file
 // that starts with "WMCU" included), or whose length says there is more than its tags account
-// for is refused as a whole: nothing of it is ever queued.
+// for, or that is larger than the largest images the device takes, is refused as a whole:
+// nothing of it is ever queued.
 //
 // Pure code over bytes (Parse) with one file read (Load); no thread of its own.
 #pragma once
@@ -22,6 +23,10 @@ constexpr int FW_DSP_IMAGE_SIZE = 0x3FFFF;      // bytes of the DSP image
 constexpr int FW_FULL_FILE_SIZE = 0x40004;      // from this length on the file has a DSP part
 constexpr int FW_MCU_TAG_OFFSET = 0x40004;      // "WMCU" of a full file
 constexpr int FW_MCU_IMAGE_OFFSET = 0x40008;
+// The largest controller image: what a controller-only file can hold (0x3FFFF bytes), and so
+// the largest file the device takes is a full file carrying one of that size.
+constexpr int FW_MCU_IMAGE_MAX = FW_FULL_FILE_SIZE - 1 - FW_TAG_SIZE;
+constexpr int FW_MAX_FILE_SIZE = FW_MCU_IMAGE_OFFSET + FW_MCU_IMAGE_MAX;  // 0x80007
 constexpr int FW_MCU_START_SIZE = 4;            // start record sent with step 0x37
 constexpr int FW_MCU_BLOCK = 48;                // controller body bytes per data step 0x38
 constexpr int FW_DSP_BLOCK = 44;                // DSP bytes per data step 0x3B
@@ -36,11 +41,13 @@ public:
         TooShort,        // too short for a tag, the DSP image or a controller image
         BadTag,          // a tag that is not where the length puts it
         LengthMismatch,  // bytes after the DSP part that no tag accounts for
+        TooLong,         // larger than FW_MAX_FILE_SIZE: more than the device can take
     };
 
     // Checks and takes the bytes of a whole file. On any result but Ok the object is empty.
     EResult Parse(const std::vector<BYTE>& file);
-    // Reads the file at path (UTF-8) and parses it.
+    // Reads the file at path (UTF-8) and parses it. A file larger than FW_MAX_FILE_SIZE is
+    // refused before anything of it is read.
     EResult Load(const CString& path);
     void Clear();
 

@@ -12,7 +12,11 @@
 // view shows as the failure of the update. A failing transaction also sets the worker's
 // suspend event, so that it stops passing until the view stops it. Over the network the end
 // step is the exception: the processor restarts on it and cannot answer, so the update ends in
-// success once the step has been sent whole over a connection still open at the far end.
+// success once the step has been sent whole over a connection still open at the far end. Over
+// the network a step never goes out over a connection the device has closed: after the apply
+// step the processor restarts into its loader and takes no connection for a while, so new
+// ones are tried for up to NET_RESTART_WAIT_S before the update is given up; a step's attempts
+// count only what went out over a connection the device held.
 //
 // Threads: LoadUpdateFile, the opens and EndUpdate run on the user-interface thread while no
 // worker runs; the transactions and the queue filling run on the comm worker.
@@ -46,6 +50,8 @@ constexpr double USB_LOADER_ENTRY_S = 1.0;   // the loader entry is repeated thi
 constexpr double NET_LOADER_ENTRY_S = 4.0;   // ... and over the network
 constexpr int USB_APPLY_RESTART_MS = 5000;   // the processor restarts into its loader
 constexpr int USB_LOADER_PAUSE_MS = 5;       // between two loader-entry reports
+constexpr int NET_RESTART_WAIT_S = 10;       // a device that closed the connection gets this long to take a new one
+constexpr int NET_RESTART_LOOK_MS = 500;     // between two tries meanwhile
 constexpr int HEX_MAX_ATTEMPTS = 2;          // every step is written at most twice ...
 constexpr int HEX_DSP_REQUEST_USB_ATTEMPTS = 4;  // ... except the DSP request over USB
 
@@ -126,6 +132,10 @@ private:
     int RestartAfterApply();
     // Network: close, forget a partial answer, connect again.
     void Reconnect();
+    // Network: close, forget a partial answer, and try new connections until the device takes
+    // one (NET_RESTART_WAIT_S of the program clock). FALSE when it does not or it has left its
+    // network (the update is failed then), or the worker stops (nothing reported).
+    BOOL ConnectWhenListening();
     void ShowTip(const CString& cn, const CString& en);
     // Seconds of the program clock since a performance-counter value.
     static double SecondsSince(LONGLONG start);

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int NET_UNREACHABLE_PAUSE_MS = 100;
-constexpr int NET_SEND_RETRY_PAUSE_MS = 1000;
+constexpr int NET_SEND_ROUNDS = 2;  // a step that a new connection did not carry either waits for the next pass
 
 }  // namespace
 
@@ -26,6 +26,31 @@ void CFirmwareUpdate::Reconnect()
     // A new connection is a new byte stream: half an answer of the old one is gone.
     m_command.ResetRecv();
     m_net.ConnectAgain();
+}
+
+BOOL CFirmwareUpdate::ConnectWhenListening()
+{
+    m_net.Close();
+    m_command.ResetRecv();
+    // The device closed the connection: it restarts (into its loader after the apply step) and
+    // takes no new one until it is up again, which takes it seconds. New connections are tried
+    // until it takes one, for as long as a restart may last; only then has the update failed.
+    LONGLONG start = 0;
+    QueryPerformanceCounter(&start);
+    for (;;) {
+        if (CNet_Socket::IsStopping())
+            return FALSE;
+        if (!m_net.m_bReachable.load())
+            break;  // no adapter on its network any more: it cannot come back
+        if (m_net.ConnectAgain())
+            return TRUE;
+        if (SecondsSince(start) >= NET_RESTART_WAIT_S)
+            break;
+        if (!CNet_Socket::Pause(NET_RESTART_LOOK_MS))
+            return FALSE;
+    }
+    Fail();
+    return FALSE;
 }
 
 void CFirmwareUpdate::NetTransactHex()
@@ -42,6 +67,10 @@ void CFirmwareUpdate::NetTransactHex()
 int CFirmwareUpdate::NetWriteHex()
 {
     if (!m_net.m_bReachable.load())
+        return 0;
+    // A step goes out only over a connection the device still holds: one it has closed would
+    // take the step without a word and use up one of its attempts for nothing.
+    if (m_net.IsPeerGone() && !ConnectWhenListening())
         return 0;
     CSendData* head = nullptr;
     {
@@ -76,10 +105,11 @@ int CFirmwareUpdate::NetWriteHex()
         return 0;
     }
 
-    // The item goes out whole; after a failed send and a new connection it starts over once.
-    // Nothing answers the end step, so a connection the processor has already closed would take
-    // it without a word: it goes out only over one that is still open at the far end.
-    for (int round = 0; round < 2; ++round) {
+    // The item goes out whole; after a failed send it starts over on a new connection, once
+    // the device takes one. Nothing answers the end step, so a connection the processor has
+    // already closed would take it without a word: it goes out only over one that is still
+    // open at the far end.
+    for (int round = 0; round < NET_SEND_ROUNDS; ++round) {
         bool sent = head->GetCommand() != FW_STEP_END || !m_net.IsPeerGone();
         while (sent && head->NextReport()) {
             if (!m_net.Send(g_byUsbOutReport, USB_REPORT_SIZE, 0)) {
@@ -89,16 +119,8 @@ int CFirmwareUpdate::NetWriteHex()
         }
         if (sent)
             return 1;
-        m_net.Close();
-        if (!CNet_Socket::Pause(NET_SEND_RETRY_PAUSE_MS))
+        if (!ConnectWhenListening())
             return 0;
-        if (!m_net.m_bReachable.load()) {
-            Fail();
-            return 0;
-        }
-        m_command.ResetRecv();
-        if (!m_net.ConnectAgain())
-            return 0;  // the next pass tries again and counts an attempt
         head->SetPos(0);
     }
     return 0;
@@ -145,8 +167,9 @@ int CFirmwareUpdate::NetReadHex()
             reconnected = true;
         } else if (count <= 0) {
             // The device closed the connection (it restarts) or there is none: nothing more
-            // can arrive on it. A new one carries the step again on the next pass.
-            Reconnect();
+            // can arrive on it. The next write waits until the device takes a new one.
+            m_net.Close();
+            m_command.ResetRecv();
             return 0;
         }
         if (count > 0) {

@@ -15,6 +15,10 @@
 #include "TestEnv.h"
 #include "UsbLink.h"
 
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
 using namespace fwkit;
 
 namespace {
@@ -44,6 +48,7 @@ std::vector<BadFile> BadFiles()
         {"DspPartAndNoControllerTag", Concat({dspPart, Tag("WDSP"), McuImage(40)}), R::BadTag},
         {"DspPartAndControllerTagOnly", Concat({dspPart, Tag("WMCU")}), R::TooShort},
         {"DspPartAndShortControllerImage", Concat({dspPart, Tag("WMCU"), {9, 9, 9, 9}}), R::TooShort},
+        {"OneByteOverTheLargestImages", Concat({FullFile(FW_MCU_IMAGE_MAX - 4), {0}}), R::TooLong},
     };
 }
 
@@ -134,6 +139,70 @@ TEST_F(FirmwareFileTest, FilesThatAreNotRegularAreRefusedAtOnceAndForgotten)
     }
 }
 
+namespace {
+
+// Bytes the calling thread has read from files so far (its read calls included; a look at a
+// file's size reads nothing).
+long long ThreadReadBytes()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// A file of the given size that takes no room on the disk: "WDSP", then a hole.
+std::string WriteSparseFile(const std::string& name, long long size)
+{
+    const std::string path = TestEnv::TempDir() + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, "WDSP", 4), 4);
+        EXPECT_EQ(::ftruncate(fd, off_t(size)), 0);
+        ::close(fd);
+    }
+    return path;
+}
+
+}  // namespace
+
+// A file larger than the largest images the device takes (2 GiB froze the window while it was
+// read whole) is refused with the file error before one block of it is read, and stays chosen.
+TEST_F(FirmwareFileTest, FileLargerThanTheDeviceTakesIsRefusedWithoutBeingRead)
+{
+    const std::pair<const char*, long long> cases[] = {
+        {"one byte over", FW_MAX_FILE_SIZE + 1LL},
+        {"2 GiB", 2LL << 30},
+    };
+    for (const auto& [name, size] : cases) {
+        SCOPED_TRACE(name);
+        m_ui.m_messages.clear();
+        g_strFirmwarePath = WriteFile("good.bin", ControllerFile(100));
+        ASSERT_TRUE(m_update.LoadUpdateFile());
+        const std::string path = WriteSparseFile("huge.bin", size);
+        g_strFirmwarePath = path;
+
+        const long long before = ThreadReadBytes();
+        ASSERT_GE(before, 0) << "no read count for this thread";
+        EXPECT_FALSE(m_update.LoadUpdateFile());
+        EXPECT_LT(ThreadReadBytes() - before, 4096) << "the file was read";
+
+        ASSERT_EQ(m_ui.m_messages.size(), 1u);
+        EXPECT_EQ(m_ui.m_messages[0].first, "Update file error!");
+        EXPECT_EQ(g_strFirmwarePath, path);
+        EXPECT_EQ(g_bMcuImageLoaded, 0);
+        EXPECT_EQ(QueueAsTheWriteLoopDoes(), 0);
+        CFirmwareFile file;
+        EXPECT_EQ(file.Load(path), CFirmwareFile::EResult::TooLong);
+        ::unlink(path.c_str());
+    }
+}
+
 TEST_F(FirmwareFileTest, MissingFileIsRefusedInTheCurrentLanguageAndForgotten)
 {
     g_bChinese = 1;
@@ -163,6 +232,14 @@ TEST_F(FirmwareFileTest, GoodFilesGiveTheirImagesCheckAndProgressCount)
         {"full", FullFile(1000), true, true, CheckOf(body), 1008 / 48 + 5957},
         {"DSP part only", FullFile(0), true, false, CheckOf(DspImage()), 5957},
     };
+    // The largest images the device takes: a full file carrying the largest controller image.
+    CFirmwareFile largest;
+    EXPECT_EQ(largest.Parse(FullFile(FW_MCU_IMAGE_MAX - 4)), CFirmwareFile::EResult::Ok);
+    EXPECT_EQ(largest.GetMcuImage().size(), size_t(FW_MCU_IMAGE_MAX));
+    EXPECT_EQ(largest.GetDspImage().size(), size_t(FW_DSP_IMAGE_SIZE));
+    g_strFirmwarePath = WriteFile("largest.bin", FullFile(FW_MCU_IMAGE_MAX - 4));
+    EXPECT_TRUE(m_update.LoadUpdateFile());
+    EXPECT_TRUE(m_ui.m_messages.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CFirmwareFile file;

@@ -135,6 +135,11 @@ public:
         std::lock_guard<std::mutex> lk(m_mutex);
         return m_texts;
     }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        m_texts.clear();
+    }
 
 private:
     mutable std::mutex m_mutex;

@@ -1,12 +1,11 @@
 // The firmware update over TCP against the emulated processor on 127.0.0.1: every step of a
-// controller file and of a full file (whose processor drops the connection when it restarts
-// into its loader), a connection lost mid-transfer and carried on after a reconnect, an end
-// step that needs no answer, and the ways an update fails. Only the loopback address is ever
-// used; reachability is faked.
+// controller file and of a full file, whose processor drops the connection when it restarts
+// into its loader and takes real time before it listens again (on the real comm worker, with
+// real pauses), a connection lost mid-transfer and carried on after a reconnect, an end step
+// that needs no answer, and the ways an update fails. Only the loopback address is ever used;
+// reachability is faked.
 #include "test_fw_kit.h"
 #include "test_net_kit.h"
-
-#include <functional>
 
 #include "AppMessages.h"
 #include "CKTVCommand.h"
@@ -37,23 +36,55 @@ const CString kEraseText = "Erasing......";
 // The program clock of these tests: every look at it is one millisecond later, and a sleep
 // moves it on at once, so the loader entry's four seconds of sending and the pauses before a
 // reconnect pass without real waiting.
-// Sleeps take no real time here, but the emulator's restart does: a pause as long as the
-// program's reconnect pauses first lets the emulator take connections again (real time), as a
-// real pause gives a restarting device its time. Without it a loaded machine used up the
-// step's attempts before the emulator listened again.
 class CSteppingClock : public IClock {
 public:
     int64_t NowUs() override { return m_nowUs += 1000; }
-    void SleepMs(int ms) override
-    {
-        m_nowUs += int64_t(ms) * 1000;
-        if (ms >= 1000 && onLongPause)
-            onLongPause();
-    }
-    std::function<void()> onLongPause;
+    void SleepMs(int ms) override { m_nowUs += int64_t(ms) * 1000; }
 
 private:
     std::atomic<int64_t> m_nowUs{1000000};
+};
+
+// Real time for every sleep and every wait on a stop, so a device that restarts has exactly
+// the time the program's own pauses give it; only each look at the clock is one millisecond
+// later than the last, so a loop that does nothing but watch it (the loader entry's four
+// seconds of sending) passes in a few thousand rounds instead of burning four seconds.
+class CRealPausesClock : public IClock {
+public:
+    int64_t NowUs() override { return SystemClock().NowUs() + (m_skewUs += 1000); }
+    void SleepMs(int ms) override
+    {
+        ++m_nPausing;
+        SystemClock().SleepMs(ms);
+        --m_nPausing;
+    }
+    bool WaitForStop(int ms, CEvent& stop) override
+    {
+        ++m_nPausing;
+        const bool stopped = SystemClock().WaitForStop(ms, stop);
+        --m_nPausing;
+        return stopped;
+    }
+    // A thread sits in a sleep or a pause.
+    bool IsPausing() const { return m_nPausing.load() > 0; }
+
+private:
+    std::atomic<int64_t> m_skewUs{0};
+    std::atomic<int> m_nPausing{0};
+};
+
+// The emulated device's clock: the program's, unless a test pins it to real time, so that the
+// device's restart takes real time whatever the program's clock does.
+class CDeviceClock : public IClock {
+public:
+    int64_t NowUs() override { return Clk().NowUs(); }
+    void SleepMs(int ms) override { Clk().SleepMs(ms); }
+    bool WaitForStop(int ms, CEvent& stop) override { return Clk().WaitForStop(ms, stop); }
+    void PinToRealTime() { m_pinned = &SystemClock(); }
+
+private:
+    IClock& Clk() const { return m_pinned ? *m_pinned : Clock::Get(); }
+    std::atomic<IClock*> m_pinned{nullptr};
 };
 
 class FirmwareNetTest : public ::testing::Test {
@@ -67,7 +98,6 @@ protected:
         emu.SetFirmwareSide(&loader);
         emu.EnableRequestLog(false);
         ASSERT_TRUE(server.Start(0));
-        clock.onLongPause = [this] { server.WaitUntilListening(10000); };
         UseLoopbackDevice(server.GetPort());
         command.SetNotifyWnd(kView);
         update.SetNotifyWnd(kView);
@@ -118,6 +148,19 @@ protected:
             update.NetTransactHex();
     }
 
+    // Between the cases of a test: the fixture's loader back, the update and the link over,
+    // nothing queued, no event left set.
+    void EndCase()
+    {
+        emu.SetFirmwareSide(&loader);
+        update.EndUpdate();
+        net.Close();
+        command.RemoveAllSendData();
+        for (CEvent& ev : g_hCommEvents)
+            ev.ResetEvent();
+        g_bUpdateDone = 0;
+    }
+
     bool TipShowed(const CString& text) const
     {
         const std::vector<CString> texts = tip.Texts();
@@ -150,7 +193,8 @@ protected:
     CSteppingClock clock;
     CRecordingSink sink;
     CModelUiRecorder ui;
-    CDeviceEmulator emu;
+    CDeviceClock deviceClock;
+    CDeviceEmulator emu{&deviceClock};
     CEmuLoader loader;
     CEmuTcpServer server{emu};
     CKTVCommand command;
@@ -179,19 +223,101 @@ TEST_F(FirmwareNetTest, ControllerFileGoesThroughEveryStep)
     EXPECT_EQ(tip.Texts(), (std::vector<CString>{kNetText, g_strHexApplyEn, g_strHexDataEn, g_strHexDoneEn}));
 }
 
-TEST_F(FirmwareNetTest, FullFileGoesOnOverANewConnectionAfterTheRestart)
+// The processor drops the connection when it restarts into its loader after the apply step,
+// and takes no new one until it is up again, which takes real time. The whole update runs on
+// the real comm worker, and every pause of the program is real: the step after the apply goes
+// out again over a new connection once the device listens, and the update ends in success,
+// however long the restart takes within reason (one second, as the emulator's, or more).
+TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceListens)
 {
-    loader.SetApplyRestartMs(0);  // the device drops the connection after answering apply
-    Start(FullFile(200));
-    Run();
-    ExpectSucceeded();
-    EXPECT_EQ(loader.GetUpdateCount(), 1);
-    EXPECT_EQ(loader.GetDspImage(), DspImage());
-    EXPECT_EQ(server.GetAcceptCount(), 2);
-    EXPECT_EQ(loader.GetStepCount(0x3B), 5958);
-    ExpectBarOfASuccess(*bar, size_t(1 + 1 + 5958 + 1 + (200 + 47) / 48 + 1));
-    EXPECT_EQ(tip.Texts(),
-              (std::vector<CString>{kNetText, g_strHexApplyEn, kEraseText, g_strHexDataEn, g_strHexDoneEn}));
+    CRealPausesClock realClock;
+    Clock::Set(&realClock);
+    deviceClock.PinToRealTime();
+    const struct {
+        int restartMs;
+        int mcuBody;  // 0: a file with the DSP part only ...
+        bool dsp;     // ... or with one
+    } cases[] = {
+        {1000, 480, false},
+        {2500, 480, false},
+        {2500, 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "restart " << c.restartMs << " ms, " << (c.dsp ? "full" : "controller")
+                                        << " file");
+        CEmuLoader caseLoader;
+        caseLoader.SetApplyRestartMs(c.restartMs);
+        emu.SetFirmwareSide(&caseLoader);
+        sink.Clear();
+        tip.Clear();
+        const int acceptsBefore = server.GetAcceptCount();
+        Start(c.dsp ? FullFile(c.mcuBody) : ControllerFile(c.mcuBody));
+        HexTransactions tx(update);
+        CCommWorker worker(tx);
+        ASSERT_TRUE(worker.StartWorker(TRUE));
+        const bool ended = PollUntil(
+            [&] { return g_bUpdateDone.load() || g_hCommEvents[COMM_EVENT_SUSPEND].IsSet(); }, 60000);
+        EXPECT_TRUE(worker.StopWorker(TRUE));
+
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0) << "the update failed while the device restarted";
+        EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 1);
+        EXPECT_EQ(g_bUpdateDone, 1);
+        EXPECT_TRUE(PollUntil([&] { return caseLoader.GetUpdateCount() == 1; }));
+        const Bytes body = caseLoader.GetMcuBody();
+        EXPECT_GE(body.size(), size_t(c.mcuBody));
+        if (body.size() >= size_t(c.mcuBody)) {
+            EXPECT_EQ(Bytes(body.begin(), body.begin() + c.mcuBody), Pattern(size_t(c.mcuBody), 5));
+        }
+        // The first connection, and one more once the device listens again: none is taken
+        // while it restarts.
+        EXPECT_EQ(server.GetAcceptCount(), acceptsBefore + 2);
+        const size_t items = (c.dsp ? 1 + 5958 : 0) + 1 + 1 + size_t(c.mcuBody + 47) / 48 + 1;
+        ExpectBarOfASuccess(*bar, items);
+        if (c.dsp) {
+            EXPECT_EQ(caseLoader.GetDspImage(), DspImage());
+            EXPECT_EQ(caseLoader.GetStepCount(0x3B), 5958);
+            EXPECT_EQ(tip.Texts(), (std::vector<CString>{kNetText, g_strHexApplyEn, kEraseText, g_strHexDataEn,
+                                                         g_strHexDoneEn}));
+        } else {
+            EXPECT_EQ(tip.Texts(),
+                      (std::vector<CString>{kNetText, g_strHexApplyEn, g_strHexDataEn, g_strHexDoneEn}));
+        }
+
+        EndCase();
+    }
+}
+
+// While the program waits for a restarting device to listen again (seconds), quitting stops
+// the worker at once: the wait ends because of the stop, with no lost link reported and no new
+// connection. The limit is no timing target; it only has to be one the wait itself cannot meet.
+TEST_F(FirmwareNetTest, StopWhileWaitingForTheRestartedDeviceEndsTheWaitAtOnce)
+{
+    constexpr int kStopLimitMs = 3000;
+    static_assert(kStopLimitMs < NET_RESTART_WAIT_S * 1000, "the limit must be one the wait cannot meet");
+    CRealPausesClock realClock;
+    Clock::Set(&realClock);
+    deviceClock.PinToRealTime();
+    loader.SetApplyRestartMs(60000);  // not back while the test runs
+    const int closedBefore = server.GetClosedCount();
+    Start(ControllerFile(480));
+    HexTransactions tx(update);
+    CCommWorker worker(tx);
+    ASSERT_TRUE(worker.StartWorker(TRUE));
+    // The device has closed the connection and the worker waits for it to listen again.
+    ASSERT_TRUE(PollUntil([&] { return server.GetClosedCount() > closedBefore && realClock.IsPausing(); }, kWaitMs));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(worker.StopWorker(TRUE));
+    const auto stopMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("stop_ms", int(stopMs));
+
+    EXPECT_LT(stopMs, kStopLimitMs) << "the stop had to wait for the device";
+    EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
+    EXPECT_EQ(server.GetAcceptCount(), 1);
+    EXPECT_EQ(loader.GetStepCount(0x38), 0);
+    EXPECT_EQ(g_bUpdateDone, 0);
 }
 
 TEST_F(FirmwareNetTest, ConnectionLostMidTransferIsRetriedOnce)
@@ -237,10 +363,7 @@ TEST_F(FirmwareNetTest, EndStepSucceedsOnceSentWhateverTheDeviceDoesWithIt)
         EXPECT_EQ(tip.Texts().back(), g_strHexDoneEn);
         EXPECT_EQ(bar->GetPos(), bar->GetUpper());
         EXPECT_EQ(caseLoader.GetUpdateCount(), c.updates);
-        emu.SetFirmwareSide(&loader);
-        update.EndUpdate();
-        net.Close();
-        g_bUpdateDone = 0;
+        EndCase();
     }
 }
 
@@ -309,9 +432,7 @@ TEST_F(FirmwareNetTest, ConnectionGoneBeforeTheEndStepIsAFailure)
         EXPECT_EQ(g_bUpdateDone, 0);
         EXPECT_FALSE(TipShowed(g_strHexDoneEn));
         ExpectBarNeverFull(*bar);
-        emu.SetFirmwareSide(&loader);
-        update.EndUpdate();
-        net.Close();
+        EndCase();
         reach.answers = 1;
     }
 }
@@ -351,11 +472,6 @@ TEST_F(FirmwareNetTest, StopDuringTheSilentEraseEndsTheWaitAtOnce)
         EXPECT_EQ(stepLoader.GetStepCount(step), 1);
         EXPECT_EQ(g_bUpdateDone, 0);
 
-        emu.SetFirmwareSide(&loader);
-        update.EndUpdate();
-        net.Close();
-        command.RemoveAllSendData();
-        for (CEvent& ev : g_hCommEvents)
-            ev.ResetEvent();
+        EndCase();
     }
 }

@@ -90,7 +90,9 @@ TEST(RegularFile, AFileLargerThanTheLimitIsNotTaken)
 {
     const std::string path = WriteFile("big.bin", std::string(10000, 'x'));
     std::vector<BYTE> bytes = {7};
+    errno = 0;
     EXPECT_FALSE(ReadRegularFile(path, bytes, 9999));
+    EXPECT_EQ(errno, EFBIG) << "the caller cannot tell a file too large from one it cannot read";
     EXPECT_EQ(bytes, std::vector<BYTE>{7});
     EXPECT_TRUE(ReadRegularFile(path, bytes, 10000));
     EXPECT_EQ(bytes.size(), 10000u);

@@ -56,7 +56,6 @@ bool CEmuTcpServer::Start(int port)
     {
         std::lock_guard<std::mutex> lk(m_mutex);
         m_nAccepted = m_nClosed = 0;
-        m_bListening = true;
     }
     m_nListener = m_emu.AddListener([this] { m_wake.Signal(); });
     m_thread = std::thread(&CEmuTcpServer::Run, this);
@@ -70,11 +69,6 @@ void CEmuTcpServer::Stop()
     m_bStop = true;
     m_wake.Signal();
     m_thread.join();
-    {
-        std::lock_guard<std::mutex> lk(m_mutex);
-        m_bListening = false;
-    }
-    m_cv.notify_all();
     m_emu.RemoveListener(m_nListener);
     if (m_listenFd >= 0)
         close(m_listenFd);
@@ -98,13 +92,6 @@ bool CEmuTcpServer::WaitForAcceptCount(int count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lk(m_mutex);
     return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return m_nAccepted >= count; });
-}
-
-bool CEmuTcpServer::WaitUntilListening(int timeoutMs) const
-{
-    std::unique_lock<std::mutex> lk(m_mutex);
-    return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return m_bListening || m_bStop; }) &&
-           m_bListening;
 }
 
 int CEmuTcpServer::GetClosedCount() const
@@ -156,8 +143,6 @@ void CEmuTcpServer::Run()
             // nothing listening: a restarting device takes no connection.
             close(m_listenFd);
             m_listenFd = -1;
-            std::lock_guard<std::mutex> lk(m_mutex);
-            m_bListening = false;
         }
         close(client);
         m_bClient = false;
@@ -178,14 +163,8 @@ bool CEmuTcpServer::RestartListening(int64_t dueUs)
     while (!m_bStop) {
         if (m_emu.NowUs() >= dueUs) {
             m_listenFd = Listen(m_nPort);
-            if (m_listenFd >= 0) {
-                {
-                    std::lock_guard<std::mutex> lk(m_mutex);
-                    m_bListening = true;
-                }
-                m_cv.notify_all();
+            if (m_listenFd >= 0)
                 return true;
-            }
         }
         pollfd wake{m_wake.ReadFd(), POLLIN, 0};
         if (poll(&wake, 1, kLookMs) > 0)

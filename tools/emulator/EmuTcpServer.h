@@ -44,9 +44,6 @@ public:
     // Clients whose connection is over (closed by either side) since Start.
     int GetClosedCount() const;
     bool WaitForClosedCount(int count, int timeoutMs) const;
-    // Waits up to timeoutMs real milliseconds until the server takes connections (it takes none
-    // while a restart of the device lasts); false after the time-out or once stopped.
-    bool WaitUntilListening(int timeoutMs) const;
 
 private:
     void Run();
@@ -65,9 +62,8 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bCloseClient{false};
     std::atomic<bool> m_bClient{false};
-    mutable std::mutex m_mutex;  // guards the two counters and m_bListening
+    mutable std::mutex m_mutex;  // guards the two counters
     mutable std::condition_variable m_cv;
     int m_nAccepted = 0;
     int m_nClosed = 0;
-    bool m_bListening = false;
 };

@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,14 @@ bool ReadRegularFile(const CString& path, std::vector<BYTE>& bytes, size_t nLimi
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
+    // Too large already: not one byte of it is read (a huge file would take the memory and the
+    // time of the whole read only to be refused).
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_size > 0 && uint64_t(opened.st_size) > uint64_t(nLimit)) {
+        ::close(fd);
+        errno = EFBIG;
+        return false;
+    }
     std::vector<BYTE> read;
     bool ok = true;
     BYTE buf[4096];
@@ -75,12 +84,16 @@ bool ReadRegularFile(const CString& path, std::vector<BYTE>& bytes, size_t nLimi
         // Counted as it grows: the size looked at on opening may have changed since.
         if (size_t(n) > nLimit - read.size()) {
             ok = false;
+            errno = EFBIG;
             break;
         }
         read.insert(read.end(), buf, buf + n);
     }
+    const int error = errno;
     ::close(fd);
     if (ok)
         bytes.swap(read);
+    else
+        errno = error;
     return ok;
 }

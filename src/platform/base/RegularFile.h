@@ -16,6 +16,7 @@ int OpenRegularFile(const CString& path);
 // The same as a stream ("rb"); null with errno set.
 std::FILE* OpenRegularFileStream(const CString& path);
 // The whole file into bytes (left alone on failure): false when OpenRegularFile refuses it, a
-// read fails, or it holds more than nLimit bytes.
+// read fails, or it holds more than nLimit bytes (errno EFBIG; a file that is already larger
+// when it is opened is refused before anything of it is read).
 bool ReadRegularFile(const CString& path, std::vector<BYTE>& bytes,
                      size_t nLimit = std::numeric_limits<size_t>::max());
