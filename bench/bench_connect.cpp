@@ -16,17 +16,29 @@
 //   quiet_ms      the longest time without a frame between the first one and the popup gone
 // With ORVANE_CONNECT_TRACE=<file> the timed trace of the last iteration is written there, the
 // program's own events (first frame, popup shown, transfer over, popup gone) among the frames.
+//
+// LinkedIdle: the program linked to the emulator and left alone (it polls the device 90 times a
+// second, as it must). Once usable it settles for a second, then its processor time over five
+// seconds is read per thread (the kernel's run time of each); the counters are the medians of
+// the iterations in percent of one core:
+//   idle_cpu_pct          all threads together
+//   idle_<thread>_pct     each thread by its name (a second thread of one name gets "#2")
 #include "CDisplayDlg.h"
 #include "Globals.h"
 #include "ProgramChild.h"
 #include "ShellGlobals.h"
 
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 
+#include <cctype>
 #include <csignal>
+#include <dirent.h>
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +78,87 @@ int RunChild(int argc, char** argv)
         std::printf("%.3f %.3f %.3f %.3f %.3f\n", s.entered, watch.shownAt, watch.popupAt, watch.usableAt,
                     watch.overAt != 0 ? watch.overAt : watch.usableAt);
     });
+}
+
+// Run time of every thread of this process so far, ms, by a name unique within the process.
+std::map<std::string, double> ThreadTimes()
+{
+    std::map<std::string, double> times;
+    std::map<std::string, int> seen;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return times;
+    std::vector<int> tids;
+    while (const dirent* e = readdir(dir))
+        if (e->d_name[0] != '.')
+            tids.push_back(std::atoi(e->d_name));
+    closedir(dir);
+    std::sort(tids.begin(), tids.end());
+    for (int tid : tids) {
+        const std::string base = "/proc/self/task/" + std::to_string(tid);
+        std::string name;
+        std::getline(std::ifstream(base + "/comm"), name);
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        double ns = 0;
+        std::ifstream(base + "/schedstat") >> ns;
+        const int n = ++seen[name];
+        times[n == 1 ? name : name + "#" + std::to_string(n)] = ns / 1e6;
+    }
+    return times;
+}
+
+// The program until usable, then its idle load: one line, the whole process's percent of a core
+// first, then name=percent for each thread. A real event loop runs throughout (no polling loop
+// of the benchmark's own), and the watch is removed once the window is usable.
+int RunIdleChild(int argc, char** argv)
+{
+    constexpr int kSettleMs = 1000, kWindowMs = 5000;
+    UsableWatch watch;
+    PlatformPreInit();
+    QApplication qt(argc, argv);
+    PlatformInit();
+    qt.installEventFilter(&watch);
+    if (!theApp.InitInstance())
+        return 2;
+    QEventLoop loop;
+    std::map<std::string, double> before;
+    double beforeAt = 0;
+    bool measured = false;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (watch.usableAt == 0)
+            return;
+        check.stop();
+        qt.removeEventFilter(&watch);
+        QTimer::singleShot(kSettleMs, [&] {
+            before = ThreadTimes();
+            beforeAt = NowMs();
+            QTimer::singleShot(kWindowMs, [&] {
+                const std::map<std::string, double> after = ThreadTimes();
+                const double span = NowMs() - beforeAt;
+                double total = 0;
+                std::string each;
+                for (const auto& [name, ms] : after) {
+                    const auto was = before.find(name);
+                    const double used = ms - (was == before.end() ? 0 : was->second);
+                    total += used;
+                    each += " " + name + "=" + std::to_string(100 * used / span);
+                }
+                std::printf("%.4f%s\n", 100 * total / span, each.c_str());
+                measured = true;
+                loop.quit();
+            });
+        });
+    });
+    check.start(50);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::fflush(stdout);
+    theApp.Shutdown();
+    PlatformShutdown();
+    return measured ? 0 : 3;
 }
 
 struct TimedLine {
@@ -131,17 +224,29 @@ private:
     std::vector<TimedLine> m_lines;
 };
 
+// Runs the program as a child (arg says what it measures) against the emulator on port, with
+// its settings in a fresh folder; the line it printed, or false when it failed.
+bool SpawnAgainstEmulator(const std::string& self, const char* arg, int port, std::string* line)
+{
+    char settings[] = "/tmp/orvane-bench-XXXXXX";
+    if (!mkdtemp(settings))
+        return false;
+    const bool ok = SpawnChild(self, arg,
+                               {{"ORVANE_DEVICE_ADDRESS", "127.0.0.1:" + std::to_string(port)},
+                                {"ORVANE_LOOPBACK_ONLY", "1"},
+                                {"XDG_CONFIG_HOME", settings},
+                                {"XDG_RUNTIME_DIR", settings}},
+                               line);
+    const bool removed = std::system((std::string("rm -rf ") + settings).c_str()) == 0;
+    return ok && removed;
+}
+
 // The child's five times (entered, first frame, popup shown, popup gone, transfer over), or false
 // when it did not get to a usable window.
-bool RunProgram(const std::string& self, int port, const char* settings, double times[5])
+bool RunProgram(const std::string& self, int port, double times[5])
 {
     std::string line;
-    if (!SpawnChild(self, "--connect-child",
-                    {{"ORVANE_DEVICE_ADDRESS", "127.0.0.1:" + std::to_string(port)},
-                     {"ORVANE_LOOPBACK_ONLY", "1"},
-                     {"XDG_CONFIG_HOME", settings},
-                     {"XDG_RUNTIME_DIR", settings}},
-                    &line))
+    if (!SpawnAgainstEmulator(self, "--connect-child", port, &line))
         return false;
     const std::vector<double> numbers = NumbersOf(line);
     if (numbers.size() != 5)
@@ -203,21 +308,11 @@ void BM_StartToUsable(benchmark::State& state, const Paths* paths)
 {
     std::vector<double> usable, shown, first, reads, tail, reload, wait, quiet;
     for (auto _ : state) {
-        char settings[] = "/tmp/orvane-bench-XXXXXX";
-        if (!mkdtemp(settings)) {
-            state.SkipWithError("no temporary folder");
-            break;
-        }
         Emulator emu(paths->emulator);
         double times[5] = {};
         const double spawned = NowMs();
-        const bool ok = emu.Port() > 0 && RunProgram(paths->self, emu.Port(), settings, times);
+        const bool ok = emu.Port() > 0 && RunProgram(paths->self, emu.Port(), times);
         emu.Stop();
-        std::string rm = std::string("rm -rf ") + settings;
-        if (std::system(rm.c_str()) != 0) {
-            state.SkipWithError("temporary folder left behind");
-            break;
-        }
         if (!ok) {
             state.SkipWithError(emu.Port() > 0 ? "the program did not get to a usable window"
                                                : "the emulator did not start");
@@ -269,14 +364,67 @@ void BM_StartToUsable(benchmark::State& state, const Paths* paths)
     }
 }
 
+// The medians of the last idle run, for the table printed at the end.
+std::map<std::string, double> g_idle;
+
+void BM_LinkedIdle(benchmark::State& state, const Paths* paths)
+{
+    std::map<std::string, std::vector<double>> shares;
+    std::vector<double> totals;
+    for (auto _ : state) {
+        Emulator emu(paths->emulator);
+        std::string line;
+        const double spawned = NowMs();
+        const bool ok = emu.Port() > 0 && SpawnAgainstEmulator(paths->self, "--idle-child", emu.Port(), &line);
+        state.SetIterationTime((NowMs() - spawned) / 1000.0);
+        emu.Stop();
+        if (!ok) {
+            state.SkipWithError("the program did not get to a usable window and an idle measure");
+            break;
+        }
+        // "<total> name=pct name=pct ..."
+        size_t at = line.find(' ');
+        totals.push_back(std::atof(line.substr(0, at).c_str()));
+        while (at != std::string::npos) {
+            const size_t next = line.find(' ', at + 1);
+            const std::string field = line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+            const size_t eq = field.find('=');
+            if (eq != std::string::npos)
+                shares[field.substr(0, eq)].push_back(std::atof(field.c_str() + eq + 1));
+            at = next;
+        }
+    }
+    if (totals.empty())
+        return;
+    g_idle.clear();
+    g_idle["(all threads)"] = Median(totals);
+    state.counters["idle_cpu_pct"] = Median(totals);
+    for (auto& [name, v] : shares) {
+        g_idle[name] = Median(v);
+        state.counters["idle_" + name + "_pct"] = Median(v);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--connect-child") == 0)
         return RunChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--idle-child") == 0)
+        return RunIdleChild(argc, argv);
     static Paths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
-    return RunTenIterations(argc, argv, "StartToUsable", BM_StartToUsable, &paths);
+    benchmark::RegisterBenchmark("LinkedIdle", BM_LinkedIdle, &paths)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    RunTenIterations(argc, argv, "StartToUsable", BM_StartToUsable, &paths);
+    if (!g_idle.empty()) {
+        std::fprintf(stderr, "\nLinked to the emulator and idle, processor time in %% of one core (medians):\n");
+        for (const auto& [name, pct] : g_idle)
+            std::fprintf(stderr, "  %-28s %6.2f\n", name.c_str(), pct);
+    }
+    return 0;
 }

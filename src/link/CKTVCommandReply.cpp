@@ -117,7 +117,11 @@ void CKTVCommand::OnSystemReply()
     case SYS_STATE_POLL:
         for (int k = 0; k < n; ++k)
             g_nDeviceInfo[k] = payload[k];
-        PostMessage(m_hNotifyWnd, WM_INPUT_TYPE_RECEIVED, 0, LPARAM(n));
+        // The view acts on a poll only when the device plays another input than the program
+        // shows; the poll comes 90 times a second, and waking the window for each reply that
+        // says nothing new kept the idle program busy.
+        if (n > 0 && BYTE(payload[0]) != g_byInputSource)
+            PostMessage(m_hNotifyWnd, WM_INPUT_TYPE_RECEIVED, 0, LPARAM(n));
         break;
     case SYS_VERSION:
         std::memcpy(g_szDeviceVersion, payload, DEVICE_VERSION_LENGTH);

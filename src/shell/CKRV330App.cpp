@@ -12,6 +12,7 @@
 #include "MessageBox.h"
 #include "Reachability.h"
 #include "SceneImage.h"
+#include "SettingsStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -111,6 +112,8 @@ int CKRV330App::GetFreeLinkGroup()
 
 BOOL CKRV330App::InitInstance()
 {
+    // The settings the start makes (defaults of a first start) reach the file in one write.
+    const SettingsStore::WriteBatch startWrites;
     // The splash class only keeps the permission; nothing shows a splash.
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);

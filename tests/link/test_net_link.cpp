@@ -205,6 +205,7 @@ TEST_F(NetLinkTest, FirmwareItemIsNotSent)
 
 TEST_F(NetLinkTest, ReplyInTwoPiecesIsAssembled)
 {
+    g_byInputSource = 1;  // the reply reports input 0: the view is told
     ASSERT_TRUE(Open());
     m_emu->ReplaceNextReply({});  // the device keeps quiet; the test answers by hand
     QueuePoll();
@@ -292,6 +293,7 @@ TEST_F(NetLinkTest, UnansweredRequestIsRetriedThenTheLinkIsLost)
 // attempt is taken without the stale piece of the first.
 TEST_F(NetLinkTest, ReplyCutOffIsForgottenOnReconnect)
 {
+    g_byInputSource = 1;  // the reply reports input 0: the view is told
     ASSERT_TRUE(Open());
     m_emu->ReplaceNextReply(Bytes(kPollReplyZero.begin(), kPollReplyZero.begin() + 20));
     const Bytes frame = QueuePoll();

@@ -212,6 +212,31 @@ TEST_F(ReplyTest, StatePollFillsAsManyEntriesAsItCarries)
     EXPECT_EQ(m_sink.posted, (std::vector<Posted>{{WM_INPUT_TYPE_RECEIVED, 0, 30}, {WM_INPUT_TYPE_RECEIVED, 0, 5}}));
 }
 
+// The view acts on a state poll only when the device plays another input than the program
+// shows: a reply that says nothing new must not wake the window (90 polls a second).
+TEST_F(ReplyTest, StatePollWakesTheViewOnlyWhenTheDeviceReportsAnotherInput)
+{
+    const auto poll = [](BYTE input) {
+        Bytes payload(DEVICE_INFO_COUNT, 0x11);
+        payload[0] = input;
+        BYTE check = 0x53 ^ 0x01 ^ 9 ^ 3 ^ DEVICE_INFO_COUNT;
+        for (BYTE b : payload)
+            check ^= b;
+        return Reply(0x53, 0, 9, 3, 0, payload, check);
+    };
+    g_byInputSource = 2;
+    for (int i = 0; i < 3; ++i) {
+        Queue();
+        EXPECT_TRUE(FeedNet(poll(2)));
+    }
+    EXPECT_TRUE(m_sink.posted.empty()) << "a poll that changed nothing woke the window";
+    EXPECT_EQ(g_nDeviceInfo[1], 0x11) << "the reply was not taken";
+    Queue();
+    EXPECT_TRUE(FeedNet(poll(1)));
+    EXPECT_EQ(m_sink.posted, (std::vector<Posted>{{WM_INPUT_TYPE_RECEIVED, 0, DEVICE_INFO_COUNT}}));
+    EXPECT_EQ(m_command.GetSendDataCount(), 0);
+}
+
 TEST_F(ReplyTest, VersionReplyKeepsElevenCharacters)
 {
     std::memset(g_szDeviceVersion, 'x', sizeof(g_szDeviceVersion));

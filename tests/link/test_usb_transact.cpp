@@ -88,6 +88,7 @@ TEST_F(UsbTransactTest, RequestGoesOutInReportsAndItsReplyEndsIt)
 
 TEST_F(UsbTransactTest, EmptyQueueTakesTheScannersRequestAndSendsItNextPass)
 {
+    g_byInputSource = 1;  // the state answer reports input 0: the view is told
     int scans = 0;
     bench.link->SetNextSendData([&] {
         ++scans;

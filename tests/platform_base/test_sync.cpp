@@ -339,3 +339,110 @@ TEST(SettingsStore, TwoCopiesWritingAtOnceKeepEveryValue)
     }
     EXPECT_EQ(SettingsStore::ValueNames(key).size(), size_t(2 * kEach));
 }
+
+namespace {
+// The names in the settings file's folder.
+std::vector<std::string> FolderNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char* const kAppKey = "Software\\ZQ-ORVANE-GV1.00_GB2312.exe\\DspMcu";
+}  // namespace
+
+// A write that the disk cannot take leaves the old file whole, byte for byte, and nothing beside
+// it; the values are kept for the rest of the run, and a later write that lands brings them along.
+TEST(SettingsStore, WriteThatTheDiskCannotTakeKeepsTheOldFileWhole)
+{
+    StoreFile file;
+    const std::string folder = std::filesystem::path(file.path).parent_path().string();
+    std::filesystem::create_directories(folder);
+    // A small file system of its own, as full as it can be (root only, as the machines run).
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + folder + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { (void)std::system(("umount '" + at + "'").c_str()); }
+    } unmount{folder};
+    SettingsStore::SetString(kAppKey, "Folder", std::string(300, 'f'));
+    SettingsStore::SetInt(kAppKey, "Language", 2);
+    const std::string old = file.Read();
+    ASSERT_GT(old.size(), 300u);
+    {
+        std::ofstream fill(folder + "/fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), std::streamsize(block.size())))
+            fill.flush();
+    }
+    const std::vector<std::string> names = FolderNames(file.path);
+
+    SettingsStore::SetInt(kAppKey, "Language", 1);
+    SettingsStore::SetString(kAppKey, "Other", "x");
+    EXPECT_EQ(file.Read(), old);
+    EXPECT_EQ(FolderNames(file.path), names);
+    EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language"), 1) << "the value was not kept for the run";
+    EXPECT_EQ(SettingsStore::GetString(kAppKey, "Other"), "x");
+    EXPECT_EQ(SettingsStore::GetString(kAppKey, "Folder").size(), 300u);
+
+    std::filesystem::remove(folder + "/fill");
+    SettingsStore::SetString(kAppKey, "Other", "y");
+    const std::string after = file.Read();
+    EXPECT_NE(after.find("Language=1"), std::string::npos) << after;
+    EXPECT_NE(after.find("Other=y"), std::string::npos) << after;
+    EXPECT_NE(after.find(std::string(300, 'f')), std::string::npos) << after;
+}
+
+// A settings file of random bytes is kept aside, and a fresh one takes the next change.
+TEST(SettingsStore, UnreadableFileIsKeptAsideAndAFreshOneWritten)
+{
+    StoreFile file;
+    std::filesystem::create_directories(std::filesystem::path(file.path).parent_path());
+    std::string noise(2000, '\0');
+    unsigned v = 54;
+    for (char& c : noise)
+        c = char((v = v * 1103515245u + 12345u) >> 16);
+    std::ofstream(file.path, std::ios::binary) << noise;
+
+    EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language", -1), -1);
+    SettingsStore::SetInt(kAppKey, "Language", 2);
+    EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language", -1), 2);
+    EXPECT_NE(file.Read().find("Language=2"), std::string::npos) << "no fresh file";
+    std::ifstream aside(file.path + ".unreadable", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(aside), {}) == noise) << "the old bytes were not kept aside";
+}
+
+// A read leaves the settings folder as it was: nothing is written beside the file, so a
+// read-only home is read all the same.
+TEST(SettingsStore, ReadWritesNothingBesideTheFile)
+{
+    StoreFile file;
+    SettingsStore::SetInt(kAppKey, "Language", 2);
+    const std::vector<std::string> names = FolderNames(file.path);
+    // Another copy's change, so the read must parse the file again.
+    std::string other = file.Read();
+    other.replace(other.find("Language=2"), 10, "Language=1");
+    std::ofstream(file.path, std::ios::binary | std::ios::trunc) << other;
+    ::chmod(std::filesystem::path(file.path).parent_path().c_str(), 0555);
+    ::chmod(file.dir.c_str(), 0755);
+    ::chmod(file.path.c_str(), 0444);
+    // Not even root may write there: the check runs as a user without rights.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        if (SettingsStore::GetInt(kAppKey, "Language") != 1)
+            _exit(1);
+        SettingsStore::SetInt(kAppKey, "Language", 2);  // kept for the run only
+        _exit(SettingsStore::GetInt(kAppKey, "Language") == 2 ? 0 : 2);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ::chmod(std::filesystem::path(file.path).parent_path().c_str(), 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FolderNames(file.path), names);
+    EXPECT_EQ(file.Read(), other);
+}

@@ -9,9 +9,14 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 std::mutex g_mutex;  // guards g_path and serialises file access between threads
@@ -58,12 +63,158 @@ std::string DecodeName(QString n)
     return n.toStdString();
 }
 
+// Parses are made from private copies of the file in a folder of this process's own under the
+// system's temporary folder, never beside the settings file: a home that is read-only or full
+// must still be read. Made at the first parse, removed when the program ends (by the process that
+// made it only: a forked child leaves it alone).
+class SnapshotFolder {
+public:
+    ~SnapshotFolder()
+    {
+        if (!m_path.isEmpty() && ::getpid() == m_owner)
+            QDir(m_path).removeRecursively();
+    }
+    // Empty when none can be made.
+    const QString& Path()
+    {
+        // A forked child makes a folder of its own: the parent's may not be its to write.
+        if (!m_path.isEmpty() && ::getpid() != m_owner) {
+            m_path.clear();
+            m_failed = false;
+        }
+        if (m_path.isEmpty() && !m_failed) {
+            // In memory where the system has such a folder: a parse copy needs no disk.
+            const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
+                                                                                       : QDir::tempPath();
+            QByteArray templ = QFile::encodeName(base + "/orvane-settings-XXXXXX");
+            if (::mkdtemp(templ.data())) {
+                m_path = QFile::decodeName(templ);
+                m_owner = ::getpid();
+            } else {
+                m_failed = true;
+            }
+        }
+        return m_path;
+    }
+
+private:
+    QString m_path;
+    pid_t m_owner = 0;
+    bool m_failed = false;
+};
+QString NewSnapshotPath()
+{
+    static SnapshotFolder folder;
+    static std::atomic<unsigned> counter{0};
+    const QString& dir = folder.Path();
+    if (dir.isEmpty())
+        return QString();
+    return QStringLiteral("%1/%2-%3.ini").arg(dir).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+// Writes bytes to a new file; false when any of it failed.
+bool WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    QFile to(path);
+    if (!to.open(QIODevice::WriteOnly))
+        return false;
+    const bool ok = to.write(bytes) == bytes.size();
+    to.close();
+    return ok && to.error() == QFileDevice::NoError;
+}
+
+// Contents this run keeps in memory because the file cannot be written: the home is read-only
+// or full. They stand for the file until the end of the run (or until a write succeeds), and
+// the user is told once. Guarded by g_mutex.
+struct HeldContents {
+    bool held = false;
+    QString path;
+    QByteArray bytes;
+    bool told = false;
+    bool pending = false;  // held for an open batch, not for a failure
+};
+int g_nBatchDepth = 0;  // open WriteBatch scopes; guarded by g_mutex
+HeldContents& Held()
+{
+    static HeldContents held;
+    return held;
+}
+
+void TellOnce(const QString& path, const char* what)
+{
+    HeldContents& held = Held();
+    if (held.told)
+        return;
+    held.told = true;
+    std::fprintf(stderr, "orvane: the settings cannot be saved to %s (%s); changes are kept until the program ends\n",
+                 qPrintable(path), what);
+}
+
+// Replaces the file at path with bytes: written beside it under a name of its own, checked,
+// flushed to the disk, then renamed over it, so the old file stays whole unless the new one is
+// complete. False (and errno's text in why) when any step failed; the new file is then removed.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, const char** why)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new-" + QByteArray::number(QCoreApplication::applicationPid());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    qint64 done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *why = n < 0 ? std::strerror(errno) : "nothing written";
+            ok = false;
+        } else {
+            done += n;
+        }
+    }
+    if (ok && ::fdatasync(fd) != 0) {
+        *why = std::strerror(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        *why = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
+        *why = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
+// A file that cannot be parsed is kept aside under a name of its own (never over an earlier
+// one), so a fresh one can be written without losing what it held.
+bool SetAside(const QString& path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray to = from + ".unreadable" + (n ? "-" + QByteArray::number(n) : QByteArray());
+        if (::access(to.constData(), F_OK) == 0)
+            continue;
+        if (::rename(from.constData(), to.constData()) != 0)
+            return false;
+        std::fprintf(stderr, "orvane: the settings file %s could not be read; it is kept as %s\n",
+                     from.constData(), to.constData());
+        return true;
+    }
+    return false;
+}
+
 // The last contents read and their parse, kept for the reads that follow: the program reads a
-// few dozen values at every start, and parsing each through a snapshot file of its own (made,
-// written and removed every time) held the first frame back. The file is still read at every
-// access, so another copy's change is seen at once; only the parse is left out while the
-// contents are the same byte for byte. Guarded by g_mutex; its snapshot goes when the program
-// ends.
+// few dozen values at every start, and parsing each through a snapshot of its own held the
+// first frame back. The file is still read at every access, so another copy's change is seen at
+// once; only the parse is left out while the contents are the same byte for byte. Guarded by
+// g_mutex; its snapshot goes when the program ends.
 struct ParsedContents {
     ~ParsedContents() { Drop(); }
     void Drop()
@@ -90,28 +241,35 @@ ParsedContents& LastParsed()
 // QSettings keeps its parsed copy of a file and trusts it while the file's size and time are
 // unchanged. Another running copy's write within one tick of the file system's clock can leave
 // both alone; the stale copy would then be read, and written back over the other's change
-// (the in-use list lost a claim so). So every access reads the file and parses a private
-// snapshot under a name never used before (a read of unchanged contents reuses the last parse),
-// and a write puts its snapshot in place with one rename, holding the lock file that every copy
+// (the in-use list lost a claim so). So every access reads the file in place and parses a
+// private snapshot under a name never used before (a read of unchanged contents reuses the last
+// parse); a write replaces the file whole (ReplaceFile), holding the lock file that every copy
 // takes around its writes.
 class Settings {
 public:
     enum Access { Read, Write };
     explicit Settings(Access access) : m_path(PathLocked()), m_lock(m_path + ".lock")
     {
-        static std::atomic<unsigned> counter{0};
-        m_snapshot = QStringLiteral("%1.%2-%3.tmp").arg(m_path).arg(QCoreApplication::applicationPid()).arg(++counter);
+        m_snapshot = NewSnapshotPath();
         if (access == Write) {
             QDir().mkpath(QFileInfo(m_path).absolutePath());
             // A copy that died holding it leaves a lock that QLockFile finds stale at once; a live
             // one holds it for a moment. Waiting longer than this would only hang the caller.
-            m_locked = m_lock.tryLock(10000);
+            // No lock can be had in a folder that cannot be written: the write is kept in memory.
+            // Inside a batch nothing reaches the file, so no lock is needed yet.
+            m_locked = g_nBatchDepth == 0 && m_lock.tryLock(10000);
             m_write = true;
         }
-        QFile from(m_path);
-        if (from.open(QIODevice::ReadOnly)) {
+        const HeldContents& held = Held();
+        if (held.held && held.path == m_path) {
             m_hadFile = true;
-            m_original = from.readAll();
+            m_original = held.bytes;
+        } else {
+            QFile from(m_path);
+            if (from.open(QIODevice::ReadOnly)) {
+                m_hadFile = true;
+                m_original = from.readAll();
+            }
         }
         ParsedContents& last = LastParsed();
         if (!m_write && last.valid && last.path == m_path && last.hadFile == m_hadFile && last.bytes == m_original) {
@@ -120,19 +278,24 @@ public:
                 m_parsed->endGroup();
             return;
         }
-        // A plain copy: QFile::copy would sync it to disk, and the snapshot lives a moment.
-        if (m_hadFile) {
-            QFile to(m_snapshot);
-            if (to.open(QIODevice::WriteOnly))
-                to.write(m_original);
-        }
+        // Without a private copy to parse, the file is parsed where it is (reads only).
+        const bool copied = !m_snapshot.isEmpty() && (!m_hadFile || WriteWhole(m_snapshot, m_original));
+        if (!copied)
+            m_snapshot.clear();
         if (m_write) {
-            m_settings.emplace(m_snapshot, QSettings::IniFormat);
+            // Without a private copy QSettings writes the file itself (its own safe save).
+            m_settings.emplace(copied ? m_snapshot : m_path, QSettings::IniFormat);
             m_parsed = &*m_settings;
+            if (copied && m_hadFile) {
+                // QSettings parses on first use, and only then reports a file it cannot read.
+                (void)m_settings->allKeys();
+                if (m_settings->status() == QSettings::FormatError)
+                    StartAfresh();
+            }
             return;
         }
         last.Drop();
-        last.settings.emplace(m_snapshot, QSettings::IniFormat);
+        last.settings.emplace(copied ? m_snapshot : m_path, QSettings::IniFormat);
         last.path = m_path;
         last.hadFile = m_hadFile;
         last.bytes = m_original;
@@ -144,13 +307,23 @@ public:
     {
         if (!m_write)
             return;  // the parse stays for the next read
+        if (m_snapshot.isEmpty()) {
+            // No private copy: QSettings saves the file itself, under the same lock file.
+            if (m_locked)
+                m_lock.unlock();
+            m_settings->sync();
+            if (m_settings->status() != QSettings::NoError)
+                TellOnce(m_path, "no room for a private copy");
+            return;
+        }
         m_settings->sync();
         const bool ok = m_settings->status() == QSettings::NoError;
         m_settings.reset();
-        if (ok && SnapshotChanged() &&
-            std::rename(QFile::encodeName(m_snapshot).constData(), QFile::encodeName(m_path).constData()) != 0)
-            qWarning("settings not saved to %s", qPrintable(m_path));
-        QFile::remove(m_snapshot);
+        QByteArray written;
+        if (ok && ReadSnapshot(written) && (!m_hadFile || written != m_original))
+            Store(written);
+        if (!m_snapshot.isEmpty())
+            QFile::remove(m_snapshot);
         if (m_locked)
             m_lock.unlock();
     }
@@ -159,14 +332,52 @@ public:
     QSettings& s() { return *m_parsed; }
 
 private:
-    // A write that changed nothing leaves the file alone: putting the old bytes back could undo
-    // what another copy wrote meanwhile, should the lock not have been had.
-    bool SnapshotChanged() const
+    // The file holds bytes that are no settings: QSettings would never write over them, so
+    // every change would be lost. It is kept aside and the write starts from nothing.
+    void StartAfresh()
+    {
+        m_settings.reset();
+        HeldContents& held = Held();
+        if (held.held && held.path == m_path)
+            held.bytes.clear();
+        else
+            SetAside(m_path);
+        m_original.clear();
+        m_hadFile = false;
+        QFile::remove(m_snapshot);
+        m_settings.emplace(m_snapshot, QSettings::IniFormat);
+        m_parsed = &*m_settings;
+    }
+
+    bool ReadSnapshot(QByteArray& bytes) const
     {
         QFile f(m_snapshot);
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        return !m_hadFile || f.readAll() != m_original;
+        bytes = f.readAll();
+        return true;
+    }
+
+    // The new contents go to the file; when it cannot take them they stay in memory for the run.
+    void Store(const QByteArray& bytes)
+    {
+        HeldContents& held = Held();
+        if (g_nBatchDepth > 0) {
+            held.held = held.pending = true;
+            held.path = m_path;
+            held.bytes = bytes;
+            return;
+        }
+        const char* why = "its folder takes no new file";
+        if (m_locked && ReplaceFile(m_path, bytes, &why)) {
+            if (held.path == m_path)
+                held.held = false;
+            return;
+        }
+        held.held = true;
+        held.path = m_path;
+        held.bytes = bytes;
+        TellOnce(m_path, why);
     }
 
     QString m_path;
@@ -192,6 +403,27 @@ bool NothingToWrite(const Check& needsWrite)
     return !needsWrite(st);
 }
 }  // namespace
+
+SettingsStore::WriteBatch::WriteBatch()
+{
+    std::lock_guard<std::mutex> lk(g_mutex);
+    ++g_nBatchDepth;
+}
+
+SettingsStore::WriteBatch::~WriteBatch()
+{
+    std::lock_guard<std::mutex> lk(g_mutex);
+    HeldContents& held = Held();
+    if (--g_nBatchDepth > 0 || !held.pending)
+        return;
+    held.pending = false;
+    QLockFile lock(held.path + ".lock");
+    const char* why = "its folder takes no new file";
+    if (lock.tryLock(10000) && ReplaceFile(held.path, held.bytes, &why))
+        held.held = false;
+    else
+        TellOnce(held.path, why);
+}
 
 void SettingsStore::SetFilePath(const std::string& path)
 {
@@ -230,6 +462,14 @@ void SettingsStore::CreateKey(const std::string& key)
 void SettingsStore::DeleteKey(const std::string& key)
 {
     std::lock_guard<std::mutex> lk(g_mutex);
+    const auto present = [&key](Settings& st) {
+        st.s().beginGroup(Group(key));
+        const bool any = !st.s().allKeys().isEmpty();
+        st.s().endGroup();
+        return any;
+    };
+    if (NothingToWrite(present))
+        return;
     Settings st(Settings::Write);
     st.s().remove(Group(key));
 }
@@ -296,6 +536,12 @@ void SettingsStore::SetInt(const std::string& key, const std::string& name, int 
 void SettingsStore::DeleteValue(const std::string& key, const std::string& name)
 {
     std::lock_guard<std::mutex> lk(g_mutex);
+    const auto present = [&key, &name](Settings& st) {
+        st.s().beginGroup(Group(key));
+        return st.s().contains(EncodeName(name)) || !st.s().contains(kKeyMarker);
+    };
+    if (NothingToWrite(present))
+        return;
     Settings st(Settings::Write);
     st.s().beginGroup(Group(key));
     st.s().remove(EncodeName(name));

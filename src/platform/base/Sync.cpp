@@ -241,7 +241,9 @@ DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs)
     thread_local CWakeFd wake;
     if (wake.Get() < 0)
         return WAIT_FAILED;
-    wake.Drain();
+    // A wake left over from an earlier wait is not drained here: the loop below takes any wake
+    // whose stop is not set as spurious, drains it and waits on. The comm worker waits here at
+    // every exchange, 90 times a second, and a read that finds nothing is a call for nothing.
     {
         std::lock_guard<std::mutex> lk(HubMutex());
         if (stop.m_set)
@@ -283,6 +285,5 @@ DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs)
         fds.erase(std::find(fds.begin(), fds.end(), wake.Get()));
         stopped = stop.m_set;
     }
-    wake.Drain();
     return stopped ? WAIT_OBJECT_0 : result;
 }
