@@ -470,6 +470,17 @@ TEST_F(AppWindows, DesktopCloseOfTheMainWindowAsksTheExitQuestionAndCancelKeepsI
     EXPECT_TRUE(view->GetSafeHwnd());
     EXPECT_FALSE(view->IsExitDone());
     ExpectStillRunningAndLinked(*view);
+
+    // While a transfer holds the view (its close button cannot be pressed either), a close
+    // from the desktop neither asks nor closes.
+    view->EnableWindow(FALSE);
+    poll.start(10);
+    EXPECT_FALSE(m_pFrame->GetWidget()->close());
+    poll.stop();
+    view->EnableWindow(TRUE);
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(m_pFrame->GetSafeHwnd());
+    EXPECT_FALSE(view->IsExitDone());
 }
 
 TEST_F(AppWindows, StartsInTheSavedLanguageAndShowsItsMainWindow)
