@@ -108,6 +108,17 @@ void CComBoxBtn::SetCurSel(int nIndex)
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+void CComBoxBtn::ShowUnlistedText(LPCTSTR lpszText)
+{
+    if (m_pDrop) {
+        m_pDrop->GetListBox().SetCurSel(-1);
+        m_pDrop->KeepOnClose(-1);
+    }
+    m_nShown = -1;
+    SetWindowText(lpszText);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
 BOOL CComBoxBtn::EnableWindow(BOOL bEnable)
 {
     if (m_nNullTextMode == 1 && bEnable && GetCurSel() >= 0)

@@ -43,6 +43,9 @@ public:
     // Selects the entry and shows its text, painting at once; no message. An index that names
     // no entry clears the selection and leaves the caption.
     void SetCurSel(int nIndex);
+    // Shows a caption that names no entry (a choice the list does not hold): no entry selected,
+    // painting at once, no message; picking any entry afterwards is a change and notifies.
+    void ShowUnlistedText(LPCTSTR lpszText);
     // The list's selection, -1 for none.
     int GetCurSel() const;
     int GetCount() const;

@@ -3,6 +3,7 @@
 #include "CButton.h"
 #include "CDC.h"
 #include "CEdit.h"
+#include "CWinApp.h"
 #include "CWndWidget.h"
 #include "CommCtrl.h"
 #include "CSpinButtonCtrl.h"
@@ -79,8 +80,17 @@ BOOL CDialog::CreateDialogWindow(CWnd* pParentWnd)
         t = it->second;
     DWORD style = t.style ? t.style : (WS_POPUP | WS_CAPTION | WS_SYSMENU);
     style &= ~(WS_CHILD | WS_VISIBLE);
+    return CreateEx(WS_EX_DLGMODALFRAME, nullptr, t.caption, style, CRect(0, 0, t.cx, t.cy), DialogOwner(pParentWnd), 0);
+}
+
+CWnd* CDialog::DialogOwner(CWnd* pParentWnd) const
+{
+    // The window a dialog belongs to: the top-level window of the one it was given, else the
+    // application's main window, so that no dialog is left on the desktop on its own.
     CWnd* owner = pParentWnd ? pParentWnd->GetTopLevelParent() : nullptr;
-    return CreateEx(0, nullptr, t.caption, style, CRect(0, 0, t.cx, t.cy), owner, 0);
+    if (!owner)
+        owner = AfxGetMainWnd();
+    return owner && owner != this && owner->GetSafeHwnd() ? owner : nullptr;
 }
 
 INT_PTR CDialog::DoModal()

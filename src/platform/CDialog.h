@@ -20,6 +20,10 @@
 // control step the up-down with UDS_ARROWKEYS whose buddy it is, once per key. A dialog that
 // handles these keys itself takes them in its own PreTranslateMessage first.
 //
+// The dialog belongs to the top-level window of the parent it is given, or to the application's
+// main window when it is given none: it stays above that window and is minimised and restored
+// with it, and the window manager shows it as a dialog (no minimise or maximise box).
+//
 // A template registered by id gives the caption, the size in pixels and the style.
 // User-interface thread.
 #pragma once
@@ -74,7 +78,9 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // A top-level dialog window (a dialog to the window manager) owned by DialogOwner.
     BOOL CreateDialogWindow(CWnd* pParentWnd);
+    CWnd* DialogOwner(CWnd* pParentWnd) const;
     // The keyboard of the paragraph above; TRUE when the key was used.
     BOOL TabToNextControl(CWnd* pFrom, bool bBackwards);
     // The visible, enabled tab stop after (or before) the one pFrom lies in, wrapping round; the

@@ -25,6 +25,16 @@ bool PlatformCanGrab()
     return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
+// A tool window stays a tool window; a dialog frame is a dialog to the window manager, which then
+// gives it no minimise or maximise box; anything else is a plain window. With an owner, each is
+// transient for the owner's window: it stays above it and is minimised and restored with it.
+Qt::WindowFlags WindowTypeOf(DWORD dwExStyle)
+{
+    if (dwExStyle & WS_EX_TOOLWINDOW)
+        return Qt::Tool;
+    return (dwExStyle & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window;
+}
+
 CWnd* OwnerOf(QWidget* w)
 {
     auto* ww = dynamic_cast<CWndWidget*>(w);
@@ -79,7 +89,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR, LPCTSTR lpszWindowName, DWORD dwSt
         // A popup of the desktop's own: no window manager places, frames or activates it.
         flags = Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus;
     } else if (!child) {
-        flags = (dwExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+        flags = WindowTypeOf(dwExStyle);
         if ((dwStyle & WS_POPUP) && !(dwStyle & WS_CAPTION))
             flags |= Qt::FramelessWindowHint;
         // A title bar without the system menu has no close box (nor minimise or maximise).
@@ -103,7 +113,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR, LPCTSTR lpszWindowName, DWORD dwSt
     m_strText = lpszWindowName ? lpszWindowName : "";
     if (!child)
         widget->setWindowTitle(QString::fromStdString(m_strText));
-    widget->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+    PlaceWidget(QRect(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height())));
     // A child made without WS_VISIBLE stays hidden when its parent is shown later.
     if (child && !(dwStyle & WS_VISIBLE))
         widget->hide();
@@ -310,13 +320,22 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
     return before != after;
 }
 
+void CWnd::PlaceWidget(const QRect& rect)
+{
+    // A dialog frame without a sizing border keeps the size the program gives it: the window
+    // manager then offers neither resizing nor maximising it.
+    if (m_pWidget->isWindow() && (m_dwExStyle & WS_EX_DLGMODALFRAME) && !(m_dwStyle & WS_THICKFRAME))
+        m_pWidget->setFixedSize(rect.size());
+    m_pWidget->setGeometry(rect);
+}
+
 void CWnd::ApplyFrameFlags()
 {
     // Changing the flags takes the window off the screen: put it back where it was.
     const bool shown = !m_pWidget->isHidden();
     const QRect g = m_pWidget->geometry();
     m_pWidget->setWindowFlag(Qt::FramelessWindowHint, !(m_dwStyle & WS_CAPTION));
-    m_pWidget->setGeometry(g);
+    PlaceWidget(g);
     if (shown)
         m_pWidget->show();
 }
@@ -379,7 +398,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
     if (!m_pWidget)
         return;
-    m_pWidget->setGeometry(x, y, std::max(0, nWidth), std::max(0, nHeight));
+    PlaceWidget(QRect(x, y, std::max(0, nWidth), std::max(0, nHeight)));
     m_pWidget->ReportGeometry();
     if (bRepaint && m_pWidget)
         Invalidate();
@@ -404,7 +423,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         cy = g.height();
     }
     if ((nFlags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-        m_pWidget->setGeometry(x, y, std::max(0, cx), std::max(0, cy));
+        PlaceWidget(QRect(x, y, std::max(0, cx), std::max(0, cy)));
         m_pWidget->ReportGeometry();
         if (!m_pWidget)
             return FALSE;

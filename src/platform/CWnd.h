@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class QRect;
 class QWidget;
 class CDC;
 class CFont;
@@ -292,6 +293,8 @@ private:
     void DeliverTimer(int qtTimerId);
     // Title bar and frame of a top-level window follow WS_CAPTION.
     void ApplyFrameFlags();
+    // Moves and sizes the widget (a fixed-size dialog frame keeps the new size fixed).
+    void PlaceWidget(const QRect& rect);
 
     CWndWidget* m_pWidget = nullptr;
     UINT m_nID = 0;

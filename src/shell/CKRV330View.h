@@ -380,9 +380,15 @@ public:
     // FALSE saves the master output switch and mutes it; TRUE restores it. Both queue
     // sub-command 5. Caller holds g_csComm.
     void HoldSystemOutput(BOOL bRestore) override;
-    // Shows input type nKind (0 digital, 1 line, 2 Bluetooth) on selector 2820; bStore also
-    // makes it g_byInputSource and sends sub-command 2. Then ShowAudioSource.
+    // Shows input nKind on selector 2820 (ShowInputInUse); bStore also makes it g_byInputSource
+    // and sends sub-command 2. Then ShowAudioSource.
     void SetInputSource(int nKind, BOOL bStore) override;
+    // The top bar's face for input nKind: its entry where the list holds one (1 line, 2 Bluetooth,
+    // 0 digital), else the input's own name (3..5: AUX1..AUX3, in either language). FALSE for a
+    // code of no input, which leaves the face as it was.
+    BOOL ShowInputInUse(int nKind);
+    // The name of an input the selector's list does not hold (AUX1..AUX3), or null.
+    static const char* UnlistedInputName(int nKind);
     // The second audio source (byte 4 of sub-command 8's window; 255 off) on selector 2822, and
     // g_bSourceMatch set when it equals the input type.
     void ShowAudioSource();

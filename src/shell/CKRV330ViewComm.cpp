@@ -176,9 +176,7 @@ void CKRV330View::HoldSystemOutput(BOOL bRestore)
 
 void CKRV330View::SetInputSource(int nKind, BOOL bStore)
 {
-    const int entry = InputTypeEntry(nKind);
-    if (entry >= 0)
-        m_cmbInputType.SetCurSel(entry);
+    ShowInputInUse(nKind);
     if (bStore) {
         {
             CSingleLock lock(g_csComm);

@@ -382,18 +382,37 @@ void CKRV330View::FillSourceSelectors()
     const bool cn = g_bChinese != 0;
     const char* const names[4] = {cn ? "线路" : "Line", cn ? "蓝牙" : "Bluetooth", cn ? "数字" : "SPDIF",
                                   cn ? "关闭" : "OFF"};
-    // An input source without an entry here leaves the face on the entry it showed: that entry
-    // is shown again in the new language rather than kept in the old one.
+    // A code of no input leaves the face on the entry it showed: that entry is shown again in
+    // the new language rather than kept in the old one.
     const int shown = m_cmbInputType.GetWindowText().empty() ? -1 : m_cmbInputType.GetCurSel();
     m_cmbInputType.ResetContent();
     for (int i = 0; i < 3; ++i)
         m_cmbInputType.AddString(names[i]);
-    const int entry = InputTypeEntry(g_byInputSource);
-    m_cmbInputType.SetCurSel(entry >= 0 ? entry : shown);
+    if (!ShowInputInUse(g_byInputSource))
+        m_cmbInputType.SetCurSel(shown);
     m_cmbAudioSource.ResetContent();
     for (const char* s : names)
         m_cmbAudioSource.AddString(s);
     m_cmbAudioSource.SetCurSel(AudioSourceEntry(g_bySysGroup8[4]));
+}
+
+const char* CKRV330View::UnlistedInputName(int nKind)
+{
+    static const char* const aux[3] = {"AUX1", "AUX2", "AUX3"};
+    return nKind >= 3 && nKind <= 5 ? aux[nKind - 3] : nullptr;
+}
+
+BOOL CKRV330View::ShowInputInUse(int nKind)
+{
+    if (const int entry = InputTypeEntry(nKind); entry >= 0) {
+        m_cmbInputType.SetCurSel(entry);
+        return TRUE;
+    }
+    if (const char* name = UnlistedInputName(nKind)) {
+        m_cmbInputType.ShowUnlistedText(name);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void CKRV330View::ApplyLanguage()

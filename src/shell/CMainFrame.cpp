@@ -1,5 +1,8 @@
 #include "CMainFrame.h"
 
+#include "CChildFrame.h"
+#include "CKRV330View.h"
+
 #include "GdiObjects.h"
 #include "Texts.h"
 
@@ -46,6 +49,30 @@ LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)
 {
     SetWindowPos(nullptr, 0, 0, DISPLAY_CHANGE_CX, DISPLAY_CHANGE_CY, SWP_NOZORDER | SWP_SHOWWINDOW);
     return 1;
+}
+
+CKRV330View* CMainFrame::HostedView()
+{
+    CWnd* client = GetMDIClient();
+    for (CWnd* w = client ? client->GetWindow(GW_CHILD) : nullptr; w; w = w->GetWindow(GW_HWNDNEXT))
+        if (auto* child = dynamic_cast<CChildFrame*>(w); child && child->GetView() && child->GetView()->GetSafeHwnd())
+            return child->GetView();
+    return nullptr;
+}
+
+void CMainFrame::OnClose()
+{
+    CKRV330View* view = m_bExitRunning ? nullptr : HostedView();
+    if (!view || view->IsExitDone()) {
+        CMDIFrameWnd::OnClose();
+        return;
+    }
+    if (!IsWindowEnabled() || !view->IsWindowEnabled())
+        return;
+    // The exit ends with this frame's close when the user chose to leave; that close goes through.
+    m_bExitRunning = true;
+    view->OnExitButton();
+    m_bExitRunning = false;
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

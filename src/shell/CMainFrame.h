@@ -1,13 +1,17 @@
 // The program's one top-level window: no title bar, border or sizing frame, a fixed size, and a
 // window region that cuts 2 pixels off every edge (1204 x 699 shows 1200 x 695). Its client
 // window holds the one child frame with the main view. The user moves it by dragging the view
-// and minimises or closes it with the view's own buttons.
+// and minimises or closes it with the view's own buttons. A close from the desktop (the window
+// manager's close box, Alt+F4, a task bar) asks the view's exit question first, as the view's
+// own close button does.
 //
 // Sizes change only on a display change: the frame then sits at the screen's top-left corner,
 // 1254 x 706 (the new screen size is not looked at). User-interface thread.
 #pragma once
 
 #include "CFrameWnd.h"
+
+class CKRV330View;
 
 constexpr UINT IDR_MAINFRAME = 128;
 
@@ -32,4 +36,13 @@ protected:
     // Restored or maximised: the title is the product name again. Every size: the region.
     void OnSize(UINT nType, int cx, int cy) override;
     LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+    // WM_CLOSE: the view's exit question decides (Cancel keeps the program); the exit it starts
+    // closes the frame. Refused while the view is disabled (a transfer holds it, and its exit
+    // button cannot be pressed either); without a view the frame closes.
+    void OnClose() override;
+
+private:
+    CKRV330View* HostedView();
+
+    bool m_bExitRunning = false;  // the exit question's own close is under way
 };

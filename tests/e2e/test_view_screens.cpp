@@ -105,9 +105,9 @@ TEST(ViewScreens, FormInBothLanguages)
 }
 
 // The input-type selector's face after a language switch: an input source that has an entry
-// there shows that entry's name; one that has none (an AUX input chosen on the level page)
-// leaves the face on the entry it showed, now named in the new language ("Line" stayed in a
-// Chinese window until the next pick).
+// there shows that entry's name in the new language, an AUX input its own name; a code of no
+// input leaves the face on the entry it showed, now named in the new language ("Line" stayed
+// in a Chinese window until the next pick).
 TEST(ViewScreens, SourceFacesTakeTheNewLanguage)
 {
     LinkRig rig(LinkRig::Door::Usb);
@@ -129,7 +129,7 @@ TEST(ViewScreens, SourceFacesTakeTheNewLanguage)
         g_byInputSource = BYTE(v);
     };
     for (const auto& c : cases) {
-        for (int other : {c.source, 3}) {
+        for (int other : {c.source, 3, 7}) {
             SCOPED_TRACE(std::string(c.en) + " then source " + std::to_string(other));
             g_bChinese = 0;
             view.SwitchLanguage(FALSE);
@@ -137,12 +137,13 @@ TEST(ViewScreens, SourceFacesTakeTheNewLanguage)
             view.SetInputSource(c.source, FALSE);
             ASSERT_EQ(view.GetInputTypeSelector().GetWindowText(), c.en);
             setSource(other);
+            // AUX1 shows by its name in both languages.
             g_bChinese = 1;
             view.SwitchLanguage(FALSE);
-            EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), c.cn);
+            EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), other == 3 ? "AUX1" : c.cn);
             g_bChinese = 0;
             view.SwitchLanguage(FALSE);
-            EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), c.en);
+            EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), other == 3 ? "AUX1" : c.en);
         }
     }
     setSource(0);

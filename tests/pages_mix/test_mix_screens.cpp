@@ -116,11 +116,16 @@ TEST_F(MixScreens, SystemDialog)
         EXPECT_EQ(dlg.GetWindowText(), chinese ? "系统" : "System");
         const QImage img = Grab(dlg);
         Save(img, "system", chinese);
-        // The field texts are drawn in white on the dark face.
+        // The field texts are drawn in white on the dark face; the compressor's, which the
+        // processor does not keep, greyed (still shown, none of it white).
         CRect rc;
-        dlg.m_edit[SYS_COMP_RATIO][1].GetWindowRect(&rc);
+        dlg.m_edit[SYS_LIMIT_LEVEL][1].GetWindowRect(&rc);
         dlg.ScreenToClient(&rc);
         EXPECT_GT(Count(img, rc, IsBright), 10);
+        dlg.m_edit[SYS_COMP_RATIO][1].GetWindowRect(&rc);
+        dlg.ScreenToClient(&rc);
+        EXPECT_EQ(Count(img, rc, IsBright), 0);
+        EXPECT_GT(Count(img, rc, [](QRgb c) { return qGray(c) > 90; }), 10);
         // Each channel's frame runs around its caption, not through it: on the frame's top
         // row, under the first words of the caption, nothing of the frame's colour.
         for (int n = 0; n < SYS_CHANNELS; ++n) {

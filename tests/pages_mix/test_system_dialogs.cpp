@@ -202,20 +202,11 @@ TEST_F(SystemDialogTest, TypedReleaseIsStoredAsCode)
     Type(SYS_LIMIT_RELEASE, 2, "100");
     EXPECT_EQ(Out(2).GetLimitRelease(), 50);
     EXPECT_EQ(Out(2).IsLimitModified(), 1);
-    Type(SYS_COMP_RELEASE, 2, "1000");
-    EXPECT_EQ(Out(2).GetCompRelease(), 950);
-    // A compressor edit marks no mix record and leaves mix level 9 alone.
-    Spin(SYS_COMP_RATIO, 2, 11);
-    Type(SYS_COMP_ATTACK, 2, "10");
-    EXPECT_EQ(Out(2).GetCompRatio(), 11);
-    EXPECT_EQ(Text(SYS_COMP_RATIO, 2), "2.0:1");
-    EXPECT_EQ(Out(2).GetCompAttack(), 16);
-    EXPECT_EQ(Out(2).IsMixBModified(), 0);
-    EXPECT_EQ(Out(2).IsMixAModified(), 0);
-    EXPECT_EQ(Out(2).GetMixA9(), 100);
 }
 
-TEST_F(SystemDialogTest, LimiterAndCompressorLevelsHoldEachOther)
+
+// The compressor level the model holds stays a floor for the limiter level.
+TEST_F(SystemDialogTest, LimiterLevelNeverFallsBelowTheCompressorLevel)
 {
     struct Case {
         const char* name;
@@ -227,10 +218,8 @@ TEST_F(SystemDialogTest, LimiterAndCompressorLevelsHoldEachOther)
         const char* shown;
     };
     const Case cases[] = {
-        {"compressor above limiter", 200, 0, SYS_COMP_LEVEL, "-5.0", 200, 200, "-10.0dBu"},
         {"limiter below compressor", 400, 150, SYS_LIMIT_LEVEL, "-20.0", 150, 150, "-15.0dBu"},
-        {"compressor stops at +6", 420, 0, SYS_COMP_LEVEL, "12.0", 420, 360, "6.0dBu"},
-        {"compressor below limiter", 300, 0, SYS_COMP_LEVEL, "-1.0", 300, 290, "-1.0dBu"},
+        {"limiter above compressor", 400, 150, SYS_LIMIT_LEVEL, "-5.0", 250, 150, "-5.0dBu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,10 +402,6 @@ TEST_F(SystemDialogTest, UpAndDownStepEveryFieldOnceIntoTheModel)
         {"limiter level", SYS_LIMIT_LEVEL, 0, 300, 301, 299},
         {"limiter attack", SYS_LIMIT_ATTACK, 1, 50, 51, 49},
         {"limiter release", SYS_LIMIT_RELEASE, 2, 100, 101, 99},
-        {"compressor level", SYS_COMP_LEVEL, 3, 100, 101, 99},
-        {"compressor ratio", SYS_COMP_RATIO, 4, 5, 6, 4},
-        {"compressor attack", SYS_COMP_ATTACK, 5, 50, 51, 49},
-        {"compressor release", SYS_COMP_RELEASE, 7, 100, 101, 99},
         {"noise gate", -1, 0, 50, 51, 49},
     };
     auto model = [this](const Case& c) -> int {
@@ -586,4 +571,75 @@ TEST_F(AdvancedDialogTest, TabReachesTheSwitchAndTheSelectorAndSpaceWorksBoth)
     EXPECT_EQ(host.m_commands, sent);
     key(Qt::Key_Tab);
     EXPECT_EQ(CWnd::GetFocus(), &dlg->m_btnSwitch) << "Tab goes round the two";
+}
+
+// The processor keeps no compressor: its column shows the model's values greyed, with a tip in
+// the program's language that says so, and neither a click and typing, nor the arrow keys, nor
+// the Tab walk reach it; the model keeps its values and nothing is marked for sending.
+TEST_F(SystemDialogTest, CompressorColumnIsGreyedWithItsValuesAndATipSayingWhy)
+{
+    g_bOnline = 1;
+    const struct {
+        int field;
+        const char* shown;
+    } fields[] = {
+        {SYS_COMP_LEVEL, "-10.0dBu"}, {SYS_COMP_RATIO, "2.0:1"}, {SYS_COMP_ATTACK, "10ms"}, {SYS_COMP_RELEASE, "150ms"}};
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        g_bChinese = chinese;
+        for (int n = 0; n < SYS_CHANNELS; ++n) {
+            Out(n).SetLimitThreshold(400);
+            Out(n).SetCompThreshold(200);
+            Out(n).SetCompRatio(11);
+            Out(n).SetCompAttack(16);
+            Out(n).SetCompRelease(100);
+            Out(n).SetLimitModified(0);
+            Out(n).SetMixBModified(0);
+        }
+        Open();
+        Activate(*dlg);
+        const QString tip = QString::fromUtf8(CCurSYSDlg::CompressorTip(chinese));
+        EXPECT_TRUE(tip.contains(chinese ? QStringLiteral("不保存压缩器") : QStringLiteral("does not store the compressor")));
+        for (const auto& f : fields) {
+            for (int n = 0; n < SYS_CHANNELS; ++n) {
+                SCOPED_TRACE("field " + std::to_string(f.field) + " CH" + std::to_string(n + 1));
+                CNumEdit& e = dlg->m_edit[f.field][n];
+                EXPECT_FALSE(e.IsWindowEnabled());
+                EXPECT_FALSE(dlg->m_spin[f.field][n].IsWindowEnabled());
+                EXPECT_EQ(Text(f.field, n), f.shown);
+                EXPECT_EQ(e.GetWidget()->toolTip(), tip);
+                EXPECT_EQ(dlg->m_spin[f.field][n].GetWidget()->toolTip(), tip);
+            }
+        }
+        // A click and digits, then Up, on CH3's compressor level.
+        CNumEdit& level = dlg->m_edit[SYS_COMP_LEVEL][2];
+        QTest::mouseClick(level.GetWidget(), Qt::LeftButton);
+        QTest::keyClicks(level.GetWidget(), "-5");
+        QTest::keyClick(level.GetWidget(), Qt::Key_Up);
+        dlg->SetFocus();
+        Pump();
+        EXPECT_EQ(Text(SYS_COMP_LEVEL, 2), "-10.0dBu");
+        // The Tab walk from the first field round the dialog never lands in the column.
+        CNumEdit& first = dlg->m_edit[SYS_LIMIT_LEVEL][0];
+        first.SetFocus();
+        Pump();
+        for (int step = 0; step < 40; ++step) {
+            CWnd* focus = CWnd::GetFocus();
+            ASSERT_NE(focus, nullptr);
+            for (const auto& f : fields)
+                for (int n = 0; n < SYS_CHANNELS; ++n)
+                    EXPECT_NE(focus, &dlg->m_edit[f.field][n]) << "step " << step;
+            QTest::keyClick(focus->GetWidget(), Qt::Key_Tab);
+        }
+        for (int n = 0; n < SYS_CHANNELS; ++n) {
+            EXPECT_EQ(Out(n).GetCompThreshold(), 200);
+            EXPECT_EQ(Out(n).GetCompRatio(), 11);
+            EXPECT_EQ(Out(n).GetCompAttack(), 16);
+            EXPECT_EQ(Out(n).GetCompRelease(), 100);
+            EXPECT_EQ(Out(n).IsLimitModified(), 0);
+            EXPECT_EQ(Out(n).IsMixBModified(), 0);
+        }
+        dlg->DestroyWindow();
+    }
+    g_bChinese = 0;
 }

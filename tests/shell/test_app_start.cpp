@@ -279,6 +279,18 @@ protected:
         EXPECT_TRUE(shown.save(QStringLiteral(ORVANE_BINARY_DIR "/screens/") + name));
     }
 
+    // The main window still shown, the device linked, claimed and polled, nothing told.
+    void ExpectStillRunningAndLinked(CKRV330View& view)
+    {
+        EXPECT_EQ(AfxGetMainWnd(), m_pFrame);
+        EXPECT_TRUE(m_pFrame->IsWindowVisible());
+        EXPECT_TRUE(view.IsLinked());
+        EXPECT_EQ(SettingsStore::ValueNames(g_pszUsbKey).size(), 1u);
+        m_emu.ClearRequestLog();
+        EXPECT_TRUE(WaitUntil([&] { return !m_emu.GetRequestLog().empty(); }));
+        EXPECT_TRUE(m_shown.empty());
+    }
+
     CDeviceEmulator m_emu;
     std::unique_ptr<CEmuHidDevice> m_hid;
     CFakeHidBackend m_backend;
@@ -426,13 +438,49 @@ TEST_F(AppWindows, ExitQuestionWhoseWindowGoesKeepsTheProgramLinked)
     ASSERT_TRUE(WaitUntil([&] { return asked && !QApplication::activeModalWidget(); }, kLinkWaitMs));
     poll.stop();
 
-    EXPECT_EQ(AfxGetMainWnd(), m_pFrame);
-    EXPECT_TRUE(m_pFrame->IsWindowVisible());
-    EXPECT_TRUE(view->IsLinked());
-    EXPECT_EQ(SettingsStore::ValueNames(g_pszUsbKey).size(), 1u);
-    m_emu.ClearRequestLog();
-    EXPECT_TRUE(WaitUntil([&] { return !m_emu.GetRequestLog().empty(); }));
-    EXPECT_TRUE(m_shown.empty());
+    ExpectStillRunningAndLinked(*view);
+}
+
+// Closing the main window from the desktop (its close box, Alt+F4, a task bar: a close event
+// on the frame's window) asks the exit question first; Cancel keeps the program open, linked,
+// its device claimed and polled, and asks nothing else.
+TEST_F(AppWindows, DesktopCloseOfTheMainWindowAsksTheExitQuestionAndCancelKeepsItRunning)
+{
+    Start("English");
+    CKRV330View* view = m_pChild->GetView();
+    ASSERT_TRUE(WaitUntil([&] { return view->IsLinked() != 0; }, kLinkWaitMs));
+
+    int asked = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
+        auto* question = w ? dynamic_cast<CSaveData_Dlg*>(w->Owner()) : nullptr;
+        if (!question)
+            return;
+        ++asked;
+        question->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    poll.start(10);
+    // What the window manager's close request becomes in the window system.
+    EXPECT_FALSE(m_pFrame->GetWidget()->close());
+    poll.stop();
+
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(m_pFrame->GetSafeHwnd());
+    EXPECT_TRUE(view->GetSafeHwnd());
+    EXPECT_FALSE(view->IsExitDone());
+    ExpectStillRunningAndLinked(*view);
+
+    // While a transfer holds the view (its close button cannot be pressed either), a close
+    // from the desktop neither asks nor closes.
+    view->EnableWindow(FALSE);
+    poll.start(10);
+    EXPECT_FALSE(m_pFrame->GetWidget()->close());
+    poll.stop();
+    view->EnableWindow(TRUE);
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(m_pFrame->GetSafeHwnd());
+    EXPECT_FALSE(view->IsExitDone());
 }
 
 TEST_F(AppWindows, StartsInTheSavedLanguageAndShowsItsMainWindow)

@@ -177,7 +177,29 @@ BOOL CCurSYSDlg::OnInitDialog()
     m_editNoise.LimitText(8);
     SetupControls();
     LoadChannels();
+    ShowCompressorNotStored();
     return TRUE;
+}
+
+const char* CCurSYSDlg::CompressorTip(BOOL bChinese)
+{
+    return bChinese ? "处理器不保存压缩器设置：这些数值不会发送到设备，也不会存入文件。"
+                    : "The processor does not store the compressor: these values are not sent to the device "
+                      "and not saved in files.";
+}
+
+void CCurSYSDlg::ShowCompressorNotStored()
+{
+    m_tipCompressor.Create(this);
+    const char* tip = CompressorTip(g_bChinese);
+    for (int f = SYS_COMP_LEVEL; f <= SYS_COMP_RELEASE; ++f) {
+        for (int n = 0; n < SYS_CHANNELS; ++n) {
+            m_edit[f][n].EnableWindow(FALSE);
+            m_spin[f][n].EnableWindow(FALSE);
+            m_tipCompressor.AddTool(&m_edit[f][n], tip);
+            m_tipCompressor.AddTool(&m_spin[f][n], tip);
+        }
+    }
 }
 
 void CCurSYSDlg::SetupControls()

@@ -2,6 +2,10 @@
 // release) and a compressor (level, ratio, attack, release) with the channel's limiter curve
 // graph, and the noise gate of music input 1.
 //
+// The processor keeps no compressor settings (no record of the device carries them) and no file
+// stores them: the compressor fields show the model's values greyed, with a tip that says so, and
+// take no input.
+//
 // Every edit goes into the model through the output's or the input's setter, which copies it to
 // the linked outputs and stamps what the device carries (the limiter record, the noise-gate
 // record); the compressor lives in the model only. After an edit the fields of the other
@@ -22,6 +26,7 @@
 #include "CFontStatic.h"
 #include "CNumEdit.h"
 #include "CNumSpin.h"
+#include "CToolTipCtrl.h"
 #include "GdiObjects.h"
 
 class CKTV_Data;
@@ -93,6 +98,9 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // The tip of the greyed compressor fields in the language.
+    static const char* CompressorTip(BOOL bChinese);
+
 protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -113,6 +121,9 @@ private:
     void RefreshGroup(int nField, int n);
     // Sets a spin (and its field) to v clamped into its range, without the range message.
     void ShowValue(int nField, int n, int v);
+    // Greys the compressor fields and their spins and gives them CompressorTip.
+    void ShowCompressorNotStored();
 
     CBrush m_brushBack;
+    CToolTipCtrl m_tipCompressor;
 };

@@ -99,6 +99,12 @@ void CInPutDlg::SendSys(int nCmd)
         host->SendCommand(nCmd, 0);
 }
 
+void CInPutDlg::ShowInputInUseOnHost()
+{
+    if (CPageHost* host = Host())
+        host->SetInputSource(g_byInputSource, FALSE);
+}
+
 CMusic_InData* CInPutDlg::ShownMusic() const
 {
     if (!m_pScene || g_nShownInput < 0 || g_nShownInput >= INPUT_MUSIC_CODES)

@@ -206,6 +206,8 @@ private:
     // Takes the page's faders off every band of the scene that has one as its linked control.
     void UnlinkFaders();
     void SendSys(int nCmd);
+    // The main view's top bar shows the input now in use (g_byInputSource).
+    void ShowInputInUseOnHost();
     CPageHost* Host() const;
     // The shown music input, or null (no scene, or a code outside 0..5).
     CMusic_InData* ShownMusic() const;

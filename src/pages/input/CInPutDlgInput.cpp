@@ -76,6 +76,7 @@ void CInPutDlg::OnInputButton(int k)
         SendSys(5);
     }
     SendSys(2);
+    ShowInputInUseOnHost();
     UpdateInputButtons();
     PumpViewMessages();
 }
@@ -107,8 +108,10 @@ void CInPutDlg::SetInputKind(int nKind)
     g_byInputSource = BYTE(shown);
     UpdateSourceState();
     // Record 2 carries the input, record 8 the AUX mode: only what changed goes out.
-    if (inputChanged)
+    if (inputChanged) {
         SendSys(2);
+        ShowInputInUseOnHost();
+    }
     SendSys(8);
     UpdateInputButtons();
     PumpViewMessages();

@@ -36,6 +36,7 @@ void CInPutDlg::OnInputSourceSelected(int nCode)
     g_byInputSource = BYTE(nCode);
     UpdateSourceState();
     SendSys(2);
+    ShowInputInUseOnHost();
     UpdateInputButtons();
     PumpViewMessages();
 }

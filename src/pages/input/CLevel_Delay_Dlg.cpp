@@ -397,8 +397,11 @@ void CLevel_Delay_Dlg::OnInputButton(int i)
         CheckShownInput();
         if (g_pInputPage && g_pInputPage->GetSafeHwnd())
             g_pInputPage->UpdateSourceState();
-        if (CPageHost* host = Host())
+        if (CPageHost* host = Host()) {
             host->SendCommand(2, 0);
+            // The top bar shows the input in use while the page is open beside it.
+            host->SetInputSource(g_byInputSource, FALSE);
+        }
     }
     RefreshSelection(-1);
 }
