@@ -184,6 +184,24 @@ UINT CDialog::GetDefID()
     return IDOK;
 }
 
+void CDialog::SetDefID(UINT nID)
+{
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        const UINT code = UINT(child->SendMessage(WM_GETDLGCODE));
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            continue;
+        const bool isDefault = UINT(child->GetDlgCtrlID()) == nID;
+        if (isDefault != ((code & DLGC_DEFPUSHBUTTON) != 0))
+            child->SendMessage(BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
+{
+    if (pWndCtrl)
+        FocusTabStop(pWndCtrl);
+}
+
 CWnd* CDialog::GetEnterButton()
 {
     CWnd* focus = GetFocus();

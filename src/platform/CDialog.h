@@ -53,6 +53,10 @@ public:
     // The id Enter chooses while no push button has the focus: the first child push button with
     // BS_DEFPUSHBUTTON, else IDOK.
     UINT GetDefID();
+    // Makes the push button nID the default one (the others plain push buttons).
+    void SetDefID(UINT nID);
+    // Moves the focus to the control as Tab does (a field's text all selected).
+    void GotoDlgCtrl(CWnd* pWndCtrl);
     // The push button Enter would press now: the focused push button inside the dialog, else the
     // default button when it is one; null when neither is.
     CWnd* GetEnterButton();

@@ -247,8 +247,10 @@ void CProgramDlg::DeleteScene(int nRow)
     if (!IsSceneRow(nRow))
         return;
     const CString n = std::to_string(nRow);
-    const int answer = g_bChinese ? AfxMessageBox("是否删除第" + n + "组场景?", MB_YESNO, -2)
-                                  : AfxMessageBox("Are you delete No." + n + " preset?", MB_YESNO, -3);
+    // Yes clears a stored scene's name in the device: the question starts on No.
+    const UINT type = MB_YESNO | MB_DEFBUTTON2;
+    const int answer = g_bChinese ? AfxMessageBox("是否删除第" + n + "组场景?", type, -2)
+                                  : AfxMessageBox("Are you delete No." + n + " preset?", type, -3);
     // The Delete key emptied the cell before asking: whatever ends the flow early shows the
     // scene's name again.
     if (answer != IDYES || !g_bOnline || !m_pView) {

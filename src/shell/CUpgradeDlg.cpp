@@ -393,7 +393,7 @@ void CUpgradeDlg::OnQuit()
     CKRV330View* view = View();
     if (g_bUpdating) {
         const int answer = ShowTimedMessage(this, g_bChinese ? kAbandonQuestionCn : kAbandonQuestionEn,
-                                            g_strProductName, MB_YESNO, g_bChinese,
+                                            g_strProductName, MB_YESNO | MB_DEFBUTTON2, g_bChinese,
                                             g_bChinese ? CAPTION_WARNING_CN : CAPTION_WARNING_EN);
         if (answer != IDYES)
             return;

@@ -216,8 +216,9 @@ TEST_F(PromptTest, LinkPromptEndingsGiveTheCallerItsChoice)
     const Case cases[] = {
         {"confirmed at once", false, Act::OkButton, IDOK, 0},
         {"right to left, OK", true, Act::OkButton, IDOK, 1},
-        {"Enter", false, Act::Enter, IDOK, 0},
-        {"right to left, Enter", true, Act::Enter, IDOK, 1},
+        // Enter presses Cancel, the default: linking overwrites one side of every pair.
+        {"Enter", false, Act::Enter, IDCANCEL, 0},
+        {"right to left, Enter", true, Act::Enter, IDCANCEL, 1},
         {"Cancel", true, Act::CancelButton, IDCANCEL, 1},
         {"Esc", false, Act::Esc, IDCANCEL, 0},
         {"close box", false, Act::CloseBox, IDCANCEL, 0},
@@ -228,7 +229,9 @@ TEST_F(PromptTest, LinkPromptEndingsGiveTheCallerItsChoice)
         EXPECT_EQ(dlg.m_nDirection, 0);
         bool firstChecked = false;
         int directionAfterClick = -1;
+        CWnd* focusAtStart = nullptr;
         const ModalRun run = RunModal(dlg, [&] {
+            focusAtStart = CWnd::GetFocus();
             firstChecked = dlg.m_radioLeftToRight.GetCheck() == BST_CHECKED;
             if (c.pickRight) {
                 Click(dlg.m_radioRightToLeft, CentreOf(dlg.m_radioRightToLeft));
@@ -238,6 +241,7 @@ TEST_F(PromptTest, LinkPromptEndingsGiveTheCallerItsChoice)
         });
         EXPECT_FALSE(run.hung);
         EXPECT_TRUE(firstChecked);
+        EXPECT_EQ(focusAtStart, &dlg.m_btnCancel);
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(dlg.m_nDirection, c.direction);
         if (c.pickRight) {
@@ -276,7 +280,7 @@ TEST_F(PromptTest, MapPromptEndingsGiveTheCallerItsChoice)
     };
     const Case cases[] = {
         {"Emptied", Act::OkButton, IDOK, REMAP_EMPTY},
-        {"Enter", Act::Enter, IDOK, REMAP_EMPTY},
+        {"Enter", Act::Enter, IDCANCEL, REMAP_NOTHING},  // the focus and the default start on Cancel
         {"Default", Act::DefaultButton, IDOK, REMAP_DEFAULT},
         {"Cancel", Act::CancelButton, IDCANCEL, REMAP_NOTHING},
         {"Esc", Act::Esc, IDCANCEL, REMAP_NOTHING},
@@ -289,12 +293,15 @@ TEST_F(PromptTest, MapPromptEndingsGiveTheCallerItsChoice)
             CReMap_Dlg dlg;
             EXPECT_EQ(dlg.m_nResult, REMAP_NOTHING);
             int resultWhileOpen = -1;
+            CWnd* focusAtStart = nullptr;
             const ModalRun run = RunModal(dlg, [&] {
                 resultWhileOpen = dlg.m_nResult;
+                focusAtStart = CWnd::GetFocus();
                 Do(dlg, c.act, &dlg.m_btnOK, &dlg.m_btnCancel, &dlg.m_btnDefault);
             });
             EXPECT_FALSE(run.hung);
-            EXPECT_EQ(resultWhileOpen, REMAP_EMPTY);
+            EXPECT_EQ(resultWhileOpen, REMAP_NOTHING);
+            EXPECT_EQ(focusAtStart, &dlg.m_btnCancel);
             EXPECT_EQ(run.result, c.result);
             EXPECT_EQ(dlg.m_nResult, c.choice);
         }
