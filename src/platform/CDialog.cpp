@@ -202,6 +202,24 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
         FocusTabStop(pWndCtrl);
 }
 
+void CDialog::NextDlgCtrl()
+{
+    if (CWnd* next = NextTabStop(FocusWithin(), false))
+        FocusTabStop(next);
+}
+
+void CDialog::PrevDlgCtrl()
+{
+    if (CWnd* prev = NextTabStop(FocusWithin(), true))
+        FocusTabStop(prev);
+}
+
+CWnd* CDialog::FocusWithin()
+{
+    CWnd* focus = GetFocus();
+    return focus && IsWithin(focus, this) ? focus : this;
+}
+
 CWnd* CDialog::GetEnterButton()
 {
     CWnd* focus = GetFocus();

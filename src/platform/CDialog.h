@@ -57,6 +57,10 @@ public:
     void SetDefID(UINT nID);
     // Moves the focus to the control as Tab does (a field's text all selected).
     void GotoDlgCtrl(CWnd* pWndCtrl);
+    // Move the focus to the next (previous) tab stop from the focused control, as Tab (Shift+Tab)
+    // does, even from a control that keeps Tab for itself.
+    void NextDlgCtrl();
+    void PrevDlgCtrl();
     // The push button Enter would press now: the focused push button inside the dialog, else the
     // default button when it is one; null when neither is.
     CWnd* GetEnterButton();
@@ -86,6 +90,8 @@ private:
     CWnd* NextTabStop(CWnd* pFrom, bool bBackwards);
     // Moves the focus to pTarget as Tab does (a field's text all selected).
     void FocusTabStop(CWnd* pTarget);
+    // The focused window when it lies in the dialog, else the dialog itself.
+    CWnd* FocusWithin();
     void PressEnter(CWnd* pFocus);
     BOOL StepBuddySpin(CWnd* pBuddy, UINT nKey);
 
