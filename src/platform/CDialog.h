@@ -16,8 +16,10 @@
 // own): Tab moves the focus to the next visible, enabled WS_TABSTOP child in creation order and
 // Shift+Tab to the previous one, wrapping round; the field left behind commits its text as it
 // loses the focus. A control that answers WM_GETDLGCODE with DLGC_WANTTAB or DLGC_WANTALLKEYS
-// keeps its Tab, and a dialog without tab stops leaves Tab to the control. Up and Down in a
-// control step the up-down with UDS_ARROWKEYS whose buddy it is, once per key. A dialog that
+// keeps its Tab, and a dialog without tab stops leaves Tab to the control. Tab into a group of
+// radio buttons lands on its checked one, and the arrow keys in a radio button move within its
+// group (round), checking an automatic radio button they reach. Up and Down in another control
+// step the up-down with UDS_ARROWKEYS whose buddy it is, once per key. A dialog that
 // handles these keys itself takes them in its own PreTranslateMessage first.
 //
 // A template registered by id gives the caption, the size in pixels and the style.
@@ -94,6 +96,9 @@ private:
     CWnd* FocusWithin();
     void PressEnter(CWnd* pFocus);
     BOOL StepBuddySpin(CWnd* pBuddy, UINT nKey);
+    // The arrows in a radio button: the focus to the next (Down, Right) or previous (Up, Left)
+    // control of its group, round, choosing an automatic radio button it reaches.
+    BOOL MoveInRadioGroup(CWnd* pFrom, UINT nKey);
 
     QEventLoop* m_pLoop = nullptr;
     bool m_bEnded = false;

@@ -11,6 +11,9 @@
 #include "Globals.h"
 #include "KeyStroke.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -247,6 +250,50 @@ TEST_F(PromptTest, LinkPromptEndingsGiveTheCallerItsChoice)
         if (c.pickRight) {
             EXPECT_EQ(directionAfterClick, 1);  // taken from the radios at the click, not at OK
         }
+    }
+}
+
+// The keyboard alone: from Cancel, where the prompt opens, Tab reaches the radio that holds the
+// direction, the arrows choose the other one, Tab goes on to OK and Enter confirms.
+TEST_F(PromptTest, LinkPromptDirectionIsChosenByKeys)
+{
+    struct Case {
+        int start;  // the direction the prompt opens with
+        Qt::Key arrow;
+        int direction;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Down, 1}, {0, Qt::Key_Up, 1}, {1, Qt::Key_Down, 0}, {1, Qt::Key_Up, 0}, {0, Qt::Key_Right, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << ", key " << c.arrow);
+        CAll_Link_Dlg dlg;
+        dlg.m_nDirection = c.start;
+        CWnd* onTab = nullptr;
+        CWnd* onArrow = nullptr;
+        CWnd* onSecondTab = nullptr;
+        int directionAfterArrow = -1;
+        const ModalRun run = RunModal(dlg, [&] {
+            PressKeyInFocusWindow(VK_TAB);
+            QCoreApplication::processEvents();
+            onTab = CWnd::GetFocus();
+            QTest::keyClick(QApplication::focusWidget(), c.arrow);
+            onArrow = CWnd::GetFocus();
+            directionAfterArrow = dlg.m_nDirection;
+            PressKeyInFocusWindow(VK_TAB);
+            QCoreApplication::processEvents();
+            onSecondTab = CWnd::GetFocus();
+            PressKeyInFocusWindow(VK_RETURN);
+        });
+        CWnd* startRadio = c.start == 0 ? static_cast<CWnd*>(&dlg.m_radioLeftToRight) : &dlg.m_radioRightToLeft;
+        CWnd* chosenRadio = c.direction == 0 ? static_cast<CWnd*>(&dlg.m_radioLeftToRight) : &dlg.m_radioRightToLeft;
+        EXPECT_FALSE(run.hung);
+        EXPECT_EQ(onTab, startRadio);
+        EXPECT_EQ(onArrow, chosenRadio);
+        EXPECT_EQ(directionAfterArrow, c.direction);  // taken at the arrow, as at a click
+        EXPECT_EQ(onSecondTab, &dlg.m_btnOK);
+        EXPECT_EQ(run.result, IDOK);
+        EXPECT_EQ(dlg.m_nDirection, c.direction);
     }
 }
 
