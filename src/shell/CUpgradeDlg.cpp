@@ -215,9 +215,20 @@ LRESULT CUpgradeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CUpgradeDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE))
+    // Enter and Esc never close the dialog (a running update must not be left by a key). Enter
+    // on a push button the user moved to presses that button, as space does; elsewhere it is
+    // swallowed, since the dialog has no default button.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+        return TRUE;
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && !EnterPressesFocusedButton())
         return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
+}
+
+bool CUpgradeDlg::EnterPressesFocusedButton()
+{
+    CWnd* focus = GetFocus();
+    return focus && focus != this && GetEnterButton() == focus;
 }
 
 BOOL CUpgradeDlg::OnCommand(WPARAM wParam, LPARAM)
