@@ -48,6 +48,26 @@ bool IsPushButton(CWnd* pWnd)
 {
     return pWnd && (pWnd->SendMessage(WM_GETDLGCODE) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
 }
+
+bool IsRadio(CWnd* pWnd) { return pWnd && (pWnd->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON); }
+
+bool IsArrowKey(WPARAM vk) { return vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT; }
+
+// The checked radio button of pWnd's group (pWnd when it is not a radio button or none is
+// checked): Tab into a group of radio buttons lands on the choice it holds.
+CWnd* CheckedRadioOfGroup(CWnd* pWnd)
+{
+    CWnd* parent = pWnd ? pWnd->GetParent() : nullptr;
+    if (!parent || !IsRadio(pWnd))
+        return pWnd;
+    CWnd* w = pWnd;
+    do {
+        if (IsRadio(w) && w->SendMessage(BM_GETCHECK) == BST_CHECKED)
+            return w;
+        w = parent->GetNextDlgGroupItem(w);
+    } while (w && w != pWnd);
+    return pWnd;
+}
 }  // namespace
 
 CDialog* CDialog::NearestDialog(CWnd* pWnd)
@@ -194,6 +214,42 @@ UINT CDialog::GetDefID()
     return IDOK;
 }
 
+void CDialog::SetDefID(UINT nID)
+{
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        const UINT code = UINT(child->SendMessage(WM_GETDLGCODE));
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            continue;
+        const bool isDefault = UINT(child->GetDlgCtrlID()) == nID;
+        if (isDefault != ((code & DLGC_DEFPUSHBUTTON) != 0))
+            child->SendMessage(BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
+{
+    if (pWndCtrl)
+        FocusTabStop(pWndCtrl);
+}
+
+void CDialog::NextDlgCtrl()
+{
+    if (CWnd* next = NextTabStop(FocusWithin(), false))
+        FocusTabStop(next);
+}
+
+void CDialog::PrevDlgCtrl()
+{
+    if (CWnd* prev = NextTabStop(FocusWithin(), true))
+        FocusTabStop(prev);
+}
+
+CWnd* CDialog::FocusWithin()
+{
+    CWnd* focus = GetFocus();
+    return focus && IsWithin(focus, this) ? focus : this;
+}
+
 CWnd* CDialog::GetEnterButton()
 {
     CWnd* focus = GetFocus();
@@ -236,6 +292,8 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
         if (target && NearestDialog(target) == this) {
             if (pMsg->wParam == VK_TAB && TabToNextControl(target, GetKeyState(VK_SHIFT) < 0))
                 return TRUE;
+            if (IsArrowKey(pMsg->wParam) && MoveInRadioGroup(target, UINT(pMsg->wParam)))
+                return TRUE;
             if ((pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN) && StepBuddySpin(target, UINT(pMsg->wParam)))
                 return TRUE;
         }
@@ -259,18 +317,34 @@ CWnd* CDialog::NextTabStop(CWnd* pFrom, bool bBackwards)
     std::vector<CWnd*> stops;
     int at = -1;
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-        if (!IsTabStop(child))
-            continue;
+        if (IsTabStop(child))
+            stops.push_back(child);
+        // A control without a tab stop of its own (the second radio button of a group) counts
+        // as the stop before it, whose group it belongs to.
         if (IsWithin(pFrom, child))
-            at = int(stops.size());
-        stops.push_back(child);
+            at = int(stops.size()) - 1;
     }
     if (stops.empty())
         return nullptr;
     const int n = int(stops.size());
     // From outside every tab stop (the dialog itself has the focus) Tab starts at the first.
     const int next = at < 0 ? (bBackwards ? n - 1 : 0) : (at + (bBackwards ? n - 1 : 1)) % n;
-    return stops[size_t(next)];
+    return CheckedRadioOfGroup(stops[size_t(next)]);
+}
+
+BOOL CDialog::MoveInRadioGroup(CWnd* pFrom, UINT nKey)
+{
+    if (!IsRadio(pFrom) || (pFrom->SendMessage(WM_GETDLGCODE, nKey) & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)))
+        return FALSE;
+    CWnd* parent = pFrom->GetParent();
+    CWnd* next = parent ? parent->GetNextDlgGroupItem(pFrom, nKey == VK_UP || nKey == VK_LEFT) : nullptr;
+    if (!next || next == pFrom)
+        return TRUE;
+    next->SetFocus();
+    // An automatic radio button reached by the arrows is chosen, as a click would choose it.
+    if (IsRadio(next) && (next->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+        next->SendMessage(BM_CLICK);
+    return TRUE;
 }
 
 void CDialog::FocusTabStop(CWnd* pTarget)

@@ -16,8 +16,10 @@
 // own): Tab moves the focus to the next visible, enabled WS_TABSTOP child in creation order and
 // Shift+Tab to the previous one, wrapping round; the field left behind commits its text as it
 // loses the focus. A control that answers WM_GETDLGCODE with DLGC_WANTTAB or DLGC_WANTALLKEYS
-// keeps its Tab, and a dialog without tab stops leaves Tab to the control. Up and Down in a
-// control step the up-down with UDS_ARROWKEYS whose buddy it is, once per key. A dialog that
+// keeps its Tab, and a dialog without tab stops leaves Tab to the control. Tab into a group of
+// radio buttons lands on its checked one, and the arrow keys in a radio button move within its
+// group (round), checking an automatic radio button they reach. Up and Down in another control
+// step the up-down with UDS_ARROWKEYS whose buddy it is, once per key. A dialog that
 // handles these keys itself takes them in its own PreTranslateMessage first.
 //
 // The dialog belongs to the top-level window of the parent it is given, or to the application's
@@ -57,6 +59,14 @@ public:
     // The id Enter chooses while no push button has the focus: the first child push button with
     // BS_DEFPUSHBUTTON, else IDOK.
     UINT GetDefID();
+    // Makes the push button nID the default one (the others plain push buttons).
+    void SetDefID(UINT nID);
+    // Moves the focus to the control as Tab does (a field's text all selected).
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    // Move the focus to the next (previous) tab stop from the focused control, as Tab (Shift+Tab)
+    // does, even from a control that keeps Tab for itself.
+    void NextDlgCtrl();
+    void PrevDlgCtrl();
     // The push button Enter would press now: the focused push button inside the dialog, else the
     // default button when it is one; null when neither is.
     CWnd* GetEnterButton();
@@ -88,8 +98,13 @@ private:
     CWnd* NextTabStop(CWnd* pFrom, bool bBackwards);
     // Moves the focus to pTarget as Tab does (a field's text all selected).
     void FocusTabStop(CWnd* pTarget);
+    // The focused window when it lies in the dialog, else the dialog itself.
+    CWnd* FocusWithin();
     void PressEnter(CWnd* pFocus);
     BOOL StepBuddySpin(CWnd* pBuddy, UINT nKey);
+    // The arrows in a radio button: the focus to the next (Down, Right) or previous (Up, Left)
+    // control of its group, round, choosing an automatic radio button it reaches.
+    BOOL MoveInRadioGroup(CWnd* pFrom, UINT nKey);
 
     QEventLoop* m_pLoop = nullptr;
     bool m_bEnded = false;

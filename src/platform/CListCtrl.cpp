@@ -761,6 +761,8 @@ void CListCtrl::Paint(CDC* pDC)
         }
         pDC->SelectObject(oldPen);
     }
+    if (GetFocus() == this)
+        PaintFocusCue(pDC, area, width);
     if (oldFont)
         pDC->SelectObject(oldFont);
     pDC->RestoreDC(saved);
@@ -783,6 +785,19 @@ void CListCtrl::Paint(CDC* pDC)
         const CRect v = VBar().rc;
         pDC->FillSolidRect(CRect(v.left, v.bottom, v.right, client.bottom), GetSysColor(COLOR_BTNFACE));
     }
+}
+
+void CListCtrl::PaintFocusCue(CDC* pDC, const CRect& rcArea, int nWidth)
+{
+    CRect cue = rcArea;
+    if (m_nSel >= m_nTop && m_nSel < GetItemCount()) {
+        const int top = rcArea.top + (m_nSel - m_nTop) * m_nRowHeight;
+        if (top < rcArea.bottom)
+            cue = CRect(std::max(int(rcArea.left), -m_nScrollX), top,
+                        std::min(int(rcArea.right), -m_nScrollX + nWidth), std::min(int(rcArea.bottom), top + m_nRowHeight));
+    }
+    if (!cue.IsRectEmpty())
+        pDC->DrawFocusRect(&cue);
 }
 
 void CListCtrl::PaintRowDefault(CDC* pDC, int nItem, const CRect& rcRow, bool bSelected, LRESULT drawFlags)

@@ -196,7 +196,8 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // Paints the whole list (rows, grid lines, scroll bars) into pDC: what WM_PAINT shows.
+    // Paints the whole list (rows, grid lines, focus cue, scroll bars) into pDC: what WM_PAINT
+    // shows.
     void Paint(CDC* pDC);
 
 protected:
@@ -234,6 +235,10 @@ private:
     int ColumnLeft(int nCol) const;
     bool BarPress(CPoint pt);
     void PaintRowDefault(CDC* pDC, int nItem, const CRect& rcRow, bool bSelected, LRESULT drawFlags);
+    // While the list has the focus: a dotted frame round the current row when it is in view,
+    // else round the rows' area, so a focused list never looks idle (owner-drawn rows too: the
+    // program's owner-drawn lists draw no cue of their own).
+    void PaintFocusCue(CDC* pDC, const CRect& rcArea, int nWidth);
     bool HeaderMouse(MSG* pMsg);
 
     CHeaderCtrl m_wndOwnHeader;

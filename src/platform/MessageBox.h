@@ -34,6 +34,12 @@ constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
 constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
 constexpr UINT MB_ICONMASK = 0x00F0;
 
+// Which button answers Enter and holds the focus at the start (bits 8..11): the first (OK, Yes)
+// or the second (Cancel, No). A question whose Yes destroys settings starts on No.
+constexpr UINT MB_DEFBUTTON1 = 0x0000;
+constexpr UINT MB_DEFBUTTON2 = 0x0100;
+constexpr UINT MB_DEFMASK = 0x0F00;
+
 // Shows text (UTF-8) through the installed handler and returns its answer (IDOK, IDCANCEL,
 // IDYES, IDNO); IDOK when no handler is installed.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, int nSelector = 0);

@@ -41,8 +41,8 @@ BOOL CINIT::OnInitDialog()
     // A little larger than the template's 8 units: the heavy 16-pixel title loses its lowest row.
     m_stTitle.Create("", shown | SS_CENTER, DialogRect(54, 14, 63, 11, base), this, IDC_INIT_TITLE);
     m_stMessage.Create("", shown | SS_LEFT, DialogRect(7, 30, 156, 8, base), this, IDC_INIT_MESSAGE);
-    m_btnOK.Create("", shown | WS_TABSTOP | BS_DEFPUSHBUTTON, DialogRect(26, 50, 37, 12, base), this, IDOK);
-    m_btnCancel.Create("", shown | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(107, 50, 37, 12, base), this, IDCANCEL);
+    m_btnOK.Create("", shown | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(26, 50, 37, 12, base), this, IDOK);
+    m_btnCancel.Create("", shown | WS_TABSTOP | BS_DEFPUSHBUTTON, DialogRect(107, 50, 37, 12, base), this, IDCANCEL);
     for (CWnd* w : std::initializer_list<CWnd*>{&m_stMessage, &m_btnOK, &m_btnCancel})
         w->SetFont(&m_font, FALSE);
     m_stTitle.SetFont(&g_fontArialHeavy16, FALSE);
@@ -60,7 +60,10 @@ BOOL CINIT::OnInitDialog()
         m_btnOK.SetWindowText("OK");
         m_btnCancel.SetWindowText("Quit");
     }
-    return TRUE;
+    // OK wipes the device back to its factory state: the warning starts on Cancel, so that Enter
+    // resets nothing.
+    GotoDlgCtrl(&m_btnCancel);
+    return FALSE;
 }
 
 HBRUSH CINIT::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

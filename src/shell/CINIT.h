@@ -1,6 +1,7 @@
 // The factory-reset warning (template 881): a red title, one line of warning, OK and Cancel.
-// Constructed on the stack and run with DoModal; it ends with IDOK (OK button or Enter) or
-// IDCANCEL (Cancel, Esc or the close box). The caller sends the reset on IDOK.
+// Constructed on the stack and run with DoModal; it ends with IDOK (the OK button) or IDCANCEL
+// (Cancel, Esc or the close box; Enter too, unless the user moved the focus to OK). The caller
+// sends the reset on IDOK.
 // User-interface thread.
 #pragma once
 

@@ -193,8 +193,12 @@ BOOL CMessageBox::OnInitDialog()
         break;
     }
     // The keyboard starts on the button that answers Enter, or on Quit when that is the only one.
-    (m_btnOK.GetStyle() & WS_VISIBLE ? m_btnOK : m_btnCancel).SetFocus();
-    return TRUE;
+    // A question that asks for its second button first answers Enter with Cancel or No.
+    const bool bothShown = (m_btnOK.GetStyle() & WS_VISIBLE) && (m_btnCancel.GetStyle() & WS_VISIBLE);
+    if (bothShown && (m_nType & MB_DEFMASK) == MB_DEFBUTTON2)
+        SetDefID(IDCANCEL);
+    GotoDlgCtrl(GetDefID() == IDCANCEL || !(m_btnOK.GetStyle() & WS_VISIBLE) ? &m_btnCancel : &m_btnOK);
+    return FALSE;
 }
 
 void CMessageBox::OnOK()

@@ -9,6 +9,8 @@
 //   MB_OKCANCEL   IDOK         IDCANCEL                   IDCANCEL
 //   MB_YESNO      IDYES        IDNO                       IDNO
 //   6 (Quit)      IDCANCEL     IDCANCEL                   IDCANCEL
+// With MB_DEFBUTTON2 (a question whose first answer destroys settings) the box opens with the
+// focus and the default on its second button: Enter then answers like Cancel (IDCANCEL, IDNO).
 // Any other type, or a type with an icon bit (the platform's own prompts), keeps the template's
 // "OK" and "Cancel" and answers the button that ended it (IDOK for the time-out). A box that
 // could not be shown answers like its Cancel button, so a question never reads as Yes.

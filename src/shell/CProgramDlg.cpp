@@ -71,21 +71,24 @@ BOOL CProgramDlg::OnInitDialog()
     m_nScene = 1;
     Units().ApplyFont(this, m_font);
     const DWORD shown = WS_CHILD | WS_VISIBLE;
+    // The grid takes the place of the template's custom control; made first, it comes first in
+    // the Tab order (the grid, then the action button, then Quit, as they stand on the screen).
+    CWnd placeholder;
+    placeholder.Create(nullptr, "", shown | WS_BORDER | WS_TABSTOP, Units().Rect(21, 4, 201, 92), this,
+                       IDC_PROGRAM_GRID);
+    DDX_GridWindow(this, IDC_PROGRAM_GRID, m_Grid);
     m_btnAction.Create("", shown | WS_TABSTOP | BS_DEFPUSHBUTTON, Units().Rect(52, 101, 50, 14), this,
                        IDC_PROGRAM_ACTION);
     m_btnCancel.Create("", shown | WS_TABSTOP | BS_PUSHBUTTON, Units().Rect(141, 101, 50, 14), this, IDCANCEL);
     m_btnAction.SetFont(&m_font, FALSE);
     m_btnCancel.SetFont(&m_font, FALSE);
-    // The grid takes the place of the template's custom control.
-    CWnd placeholder;
-    placeholder.Create(nullptr, "", shown | WS_BORDER | WS_TABSTOP, Units().Rect(21, 4, 201, 92), this,
-                       IDC_PROGRAM_GRID);
-    DDX_GridWindow(this, IDC_PROGRAM_GRID, m_Grid);
 
     InitGrid();
     FillNames();
     g_pProgramDlg = this;
-    return TRUE;
+    // The keyboard starts in the list, on the selected scene: the arrows choose a scene there.
+    GotoDlgCtrl(&m_Grid);
+    return FALSE;
 }
 
 void CProgramDlg::InitGrid()
@@ -247,8 +250,10 @@ void CProgramDlg::DeleteScene(int nRow)
     if (!IsSceneRow(nRow))
         return;
     const CString n = std::to_string(nRow);
-    const int answer = g_bChinese ? AfxMessageBox("是否删除第" + n + "组场景?", MB_YESNO, -2)
-                                  : AfxMessageBox("Are you delete No." + n + " preset?", MB_YESNO, -3);
+    // Yes clears a stored scene's name in the device: the question starts on No.
+    const UINT type = MB_YESNO | MB_DEFBUTTON2;
+    const int answer = g_bChinese ? AfxMessageBox("是否删除第" + n + "组场景?", type, -2)
+                                  : AfxMessageBox("Are you delete No." + n + " preset?", type, -3);
     // The Delete key emptied the cell before asking: whatever ends the flow early shows the
     // scene's name again.
     if (answer != IDYES || !g_bOnline || !m_pView) {
@@ -317,9 +322,32 @@ BOOL CProgramDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     return TRUE;
 }
 
+void CProgramDlg::NoteKeyboardPlace()
+{
+    CWnd* focus = GetFocus();
+    if (focus && focus != this && IsChild(focus))
+        m_hKeyboardPlace = focus->GetSafeHwnd();
+}
+
+void CProgramDlg::RestoreKeyboardPlace()
+{
+    // The transfer popup disables the dialog while a load or save runs, which takes the keyboard
+    // focus away; once it is enabled again the focus goes back where the keys left it.
+    CWnd* focus = GetFocus();
+    if (focus && IsChild(focus))
+        return;
+    CWnd* back = m_hKeyboardPlace ? CWnd::FromHandle(m_hKeyboardPlace) : nullptr;
+    if (back && IsChild(back) && back->IsWindowEnabled())
+        back->SetFocus();
+}
+
 LRESULT CProgramDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_ENABLE:
+        if (wParam)
+            RestoreKeyboardPlace();
+        return CDialog::WindowProc(message, wParam, lParam);
     case WM_PRESET_LOAD: LoadScene(m_cellLoad.row); return 0;
     case WM_PRESET_SAVE_AS: SaveSceneAs(m_cellSave.row); return 0;
     case WM_PRESET_DELETE: DeleteScene(m_cellDelete.row); return 0;
@@ -329,11 +357,20 @@ LRESULT CProgramDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CProgramDlg::PreTranslateMessage(MSG* pMsg)
 {
-    // Keys never reach the dialog's own handling: Enter and Esc only move the focus here, and
-    // every key goes to the window it was meant for.
+    // Keys never reach the dialog's own handling, so Enter and Esc never close it: every key
+    // goes to the window it was meant for (the arrows move the grid's row, space presses a
+    // button). Tab and Shift+Tab alone walk between the grid and the two buttons, the grid's own
+    // use of Tab (the next cell) aside. Enter and Esc leave the focus where it is, so the
+    // keyboard keeps its place.
+    NoteKeyboardPlace();
     if (pMsg->message == WM_KEYDOWN) {
-        if (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)
-            SetFocus();
+        if (pMsg->wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+            if (GetKeyState(VK_SHIFT) < 0)
+                PrevDlgCtrl();
+            else
+                NextDlgCtrl();
+            return TRUE;
+        }
         if (CWnd* target = CWnd::FromHandle(pMsg->hwnd))
             if (target != this)
                 target->SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);

@@ -3,7 +3,9 @@
 // settings into a scene under a new name, or clearing a scene's name. The action starts from the
 // action button (the focus row), a double click, the grid's right-click menu (every mode) or the
 // Delete key (deleting, in every mode). The dialog stays open until Quit or the close box; Enter
-// and Esc never close it.
+// and Esc never close it. Keyboard: it opens with the focus in the grid on the selected scene;
+// the arrows choose the scene, Tab and Shift+Tab walk between the grid and the two buttons, and
+// space presses the focused button.
 //
 // The view opens it with OpenPresetDialog (menu items 720, 721, 722 give the mode 0, 1, 2).
 // User-interface thread.
@@ -67,6 +69,12 @@ private:
     bool IsSceneRow(int nRow) const { return nRow >= 1 && nRow <= 6 && nRow < m_Grid.GetRowCount(); }
     void ShowSceneName(int nRow);
     void RunMode(const CCellPos& cell);
+    // The control that had the focus when the user last acted (noted before every message the
+    // dialog pre-translates), and its return there when the dialog is enabled again.
+    void NoteKeyboardPlace();
+    void RestoreKeyboardPlace();
+
+    HWND m_hKeyboardPlace = nullptr;
 
     CFont m_font;  // the template's Arial 9
 };

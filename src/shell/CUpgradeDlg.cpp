@@ -215,9 +215,20 @@ LRESULT CUpgradeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CUpgradeDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE))
+    // Enter and Esc never close the dialog (a running update must not be left by a key). Enter
+    // on a push button the user moved to presses that button, as space does; elsewhere it is
+    // swallowed, since the dialog has no default button.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+        return TRUE;
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && !EnterPressesFocusedButton())
         return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
+}
+
+bool CUpgradeDlg::EnterPressesFocusedButton()
+{
+    CWnd* focus = GetFocus();
+    return focus && focus != this && GetEnterButton() == focus;
 }
 
 BOOL CUpgradeDlg::OnCommand(WPARAM wParam, LPARAM)
@@ -393,7 +404,7 @@ void CUpgradeDlg::OnQuit()
     CKRV330View* view = View();
     if (g_bUpdating) {
         const int answer = ShowTimedMessage(this, g_bChinese ? kAbandonQuestionCn : kAbandonQuestionEn,
-                                            g_strProductName, MB_YESNO, g_bChinese,
+                                            g_strProductName, MB_YESNO | MB_DEFBUTTON2, g_bChinese,
                                             g_bChinese ? CAPTION_WARNING_CN : CAPTION_WARNING_EN);
         if (answer != IDYES)
             return;

@@ -11,8 +11,8 @@
 // and g_pCurHexUpTip; the dialog points them at its adapters while its window exists and
 // clears them (under g_csComm) before its controls go.
 //
-// Enter and Escape do nothing; the close box acts as the Quit button. Quitting while an update
-// runs asks first (the device may be left unusable); quitting while it waits for its device
+// Escape does nothing, nor does Enter unless a push button has the focus (it presses it); the
+// close box acts as the Quit button. Quitting while an update runs asks first (the device may be left unusable); quitting while it waits for its device
 // stops the polling without a question.
 // User-interface thread.
 #pragma once
@@ -114,6 +114,8 @@ protected:
     LRESULT OnUpdateResult(WPARAM wParam, LPARAM lParam);
 
 private:
+    // A push button of the dialog has the focus: Enter presses it.
+    bool EnterPressesFocusedButton();
     void CreateControls();
     void ApplyLanguage();
     // The bar from 0 to g_nUpdateProgressTotal, at 0.

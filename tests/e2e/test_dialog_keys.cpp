@@ -7,13 +7,16 @@
 
 #include "CDialog.h"
 #include "CFileDialog.h"
+#include "CInPutDlg.h"
 #include "CMessageBox.h"
+#include "COutputDlg.h"
 #include "CProgramDlg.h"
 #include "CSaveData_Dlg.h"
 #include "CWndWidget.h"
 #include "FrameBuilder.h"
 #include "Globals.h"
 #include "SceneImage.h"
+#include "SpeakerTable.h"
 #include "Texts.h"
 #include "ShellGlobals.h"
 #include "ShowTimedMessage.h"
@@ -80,14 +83,18 @@ void PressKey(int key)
     }
 }
 
-// Once a modal dialog is up: Tab until the button with the id has the focus, then the key. A
-// dialog still up long after the key is closed and reported as hung.
+// Once a modal dialog is up: Tab until the button with the id has the focus (buttonId 0: the
+// key goes where the focus is), then the key. A dialog still up long after the key is closed and
+// reported as hung.
 class FocusAndPress {
 public:
     FocusAndPress(int buttonId, int key)
         : m_answer([this, buttonId, key](CDialog& dlg) {
               m_hDialog = dlg.GetSafeHwnd();
               m_guard.start(15000);
+              if (CWnd* focus = CWnd::GetFocus(); focus && focus->GetParent() == &dlg)
+                  m_nFocusAtStart = focus->GetDlgCtrlID();
+              m_bReached = buttonId == 0;
               for (int tabs = 0; tabs < 8 && !m_bReached; ++tabs) {
                   CWnd* focus = CWnd::GetFocus();
                   m_bReached = focus && focus->GetDlgCtrlID() == buttonId && focus->GetParent() == &dlg;
@@ -107,9 +114,13 @@ public:
     }
     bool Reached() const { return m_bReached; }
     bool Hung() const { return m_bHung; }
+    bool Seen() const { return m_answer.Seen(); }
+    // The control id that had the focus when the dialog came up (-1: none of its controls).
+    int FocusAtStart() const { return m_nFocusAtStart; }
 
 private:
     QTimer m_guard;
+    int m_nFocusAtStart = -1;
     HWND m_hDialog = nullptr;
     bool m_bReached = false;
     bool m_bHung = false;
@@ -122,6 +133,15 @@ void SetDeviceName(CDeviceEmulator& emu, int n, const char* name)
     std::memset(img.data(), 0, SCENE_NAME_SIZE);
     std::memcpy(img.data(), name, std::strlen(name));
     emu.SetScene(n, img);
+}
+
+// The device with its six scenes named "Scene 1" .. "Scene 6", linked and quiet.
+bool StartWithNamedScenes(LinkRig& rig)
+{
+    for (int n = 1; n <= 6; ++n)
+        SetDeviceName(rig.emu, n, ("Scene " + std::to_string(n)).c_str());
+    rig.Start();
+    return rig.WaitConnected() && rig.WaitSettled();
 }
 
 std::string DeviceName(CDeviceEmulator& emu, int n)
@@ -159,11 +179,7 @@ TEST(DialogKeys, TheFocusedButtonAnswersEnterAndSpace)
             SCOPED_TRACE(testing::Message() << GuardName(c.guard) << ", button " << c.button << ", "
                                             << (key == Qt::Key_Return ? "Enter" : "space"));
             LinkRig rig(LinkRig::Door::Usb);
-            for (int n = 1; n <= 6; ++n)
-                SetDeviceName(rig.emu, n, ("Scene " + std::to_string(n)).c_str());
-            rig.Start();
-            ASSERT_TRUE(rig.WaitConnected());
-            ASSERT_TRUE(rig.WaitSettled());
+            ASSERT_TRUE(StartWithNamedScenes(rig));
             rig.emu.ClearRequestLog();
 
             int fileDialogs = 0;
@@ -240,5 +256,83 @@ TEST(DialogKeys, TheFocusedButtonAnswersEnterAndSpace)
             if (presets)
                 presets->DestroyWindow();
         }
+    }
+}
+
+// Every question whose first answer destroys device settings or a stored scene comes up with the
+// focus and the default on its harmless answer: Enter there sends nothing and changes nothing.
+TEST(DialogKeys, EnterOnAQuestionThatDestroysSettingsChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LinkRig&)> ask;
+    };
+    const auto pageCommand = [](UINT id) {
+        return [id](LinkRig& rig) {
+            rig.view->GetOutputPage().SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), 0);
+        };
+    };
+    const auto inputCommand = [](UINT id) {
+        return [id](LinkRig& rig) {
+            CInPutDlg page;
+            page.m_pView = rig.view.get();
+            page.AttachScene(rig.scene.get());
+            ASSERT_TRUE(page.Create(IDD_INPUT_PAGE));
+            page.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), 0);
+            page.DestroyWindow();
+        };
+    };
+    const Case cases[] = {
+        {"factory reset", [](LinkRig& rig) { rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FACTORY_RESET, 0), 0); }},
+        {"speaker map reset", [](LinkRig& rig) { rig.view->GetOutputPage().OnResetMap(); }},
+        {"left/right link", [](LinkRig& rig) { rig.view->OnLinkLRButton(); }},
+        {"delete a stored scene",
+         [](LinkRig& rig) {
+             CProgramDlg presets;
+             presets.m_pView = rig.view.get();
+             presets.m_nMode = 2;
+             ASSERT_TRUE(presets.Create(IDD_PROGRAM));
+             presets.m_Grid.SetFocusCell(3, 1);
+             presets.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PROGRAM_ACTION, BN_CLICKED), 0);
+             presets.DestroyWindow();
+         }},
+        {"output EQ reset", pageCommand(IDC_PAGE_RESET_EQ)},
+        {"output PEQ/GEQ switch", pageCommand(IDC_PAGE_EQ_MODE)},
+        {"input EQ reset", inputCommand(IDC_IN_RESET)},
+        {"input PEQ/GEQ switch", inputCommand(IDC_IN_EQ_MODE)},
+    };
+    g_bChinese = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig(LinkRig::Door::Usb);
+        ASSERT_TRUE(StartWithNamedScenes(rig));
+        std::vector<std::vector<BYTE>> device;
+        for (int n = 0; n <= 6; ++n)
+            device.push_back(rig.emu.GetScene(n));
+        const std::vector<BYTE> types(g_bySpeakerType + SPEAKER_CHANNEL_BASE,
+                                      g_bySpeakerType + SPEAKER_CHANNEL_BASE + 10);
+        rig.emu.ClearRequestLog();
+
+        // The program's own box, with the buttons its caller asked for.
+        const MessageBoxHandler old = SetMessageBoxHandler([](const CString& text, UINT type, int selector) {
+            CMessageBox box(text, type, g_strProductName, selector);
+            box.CDialog::DoModal();
+            return int(box.m_nResult);
+        });
+        FocusAndPress user(0, Qt::Key_Return);
+        c.ask(rig);
+        SetMessageBoxHandler(old);
+        ASSERT_TRUE(user.Seen()) << "no question came up";
+        EXPECT_FALSE(user.Hung()) << "Enter did not end the question";
+        EXPECT_EQ(user.FocusAtStart(), IDCANCEL);
+
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_TRUE(rig.RequestsWithoutPolls().empty());
+        for (int n = 0; n <= 6; ++n)
+            EXPECT_EQ(rig.emu.GetScene(n), device[size_t(n)]) << "device scene " << n;
+        EXPECT_EQ(std::vector<BYTE>(g_bySpeakerType + SPEAKER_CHANNEL_BASE, g_bySpeakerType + SPEAKER_CHANNEL_BASE + 10),
+                  types);
+        EXPECT_EQ(g_bLRLink, 0);
+        EXPECT_EQ(g_bAssignFlag, 0);
     }
 }

@@ -162,7 +162,13 @@ TEST(ViewCommands, FactoryResetQueuesItsFrameOnlyWhenLinkedAndSaysSoOtherwise)
         }
         rig.messages.Clear();
         const Frame reset = CommandFrame(SYS_FACTORY_RESET);
-        ModalAnswer<> answer([&](CDialog& dlg) { PressKeyIn(dlg, c.ok ? Qt::Key_Return : Qt::Key_Escape); });
+        // OK is a deliberate click (the warning opens on Quit); Esc declines.
+        ModalAnswer<> answer([&](CDialog& dlg) {
+            if (c.ok)
+                dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+            else
+                PressKeyIn(dlg, Qt::Key_Escape);
+        });
         Command(*rig.view, ID_FACTORY_RESET, false);
         EXPECT_TRUE(answer.Seen());
         EXPECT_EQ(answer.Caption(), "Warning!");
@@ -200,7 +206,7 @@ TEST(ViewCommands, FactoryResetRestartsTheDeviceAndTheViewReadsItAgainWithoutACl
         const short factoryGain = short(factory[size_t(outputLevel) + 2] | factory[size_t(outputLevel) + 3] << 8);
         ASSERT_NE(rig.scene->GetOutData(4)->GetGain(), factoryGain);
 
-        ModalAnswer<> answer([&](CDialog& dlg) { PressKeyIn(dlg, Qt::Key_Return); });
+        ModalAnswer<> answer([&](CDialog& dlg) { dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK); });
         Command(*rig.view, ID_FACTORY_RESET, false);
         ASSERT_TRUE(answer.Seen());
         const Frame reset = CommandFrame(SYS_FACTORY_RESET);

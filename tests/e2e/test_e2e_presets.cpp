@@ -175,33 +175,36 @@ struct PresetRig {
         Mouse(dlg.m_Grid.GetWidget(), QEvent::MouseButtonRelease, At(row, 1), Qt::RightButton);
     }
     // Waits for the requests and the end of the batch.
-    std::vector<Frame> WaitRequests(size_t n)
+    std::vector<Frame> WaitRequests(size_t n) { return WaitRequestsOf(rig, n); }
+    bool connected = false;
+    bool active = false;
+
+    static std::vector<Frame> WaitRequestsOf(LinkRig& rig, size_t n)
     {
         PumpUntil([&] { return rig.RequestsWithoutPolls().size() >= n && !g_bTransferBusy; });
         PumpFor(200);
         return rig.RequestsWithoutPolls();
     }
-    bool connected = false;
-    bool active = false;
 };
 
-void ExpectRecallOf(PresetRig& p, int scene)
+void ExpectRecallOf(LinkRig& rig, int scene)
 {
     const std::vector<Frame> want = RecallFrames(scene);
     ASSERT_EQ(want.size(), 19u);
-    const std::vector<Frame> got = p.WaitRequests(want.size());
+    const std::vector<Frame> got = PresetRig::WaitRequestsOf(rig, want.size());
     ASSERT_GE(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(ToHex(got[i]), ToHex(want[i])) << "request " << i;
     ASSERT_TRUE(PumpUntil([&] { return g_bOnline != 0; }));
-    EXPECT_EQ(NameOf(p.rig.emu.GetScene(0)), "Scene " + std::to_string(scene));
+    EXPECT_EQ(NameOf(rig.emu.GetScene(0)), "Scene " + std::to_string(scene));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Scene)), "Scene " + std::to_string(scene));
     EXPECT_EQ(g_Scene[BlockOffset(BLOCK_OUTPUT, 2) + OUT_REC_LEVEL * RECORD_SIZE + 2], BYTE(0x40 + scene));
     // The input page's model holds the recalled scene's input bands too.
     EXPECT_EQ(g_Scene[kInputMark], BYTE(0x40 + scene));
-    EXPECT_EQ(p.rig.scene->GetMusicData(4)->GetFilter(3)->GetFreq() & 0xFF, 0x40 + scene);
+    EXPECT_EQ(rig.scene->GetMusicData(4)->GetFilter(3)->GetFreq() & 0xFF, 0x40 + scene);
     EXPECT_EQ(g_byCurScene, scene);
 }
+void ExpectRecallOf(PresetRig& p, int scene) { ExpectRecallOf(p.rig, scene); }
 
 }  // namespace
 
@@ -458,6 +461,72 @@ TEST(E2ePresets, SaveAsWithoutALinkRenamesNothingAndSendsNothing)
         dlg.DestroyWindow();
     }
     g_nLinkType = 0;
+}
+
+// The keyboard alone: the dialog opens with the focus in the list on scene 1; Down, Down, Tab,
+// space recalls scene 3, and Enter and Esc on the way close nothing.
+TEST(E2ePresets, KeysChooseASceneAndLoadIt)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    for (int n = 1; n <= 6; ++n)
+        SetDeviceName(rig.emu, n, ("Scene " + std::to_string(n)).c_str());
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    rig.emu.ClearRequestLog();
+    bool gridFocused = false, onButton = false, stillOpen = false;
+    CCellPos atOpen, afterArrows;
+    CWnd* focusAfterLoad = nullptr;
+    CWnd* loadButton = nullptr;
+    ModalAnswer<CProgramDlg> user([&](CProgramDlg& dlg) {
+        loadButton = &dlg.m_btnAction;
+        gridFocused = CWnd::GetFocus() == &dlg.m_Grid;
+        atOpen = dlg.m_Grid.GetFocusCell();
+        // Each key to the window that has the focus when it is pressed, as the desktop does.
+        const auto press = [](int key, const QString& text = QString()) { Key(QApplication::focusWidget(), key, Qt::NoModifier, text); };
+        press(Qt::Key_Down);
+        press(Qt::Key_Return, "\r");
+        press(Qt::Key_Down);
+        press(Qt::Key_Escape, "\x1b");
+        afterArrows = dlg.m_Grid.GetFocusCell();
+        press(Qt::Key_Tab, "\t");
+        onButton = CWnd::GetFocus() == &dlg.m_btnAction;
+        stillOpen = dlg.IsWindowVisible() != FALSE;
+        press(Qt::Key_Space, " ");
+        PumpUntil([&] { return rig.RequestsWithoutPolls().size() >= 19 && !g_bTransferBusy; });
+        // The transfer popup held the dialog disabled meanwhile: the keys go on from the button.
+        PumpUntil([&] { return dlg.IsWindowEnabled() != FALSE; });
+        focusAfterLoad = CWnd::GetFocus();
+        dlg.PostMessage(WM_CLOSE);
+    });
+    rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(ID_LOAD_DEVICE_SCENE, 0), 0);
+    ASSERT_TRUE(user.Seen());
+    EXPECT_TRUE(gridFocused);
+    EXPECT_EQ(atOpen, CCellPos(1, 1));
+    EXPECT_EQ(afterArrows, CCellPos(3, 1));
+    EXPECT_TRUE(onButton);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(focusAfterLoad, loadButton);
+    ExpectRecallOf(rig, 3);
+}
+
+// Tab and Shift+Tab walk the grid and the two buttons in screen order, round.
+TEST(E2ePresets, TabWalksTheGridAndTheButtons)
+{
+    PresetRig p(1);
+    ASSERT_TRUE(p.connected);
+    p.dlg.m_Grid.SetFocus();
+    const std::vector<CWnd*> forward = {&p.dlg.m_btnAction, &p.dlg.m_btnCancel, &p.dlg.m_Grid, &p.dlg.m_btnAction};
+    for (CWnd* want : forward) {
+        Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier, "\t");
+        EXPECT_EQ(CWnd::GetFocus(), want);
+    }
+    const std::vector<CWnd*> backward = {&p.dlg.m_Grid, &p.dlg.m_btnCancel, &p.dlg.m_btnAction};
+    for (CWnd* want : backward) {
+        Key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier, "\t");
+        EXPECT_EQ(CWnd::GetFocus(), want);
+    }
+    EXPECT_EQ(p.dlg.m_Grid.GetFocusCell(), CCellPos(1, 1));  // Tab left the grid's row alone
+    EXPECT_TRUE(p.rig.RequestsWithoutPolls().empty());
 }
 
 TEST(E2ePresets, EnterAndEscapeDoNotCloseTheDialog)

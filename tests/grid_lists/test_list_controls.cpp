@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,6 +151,73 @@ TEST_F(ListTest, DrawnCellsLayerCellOverColumnOverListAndSelectionKeepsTextColou
         EXPECT_EQ(PixelAt(img, rc.left + 3, rc.top + 2), k.back) << k.row << "," << k.col;
         // The text keeps the list's text colour, selected or not.
         EXPECT_GT(CountNear(img, rc, RGB(255, 0, 0)), 5) << k.row << "," << k.col;
+    }
+}
+
+// A focused list shows where the keys go: a dotted frame round its current row, or round its
+// rows when none is current. Without the focus none of it shows. The row is selected either way
+// (LVS_SHOWSELALWAYS), so the cue is all that differs.
+TEST_F(ListTest, FocusedListShowsItsFocusCue)
+{
+    struct Case {
+        const char* name;
+        bool ownerDrawn;
+        int current;  // -1: none
+    };
+    const Case cases[] = {
+        {"plain, no row", false, -1},
+        {"plain, row 1", false, 1},
+        {"owner-drawn, no row", true, -1},
+        {"owner-drawn, row 2", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CListCtrl> list;
+        if (c.ownerDrawn)
+            list = std::make_unique<CListCtrlCl>();
+        else
+            list = std::make_unique<CListCtrl>();
+        Fill(*list, 4);
+        list->ModifyStyle(0, LVS_SHOWSELALWAYS);
+        if (c.current >= 0)
+            list->SetItemState(c.current, LVIS_SELECTED, LVIS_SELECTED);
+        m_host.SetFocus();
+        const QImage idle = Grab(*list);
+        list->SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), list.get());
+        const QImage focused = Grab(*list);
+        ASSERT_EQ(idle.size(), focused.size());
+
+        // Where the two differ, and whether every such pixel lies on one rectangle's edge.
+        QRect box;
+        std::vector<QPoint> changed;
+        for (int y = 0; y < idle.height(); ++y)
+            for (int x = 0; x < idle.width(); ++x)
+                if (idle.pixel(x, y) != focused.pixel(x, y)) {
+                    changed.push_back(QPoint(x, y));
+                    box |= QRect(x, y, 1, 1);
+                }
+        ASSERT_FALSE(changed.empty()) << "no focus cue";
+        for (const QPoint& p : changed)
+            EXPECT_TRUE(p.x() == box.left() || p.x() == box.right() || p.y() == box.top() || p.y() == box.bottom())
+                << "inside the frame at " << p.x() << "," << p.y();
+        // Dotted: about every other pixel of the frame.
+        EXPECT_GT(int(changed.size()), box.width() + box.height() - 8);
+        CRect first, row;
+        list->GetSubItemRect(0, 0, LVIR_LABEL, first);
+        if (c.current >= 0) {
+            list->GetSubItemRect(c.current, 0, LVIR_LABEL, row);
+            EXPECT_EQ(box.top(), row.top);
+            EXPECT_EQ(box.bottom(), row.bottom - 1);
+        } else {
+            // Round the rows' area: from the first row down to the list's foot.
+            EXPECT_EQ(box.top(), first.top);
+            CRect last;
+            list->GetSubItemRect(3, 0, LVIR_LABEL, last);
+            EXPECT_GT(box.bottom(), last.bottom);
+        }
+        EXPECT_LE(box.left(), first.left);
+        EXPECT_GT(box.width(), 250);  // the row's whole width, not one cell
     }
 }
 

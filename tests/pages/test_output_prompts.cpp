@@ -11,6 +11,9 @@
 #include "Globals.h"
 #include "KeyStroke.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -216,8 +219,9 @@ TEST_F(PromptTest, LinkPromptEndingsGiveTheCallerItsChoice)
     const Case cases[] = {
         {"confirmed at once", false, Act::OkButton, IDOK, 0},
         {"right to left, OK", true, Act::OkButton, IDOK, 1},
-        {"Enter", false, Act::Enter, IDOK, 0},
-        {"right to left, Enter", true, Act::Enter, IDOK, 1},
+        // Enter presses Cancel, the default: linking overwrites one side of every pair.
+        {"Enter", false, Act::Enter, IDCANCEL, 0},
+        {"right to left, Enter", true, Act::Enter, IDCANCEL, 1},
         {"Cancel", true, Act::CancelButton, IDCANCEL, 1},
         {"Esc", false, Act::Esc, IDCANCEL, 0},
         {"close box", false, Act::CloseBox, IDCANCEL, 0},
@@ -228,7 +232,9 @@ TEST_F(PromptTest, LinkPromptEndingsGiveTheCallerItsChoice)
         EXPECT_EQ(dlg.m_nDirection, 0);
         bool firstChecked = false;
         int directionAfterClick = -1;
+        CWnd* focusAtStart = nullptr;
         const ModalRun run = RunModal(dlg, [&] {
+            focusAtStart = CWnd::GetFocus();
             firstChecked = dlg.m_radioLeftToRight.GetCheck() == BST_CHECKED;
             if (c.pickRight) {
                 Click(dlg.m_radioRightToLeft, CentreOf(dlg.m_radioRightToLeft));
@@ -238,11 +244,56 @@ TEST_F(PromptTest, LinkPromptEndingsGiveTheCallerItsChoice)
         });
         EXPECT_FALSE(run.hung);
         EXPECT_TRUE(firstChecked);
+        EXPECT_EQ(focusAtStart, &dlg.m_btnCancel);
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(dlg.m_nDirection, c.direction);
         if (c.pickRight) {
             EXPECT_EQ(directionAfterClick, 1);  // taken from the radios at the click, not at OK
         }
+    }
+}
+
+// The keyboard alone: from Cancel, where the prompt opens, Tab reaches the radio that holds the
+// direction, the arrows choose the other one, Tab goes on to OK and Enter confirms.
+TEST_F(PromptTest, LinkPromptDirectionIsChosenByKeys)
+{
+    struct Case {
+        int start;  // the direction the prompt opens with
+        Qt::Key arrow;
+        int direction;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Down, 1}, {0, Qt::Key_Up, 1}, {1, Qt::Key_Down, 0}, {1, Qt::Key_Up, 0}, {0, Qt::Key_Right, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << ", key " << c.arrow);
+        CAll_Link_Dlg dlg;
+        dlg.m_nDirection = c.start;
+        CWnd* onTab = nullptr;
+        CWnd* onArrow = nullptr;
+        CWnd* onSecondTab = nullptr;
+        int directionAfterArrow = -1;
+        const ModalRun run = RunModal(dlg, [&] {
+            PressKeyInFocusWindow(VK_TAB);
+            QCoreApplication::processEvents();
+            onTab = CWnd::GetFocus();
+            QTest::keyClick(QApplication::focusWidget(), c.arrow);
+            onArrow = CWnd::GetFocus();
+            directionAfterArrow = dlg.m_nDirection;
+            PressKeyInFocusWindow(VK_TAB);
+            QCoreApplication::processEvents();
+            onSecondTab = CWnd::GetFocus();
+            PressKeyInFocusWindow(VK_RETURN);
+        });
+        CWnd* startRadio = c.start == 0 ? static_cast<CWnd*>(&dlg.m_radioLeftToRight) : &dlg.m_radioRightToLeft;
+        CWnd* chosenRadio = c.direction == 0 ? static_cast<CWnd*>(&dlg.m_radioLeftToRight) : &dlg.m_radioRightToLeft;
+        EXPECT_FALSE(run.hung);
+        EXPECT_EQ(onTab, startRadio);
+        EXPECT_EQ(onArrow, chosenRadio);
+        EXPECT_EQ(directionAfterArrow, c.direction);  // taken at the arrow, as at a click
+        EXPECT_EQ(onSecondTab, &dlg.m_btnOK);
+        EXPECT_EQ(run.result, IDOK);
+        EXPECT_EQ(dlg.m_nDirection, c.direction);
     }
 }
 
@@ -276,7 +327,7 @@ TEST_F(PromptTest, MapPromptEndingsGiveTheCallerItsChoice)
     };
     const Case cases[] = {
         {"Emptied", Act::OkButton, IDOK, REMAP_EMPTY},
-        {"Enter", Act::Enter, IDOK, REMAP_EMPTY},
+        {"Enter", Act::Enter, IDCANCEL, REMAP_NOTHING},  // the focus and the default start on Cancel
         {"Default", Act::DefaultButton, IDOK, REMAP_DEFAULT},
         {"Cancel", Act::CancelButton, IDCANCEL, REMAP_NOTHING},
         {"Esc", Act::Esc, IDCANCEL, REMAP_NOTHING},
@@ -289,12 +340,15 @@ TEST_F(PromptTest, MapPromptEndingsGiveTheCallerItsChoice)
             CReMap_Dlg dlg;
             EXPECT_EQ(dlg.m_nResult, REMAP_NOTHING);
             int resultWhileOpen = -1;
+            CWnd* focusAtStart = nullptr;
             const ModalRun run = RunModal(dlg, [&] {
                 resultWhileOpen = dlg.m_nResult;
+                focusAtStart = CWnd::GetFocus();
                 Do(dlg, c.act, &dlg.m_btnOK, &dlg.m_btnCancel, &dlg.m_btnDefault);
             });
             EXPECT_FALSE(run.hung);
-            EXPECT_EQ(resultWhileOpen, REMAP_EMPTY);
+            EXPECT_EQ(resultWhileOpen, REMAP_NOTHING);
+            EXPECT_EQ(focusAtStart, &dlg.m_btnCancel);
             EXPECT_EQ(run.result, c.result);
             EXPECT_EQ(dlg.m_nResult, c.choice);
         }

@@ -5,6 +5,8 @@
 #include "AppMessages.h"
 #include "Texts.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace input_test;
@@ -221,6 +223,30 @@ TEST_F(InputPageTest, ArrowsMoveTheFocusAndTheRedLabel)
     EXPECT_EQ(page->GetCurLabel(), &page->GetLabel(14));
     page->SendMessage(WM_KEY_ENTER, IDC_IN_FREQ + 6, 0);
     EXPECT_EQ(CWnd::GetFocus(), &page->GetQEdit(6));
+}
+
+// Esc leaves the page itself with the focus; Tab or any arrow then brings the keyboard back to
+// the first field of the walk: band 1's frequency, or its gain in GEQ mode.
+TEST_F(InputPageTest, AfterEscTabOrAnArrowFocusesTheFirstField)
+{
+    page->ShowWindow(SW_SHOW);
+    for (int mode : {0, 1}) {
+        if (mode == 1) {
+            answer = IDYES;
+            page->OnEqModeButton();  // to GEQ
+        }
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " key " << key);
+            page->GetGainEdit(6).SetFocus();
+            ASSERT_EQ(CWnd::GetFocus(), &page->GetGainEdit(6));
+            QTest::keyClick(page->GetGainEdit(6).GetWidget(), Qt::Key_Escape);
+            ASSERT_EQ(CWnd::GetFocus(), page.get());
+            QTest::keyClick(page->GetWidget(), key);
+            Pump();
+            EXPECT_EQ(CWnd::GetFocus(), mode == 0 ? &page->GetFreqEdit(0) : &page->GetGainEdit(0));
+            EXPECT_EQ(page->GetCurLabel(), &page->GetLabel(0));
+        }
+    }
 }
 
 TEST_F(InputPageTest, KeyStepMovesThePointerJustBelowTheGraphOnTheScreen)

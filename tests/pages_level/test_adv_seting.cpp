@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -392,6 +394,56 @@ TEST_F(AdvSetingTest, SourceBoxNamesTheSourceInUse)
         for (int x = 3; x < img.width() - 20; ++x)
             ink += qGray(img.pixel(x, y)) < 100 ? 1 : 0;
     EXPECT_GT(ink, 10);
+}
+
+// Tab walks every control of the window in screen order, round, skipping what is greyed;
+// Shift+Tab walks back. The channel list reached so takes Up and Down as row clicks.
+TEST_F(AdvSetingTest, TabWalksEveryControlInScreenOrder)
+{
+    ASSERT_TRUE(Activate(stage));
+    dlg->ShowWindow(SW_SHOW);
+    g_bySysParams[2] = 1;  // field 2731 enabled
+    dlg->RefreshFromDevice();
+    dlg->EnableLinkControl(TRUE);  // Wi-Fi Reset enabled
+    Pump();
+    // Apply stays greyed until the address or the port differ: Tab passes it by.
+    ASSERT_FALSE(dlg->GetDlgItem(IDC_ADV_APPLY)->IsWindowEnabled());
+    const std::vector<UINT> walk = {IDC_ADV_SOURCE,     IDC_ADV_G8_5_EDIT,   IDC_ADV_G8_6_EDIT,
+                                    IDC_ADV_G8_7_EDIT,  IDC_ADV_SYS0_EDIT,   IDC_ADV_SYS1_EDIT,
+                                    IDC_ADV_ADDRESS,    IDC_ADV_PORT,        IDC_ADV_WIFI_DEFAULT,
+                                    IDC_ADV_LIST,       IDC_ADV_ATTACK_EDIT, IDC_ADV_RELEASE_EDIT,
+                                    IDC_ADV_THRESH_EDIT, IDC_ADV_VPP_EDIT,   IDCANCEL,
+                                    IDC_ADV_EQ_LINES,   IDC_ADV_COMBO,       IDC_ADV_SOURCE};
+    // The control (or the window inside it) that has the focus, by id.
+    const auto focused = [&]() -> UINT {
+        for (CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
+            if (w->GetParent() == dlg.get())
+                return UINT(w->GetDlgCtrlID());
+        return 0;
+    };
+    dlg->SetFocus();  // where Esc leaves it: Tab starts at the first control
+    for (UINT want : walk) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Pump();
+        EXPECT_EQ(focused(), want);
+    }
+    for (size_t i = walk.size() - 1; i > 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        Pump();
+        EXPECT_EQ(focused(), walk[i - 1]);
+    }
+
+    // In the list: Down and Up move the current row, as clicks on the rows do.
+    dlg->m_list.SetFocus();
+    ASSERT_EQ(dlg->GetCurRow(), 0);
+    QTest::keyClick(dlg->m_list.GetWidget(), Qt::Key_Down);
+    QTest::keyClick(dlg->m_list.GetWidget(), Qt::Key_Down);
+    EXPECT_EQ(dlg->GetCurRow(), 2);
+    QTest::keyClick(dlg->m_list.GetWidget(), Qt::Key_Up);
+    EXPECT_EQ(dlg->GetCurRow(), 1);
+    EXPECT_EQ(dlg->m_spinAttack.GetPos(), scene->GetOutData(1)->GetLimitAttack());
+    EXPECT_EQ(CWnd::GetFocus(), &dlg->m_list);
+    g_bySysParams[2] = 0;
 }
 
 TEST_F(AdvSetingTest, ScreensInBothLanguages)

@@ -366,6 +366,24 @@ TEST_F(LevelPageTest, ArrowKeysWalkTheVisibleFieldsAndWrapAtTheMaster)
     EXPECT_EQ(CLevel_Delay_Dlg::FocusIndexOf(9999), 0);
 }
 
+// Esc leaves the page itself with the focus; Tab or any arrow then brings the keyboard back to
+// the first field, the master level.
+TEST_F(LevelPageTest, AfterEscTabOrAnArrowFocusesTheFirstField)
+{
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        page.m_editGain[2].SetFocus();
+        Pump();
+        ASSERT_EQ(CWnd::GetFocus(), &page.m_editGain[2]);
+        QTest::keyClick(page.m_editGain[2].GetWidget(), Qt::Key_Escape);
+        ASSERT_EQ(CWnd::GetFocus(), &page);
+        QTest::keyClick(page.GetWidget(), key);
+        Pump();
+        EXPECT_EQ(CWnd::GetFocus(), &page.m_editMaster);
+        EXPECT_EQ(page.GetSelectedChannel(), -1);  // the marks go, as for the master field
+    }
+}
+
 TEST_F(LevelPageTest, EnterAndTabCommitTheTypedValueAndMoveToTheNextVisibleField)
 {
     // Positions shown: 6000..6005, 6009, 6011, 6012, 6013; outputs 1..8 have gain fields.

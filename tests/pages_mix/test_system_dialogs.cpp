@@ -79,6 +79,20 @@ protected:
         ASSERT_TRUE(dlg->Create(IDD_ADVANCED_SETTINGS, nullptr));
         Pump();
     }
+    // The dialog the active window, as the desktop leaves an opened one.
+    bool ActivateDialog()
+    {
+        QWidget* top = dlg->GetWidget();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        return QTest::qWaitForWindowActive(top);
+    }
+    // A key as the desktop delivers it: to the window, which hands it on.
+    void Key(Qt::Key k)
+    {
+        QTest::keyClick(dlg->GetWidget()->windowHandle(), k);
+        Pump();
+    }
     std::unique_ptr<CInputNoise> dlg;
     BYTE savedSwitch = 0;
     BYTE savedGroup8[8] = {};
@@ -542,16 +556,9 @@ TEST_F(AdvancedDialogTest, TabReachesTheSwitchAndTheSelectorAndSpaceWorksBoth)
     g_bySysParams[1] = 0;
     g_bySysGroup8[6] = 100;  // "0%"
     Open();
-    QWidget* top = dlg->GetWidget();
-    top->activateWindow();
-    QApplication::setActiveWindow(top);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(ActivateDialog());
     dlg->SetFocus();
-    // The keys as the desktop delivers them: to the window, which hands them on.
-    auto key = [top](Qt::Key k) {
-        QTest::keyClick(top->windowHandle(), k);
-        Pump();
-    };
+    auto key = [this](Qt::Key k) { Key(k); };
     host.m_commands.clear();
     key(Qt::Key_Tab);
     EXPECT_EQ(CWnd::GetFocus(), &dlg->m_btnSwitch);
@@ -642,4 +649,49 @@ TEST_F(SystemDialogTest, CompressorColumnIsGreyedWithItsValuesAndATipSayingWhy)
         dlg->DestroyWindow();
     }
     g_bChinese = 0;
+}
+
+// Esc closes the dialog, as it closes every other one, and changes nothing; an open selector list
+// takes the first Esc for itself. Enter leaves the dialog open.
+TEST_F(AdvancedDialogTest, EscapeClosesItChangingNothing)
+{
+    struct Case {
+        const char* name;
+        bool openList;  // the selector's list is open at the first Esc
+        Qt::Key first;
+        bool openAfterFirst;
+    };
+    const Case cases[] = {
+        {"Esc on the switch", false, Qt::Key_Escape, false},
+        {"Enter on the switch", false, Qt::Key_Return, true},
+        {"Esc in the open list", true, Qt::Key_Escape, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bySysParams[1] = 1;
+        g_bySysGroup8[6] = 50;  // "50%"
+        Open();
+        ASSERT_TRUE(ActivateDialog());
+        auto key = [this](Qt::Key k) { Key(k); };
+        dlg->m_btnSwitch.SetFocus();
+        if (c.openList) {
+            key(Qt::Key_Tab);
+            key(Qt::Key_Space);
+            ASSERT_TRUE(dlg->m_cmbPercent.GetDropWnd()->IsShown());
+            key(Qt::Key_Down);  // a highlight moved in the list is no choice
+        }
+        host.m_commands.clear();
+        key(c.first);
+        EXPECT_EQ(dlg->IsWindowVisible() != FALSE, c.openAfterFirst);
+        if (c.openList) {
+            EXPECT_FALSE(dlg->m_cmbPercent.GetDropWnd()->IsShown());
+            key(Qt::Key_Escape);  // the second Esc closes the dialog
+            EXPECT_FALSE(dlg->IsWindowVisible());
+        }
+        EXPECT_TRUE(host.m_commands.empty());
+        EXPECT_EQ(g_bySysParams[1], 1);
+        EXPECT_EQ(g_bySysGroup8[6], 50);
+        EXPECT_EQ(dlg->m_cmbPercent.GetWindowText(), "50%");
+        dlg->DestroyWindow();
+    }
 }

@@ -1,6 +1,7 @@
 // Dialogs: the modal loop keeps posted messages and timers running; Tab and the arrow keys.
 #include "TestWindows.h"
 
+#include "CButton.h"
 #include "CDialog.h"
 #include "CEdit.h"
 #include "CSpinButtonCtrl.h"
@@ -184,6 +185,116 @@ TEST(Dialog, TabWalksTheTabStopsAndArrowKeysStepTheBuddysUpDown)
     EXPECT_EQ(dlg.spinD.GetPos32(), 4);
     QTest::keyClick(dlg.a.GetWidget(), Qt::Key_Up);
     EXPECT_EQ(dlg.spinA.GetPos32(), 5);
+    dlg.DestroyWindow();
+}
+
+namespace {
+
+constexpr UINT IDD_RADIOS = 64002;
+
+// A field, a group of two automatic radio buttons, a group of three, then OK: the first radio of
+// each group carries the group's tab stop. Every click is counted.
+class CRadioDialog : public CDialog {
+public:
+    CRadioDialog() : CDialog(IDD_RADIOS) {}
+    CEdit field;
+    CButton two[2], three[3], ok;
+    int clicks = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const DWORD shown = WS_CHILD | WS_VISIBLE;
+        field.Create(shown | WS_TABSTOP, CRect(5, 5, 60, 20), this, 200);
+        for (int i = 0; i < 2; ++i)
+            two[i].Create("two", shown | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
+                          CRect(5, 25 + 15 * i, 90, 38 + 15 * i), this, UINT(210 + i));
+        for (int i = 0; i < 3; ++i)
+            three[i].Create("three", shown | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
+                            CRect(100, 25 + 15 * i, 190, 38 + 15 * i), this, UINT(220 + i));
+        ok.Create("OK", shown | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(5, 80, 60, 95), this, IDOK);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= 210 && LOWORD(wParam) < 230) {
+            ++clicks;
+            return TRUE;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+int CheckedOf(CButton* radios, int n)
+{
+    int checked = -1;
+    for (int i = 0; i < n; ++i)
+        if (radios[i].GetCheck() == BST_CHECKED)
+            checked = checked < 0 ? i : 99;  // 99: more than one checked
+    return checked;
+}
+
+}  // namespace
+
+TEST(Dialog, ArrowKeysChooseWithinARadioGroupAndTabLandsOnItsChoice)
+{
+    RegisterDialogTemplate(IDD_RADIOS, DialogTemplate{"radios", 200, 110, 0});
+    CRadioDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_RADIOS));
+    QWidget* w = dlg.GetWidget();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Case {
+        int group;  // 2 or 3 radios
+        int checked;  // before the key, with the focus on it
+        Qt::Key key;
+        int after;  // checked (and focused) after it
+    };
+    const Case cases[] = {
+        {2, 0, Qt::Key_Down, 1},  {2, 1, Qt::Key_Down, 0},  {2, 0, Qt::Key_Up, 1},   {2, 1, Qt::Key_Up, 0},
+        {2, 0, Qt::Key_Right, 1}, {2, 1, Qt::Key_Left, 0},  {3, 0, Qt::Key_Down, 1}, {3, 1, Qt::Key_Down, 2},
+        {3, 2, Qt::Key_Down, 0},  {3, 0, Qt::Key_Up, 2},    {3, 2, Qt::Key_Up, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.group << " radios, " << c.checked << " checked, key " << c.key);
+        CButton* radios = c.group == 2 ? dlg.two : dlg.three;
+        CButton* other = c.group == 2 ? dlg.three : dlg.two;
+        for (int i = 0; i < c.group; ++i)
+            radios[i].SetCheck(i == c.checked ? BST_CHECKED : BST_UNCHECKED);
+        other[0].SetCheck(BST_CHECKED);
+        other[1].SetCheck(BST_UNCHECKED);
+        radios[c.checked].SetFocus();
+        dlg.clicks = 0;
+        QTest::keyClick(radios[c.checked].GetWidget(), c.key);
+        EXPECT_EQ(CheckedOf(radios, c.group), c.after);
+        EXPECT_EQ(CWnd::GetFocus(), &radios[c.after]);
+        EXPECT_EQ(dlg.clicks, 1);  // the parent hears of the choice as of a click
+        EXPECT_EQ(CheckedOf(other, c.group == 2 ? 3 : 2), 0);  // the other group keeps its choice
+    }
+
+    // Tab and Shift+Tab: a group is one stop, entered on its checked radio.
+    dlg.two[1].SetCheck(BST_CHECKED);
+    dlg.two[0].SetCheck(BST_UNCHECKED);
+    for (int i = 0; i < 3; ++i)
+        dlg.three[i].SetCheck(i == 2 ? BST_CHECKED : BST_UNCHECKED);
+    struct Walk {
+        CWnd* from;
+        bool shift;
+        CWnd* to;
+    };
+    const Walk walks[] = {
+        {&dlg.field, false, &dlg.two[1]}, {&dlg.two[1], false, &dlg.three[2]}, {&dlg.three[2], false, &dlg.ok},
+        {&dlg.ok, true, &dlg.three[2]},   {&dlg.three[2], true, &dlg.two[1]},  {&dlg.two[1], true, &dlg.field},
+    };
+    for (const Walk& t : walks) {
+        SCOPED_TRACE(testing::Message() << "Tab from " << t.from->GetDlgCtrlID() << (t.shift ? " back" : ""));
+        t.from->SetFocus();
+        QTest::keyClick(t.from->GetWidget(), Qt::Key_Tab, t.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(CWnd::GetFocus(), t.to);
+    }
+    EXPECT_EQ(CheckedOf(dlg.two, 2), 1);  // Tab moves the focus only
+    EXPECT_EQ(CheckedOf(dlg.three, 3), 2);
     dlg.DestroyWindow();
 }
 

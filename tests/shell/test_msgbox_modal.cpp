@@ -42,6 +42,16 @@ private:
     QWidget* m_seen = nullptr;
 };
 
+// Each key goes to the window that has the focus once the key before it was handled.
+void PressKeysInTurn(std::vector<UINT> keys)
+{
+    if (keys.empty())
+        return;
+    PressKeyInFocusWindow(keys.front());
+    keys.erase(keys.begin());
+    QTimer::singleShot(0, [keys] { PressKeysInTurn(keys); });
+}
+
 struct Shown {
     CString text;
     int selector;
@@ -116,17 +126,39 @@ TEST_F(MessageBoxModalTest, TimedBoxesCloseThemselvesWithTheirTimeoutAnswer)
 
 TEST_F(MessageBoxModalTest, QuestionsAreAnsweredFromTheKeyboard)
 {
+    // A question asked with MB_DEFBUTTON2 (its first answer destroys settings) starts on its
+    // second button: Enter answers it; Tab to the first button, then Enter, answers that.
     struct Case {
-        UINT vk;
+        UINT type;
+        std::vector<UINT> keys;
         int answer;
+        int focusAtStart;  // the id of the button that has the focus when the box comes up
     };
-    for (const Case& c : {Case{VK_RETURN, IDYES}, Case{VK_ESCAPE, IDNO}}) {
+    const Case cases[] = {
+        {MB_YESNO, {VK_RETURN}, IDYES, IDOK},
+        {MB_YESNO, {VK_ESCAPE}, IDNO, IDOK},
+        {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON2, {VK_SPACE}, IDNO, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON2, {VK_ESCAPE}, IDNO, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON2, {VK_TAB, VK_RETURN}, IDYES, IDCANCEL},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDCANCEL, IDCANCEL},
+        {MB_OKCANCEL, {VK_RETURN}, IDOK, IDOK},
+        {MB_OK | MB_DEFBUTTON2, {VK_RETURN}, IDOK, IDOK},  // nothing second to start on
+    };
+    for (const Case& c : cases) {
         for (int selector : {CAPTION_PROMPT_CN, CAPTION_PROMPT_EN}) {
-            SCOPED_TRACE(testing::Message() << "key " << c.vk << " selector " << selector);
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " keys " << c.keys.size() << " first "
+                                            << c.keys.front() << " selector " << selector);
             g_bChinese = selector == CAPTION_PROMPT_CN;
-            WhenBoxIsUp press([&](QWidget*) { PressKeyInFocusWindow(c.vk); });
-            EXPECT_EQ(RunMessageBox(nullptr, "Delete the scene?", MB_YESNO, selector), c.answer);
+            int focusAtStart = -1;
+            WhenBoxIsUp press([&](QWidget*) {
+                if (CWnd* focus = CWnd::GetFocus())
+                    focusAtStart = focus->GetDlgCtrlID();
+                PressKeysInTurn(c.keys);
+            });
+            EXPECT_EQ(RunMessageBox(nullptr, "Delete the scene?", c.type, selector), c.answer);
             EXPECT_NE(press.Seen(), nullptr);
+            EXPECT_EQ(focusAtStart, c.focusAtStart);
         }
     }
 }

@@ -189,13 +189,13 @@ TEST_F(SmallDialogsTest, FactoryResetWarningEndsWithOkOnlyWhenConfirmed)
 {
     struct Case {
         Way way;
-        bool focusOnQuit;  // the user moved the focus to Quit first
+        bool focusOnOk;  // the user moved the focus to OK first
         INT_PTR ending;
     };
-    const Case cases[] = {{Way::Button1, false, IDOK},  {Way::Button2, false, IDCANCEL}, {Way::Enter, false, IDOK},
-                          {Way::Enter, true, IDCANCEL}, {Way::Esc, false, IDCANCEL},     {Way::CloseBox, false, IDCANCEL}};
+    const Case cases[] = {{Way::Button1, false, IDOK},  {Way::Button2, false, IDCANCEL}, {Way::Enter, false, IDCANCEL},
+                          {Way::Enter, true, IDOK},     {Way::Esc, false, IDCANCEL},     {Way::CloseBox, false, IDCANCEL}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << WayName(c.way) << (c.focusOnQuit ? " on Quit" : ""));
+        SCOPED_TRACE(testing::Message() << WayName(c.way) << (c.focusOnOk ? " on OK" : ""));
         CINIT dlg;
         const INT_PTR ending = RunModal(dlg, [&] {
             switch (c.way) {
@@ -206,10 +206,10 @@ TEST_F(SmallDialogsTest, FactoryResetWarningEndsWithOkOnlyWhenConfirmed)
                 Click(dlg.m_btnCancel);
                 break;
             case Way::Enter:
-                // Enter presses the focused button: OK where the warning opens, Quit once the
-                // user has moved there.
-                if (c.focusOnQuit)
-                    dlg.m_btnCancel.SetFocus();
+                // Enter presses the focused button: Quit where the warning opens (the reset
+                // wipes the device), OK once the user has moved there.
+                if (c.focusOnOk)
+                    dlg.m_btnOK.SetFocus();
                 PressKeyInFocusWindow(VK_RETURN);
                 break;
             case Way::Esc:

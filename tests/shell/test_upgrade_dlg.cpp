@@ -154,6 +154,39 @@ TEST_F(UpgradeDlgUnitTest, EnterAndEscapeDoNothingAndTheCloseBoxQuits)
     EXPECT_FALSE(dlg->GetPollThread()->IsThreadRunning());
 }
 
+// Enter on a button the user moved to presses it, as space does; anywhere else it does nothing.
+TEST_F(UpgradeDlgUnitTest, EnterPressesTheFocusedButtonOnly)
+{
+    enum class After { Nothing, FileDialog, Closed };
+    struct Case {
+        UINT focus;  // 0: the dialog itself
+        After after;
+    };
+    const Case cases[] = {
+        {IDC_UPGRADE_PATH, After::Nothing},
+        {0, After::Nothing},
+        {IDC_UPGRADE_BROWSE, After::FileDialog},
+        {IDC_UPGRADE_QUIT, After::Closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        Open();
+        int fileDialogs = 0;
+        const CFileDialog::Hook old = CFileDialog::SetHook([&](CFileDialog&) {
+            ++fileDialogs;
+            return INT_PTR(IDCANCEL);
+        });
+        CWnd* target = c.focus ? dlg->GetDlgItem(int(c.focus)) : dlg.get();
+        target->SetFocus();
+        PressKey(*target, Qt::Key_Return);
+        Pump();
+        CFileDialog::SetHook(old);
+        EXPECT_EQ(fileDialogs, c.after == After::FileDialog ? 1 : 0);
+        EXPECT_EQ(dlg->IsWindowVisible() != FALSE, c.after != After::Closed);
+        dlg.reset();
+    }
+}
+
 TEST_F(UpgradeDlgUnitTest, RunModallyOnlyTheCloseBoxEndsIt)
 {
     CUpgradeDlg modal;

@@ -43,11 +43,45 @@ const UINT kFocusOrder[ADV_FOCUS_FIELDS] = {
     IDC_ADV_PORT,      IDC_ADV_ATTACK_EDIT, IDC_ADV_RELEASE_EDIT, IDC_ADV_THRESH_EDIT, IDC_ADV_VPP_EDIT,
 };
 
+// The order Tab walks, as the controls stand on the screen: the left column from the source
+// button down to the network buttons, then the limiter side, Close, the EQ-lines switch and the
+// source selector at the foot.
+const UINT kTabOrder[] = {
+    IDC_ADV_SOURCE,      IDC_ADV_G8_5_EDIT,    IDC_ADV_G8_6_EDIT,   IDC_ADV_G8_7_EDIT, IDC_ADV_SYS0_EDIT,
+    IDC_ADV_SYS1_EDIT,   IDC_ADV_ADDRESS,      IDC_ADV_PORT,        IDC_ADV_WIFI_DEFAULT, IDC_ADV_APPLY,
+    IDC_ADV_LIST,        IDC_ADV_ATTACK_EDIT,  IDC_ADV_RELEASE_EDIT, IDC_ADV_THRESH_EDIT, IDC_ADV_VPP_EDIT,
+    IDCANCEL,            IDC_ADV_EQ_LINES,     IDC_ADV_COMBO,
+};
+constexpr int kTabStops = int(sizeof kTabOrder / sizeof kTabOrder[0]);
+
 }  // namespace
 
 void CAdv_ComBox::OnLButtonDown(UINT, CPoint)
 {
     // The box never drops its own list: the parent shows the source menu instead.
+    OpenSourceMenu();
+}
+
+void CAdv_ComBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // Reached by Tab: the keys that would change or drop the box's own list open the source
+    // menu, as a click does, so the box never shows a source that is not in use.
+    switch (nChar) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_SPACE:
+    case VK_F1 + 3:  // F4
+        OpenSourceMenu();
+        return;
+    default:
+        CComboBox::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+}
+
+void CAdv_ComBox::OpenSourceMenu()
+{
     if (CWnd* parent = GetParent())
         parent->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_ADV_SOURCE), 0), LPARAM(LOWORD(uintptr_t(m_hWnd))));
 }
@@ -681,9 +715,53 @@ LRESULT CAdv_Seting::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+int CAdv_Seting::TabIndexOf(CWnd* pWnd)
+{
+    for (int k = 0; k < kTabStops; ++k)
+        if (CWnd* w = GetDlgItem(int(kTabOrder[k])); w && pWnd && (w == pWnd || w->IsChild(pWnd)))
+            return k;
+    return -1;
+}
+
+void CAdv_Seting::TabToNext(bool bBackwards)
+{
+    const int at = TabIndexOf(GetFocus());
+    for (int step = 1; step <= kTabStops; ++step) {
+        // From outside the walk Tab starts at the first control, Shift+Tab at the last.
+        const int k = at < 0 ? (bBackwards ? kTabStops - step : step - 1)
+                             : (at + (bBackwards ? kTabStops - step : step)) % kTabStops;
+        CWnd* w = GetDlgItem(int(kTabOrder[k]));
+        if (w && w->IsWindowVisible() && w->IsWindowEnabled()) {
+            GotoDlgCtrl(w);
+            return;
+        }
+    }
+}
+
+void CAdv_Seting::StepListRow(int nDelta)
+{
+    const int row = m_nCurRow + nDelta;
+    if (row < 0 || row >= ADV_ROWS)
+        return;
+    SelectRow(row);
+    UnhighlightThresholds();
+}
+
 BOOL CAdv_Seting::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_TAB)) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
+        // Every control of the window in screen order; the field left behind commits as it
+        // loses the focus. The key goes no further.
+        TabToNext(GetKeyState(VK_SHIFT) < 0);
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_UP || pMsg->wParam == VK_DOWN) &&
+        GetFocus() == &m_list) {
+        // The channel list reached by Tab: the arrows choose the row, as a click does.
+        StepListRow(pMsg->wParam == VK_UP ? -1 : 1);
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         CWnd* focus = GetFocus();
         if (focus == &m_ipAddress)
             PostMessage(WM_NUMEDIT_KEYDOWN, IDC_ADV_SYS1_EDIT, VK_RIGHT);

@@ -71,6 +71,10 @@ constexpr int ADV_FOCUS_FIELDS = 10;
 class CAdv_ComBox : public CComboBox {
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+
+private:
+    void OpenSourceMenu();
 };
 
 class CAdv_Seting : public CDialog {
@@ -152,6 +156,12 @@ private:
     void OnKeyStep(UINT nID, UINT nKey);
     void FocusControl(UINT nID);
     static int FocusIndexOf(UINT nID);
+    // Tab and Shift+Tab: the next (previous) visible, enabled control of the screen-order walk,
+    // round; TabIndexOf is the walk's place of pWnd (or of the control it lies in), -1 outside.
+    void TabToNext(bool bBackwards);
+    int TabIndexOf(CWnd* pWnd);
+    // Up/Down in the channel list: the row above or below becomes the current one.
+    void StepListRow(int nDelta);
 
     CKTV_OutData* m_pOut = nullptr;  // the output of the current row
     int m_nPort = 10;

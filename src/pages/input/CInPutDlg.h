@@ -149,6 +149,8 @@ public:
     void StepLeft(UINT nID);
     void OnKeyStep(UINT nID, UINT nKey);
     void OnKeyEnter(UINT nID);
+    // The first field of the walk (band 1's frequency, its gain in GEQ mode) takes the focus.
+    void FocusFirstField();
 
     // Second source (menu 173) and the source bar.
     void OnInputSourceSelected(int nCode);

@@ -18,9 +18,10 @@ constexpr UINT kTrackFirst = 624;
 constexpr UINT kTrackLast = 625;
 constexpr UINT kTrackOther = 623;
 
-int Ask(const CString& cn, const CString& en)
+// The EQ-mode switch and the reset both overwrite every band: their questions start on No.
+int AskBeforeOverwrite(const CString& cn, const CString& en)
 {
-    return AfxMessageBox(g_bChinese ? cn : en, MB_YESNO, g_bChinese ? -2 : -3);
+    return AfxMessageBox(g_bChinese ? cn : en, MB_YESNO | MB_DEFBUTTON2, g_bChinese ? -2 : -3);
 }
 
 }  // namespace
@@ -264,7 +265,8 @@ void CInPutDlg::OnEqModeButton()
     if (!m_pMusic)
         return;
     const int mode = m_btnEqMode.GetCheck() ? 0 : 1;
-    const int answer = mode == 1 ? Ask(g_strPeqToGeqCn, g_strPeqToGeqEn) : Ask(g_strGeqToPeqCn, g_strGeqToPeqEn);
+    const int answer = mode == 1 ? AskBeforeOverwrite(g_strPeqToGeqCn, g_strPeqToGeqEn)
+                                 : AskBeforeOverwrite(g_strGeqToPeqCn, g_strGeqToPeqEn);
     if (answer != IDYES)
         return;
     m_btnEqMode.SetCheck(mode);
@@ -325,7 +327,7 @@ void CInPutDlg::OnResetEq()
 {
     if (!m_pMusic)
         return;
-    if (Ask(g_strResetEqCn, g_strResetEqEn) != IDYES)
+    if (AskBeforeOverwrite(g_strResetEqCn, g_strResetEqEn) != IDYES)
         return;
     if (CPageHost* host = Host())
         host->ResetInputEqFrequencies(g_nShownInput);

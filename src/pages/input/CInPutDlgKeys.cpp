@@ -124,11 +124,26 @@ void CInPutDlg::OnKeyEnter(UINT nID)
     SelectBand(int((next - IDC_IN_FREQ) % 50));
 }
 
+void CInPutDlg::FocusFirstField()
+{
+    const UINT first = FieldId(m_nEqMode == 1 ? 2 : 0, 0);
+    if (CWnd* w = GetDlgItem(int(first)))
+        w->SetFocus();
+    SelectBand(0);
+}
+
 BOOL CInPutDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
     const WPARAM key = pMsg->wParam;
+    // After Esc the page itself holds the focus: Tab or an arrow brings the keyboard back to the
+    // fields, at the first one.
+    const bool walkKey = key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+    if (walkKey && pMsg->hwnd == m_hWnd) {
+        FocusFirstField();
+        return TRUE;
+    }
     if (key != VK_RETURN && key != VK_TAB && key != VK_ESCAPE)
         return CDialog::PreTranslateMessage(pMsg);
     if (key == VK_ESCAPE) {

@@ -200,9 +200,16 @@ LRESULT CInputNoise::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CInputNoise::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         SetFocus();
         return FALSE;
+    }
+    // Esc closes the dialog as it closes every other one (the close box's way); each setting went
+    // to the device as it changed, so there is nothing to undo and nothing more to send. An open
+    // selector list takes its Esc first and closes only itself.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), 0), 0);
+        return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);
 }

@@ -7,8 +7,8 @@
 // command that carries those bytes.
 //
 // Tab walks the switch and the selector (the switch has the focus when the dialog opens); space
-// toggles the switch or opens the selector's list. Enter and Esc leave the dialog open; its close
-// box closes it. User-interface thread.
+// toggles the switch or opens the selector's list. Enter leaves the dialog open; Esc and its close
+// box close it, changing nothing (every setting was sent as it changed). User-interface thread.
 #pragma once
 
 #include "CBitButton.h"

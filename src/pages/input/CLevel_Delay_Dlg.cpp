@@ -597,6 +597,14 @@ BOOL CLevel_Delay_Dlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
+    // After Esc the page itself holds the focus: Tab or an arrow brings the keyboard back to the
+    // fields, at the first one (the master level).
+    const WPARAM key = pMsg->wParam;
+    if ((key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) &&
+        pMsg->hwnd == m_hWnd) {
+        EnsureFieldFocus();
+        return TRUE;
+    }
     switch (pMsg->wParam) {
     case VK_RETURN:
         // Enter walks like Tab: the field commits and the next one takes the focus.

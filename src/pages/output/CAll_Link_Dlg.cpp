@@ -44,8 +44,8 @@ BOOL CAll_Link_Dlg::OnInitDialog()
                               this, IDC_ALL_LINK_LEFT_TO_RIGHT);
     m_radioRightToLeft.Create("", child | BS_AUTORADIOBUTTON, PromptRect(58, 39, 91, 10), this,
                               IDC_ALL_LINK_RIGHT_TO_LEFT);
-    m_btnOK.Create("", child | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, PromptRect(37, 56, 50, 14), this, IDOK);
-    m_btnCancel.Create("", child | WS_TABSTOP | BS_PUSHBUTTON, PromptRect(101, 56, 50, 14), this, IDCANCEL);
+    m_btnOK.Create("", child | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON, PromptRect(37, 56, 50, 14), this, IDOK);
+    m_btnCancel.Create("", child | WS_TABSTOP | BS_DEFPUSHBUTTON, PromptRect(101, 56, 50, 14), this, IDCANCEL);
     for (CWnd* w : {static_cast<CWnd*>(&m_stPrompt), static_cast<CWnd*>(&m_radioLeftToRight),
                     static_cast<CWnd*>(&m_radioRightToLeft), static_cast<CWnd*>(&m_btnOK),
                     static_cast<CWnd*>(&m_btnCancel)})
@@ -60,7 +60,10 @@ BOOL CAll_Link_Dlg::OnInitDialog()
     m_btnOK.SetWindowText(cn ? "确定" : "OK");
     m_btnCancel.SetWindowText(cn ? "取消" : "Cancel");
     DoDataExchange(FALSE);
-    return TRUE;
+    // OK overwrites one side of every pair with the other: the prompt starts on Cancel, so that
+    // Enter links nothing.
+    GotoDlgCtrl(&m_btnCancel);
+    return FALSE;
 }
 
 BOOL CAll_Link_Dlg::OnCommand(WPARAM wParam, LPARAM)

@@ -1,6 +1,7 @@
 // The left/right link prompt (template 369): before left/right pairs are linked, asks in which
 // direction each pair's data is made equal. It changes nothing itself: after IDOK the caller
-// reads m_nDirection; IDCANCEL (Cancel, Esc, close box) means no linking.
+// reads m_nDirection; IDCANCEL (Cancel, Esc, close box) means no linking. It opens with the
+// focus and the default on Cancel, so Enter links nothing.
 // User-interface thread; lives on the caller's stack for one modal run.
 #pragma once
 

@@ -14,9 +14,10 @@
 
 namespace {
 
-int Ask(const CString& cn, const CString& en)
+// nDefault: MB_DEFBUTTON2 for a question whose Yes overwrites the bands (it starts on No).
+int Ask(const CString& cn, const CString& en, UINT nDefault = MB_DEFBUTTON1)
 {
-    return AfxMessageBox(g_bChinese ? cn : en, MB_YESNO, g_bChinese ? -2 : -3);
+    return AfxMessageBox(g_bChinese ? cn : en, MB_YESNO | nDefault, g_bChinese ? -2 : -3);
 }
 
 }  // namespace
@@ -117,7 +118,8 @@ void COutputDlg::ApplyAllBypassToGroup()
 void COutputDlg::ToggleEqMode()
 {
     const int mode = g_pPageHost ? !g_pPageHost->GetEqModeCheck() : !m_nEqMode;
-    if (Ask(mode ? g_strPeqToGeqCn : g_strGeqToPeqCn, mode ? g_strPeqToGeqEn : g_strGeqToPeqEn) != IDYES)
+    if (Ask(mode ? g_strPeqToGeqCn : g_strGeqToPeqCn, mode ? g_strPeqToGeqEn : g_strGeqToPeqEn, MB_DEFBUTTON2) !=
+        IDYES)
         return;
     if (!CurrentChannel())
         return;
@@ -135,7 +137,7 @@ void COutputDlg::ToggleEqMode()
 
 void COutputDlg::ResetAllEq()
 {
-    if (Ask(g_strResetEqCn, g_strResetEqEn) != IDYES)
+    if (Ask(g_strResetEqCn, g_strResetEqEn, MB_DEFBUTTON2) != IDYES)
         return;
     if (g_pPageHost)
         g_pPageHost->ResetOutputEqFrequencies();

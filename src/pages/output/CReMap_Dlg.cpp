@@ -26,9 +26,9 @@ BOOL CReMap_Dlg::OnInitDialog()
     SetPromptFont(this, font);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     m_stPrompt.Create("", child | SS_CENTER | SS_NOPREFIX, PromptRect(1, 30, 180, 16), this, IDC_REMAP_PROMPT);
-    m_btnOK.Create("", child | WS_TABSTOP | BS_DEFPUSHBUTTON, PromptRect(9, 56, 50, 14), this, IDOK);
+    m_btnOK.Create("", child | WS_TABSTOP | BS_PUSHBUTTON, PromptRect(9, 56, 50, 14), this, IDOK);
     m_btnDefault.Create("", child | WS_TABSTOP | BS_PUSHBUTTON, PromptRect(67, 56, 50, 14), this, IDC_REMAP_DEFAULT);
-    m_btnCancel.Create("", child | WS_TABSTOP | BS_PUSHBUTTON, PromptRect(125, 56, 50, 14), this, IDCANCEL);
+    m_btnCancel.Create("", child | WS_TABSTOP | BS_DEFPUSHBUTTON, PromptRect(125, 56, 50, 14), this, IDCANCEL);
     for (CWnd* w : {static_cast<CWnd*>(&m_stPrompt), static_cast<CWnd*>(&m_btnOK),
                     static_cast<CWnd*>(&m_btnDefault), static_cast<CWnd*>(&m_btnCancel)})
         w->SetFont(&font, FALSE);
@@ -39,8 +39,12 @@ BOOL CReMap_Dlg::OnInitDialog()
     m_btnOK.SetWindowText(cn ? "清空" : "Emptied");
     m_btnDefault.SetWindowText(cn ? "默认" : "Default");
     m_btnCancel.SetWindowText(cn ? "取消" : "Cancel");
-    m_nResult = REMAP_EMPTY;
-    return TRUE;
+    // Both other answers rewrite every output's type and crossover: the prompt starts on Cancel,
+    // so that Enter leaves the map as it is and emptying it takes a deliberate click or Tab. A run
+    // that ends without a button (the window destroyed) changes nothing either.
+    m_nResult = REMAP_NOTHING;
+    GotoDlgCtrl(&m_btnCancel);
+    return FALSE;
 }
 
 BOOL CReMap_Dlg::OnCommand(WPARAM wParam, LPARAM)

@@ -1,6 +1,7 @@
 // The speaker-map reset prompt (template 711): empty the output map, set it back to its
 // default, or leave it. It changes nothing itself: the caller reads m_nResult after the modal
-// run (the run's own return value carries no choice).
+// run (the run's own return value carries no choice). It opens with the focus and the default
+// on Cancel: Enter, Esc and the close box change nothing.
 // User-interface thread; lives on the caller's stack for one modal run.
 #pragma once
 
