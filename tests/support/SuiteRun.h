@@ -1,8 +1,10 @@
 // Guards of a test program's run, installed by the mains:
 // - the program state is put back before every test (ProgramState);
 // - a process that ends before the run does (a test reaching exit(), say) fails, and names the
-//   test it was in, so the tests after it cannot pass unseen;
-// - a run in which no test ran (all filtered out or disabled) fails;
+//   test it was in, so the tests after it cannot pass unseen; an end no handler sees (_exit(0))
+//   the runner catches by the end file the run leaves (tests/support/run-test.sh);
+// - a run in which no test ran (all filtered out or disabled) fails, and so does one with a
+//   suite whose every test was skipped, naming them;
 // - a shuffled run names its seed and how to replay it.
 #pragma once
 
