@@ -40,6 +40,9 @@ status=0
 # File-local helpers of two files of one target with one name and other parameters: a unity
 # batch would silently make them overloads of each other.
 python3 scripts/check-local-names.py build || status=1
+# Program-wide data of the layer libraries that no test list puts back and no reviewed
+# exemption names (tests/support/ProgramStateExempt.txt).
+python3 scripts/check-program-state.py build || status=1
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 -LE desktop || status=1
 stage_done "build and tests"
 
