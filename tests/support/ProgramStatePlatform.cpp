@@ -1,6 +1,7 @@
 // The window layer's state: the keys it and Qt saw held, the pointer's capture, cursor and
 // swallowed press, the hooks tests put in place of the desktop (message boxes, file dialogs, the
-// shell's opener), the system colours and the language of Qt's own texts.
+// shell's opener) and the one that records the pictures asked for, the system colours and the
+// language of Qt's own texts.
 #include "CFileDialog.h"
 #include "CWnd.h"
 #include "CWndWidget.h"
@@ -9,6 +10,7 @@
 #include "MessageBox.h"
 #include "Platform.h"
 #include "ProgramState.h"
+#include "Resources.h"
 #include "WinApi.h"
 
 #include <QTest>
@@ -55,6 +57,8 @@ void KeepHooks(ProgramState::Keeper& k)
     k.KeepBySetter(CFileDialog::SetHook);
     // puts back: (anonymous namespace)::Opener()::opener
     k.KeepBySetter(SetShellOpener);
+    // puts back: (anonymous namespace)::Watcher()::watcher
+    k.KeepBySetter(WatchResources);
 }
 
 void KeepColoursAndLanguage(ProgramState::Keeper& k)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +86,17 @@ void FailEarlyEnd()
     _exit(1);
 }
 
+struct EndCheck {
+    const char* name;
+    std::string (*check)();
+};
+// Function-local: checks register during static initialisation, in any order.
+std::vector<EndCheck>& EndChecks()
+{
+    static std::vector<EndCheck> checks;
+    return checks;
+}
+
 // The suites of the run none of whose tests ran to its end unskipped, each with its tests and
 // their reasons: such a suite checked nothing, and a run that only skips must not pass.
 std::string SuitesThatOnlySkipped(const ::testing::UnitTest& unit)
@@ -135,6 +147,12 @@ void SuiteRun::Install(int argc, char** argv)
     std::at_quick_exit(FailEarlyEnd);
 }
 
+bool SuiteRun::AddEndCheck(const char* name, std::string (*check)())
+{
+    EndChecks().push_back({name, check});
+    return true;
+}
+
 int SuiteRun::Finish(int result)
 {
     g_runEnded = true;
@@ -149,7 +167,14 @@ int SuiteRun::Finish(int result)
     const std::string skippedOnly = SuitesThatOnlySkipped(unit);
     if (!skippedOnly.empty()) {
         std::fprintf(stderr, "%s", skippedOnly.c_str());
-        return 1;
+        result = 1;
+    }
+    for (const EndCheck& end : EndChecks()) {
+        const std::string failure = end.check();
+        if (failure.empty())
+            continue;
+        std::fprintf(stderr, "[  FAILED  ] %s:\n%s", end.name, failure.c_str());
+        result = 1;
     }
     return result;
 }

@@ -8,9 +8,14 @@
 // - a shuffled run names its seed and how to replay it.
 #pragma once
 
+#include <string>
+
 namespace SuiteRun {
 // Call after InitGoogleTest, before RUN_ALL_TESTS.
 void Install(int argc, char** argv);
 // Call with RUN_ALL_TESTS's result; returns the program's exit code.
 int Finish(int result);
+// A check of the whole run, made by Finish once every test has ended: it returns what went wrong
+// (empty: nothing), which fails the run. Register during static initialisation.
+bool AddEndCheck(const char* name, std::string (*check)());
 }  // namespace SuiteRun
