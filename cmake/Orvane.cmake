@@ -18,9 +18,15 @@ endfunction()
 
 option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else whole programs in shuffled shards)" OFF)
 
-# orvane_gtest(<target> LABEL <label> DEPS <targets...> [GUI] [SHARDS <n>])
+# orvane_gtest(<target> LABEL <label> DEPS <targets...> [GUI] [DESKTOP] [SHARDS <n>])
 # Every .cpp of the calling test folder becomes one GoogleTest program, run by CTest.
 # GUI programs get a main that makes a QApplication (offscreen unless told otherwise).
+# DESKTOP: the program's tests with "Desktop" in their name need a real X display (a real
+# pointer, clipboard or window manager): they leave the program's offscreen entries and run in an
+# entry of their own, <target>.desktop (label "desktop"), on a virtual X server with a window
+# manager. Without DESKTOP such a test skips offscreen, and a suite that only skipped fails.
+# Every entry runs through tests/support/run-test.sh, which fails a process that ended before
+# its run did, whatever its exit status.
 # CTest runs the program whole, in one process, its tests in shuffled order, so a test that
 # leaves state behind for any other fails the run; SHARDS <n> (or ORVANE_SHARDS_<target>) splits
 # it into n processes, each a share of its tests, for quicker runs by hand. A program whose run
@@ -28,7 +34,7 @@ option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else who
 # builds run one shuffled process per suite. The mains put the program state back before every test and fail
 # a process that ends early or runs no test (tests/support/SuiteRun.h).
 function(orvane_gtest name)
-    cmake_parse_arguments(ARG "GUI" "LABEL;SHARDS" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;DESKTOP" "LABEL;SHARDS" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -46,6 +52,11 @@ function(orvane_gtest name)
     set_target_properties(${name} PROPERTIES ORVANE_TEST_PROGRAM ON)
     file(GLOB state_lists ${PROJECT_SOURCE_DIR}/tests/support/ProgramState?*.cpp)
     set_source_files_properties(${state_lists} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set(run_test ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh)
+    set(offscreen_filter "")
+    if(ARG_DESKTOP)
+        set(offscreen_filter "--gtest_filter=-*Desktop*")
+    endif()
     if(ORVANE_SANITIZE OR ORVANE_TSAN)
         # One process per suite: under a sanitizer a process's start and end cost more than most
         # tests, so the suites run whole (cmake/GTestSuites.cmake).
@@ -53,7 +64,8 @@ function(orvane_gtest name)
         set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
         add_custom_command(OUTPUT ${suites_file}
             COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D CTEST_FILE=${suites_file}
-                    -D LABEL=${ARG_LABEL} -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
+                    -D LABEL=${ARG_LABEL} -D RUN_TEST=${run_test} -D DESKTOP=${ARG_DESKTOP}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
             DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake VERBATIM)
         add_custom_target(${name}_suites ALL DEPENDS ${suites_file})
         file(WRITE ${include_file}
@@ -82,7 +94,7 @@ function(orvane_gtest name)
             if(ARG_SHARDS GREATER 1)
                 set(test ${name}.${number}of${ARG_SHARDS})
             endif()
-            add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
+            add_test(NAME ${test} COMMAND sh ${run_test} $<TARGET_FILE:${name}> --gtest_shuffle ${offscreen_filter})
             # COST: CTest starts the long programs first.
             set_tests_properties(${test} PROPERTIES LABELS ${ARG_LABEL} COST ${cost} ${timeout_property})
             if(ARG_SHARDS GREATER 1)
@@ -90,7 +102,21 @@ function(orvane_gtest name)
                     ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
             endif()
         endforeach()
+        if(ARG_DESKTOP)
+            orvane_desktop_test(${name}.desktop ${name} "*Desktop*")
+        endif()
     endif()
+endfunction()
+
+# orvane_desktop_test(<test name> <test program> <filter>)
+# A CTest entry (label "desktop") that runs the program's tests the filter matches on a virtual X
+# server with a window manager (tests/support/run-test.sh --desktop), in shuffled order.
+function(orvane_desktop_test test program filter)
+    add_test(NAME ${test} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh --desktop
+                                  $<TARGET_FILE:${program}> --gtest_shuffle --gtest_filter=${filter})
+    # One X server at a time: xvfb-run's choice of a free display is not safe against a second
+    # one starting beside it.
+    set_tests_properties(${test} PROPERTIES LABELS desktop RESOURCE_LOCK xserver TIMEOUT 600)
 endfunction()
 
 # orvane_compile_alone(<file>...)

@@ -7,7 +7,8 @@
 # Extra cmake arguments: ORVANE_FUZZ_CMAKE_ARGS="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+# Absolute from here on: the programs run from their corpus folders.
+BUILD_DIR="$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")"
 JOBS="${JOBS:-$(nproc)}"
 PROGRAMS=(fuzz_reply fuzz_fwfile fuzz_scenefile fuzz_allscenesfile fuzz_mapfile fuzz_modefile)
 
@@ -46,19 +47,45 @@ folder() {
     esac
 }
 
-status=0
+# A program that cannot run, or whose run ends in anything but libFuzzer's own "Done", fails the
+# script with its reason and the end of its log; the others still run.
+failed=()
+fail() {
+    echo "== $1: FAILED: $2 ==" >&2
+    failed+=("$1")
+}
+
 for p in "${PROGRAMS[@]}"; do
     bin="$BUILD_DIR/$(folder "$p")/$p"
-    seeds="$BUILD_DIR/fuzz/$p/seeds"
-    corpus="$BUILD_DIR/fuzz/$p/corpus"
-    mkdir -p "$seeds" "$corpus"
-    ORVANE_FUZZ_WRITE_SEEDS="$seeds" "$bin"
+    dir="$BUILD_DIR/fuzz/$p"
+    log="$BUILD_DIR/fuzz/$p.log"
+    mkdir -p "$dir/seeds" "$dir/corpus"
     echo "== $p: $seconds s =="
+    if [ ! -x "$bin" ]; then
+        fail "$p" "no runnable program at $bin"
+        continue
+    fi
+    seed_status=0
+    ORVANE_FUZZ_WRITE_SEEDS="$dir/seeds" "$bin" >"$log" 2>&1 || seed_status=$?
+    if [ "$seed_status" -ne 0 ]; then
+        fail "$p" "writing its seeds failed (exit status $seed_status)"
+        tail -n 20 "$log" >&2
+        continue
+    fi
     # Crash inputs land in the program's folder (crash-*), to be turned into tests.
-    (cd "$BUILD_DIR/fuzz/$p" && ORVANE_LOOPBACK_ONLY=1 "$OLDPWD/$bin" -max_total_time="$seconds" \
-        -max_len="$(max_len "$p")" -print_final_stats=1 -timeout=30 corpus seeds) \
-        >"$BUILD_DIR/fuzz/$p.log" 2>&1 || status=1
-    grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)|ERROR|SUMMARY" \
-        "$BUILD_DIR/fuzz/$p.log" || true
+    run_status=0
+    (cd "$dir" && ORVANE_LOOPBACK_ONLY=1 "$bin" -max_total_time="$seconds" -max_len="$(max_len "$p")" \
+        -print_final_stats=1 -timeout=30 corpus seeds) >"$log" 2>&1 || run_status=$?
+    # Coverage (edges: "cov") once the seeds ran and at the end, and the run's totals.
+    grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^(stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)|ERROR|SUMMARY" \
+        "$log" || true
+    if [ "$run_status" -ne 0 ] || ! grep -qE "^Done [0-9]+ runs" "$log"; then
+        fail "$p" "the run ended with exit status $run_status (log: $log)"
+        tail -n 30 "$log" >&2
+    fi
 done
-exit $status
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "== fuzzing FAILED: ${failed[*]} ==" >&2
+    exit 1
+fi
+echo "== fuzzing passed: ${PROGRAMS[*]} =="

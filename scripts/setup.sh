@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev libhidapi-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-wqy-microhei qt6-translations-l10n iputils-ping xvfb xauth
+          fonts-wqy-microhei qt6-translations-l10n iputils-ping xvfb xauth openbox x11-utils
           xdotool xclip poppler-utils libxlsxwriter-dev unzip libx11-dev libxdamage-dev libfontconfig-dev
           clang libclang-rt-14-dev)
 

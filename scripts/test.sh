@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up (packages, build) and runs every test through CTest (each program whole, in one
-# shuffled process: a test that leaves state for another, or ends its process early, fails the
-# run; the failing program's output names its seed and how to replay it); then builds every layer again
+# shuffled process: a test that leaves state for another, ends its process early by any means,
+# or a suite whose every test skipped fails the run; the failing program's output names its seed
+# and how to replay it); then the tests that need a real X display, on a virtual X server with a
+# window manager; then builds every layer again
 # with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (window layers on,
 # offscreen) and runs every test there too, end-to-end included; then builds the link, model
 # and end-to-end tests with ThreadSanitizer and runs them; last, it builds the fuzz programs
@@ -38,8 +40,17 @@ status=0
 # File-local helpers of two files of one target with one name and other parameters: a unity
 # batch would silently make them overloads of each other.
 python3 scripts/check-local-names.py build || status=1
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 || status=1
+# Program-wide data of the layer libraries that no test list puts back and no reviewed
+# exemption names (tests/support/ProgramStateExempt.txt).
+python3 scripts/check-program-state.py build || status=1
+ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 -LE desktop || status=1
 stage_done "build and tests"
+
+echo "== desktop tests (a virtual X server with a window manager: pointer, clipboard, menus) =="
+# Only the tests that need a real display (named *Desktop*, in the programs marked DESKTOP):
+# every other test ran offscreen above.
+ctest --test-dir build --output-on-failure -L desktop || status=1
+stage_done "desktop tests"
 
 echo "== sanitizer pass (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) =="
 # -O1 keeps the sanitized tests quick; -g1 keeps the link small. No benchmarks here.

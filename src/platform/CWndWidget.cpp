@@ -20,13 +20,14 @@
 #include <cstring>
 #include <utility>
 
+// A press that closed a drop-down popup: its moves and its release go nowhere either, or the
+// window under the pointer would see a release (or a drag) without its press.
+bool g_bSwallowPressRest = false;
+
 namespace {
 
 int g_nEventDepth = 0;  // user-interface thread
 CWndWidget* g_pPainting = nullptr;
-// A press that closed a drop-down popup: its moves and its release go nowhere either, or the
-// window under the pointer would see a release (or a drag) without its press.
-bool g_bSwallowPressRest = false;
 
 struct EventDepthScope {
     EventDepthScope() { ++g_nEventDepth; }

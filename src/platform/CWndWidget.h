@@ -13,6 +13,10 @@
 class CWnd;
 class QPainter;
 
+// Set while the rest of a press that closed a drop-down popup (its moves, its release) is being
+// dropped. User-interface thread.
+extern bool g_bSwallowPressRest;
+
 class CWndWidget : public QWidget {
 public:
     CWndWidget(CWnd* pOwner, QWidget* parent, Qt::WindowFlags flags);

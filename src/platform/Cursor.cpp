@@ -101,8 +101,10 @@ HCURSOR LoadCursor(HINSTANCE hInstance, UINT nIDCursor)
     // picture each time was a sixth of the program's start-up.
     static std::map<UINT, HCURSOR> loaded;  // user-interface thread
     auto it = loaded.find(nIDCursor);
-    if (it != loaded.end())
+    if (it != loaded.end()) {
+        NoteResourceAsked(nIDCursor, RT_CURSOR);
         return it->second;
+    }
     QByteArray bytes;
     if (!LoadResourceData(nIDCursor, RT_CURSOR, bytes))
         return nullptr;

@@ -376,6 +376,8 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
         size = EncodedImageSize(bytes);
         if (size.isEmpty())
             return FALSE;
+    } else {
+        NoteResourceAsked(nIDResource, RT_BITMAP);  // decoded before: asked all the same
     }
     DeleteObject();
     auto* d = new BitmapData;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -29,7 +30,21 @@ bool WithResource(UINT nID, const char* lpType, const Use& use)
     return false;
 }
 
+ResourceWatcher& Watcher()
+{
+    static ResourceWatcher watcher;  // user-interface thread
+    return watcher;
+}
+
 }  // namespace
+
+ResourceWatcher WatchResources(ResourceWatcher watcher) { return std::exchange(Watcher(), std::move(watcher)); }
+
+void NoteResourceAsked(UINT nID, const char* lpType)
+{
+    if (Watcher())
+        Watcher()(nID, lpType);
+}
 
 std::string FindResourcePath(UINT nID, const char* lpType)
 {
@@ -43,6 +58,7 @@ std::string FindResourcePath(UINT nID, const char* lpType)
 
 bool LoadResourceData(UINT nID, const char* lpType, QByteArray& out)
 {
+    NoteResourceAsked(nID, lpType);
     // Read in place: the bytes of a resource stored as it is lie in the program for its whole
     // run, and a file device would allocate its buffers for every picture of the skin.
     return WithResource(nID, lpType, [&out](const QResource& res) {

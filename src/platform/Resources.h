@@ -12,6 +12,7 @@
 #include "WinTypes.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ constexpr const char* RT_BITMAP = "BITMAP";
 constexpr const char* RT_CURSOR = "CURSOR";
 constexpr const char* RT_ICON = "ICON";
 constexpr const char* RT_PNG = "PNG";
+
+// Every resource a loader asks for by id, found or not (a picture a cache already holds
+// included), is told to the watcher while one is set: the tests record so which pictures the
+// windows load. Returns the watcher it replaced. User-interface thread.
+using ResourceWatcher = std::function<void(UINT nID, const char* lpType)>;
+ResourceWatcher WatchResources(ResourceWatcher watcher);
+// Tells the watcher of a resource asked for; the loaders call it (their caches too).
+void NoteResourceAsked(UINT nID, const char* lpType);
 
 // The Qt resource path of the resource, or empty when there is none.
 std::string FindResourcePath(UINT nID, const char* lpType);

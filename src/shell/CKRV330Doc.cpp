@@ -1,22 +1,13 @@
+// The document's preset files: no window is needed here (the fuzz programs build this file
+// without the window layers); the document's window side is in CKRV330DocView.cpp.
 #include "CKRV330Doc.h"
 
-#include "CKRV330View.h"
 #include "Globals.h"
 #include "PresetFile.h"
 #include "SceneImage.h"
 
 #include <cstring>
 #include <memory>
-
-BOOL CKRV330Doc::OnNewDocument()
-{
-    if (!CDocument::OnNewDocument())
-        return FALSE;
-    SetTitle("");
-    return TRUE;
-}
-
-void CKRV330Doc::AttachView(CKRV330View& view) { view.SetDocument(this); }
 
 BYTE CKRV330Doc::FixInputSource(BYTE s, BYTE m, BYTE shown)
 {

@@ -26,6 +26,11 @@
 #include <string>
 #include <vector>
 
+// The script's pointer steps do not wait for an instrumented build's slower drawing: the
+// address-sanitizer build has no such tests (a suite that only skipped would fail), the plain
+// pass runs them.
+#if !defined(__SANITIZE_ADDRESS__)
+
 namespace {
 
 constexpr int kChannel = 0;  // output 1, current after start-up
@@ -297,15 +302,11 @@ ScriptValues RunEqScript(const std::string& script, CDeviceEmulator& emu, const 
     return ScriptValues(run.readAllStandardOutput());
 }
 
-// The emulator on a loopback port and build/screens/; skipped without the tools, and in an
-// instrumented build, whose slower drawing the script's pointer steps do not wait for.
+// The emulator on a loopback port and build/screens/; skipped without the tools.
 class OutputPageByPointer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "pointer script; run in the build without sanitizers";
-#endif
         for (const char* tool : {"xvfb-run", "xdotool"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
@@ -542,3 +543,5 @@ TEST_F(OutputPageByPointer, MasterToggleHasItsFaceInBothLanguages)
     // The same picture in both languages.
     EXPECT_EQ(faces[0], faces[1]);
 }
+
+#endif  // !__SANITIZE_ADDRESS__

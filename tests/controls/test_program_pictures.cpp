@@ -1,9 +1,10 @@
-// Every picture the program's windows load is among its resources: one table over the bitmaps,
-// PNG images, cursors and icons that the code names (set-up, language and state steps of every
+// The pictures whose size or content their windows depend on: one table over the bitmaps, PNG
+// images, cursors and icons that the code names (set-up, language and state steps of every
 // window, the hidden and the dormant ones included), each one present, readable, at the size its
 // window lays out where the window depends on it, and a window background a drawn picture where
-// the window shows its controls on nothing else. A missing id draws nothing, so a window would
-// show bare controls, an empty face or a hole where its picture should be.
+// the window shows its controls on nothing else. That every picture a window asks for is there
+// is checked from the loader itself, whatever this table holds: the end-to-end run records each
+// id asked of the resources while its tests open the windows (tests/support/PictureWatch.cpp).
 #include "Resources.h"
 
 #include <QByteArray>

@@ -11,6 +11,7 @@
 #include "CMusic_InData.h"
 #include "FixedField.h"
 #include "Globals.h"
+#include "ImageSum.h"
 #include "LinkGlobals.h"
 #include "SceneImage.h"
 #include "SpeakerTable.h"
@@ -107,4 +108,27 @@ TEST(E2eFactoryDevice, IsWhatTheProgramStartsWithAndShowsAfterConnecting)
     rig.emu.SetScene(2, std::vector<BYTE>(SCENE_IMAGE_SIZE, 0));
     rig.emu.FactoryReset();
     EXPECT_EQ(rig.emu.GetScene(0), device);
+}
+
+// The whole images the program holds once it has connected to a factory device and the link
+// has settled: the live scene (the device's, unpacked into the data classes and packed back) and
+// the six stored ones (what a connect reads of them: their names), each against a fixed sum, so
+// that a byte the reading or packing path loses, shifts or leaves from before anywhere in an
+// image is caught, not only in the fields the tests above name. The sums were computed once from
+// this state with ImageSum (tests/support) and written here; if an image is meant to change,
+// compute the new sum the same way and say in the commit why it changed.
+TEST(E2eFactoryDevice, WholeImagesAfterConnectingHaveTheKnownSums)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.emu.SetStart(EEmuStart::Factory);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    CSingleLock lock(g_csComm);
+    rig.scene->PackAll();
+    EXPECT_EQ(ImageSum(g_Scene), 0x3EBFF801u) << "live";
+    const uint32_t stored[STORED_SCENES] = {0x395E9518u, 0xB0CFF993u, 0x33AA2D6Au,
+                                            0xAB1B91E5u, 0x2DF5C5BCu, 0xA5672A37u};
+    for (int n = 1; n <= STORED_SCENES; ++n)
+        EXPECT_EQ(ImageSum(g_StoredScenes[n - 1]), stored[n - 1]) << "stored scene " << n;
 }

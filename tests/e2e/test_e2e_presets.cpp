@@ -7,6 +7,7 @@
 #include "CProgramDlg.h"
 #include "CDisplayDlg.h"
 #include "CFilter.h"
+#include "DesktopTest.h"
 #include "CMusic_InData.h"
 #include "Globals.h"
 #include "LockProbe.h"
@@ -558,8 +559,7 @@ bool XDoTool(const QStringList& args)
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb ORVANE_LOOPBACK_ONLY=1 tests/e2e/test_e2e --gtest_filter='E2ePresets.Desktop*'
 TEST(E2ePresets, DesktopDoubleClickLoadsAndMenuDeletes)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X display (xvfb-run, QT_QPA_PLATFORM=xcb)";
+    ORVANE_NEEDS_DESKTOP();
     PresetRig p(0);
     ASSERT_TRUE(p.connected);
     ASSERT_TRUE(p.active);

@@ -30,6 +30,11 @@
 
 using namespace e2e;
 
+// The run under the virtual X server is started from a process with threads, which the thread
+// sanitizer does not follow across the fork: its build has no such test (a suite that only
+// skipped would fail); the plain and address-sanitizer builds run it.
+#if !defined(__SANITIZE_THREAD__)
+
 namespace {
 
 constexpr char kChild[] = "ORVANE_LEVEL_KEYS_CHILD";
@@ -154,12 +159,6 @@ void DriveThePage()
 
 TEST(LevelPageByKeys, EnterAndTabCommitEachFieldAndMoveToTheNextVisibleOne)
 {
-#if defined(__SANITIZE_THREAD__)
-    // The run under the virtual X server is started from a process with threads, which the
-    // thread sanitizer does not follow across the fork; the plain and address-sanitizer builds
-    // run it.
-    GTEST_SKIP() << "runs a child under a virtual X server; run in a build without the thread sanitizer";
-#endif
     if (std::getenv(kChild)) {
         DriveThePage();
         return;
@@ -183,3 +182,5 @@ TEST(LevelPageByKeys, EnterAndTabCommitEachFieldAndMoveToTheNextVisibleOne)
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << "the test did not run under the virtual X server";
 }
+
+#endif  // !__SANITIZE_THREAD__

@@ -14,17 +14,15 @@
 #include "SceneImage.h"
 #include "Globals.h"
 #include "LinkState.h"
+#include "MouseKit.h"
 #include "SettingsStore.h"
 #include "ShellGlobals.h"
 #include "Texts.h"
 #include "UsbInUseList.h"
 #include "UsbLink.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,18 +145,6 @@ bool LooksLinked(CKRV330View& view)
            view.GetLinkIndicator().GetWindowText() == g_strConnectedCn;
 }
 
-// A press and a release on a control, as the desktop delivers them: a disabled window takes none.
-void ClickControl(CWnd& control)
-{
-    QWidget* w = control.GetWidget();
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-}
-
 // A device that takes every connection but never answers usably: it answers nothing, or
 // garbage, or answers the identify pair and then fails every read (by silence, garbage or by
 // dropping the connection).
@@ -245,7 +231,8 @@ TEST(LinkLoss, DisconnectIsTakenAtOnceWhileTheWatchdogsAttemptsFail)
     EXPECT_EQ(g_bTransferBusy, 1) << "the attempt's read runs";
     EXPECT_TRUE(rig.view->IsWindowEnabled());
 
-    ClickControl(rig.view->GetConnectButton());
+    // As the desktop delivers a click: a disabled window takes none.
+    mouse::ClickCentre(rig.view->GetConnectButton());
     EXPECT_FALSE(rig.view->IsLinked()) << "the click was not taken";
     EXPECT_EQ(g_nLinkType, 0);
     EXPECT_FALSE(LooksLinked(*rig.view));
@@ -267,7 +254,7 @@ TEST(LinkLoss, DisconnectThatMeetsTheWorkersLossReportStaysDisconnected)
     // What the worker does when it gives a link up, just before the click is handled.
     rig.view->GetNetSocket()->m_bReachable = 0;
     ASSERT_TRUE(rig.view->PostMessage(WM_LINK_LOST, 0, 0));
-    ClickControl(rig.view->GetConnectButton());
+    mouse::ClickCentre(rig.view->GetConnectButton());
     ASSERT_FALSE(rig.view->IsLinked());
 
     // Several watchdog steps later: still disconnected, no new connection, no box.

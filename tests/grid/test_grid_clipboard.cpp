@@ -133,7 +133,7 @@ TEST(GridClipboard, CommandsFollowSelectionAndEditing)
     EXPECT_TRUE(f.grid->CanEditSelectAll());
 }
 
-TEST(GridClipboard, CopyAndPasteThroughTheDesktopClipboard)
+TEST(GridClipboard, CopyAndPasteThroughTheApplicationClipboard)
 {
     TwoByTwo f;
     QApplication::clipboard()->setText("untouched");

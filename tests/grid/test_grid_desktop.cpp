@@ -2,6 +2,8 @@
 // clipboard (read back with xclip), and Ctrl+V pastes text that xclip put there. Skipped on the
 // offscreen platform; run it with
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb tests/grid/test_grid --gtest_filter='GridDesktop*'
+// (CTest: ctest -L desktop).
+#include "DesktopTest.h"
 #include "GridTestKit.h"
 
 #include <QGuiApplication>
@@ -41,8 +43,7 @@ void ActivateAndFocus(CHost& host, CGridCtrl& grid)
 
 TEST(GridDesktop, CopyAndPasteThroughTheRealClipboard)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X display (xvfb-run, QT_QPA_PLATFORM=xcb)";
+    ORVANE_NEEDS_DESKTOP();
 
     Fixture f(320, 200);
     FillPlain(*f.grid, 4, 4);

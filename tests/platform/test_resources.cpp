@@ -2,6 +2,7 @@
 #include "TestWindows.h"
 
 #include "CImage.h"
+#include "Cursor.h"
 #include "GdiData.h"
 #include "Resources.h"
 
@@ -12,6 +13,10 @@
 #include <QImageReader>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -302,4 +307,26 @@ TEST(Resources, EverySkinBitmapDecodedOnFirstUseIsItsPicture)
     EXPECT_GT(count, 1);
     // A form's background is among them: the pictures given memory of their own are covered.
     EXPECT_GE(largest, qsizetype(1) << 20);
+}
+
+// The watcher hears every id asked for, found or not, also when a cache answers (a bitmap whose
+// pixels another bitmap of the same resource holds, a cursor loaded before): the tests that
+// record which pictures the windows load must not miss one a cache served.
+TEST(Resources, TheWatcherHearsEveryIdAskedForAlsoWhenACacheAnswers)
+{
+    std::map<std::pair<std::string, UINT>, int> asked;
+    const ResourceWatcher previous =
+        WatchResources([&asked](UINT nID, const char* lpType) { ++asked[{lpType, nID}]; });
+    CBitmap first, second, missing;
+    ASSERT_TRUE(first.LoadBitmap(kBitmap));
+    ASSERT_NE(first.GetImage(), nullptr);  // decoded: the next load takes the shared pixels
+    ASSERT_FALSE(SharedResourcePixels(kBitmap).isNull());
+    ASSERT_TRUE(second.LoadBitmap(kBitmap));
+    EXPECT_FALSE(missing.LoadBitmap(64999));
+    const HCURSOR hand = LoadCursor(AfxGetResourceHandle(), 213);
+    EXPECT_EQ(LoadCursor(AfxGetResourceHandle(), 213), hand);  // from the cache
+    WatchResources(previous);
+    EXPECT_EQ((asked[{RT_BITMAP, kBitmap}]), 2);
+    EXPECT_EQ((asked[{RT_BITMAP, 64999}]), 1);
+    EXPECT_EQ((asked[{RT_CURSOR, 213}]), 2);
 }

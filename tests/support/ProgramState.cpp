@@ -1,5 +1,8 @@
 #include "ProgramState.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace ProgramState {
@@ -28,6 +31,18 @@ void Capture()
 {
     g_stateKeeper = std::make_unique<Keeper>();
     g_stateLayerNames.clear();
+    // Top layer first: what a layer puts back may go through the layers below it (taking the
+    // shell's box hook away hands the window layer's handler back), and the layer below then
+    // puts its own state back over that.
+    static const char* const kTopDown[] = {"shell", "input page", "output page", "controls", "link",
+                                           "model", "window layer", "base"};
+    auto rank = [](const Layer& l) {
+        const auto* end = std::end(kTopDown);
+        return std::find_if(std::begin(kTopDown), end, [&](const char* n) { return std::strcmp(n, l.name) == 0; }) -
+               std::begin(kTopDown);
+    };
+    std::stable_sort(Registered().begin(), Registered().end(),
+                     [&](const Layer& a, const Layer& b) { return rank(a) < rank(b); });
     for (const Layer& layer : Registered()) {
         layer.keep(*g_stateKeeper);
         g_stateLayerNames.push_back(layer.name);

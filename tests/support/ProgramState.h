@@ -56,6 +56,16 @@ public:
             KeepUnset(e);
     }
 
+    // A hook behind a setter that returns the one it replaced: the one in place now is put back
+    // through the setter.
+    template <class Setter>
+    void KeepBySetter(Setter set)
+    {
+        auto start = set(nullptr);
+        set(start);
+        m_restores.push_back([set, start] { set(start); });
+    }
+
     // State kept outside the program's own variables (the window system's, say): put back by a
     // call.
     void KeepBy(std::function<void()> restore) { m_restores.push_back(std::move(restore)); }

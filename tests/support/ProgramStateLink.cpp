@@ -3,6 +3,7 @@
 #include "CommWorker.h"
 #include "FirmwareState.h"
 #include "FirmwareUpdate.h"
+#include "HidBackend.h"
 #include "LinkGlobals.h"
 #include "ProgramState.h"
 #include "UsbLink.h"
@@ -36,6 +37,10 @@ void KeepLinkState(ProgramState::Keeper& k)
     k.Keep(g_pUpdateProgress);
     k.Keep(g_pCurHexUpTip);
     k.Keep(g_bUsbOpen);
+    // The HID library the link talks through: a test program starts on the real one (no backend
+    // installed), and a fake one a test installed goes.
+    // puts back: (anonymous namespace)::g_pBackend
+    k.KeepBy([] { HidBackend::Set(nullptr); });
 }
 const bool g_linkStateKept = ProgramState::AddLayer("link", KeepLinkState);
 }  // namespace

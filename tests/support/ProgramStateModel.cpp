@@ -5,6 +5,7 @@
 #include "FixedField.h"
 #include "Globals.h"
 #include "LinkState.h"
+#include "ModelUi.h"
 #include "ProgramState.h"
 #include "SceneImage.h"
 #include "SpeakerGroups.h"
@@ -66,6 +67,9 @@ void KeepModelState(ProgramState::Keeper& k)
     k.Keep(g_SpeakerTypeDefault);
     k.Keep(g_arStereoPair);
     k.Keep(g_arLeftRightPair);
+    // The window the model reports to (a test installs its own; the silent default otherwise).
+    // puts back: (anonymous namespace)::s_pInstalled
+    k.KeepBySetter(ModelUi::Install);
 }
 const bool g_modelStateKept = ProgramState::AddLayer("model", KeepModelState);
 }  // namespace

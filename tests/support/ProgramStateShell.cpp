@@ -2,7 +2,10 @@
 #include "CConnectDlg.h"
 #include "CDisplayDlg.h"
 #include "CKRV330App.h"
+#include "CLevelDelayWnd.h"
 #include "CLockDataDlg.h"
+#include "CSplashWnd.h"
+#include "ShowTimedMessage.h"
 #include "ProgramState.h"
 #include "ShellGlobals.h"
 
@@ -23,6 +26,29 @@ void KeepShellState(ProgramState::Keeper& k)
     k.Keep(g_nLinkGroupMask);
     k.Keep(g_LinkOfChannel);
     k.Keep(g_nSystemLcid);
+    // puts back: CSplashWnd::c_bShowSplashWnd
+    const BOOL splashes = CSplashWnd::IsSplashEnabled();
+    k.KeepBy([splashes] { CSplashWnd::EnableSplashScreen(splashes); });
+    // A splash a test left up is hidden (it deletes itself and forgets itself as it goes).
+    // puts back: CSplashWnd::c_pSplashWnd
+    k.KeepBy([] {
+        if (CSplashWnd* splash = CSplashWnd::Current())
+            splash->HideSplashScreen();
+    });
+    // The level and delay window a test left open is closed (it forgets itself as it goes).
+    // puts back: (anonymous namespace)::s_pOpen
+    k.KeepBy([] {
+        if (CLevelDelayWnd* open = CLevelDelayWnd::GetOpen())
+            open->DestroyWindow();
+    });
+    // The hooks tests put in place of the timed boxes and of the serial port list. Taking the
+    // timed hook away also hands the message-box handler it forwarded from back (the window
+    // layer, restored after this one, then puts that handler back as it was at the start).
+    // puts back: (anonymous namespace)::Hook()::hook
+    // puts back: (anonymous namespace)::Forward()::f
+    k.KeepBySetter(SetTimedMessageHook);
+    // puts back: (anonymous namespace)::Lister()::lister
+    k.KeepBySetter(SetComPortLister);
 }
 const bool g_shellStateKept = ProgramState::AddLayer("shell", KeepShellState);
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +18,21 @@ bool g_runEnded = false;    // RUN_ALL_TESTS returned
 std::string g_runCurrentTest;  // the test running now, for the early-end message
 int g_runTestsEnded = 0;
 std::string g_runShard;  // "GTEST_TOTAL_SHARDS=n GTEST_SHARD_INDEX=i " when sharded
+// GoogleTest makes this file when the run starts and removes it when the run has ended; the
+// runner (tests/support/run-test.sh) fails a process that leaves it, whatever its exit status,
+// so even an _exit(0) inside a test cannot end the run unseen. The test in progress is written
+// into it for the runner's message.
+std::string g_runEndFile;
+
+void NoteTestInEndFile(const std::string& test)
+{
+    if (g_runEndFile.empty() || getpid() != g_runOwner)
+        return;
+    if (FILE* f = std::fopen(g_runEndFile.c_str(), "w")) {
+        std::fprintf(f, "%s\n", test.c_str());
+        std::fclose(f);
+    }
+}
 
 // Before each test: the program state as the program started; notes the test for the message.
 class Guard : public ::testing::EmptyTestEventListener {
@@ -26,11 +42,16 @@ class Guard : public ::testing::EmptyTestEventListener {
         // test (under a virtual X server, say) must not shard that run too.
         unsetenv("GTEST_TOTAL_SHARDS");
         unsetenv("GTEST_SHARD_INDEX");
+        // Nor may such a child make or remove this run's end file.
+        if (const char* end = std::getenv("TEST_PREMATURE_EXIT_FILE"))
+            g_runEndFile = end;
+        unsetenv("TEST_PREMATURE_EXIT_FILE");
     }
     void OnTestStart(const ::testing::TestInfo& test) override
     {
         ProgramState::Restore();
         g_runCurrentTest = std::string(test.test_suite_name()) + "." + test.name();
+        NoteTestInEndFile(g_runCurrentTest);
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
@@ -65,6 +86,42 @@ void FailEarlyEnd()
     _exit(1);
 }
 
+struct EndCheck {
+    const char* name;
+    std::string (*check)();
+};
+// Function-local: checks register during static initialisation, in any order.
+std::vector<EndCheck>& EndChecks()
+{
+    static std::vector<EndCheck> checks;
+    return checks;
+}
+
+// The suites of the run none of whose tests ran to its end unskipped, each with its tests and
+// their reasons: such a suite checked nothing, and a run that only skips must not pass.
+std::string SuitesThatOnlySkipped(const ::testing::UnitTest& unit)
+{
+    std::string report;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        if (suite.test_to_run_count() == 0 || suite.skipped_test_count() < suite.test_to_run_count())
+            continue;
+        report += std::string("[  FAILED  ] every test of ") + suite.name() + " was skipped, none ran:\n";
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(t);
+            if (!test.should_run())
+                continue;
+            std::string why;
+            const ::testing::TestResult& result = *test.result();
+            for (int p = 0; p < result.total_part_count(); ++p)
+                if (result.GetTestPartResult(p).skipped())
+                    why = result.GetTestPartResult(p).message();
+            report += std::string("[  FAILED  ]     ") + suite.name() + "." + test.name() + (why.empty() ? "" : ": ") + why + "\n";
+        }
+    }
+    return report;
+}
+
 bool HasArg(int argc, char** argv, const char* prefix)
 {
     for (int i = 1; i < argc; ++i)
@@ -90,6 +147,12 @@ void SuiteRun::Install(int argc, char** argv)
     std::at_quick_exit(FailEarlyEnd);
 }
 
+bool SuiteRun::AddEndCheck(const char* name, std::string (*check)())
+{
+    EndChecks().push_back({name, check});
+    return true;
+}
+
 int SuiteRun::Finish(int result)
 {
     g_runEnded = true;
@@ -100,6 +163,18 @@ int SuiteRun::Finish(int result)
         std::fprintf(stderr, "[  FAILED  ] no test ran: the filter or the shard matched none, or "
                              "every test it matched is disabled\n");
         return 1;
+    }
+    const std::string skippedOnly = SuitesThatOnlySkipped(unit);
+    if (!skippedOnly.empty()) {
+        std::fprintf(stderr, "%s", skippedOnly.c_str());
+        result = 1;
+    }
+    for (const EndCheck& end : EndChecks()) {
+        const std::string failure = end.check();
+        if (failure.empty())
+            continue;
+        std::fprintf(stderr, "[  FAILED  ] %s:\n%s", end.name, failure.c_str());
+        result = 1;
     }
     return result;
 }

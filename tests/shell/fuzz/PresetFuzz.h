@@ -4,10 +4,16 @@
 //   - a file that fails any check leaves every byte of the output as it was;
 //   - a file that passes is exactly the file its content builds again. Every field is stored
 //     raw at a fixed place, so a loader that takes a file can neither lose nor alter a byte.
+// Then the same bytes go through the document's load, the one the program's Open runs, into
+// the model (the scene object unpacks every channel from the images: the file's bytes become
+// indexes and table positions there), with its promise:
+//   - a file the document refuses changes none of the model's images;
+//   - a file it takes, saved again by the document, is a file it takes again.
 #pragma once
 
 #include "FuzzSeeds.h"
 
+#include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "PresetFile.h"
 #include "SceneImage.h"
@@ -143,6 +149,45 @@ void CheckLoader(const uint8_t* data, size_t size, Parse parse, Build build, Tak
     }
     Check(build(*out) == file);
     taken(*out);
+}
+
+// The model's images: the live and stored scenes, the system block, the output map.
+struct ModelImages {
+    SceneImage live;
+    SceneImage stored[STORED_SCENES];
+    BYTE system[SYSTEM_BLOCK_SIZE];
+    BYTE map[sizeof g_MapData];
+
+    static std::unique_ptr<ModelImages> Take()
+    {
+        auto m = std::make_unique<ModelImages>();
+        std::memcpy(m->live, g_Scene, sizeof m->live);
+        std::memcpy(m->stored, g_StoredScenes, sizeof m->stored);
+        std::memcpy(m->system, SystemBlockBytes(), sizeof m->system);
+        std::memcpy(m->map, g_MapData, sizeof m->map);
+        return m;
+    }
+    bool operator==(const ModelImages& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+// One input through the document's load (a Serialize* of CKRV330Doc, given the scene object and
+// the archive), from the model's start values each time so that every input meets the same
+// model.
+template <typename Serialize>
+void CheckDocumentLoad(const uint8_t* data, size_t size, Serialize serialize)
+{
+    InitAllData();
+    auto scene = std::make_unique<CKTV_Data>();
+    const auto before = ModelImages::Take();
+    CPresetArchive file(Bytes(data, data + size));
+    if (!serialize(*scene, file)) {
+        Check(*ModelImages::Take() == *before);
+        return;
+    }
+    CPresetArchive saved;
+    Check(serialize(*scene, saved) == 1);
+    CPresetArchive again(saved.Bytes());
+    Check(serialize(*scene, again) == 1);
 }
 
 }  // namespace presetfuzz

@@ -1,4 +1,5 @@
-// Fuzzes the mode file loader: any bytes as a file the user opens. Seeds: the file the
+// Fuzzes the mode file loader and the document's load into the model
+// behind it: any bytes as a file the user opens. Seeds: the file the
 // document writes from the model's start values, the same with the last row and with rows
 // the table lacks, and cut, lengthened, re-tagged and foreign ones.
 #include "PresetFuzz.h"
@@ -23,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The document writes the row into the table at this index.
         presetfuzz::Check(m.byModeIndex < MODE_ROWS);
     });
+    presetfuzz::CheckDocumentLoad(data, size, [](CKTV_Data&, CPresetArchive& ar) { return CKRV330Doc::SerializeModeFile(ar); });
     return 0;
 }
