@@ -26,6 +26,8 @@ std::optional<std::string> ReadWhole(const std::string& path)
 void KeepSettingsFile(ProgramState::Keeper& k)
 {
     // puts back: (anonymous namespace)::g_path
+    // puts back: (anonymous namespace)::Held()::held
+    // (SetFilePath drops what the store held in memory for a file it could not write)
     const std::string path = SettingsStore::FilePath();
     const std::optional<std::string> start = ReadWhole(path);
     k.KeepBy([path, start] {

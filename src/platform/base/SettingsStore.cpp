@@ -429,6 +429,10 @@ void SettingsStore::SetFilePath(const std::string& path)
 {
     std::lock_guard<std::mutex> lk(g_mutex);
     g_path = path;
+    // Another file is another story: what was held for the last one, and whether the user has
+    // been told, does not carry over. An open batch keeps what it holds until it ends.
+    if (g_nBatchDepth == 0)
+        Held() = HeldContents();
 }
 
 std::string SettingsStore::FilePath()

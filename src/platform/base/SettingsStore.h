@@ -13,7 +13,8 @@
 #include <vector>
 
 namespace SettingsStore {
-// Points the store at another INI file (tests); an empty path restores the default.
+// Points the store at another INI file (tests); an empty path restores the default. Values
+// held in memory for a file that could not be written are dropped.
 void SetFilePath(const std::string& path);
 std::string FilePath();
 
