@@ -16,6 +16,7 @@
 #include "ShowTimedMessage.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -564,6 +566,21 @@ TEST(E2ePresets, DesktopDoubleClickLoadsAndMenuDeletes)
     ASSERT_TRUE(p.connected);
     ASSERT_TRUE(p.active);
     QWidget* grid = p.dlg.m_Grid.GetWidget();
+    // The window manager frames and places the dialog once it maps it: the clicks go where the
+    // user sees the rows, once the window is on the screen and stays where it is.
+    QWindow* shown = grid->window()->windowHandle();
+    ASSERT_TRUE(PumpUntil([&] { return shown->isExposed(); }));
+    QPoint placed = grid->mapToGlobal(QPoint());
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(PumpUntil([&] {
+        const QPoint now = grid->mapToGlobal(QPoint());
+        if (now != placed) {
+            placed = now;
+            still.restart();
+        }
+        return still.elapsed() >= 300;
+    }));
     auto screenAt = [&](int row) {
         const QPoint g = grid->mapToGlobal(p.At(row, 1) + QPoint(30, 4));
         return QStringList{"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())};
