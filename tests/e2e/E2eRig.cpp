@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -329,7 +330,7 @@ bool LinkRig::WaitSettled()
     bool first = true;
     size_t sizeBeforePass = 0;  // the log's size when the last pass began
     size_t countFrom = kNone;   // polls from here on count
-    return PumpUntil([&] {
+    const bool settled = PumpUntil([&] {
         const std::vector<Frame> log = emu.GetRequestLog();
         const bool queued = QueuedCount() != 0;
         size_t lastOther = kNone;
@@ -346,6 +347,18 @@ bool LinkRig::WaitSettled()
         sizeBeforePass = log.size();
         return !queued && countFrom != kNone && log.size() >= countFrom + 2;
     });
+    if (!settled) {
+        // What the wait saw, so that a failure under load tells a link that went (no requests,
+        // not linked) from one that kept sending.
+        const std::vector<Frame> log = emu.GetRequestLog();
+        const size_t polls = size_t(std::count(log.begin(), log.end(), poll));
+        std::fprintf(stderr,
+                     "WaitSettled timed out: linked %d, link type %d, worker %d; %zu requests logged (%zu polls), "
+                     "%d queued\n",
+                     int(view->IsLinked()), int(g_nLinkType), int(view->GetCommWorker().HasThread()), log.size(),
+                     polls, QueuedCount());
+    }
+    return settled;
 }
 
 std::vector<Frame> LinkRig::RequestsWithoutPolls() const

@@ -241,6 +241,11 @@ TEST_F(UpgradeDlgTest, EscapeOnTheDevicePopupLeavesTheLinkAsItWas)
 {
     rig.reach.onSubnet = 1;
     rig.reach.answers = 1;
+    // The second processor is made before the link runs, and only plugged in (listed) later:
+    // making a door resets the emulator's stream, which would take away an answer on its way
+    // to the first one and lose the link.
+    hid2 = std::make_unique<CEmuHidDevice>(rig.emu);
+    hid2->SetPath(rig.hid->GetPath() + "-second");
     StartConnected();
     ASSERT_TRUE(PumpUntil([&] { return rig.view->GetNetSocket()->m_bReachable.load(); }));
     const struct {
@@ -255,8 +260,6 @@ TEST_F(UpgradeDlgTest, EscapeOnTheDevicePopupLeavesTheLinkAsItWas)
         if (c.entries[0] == "USB1") {
             rig.reach.onSubnet = 0;
             ASSERT_TRUE(PumpUntil([&] { return !rig.view->GetNetSocket()->m_bReachable.load(); }));
-            hid2 = std::make_unique<CEmuHidDevice>(rig.emu);
-            hid2->SetPath(rig.hid->GetPath() + "-second");
             rig.backend.AddDevice(*hid2);
         }
         OpenDialog(ControllerFile(100));

@@ -25,7 +25,9 @@ class CEmuHidDevice {
 public:
     using OutReport = std::array<BYTE, 1 + EMU_HID_REPORT_SIZE>;
 
-    // Starts plugged in, with the processor's ids.
+    // Starts plugged in, with the processor's ids. Like plugging in, making one resets the
+    // device's stream: a door made while another one serves a link takes away the answer on its
+    // way there, so a test that wants two doors makes the second before the link starts.
     explicit CEmuHidDevice(CDeviceEmulator& emu);
     ~CEmuHidDevice();
     CEmuHidDevice(const CEmuHidDevice&) = delete;
