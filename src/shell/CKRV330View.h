@@ -59,6 +59,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CKRV330Doc;
 class CKTV_Data;
@@ -445,6 +446,19 @@ public:
     void WriteAllScenesToDevice();
     // When the input page is shown, its source button is redrawn.
     void RefreshInputSourceButtons() override;
+
+    // How a counted batch ends: its last item ends a read batch, a write batch, or nothing (the
+    // caller goes on with the same batch).
+    enum class EBatchEnd { None, Read, Write };
+    // Queues items (nulls dropped) as counted items numbered on from m_nBatchCount and flags
+    // the last one as the end. bLastAdvances FALSE: the last item shares its number with the
+    // next one queued (a recall's name write). Caller holds g_csComm.
+    void QueueCountedBatch(std::vector<std::unique_ptr<CSendData>> items, EBatchEnd end, BOOL bLastAdvances = TRUE);
+    // One counted item numbered m_nBatchCount; the count advances. Caller holds g_csComm.
+    void QueueCounted(std::unique_ptr<CSendData> item);
+    // The queued batch runs: the transfer popup's bar (and with bViewBar the view's own) to
+    // 0..m_nBatchCount, g_bTransferBusy set. The popup is shown by the caller.
+    void StartBatchTransfer(BOOL bViewBar);
 
     // =========================================================================================
     // State for the pages and tests

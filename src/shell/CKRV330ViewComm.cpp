@@ -42,16 +42,6 @@ UINT LinkGroupBitmap(int nGroupIndex, int bChinese)
 
 UINT UnlinkedGroupBitmap(int bChinese) { return bChinese ? 890 : 892; }
 
-// Appends a request as item nIndex of a counted batch.
-void QueueCounted(CKTVCommand& queue, std::unique_ptr<CSendData> item, int nIndex)
-{
-    if (!item)
-        return;
-    item->SetCounted(TRUE);
-    item->SetIndex(nIndex);
-    queue.AddSendData(std::move(item));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -73,10 +63,10 @@ void CKRV330View::RequestDeviceData(BOOL bAll)
         return;
     }
     for (int s = 1; s <= STORED_SCENES; ++s)
-        QueueCounted(m_SendQueue, BuildCommandReadRequest(SYS_SCENE_NAME, s), m_nBatchCount++);
+        QueueCounted(BuildCommandReadRequest(SYS_SCENE_NAME, s));
     for (int i = 0; i < SYS_READ_COUNT; ++i)
-        QueueCounted(m_SendQueue, BuildCommandReadRequest(g_nSysReadCmd[i], 0), m_nBatchCount++);
-    QueueCounted(m_SendQueue, BuildCommandReadRequest(SYS_GROUP8, 0), m_nBatchCount++);
+        QueueCounted(BuildCommandReadRequest(g_nSysReadCmd[i], 0));
+    QueueCounted(BuildCommandReadRequest(SYS_GROUP8, 0));
 }
 
 void CKRV330View::RecallScene(int nScene, int)
@@ -95,23 +85,12 @@ void CKRV330View::RecallScene(int nScene, int)
             m_nBatchCount = 0;
             HoldSystemOutput(FALSE);
         }
-        // The music inputs come with the outputs: the input page shows the device's bands.
-        std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneReads(nScene, TRUE);
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            if (!blocks[i])
-                continue;
-            // The last block ends the batch and does not advance the count.
-            if (i + 1 == blocks.size()) {
-                blocks[i]->SetLastRead(TRUE);
-                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount);
-            } else {
-                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
-            }
-        }
-        ResetTransferProgress();
-        g_bTransferBusy = 1;
+        // The music inputs come with the outputs: the input page shows the device's bands. The
+        // last block ends the read and does not advance the count.
+        QueueCountedBatch(BuildSceneReads(nScene, TRUE), EBatchEnd::Read, FALSE);
+        StartBatchTransfer(FALSE);
         if (nScene > 0) {
-            QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, 0), m_nBatchCount++);
+            QueueCounted(BuildCommand(SYS_SCENE_NAME, 0));
             HoldSystemOutput(TRUE);
         }
     }
