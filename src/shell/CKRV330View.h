@@ -460,6 +460,23 @@ public:
     // 0..m_nBatchCount, g_bTransferBusy set. The popup is shown by the caller.
     void StartBatchTransfer(BOOL bViewBar);
 
+    // What a master-output mute the program queued was for; a recall, a PC file load and Load
+    // All are named to the user when a lost link cut them short.
+    enum class EMuteOp { Other, Recall, FileLoad, LoadAll };
+    // The restore that ends a mute (and what follows it in its batch) has just been queued:
+    // watched until it has left the queue by its head. Caller holds g_csComm.
+    void WatchRestore(EMuteOp op);
+    // Restores the master output switch (HoldSystemOutput TRUE) and watches the restore.
+    void RestoreSystemOutput(EMuteOp op);
+    // A link is closing (its worker stopped): a watched restore that has not gone out is owed
+    // to the device, and a Save All Presets read that has not ended is cut.
+    void NoteCutTransfers();
+    // After the next connect's read: the owed restore is sent and the user told which
+    // transfer did not finish.
+    void RestoreCutMute();
+    // Tells the user that the presets were not saved when a close cut Save All Presets.
+    void ReportCutSave();
+
     // =========================================================================================
     // State for the pages and tests
 
@@ -693,6 +710,8 @@ private:
     void TrackUsbPopup(int nDevices, BOOL bNet);
     void TrackPopupBelowConnect(CMenu* pPopup);
     int ShowMessage(const CString& cn, const CString& en, int nSelector);
+    // The text of the language in a box that waits for OK, with the language's prompt caption.
+    void ShowPrompt(const CString& cn, const CString& en);
 
     // ---- link: queue, transports, watch (declared before the worker, which uses them) ----
     CKTVCommand m_SendQueue;
@@ -713,6 +732,18 @@ private:
     // The user has had the failure box of this outage (or was told the device restarts): the
     // watchdog's attempts add no box and read without the transfer popup until a read ends.
     int m_bOutageTold = 0;
+    // The mute of the last bulk transfer, until its restore has left the queue by its head. A
+    // link closed before that leaves the device muted: the next connect's read restores it.
+    struct MuteWatch {
+        EMuteOp op = EMuteOp::Other;
+        BYTE byRestore = 0;              // the master switch the restore gives back
+        unsigned long long nDone = 0;    // m_SendQueue.GetHeadsRemoved() once it has gone
+        int bArmed = 0;                  // queued and not yet gone
+        int bOwed = 0;                   // a close cut it: sent after the next connect's read
+    };
+    MuteWatch m_muteWatch;
+    int m_bSaveAllRunning = 0;  // the device's scenes are being read for Save All Presets
+    int m_bSaveAllCut = 0;      // a close cut that read: the user is told, no file is written
 
     int m_nSavedOn = 0;             // on/off of the channel being re-sent switched off
     int m_bSourceOn = 0;            // toggle 2824: 0 while the second audio source is off

@@ -91,7 +91,7 @@ void CKRV330View::RecallScene(int nScene, int)
         StartBatchTransfer(FALSE);
         if (nScene > 0) {
             QueueCounted(BuildCommand(SYS_SCENE_NAME, 0));
-            HoldSystemOutput(TRUE);
+            RestoreSystemOutput(EMuteOp::Recall);
         }
     }
     // Once an outage has been told, the watchdog's attempts read without the popup: it takes
@@ -346,6 +346,9 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
     // A read has been completed: the device works, and a later failure is a new outage.
     m_bOutageTold = 0;
     SetInputSource(g_byInputSource, FALSE);
+    // The connect's read ends with the live scene: a mute a lost link left is lifted now.
+    if (scene == 0)
+        RestoreCutMute();
     // The advanced setting dialog shows device values: only while its window exists.
     if (g_pAdvSetingDlg)
         g_pAdvSetingDlg->RefreshFromDevice();

@@ -186,6 +186,7 @@ BOOL CKRV330View::BeginSaveAllScenes()
                 items.push_back(std::move(block));
         QueueCountedBatch(std::move(items), EBatchEnd::Read);
         StartBatchTransfer(TRUE);
+        m_bSaveAllRunning = 1;
     }
     ShowTransferPopup(1);
     return TRUE;
@@ -193,6 +194,7 @@ BOOL CKRV330View::BeginSaveAllScenes()
 
 LRESULT CKRV330View::OnAllScenesReceived(WPARAM, LPARAM)
 {
+    m_bSaveAllRunning = 0;
     WriteAllScenesFile();
     g_bTransferBusy = 0;
     return 0;

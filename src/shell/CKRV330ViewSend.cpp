@@ -5,6 +5,7 @@
 #include "CKRV330View.h"
 
 #include "CFilter.h"
+#include "CLevelDelayWnd.h"
 #include "CKTV_Data.h"
 #include "CKTVEQ.h"
 #include "CKTV_OutData.h"
@@ -14,6 +15,7 @@
 #include "LinkState.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
+#include "ShellTexts.h"
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
 
@@ -407,7 +409,7 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
     // The music inputs travel with the outputs, or the device's inputs and ours part.
     QueueCountedBatch(BuildSceneWrites(nScene, TRUE), EBatchEnd::Write);
     if (!bPack)
-        HoldSystemOutput(TRUE);
+        RestoreSystemOutput(EMuteOp::FileLoad);
     g_bSceneModified = 0;
     StartBatchTransfer(TRUE);
     ShowTransferPopup(1);
@@ -435,6 +437,7 @@ void CKRV330View::WriteAllScenesToDevice()
     m_SendQueue.AddSendData(BuildCommand(SYS_INPUT_SOURCE, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_GROUP8, 0));
+    WatchRestore(EMuteOp::LoadAll);
     g_bSceneModified = 0;
     StartBatchTransfer(TRUE);
     ShowTransferPopup(1);
@@ -480,4 +483,67 @@ void CKRV330View::StartBatchTransfer(BOOL bViewBar)
     }
     ResetTransferProgress();
     g_bTransferBusy = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mutes cut by a closing link
+
+void CKRV330View::RestoreSystemOutput(EMuteOp op)
+{
+    HoldSystemOutput(TRUE);
+    WatchRestore(op);
+}
+
+void CKRV330View::WatchRestore(EMuteOp op)
+{
+    m_muteWatch.op = op;
+    m_muteWatch.byRestore = g_bySysParams[4];
+    m_muteWatch.nDone = m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount();
+    m_muteWatch.bArmed = 1;
+}
+
+void CKRV330View::NoteCutTransfers()
+{
+    if (m_muteWatch.bArmed) {
+        m_muteWatch.bArmed = 0;
+        // Emptying the queue counts no request as gone: a restore still queued never went out.
+        if (m_SendQueue.GetHeadsRemoved() < m_muteWatch.nDone)
+            m_muteWatch.bOwed = 1;
+    }
+    if (m_bSaveAllRunning) {
+        m_bSaveAllRunning = 0;
+        m_bSaveAllCut = 1;
+    }
+}
+
+void CKRV330View::RestoreCutMute()
+{
+    if (!m_muteWatch.bOwed || !m_bLinked)
+        return;
+    const EMuteOp op = m_muteWatch.op;
+    {
+        CSingleLock lock(g_csComm);
+        m_muteWatch.bOwed = 0;
+        // The connect has just read the device's switch, muted by the cut transfer.
+        g_bySysParams[4] = m_muteWatch.byRestore;
+        m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
+        // Cut again, it is sent again, but the user has been told once.
+        WatchRestore(EMuteOp::Other);
+    }
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        level->RefreshFromModel();
+    switch (op) {
+    case EMuteOp::Recall: ShowPrompt(g_strRecallCutCn, g_strRecallCutEn); break;
+    case EMuteOp::FileLoad: ShowPrompt(g_strFileLoadCutCn, g_strFileLoadCutEn); break;
+    case EMuteOp::LoadAll: ShowPrompt(g_strLoadAllCutCn, g_strLoadAllCutEn); break;
+    case EMuteOp::Other: break;
+    }
+}
+
+void CKRV330View::ReportCutSave()
+{
+    if (!m_bSaveAllCut)
+        return;
+    m_bSaveAllCut = 0;
+    ShowPrompt(g_strSaveAllCutCn, g_strSaveAllCutEn);
 }
