@@ -405,9 +405,6 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
     // The device's speaker types, channel mode and input decide the open level page's layout.
     if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
         level->RefreshFromModel();
-    if (m_bLinked) {
-        CSingleLock lock(g_csComm);
-        m_SendQueue.AddSendData(BuildCommand(SYS_SCENE_NAME, 0));
-    }
+    // The scene name came from the device with the rest: it is shown, never written back.
     return 0;
 }
