@@ -138,6 +138,9 @@ struct DeviceInterfaceNotice {
 // View timers of the link.
 constexpr UINT_PTR VIEW_TIMER_LEVEL = 1;        // killed whenever the USB link closes
 constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
+constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
+constexpr int RESET_WAIT_TICK_MS = 250;
+constexpr int RESET_RESTART_LIMIT_MS = 5000;  // a device that restarts after a reset goes within this
 constexpr UINT HOTPLUG_POLL_MS = 500;
 
 constexpr int CONNECT_CLOSE_PAUSE_MS = 500;  // the button's disconnect pauses before it closes
@@ -742,6 +745,17 @@ private:
         int bOwed = 0;                   // a close cut it: sent after the next connect's read
     };
     MuteWatch m_muteWatch;
+    // After a factory reset: a device that keeps its link (no restart) answers on; then the
+    // outage and identify flags the reset set go back (OnResetWaitTick).
+    struct ResetWait {
+        int bOn = 0;
+        unsigned long long nAnswered = 0;  // m_SendQueue.GetHeadsRemoved() once a later request was answered
+        int64_t nStartUs = 0;              // program clock at the reset
+        int bWasIdentified = 0;
+    };
+    ResetWait m_resetWait;
+    void OnResetWaitTick();
+    void StopResetWait();
     int m_bSaveAllRunning = 0;  // the device's scenes are being read for Save All Presets
     int m_bSaveAllCut = 0;      // a close cut that read: the user is told, no file is written
 

@@ -293,6 +293,8 @@ void CKRV330View::DisconnectLink()
 void CKRV330View::ResetFormAfterClose()
 {
     NoteCutTransfers();
+    // The reset's restart (or any close) ends the wait: a later link is read whole.
+    StopResetWait();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bTransferBusy = 0;
@@ -346,6 +348,7 @@ BOOL CKRV330View::CloseSerialLink()
     if (!m_Link.GetSerialLink() || !m_Link.GetSerialLink()->CloseSerialLink())
         return FALSE;
     NoteCutTransfers();
+    StopResetWait();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bOnline = 0;
