@@ -480,6 +480,13 @@ public:
     // Tells the user that the presets were not saved when a close cut Save All Presets.
     void ReportCutSave();
 
+    // A read of the device runs (a connect from its identify pair to the live scene, a recall,
+    // the all-scenes read): the pages and the top bar take no edit, greyed, their open drop
+    // lists closed; Connect/Disconnect, Minimise, Exit and the link state stay live. FALSE gives back exactly what
+    // TRUE took. Every close ends it.
+    void SetDeviceRead(BOOL bRunning);
+    BOOL IsDeviceReadRunning() const { return m_bDeviceRead; }
+
     // =========================================================================================
     // State for the pages and tests
 
@@ -756,6 +763,8 @@ private:
     ResetWait m_resetWait;
     void OnResetWaitTick();
     void StopResetWait();
+    int m_bDeviceRead = 0;              // see SetDeviceRead
+    std::vector<HWND> m_readDisabled;   // the windows SetDeviceRead disabled
     int m_bSaveAllRunning = 0;  // the device's scenes are being read for Save All Presets
     int m_bSaveAllCut = 0;      // a close cut that read: the user is told, no file is written
 

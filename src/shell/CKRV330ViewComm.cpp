@@ -6,6 +6,10 @@
 #include "CAdv_Seting.h"
 #include "CLevelDelayWnd.h"
 
+#include "CComBoxBtn.h"
+#include "CDropBtn.h"
+#include "CDropWnd.h"
+
 #include "CDisplayDlg.h"
 #include "CKRV330App.h"
 #include "CKTV_Data.h"
@@ -96,6 +100,7 @@ void CKRV330View::RecallScene(int nScene, int)
     }
     // Once an outage has been told, the watchdog's attempts read without the popup: it takes
     // the window from the user, Disconnect included, for as long as each failing read lasts.
+    SetDeviceRead(TRUE);
     if (nScene > 0 || !m_bOutageTold)
         ShowTransferPopup(nScene > 0 ? 1 : 0);
     CSingleLock lock(g_csComm);
@@ -343,6 +348,7 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
         g_bOnline = 1;
         g_bTransferBusy = 0;
     }
+    SetDeviceRead(FALSE);
     // A read has been completed: the device works, and a later failure is a new outage.
     m_bOutageTold = 0;
     SetInputSource(g_byInputSource, FALSE);
@@ -407,4 +413,56 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
         level->RefreshFromModel();
     // The scene name came from the device with the rest: it is shown, never written back.
     return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads of the device
+
+namespace {
+
+// Hides the open drop list of the window and of its controls at any depth, without a pick.
+void CloseDropLists(CWnd& wnd)
+{
+    CDropWnd* drop = nullptr;
+    if (auto* combo = dynamic_cast<CComBoxBtn*>(&wnd))
+        drop = combo->GetDropWnd();
+    else if (auto* button = dynamic_cast<CDropBtn*>(&wnd))
+        drop = button->GetDropWnd();
+    if (drop && drop->IsShown())
+        drop->ShowWindow(SW_HIDE);
+    for (CWnd* c = wnd.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        CloseDropLists(*c);
+}
+
+}  // namespace
+
+void CKRV330View::SetDeviceRead(BOOL bRunning)
+{
+    bRunning = bRunning ? TRUE : FALSE;
+    if (bRunning == m_bDeviceRead)
+        return;
+    m_bDeviceRead = bRunning;
+    if (!bRunning) {
+        // By handle: a window that went meanwhile is skipped.
+        for (HWND h : m_readDisabled)
+            if (CWnd* w = CWnd::FromHandle(h))
+                w->EnableWindow(TRUE);
+        m_readDisabled.clear();
+        return;
+    }
+    // What the read brings would replace an edit made now, and the edit would then go out
+    // with the device's old value: nothing on the form or the level page takes one.
+    std::vector<CWnd*> windows;
+    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (c != &m_btnConnect && c != &m_btnMinimize && c != &m_btnExit && c != &m_staticLink)
+            windows.push_back(c);
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        windows.push_back(level);
+    for (CWnd* w : windows) {
+        CloseDropLists(*w);
+        if (!w->GetSafeHwnd() || !w->IsWindowEnabled())
+            continue;
+        w->EnableWindow(FALSE);
+        m_readDisabled.push_back(w->GetSafeHwnd());
+    }
 }

@@ -112,6 +112,8 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
     // The linked look waits for the device's answer to the identify pair (OnVersionReceived):
     // a device that answers late, or not at all, must not look linked.
     StartComm(TRUE);
+    // The read that follows replaces the model: from now on until it ends, no edit.
+    SetDeviceRead(TRUE);
 }
 
 LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
@@ -295,6 +297,7 @@ void CKRV330View::ResetFormAfterClose()
     NoteCutTransfers();
     // The reset's restart (or any close) ends the wait: a later link is read whole.
     StopResetWait();
+    SetDeviceRead(FALSE);
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bTransferBusy = 0;
@@ -349,6 +352,7 @@ BOOL CKRV330View::CloseSerialLink()
         return FALSE;
     NoteCutTransfers();
     StopResetWait();
+    SetDeviceRead(FALSE);
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bOnline = 0;

@@ -188,6 +188,7 @@ BOOL CKRV330View::BeginSaveAllScenes()
         StartBatchTransfer(TRUE);
         m_bSaveAllRunning = 1;
     }
+    SetDeviceRead(TRUE);
     ShowTransferPopup(1);
     return TRUE;
 }
@@ -195,6 +196,7 @@ BOOL CKRV330View::BeginSaveAllScenes()
 LRESULT CKRV330View::OnAllScenesReceived(WPARAM, LPARAM)
 {
     m_bSaveAllRunning = 0;
+    SetDeviceRead(FALSE);
     WriteAllScenesFile();
     g_bTransferBusy = 0;
     return 0;

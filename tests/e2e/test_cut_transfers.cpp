@@ -1,10 +1,12 @@
-// Transfers that a lost link cuts short. A recall, a PC file load and Load All Presets mute the
+// Transfers that a lost link cuts short, and reads that an edit must not meet. A recall, a PC file load and Load All Presets mute the
 // device's outputs first and restore them last: cut right after the mute, with the device back a
 // few seconds later, the restore goes out once the relink's read has ended, the screen's master
 // switch is on again and one box names what did not finish. A Save All Presets read cut by the
 // loss writes no file, keeps the one there and says the presets were not saved.
 #include "E2eRig.h"
 
+#include "CComBoxBtn.h"
+#include "CDropWnd.h"
 #include "CFileDialog.h"
 #include "CKRV330Doc.h"
 #include "Globals.h"
@@ -15,6 +17,9 @@
 #include "ShowTimedMessage.h"
 #include "TestEnv.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,4 +199,59 @@ TEST(CutTransfers, SaveAllCutByALostLinkKeepsTheFileAndSaysThePresetsWereNotSave
     std::vector<BYTE> after;
     ASSERT_TRUE(ReadPresetFile(file, after));
     EXPECT_EQ(after, before) << "the file there is kept";
+}
+
+namespace {
+
+// A press and a release on a control, as the desktop delivers them: a disabled window takes none.
+void ClickControl(CWnd& control)
+{
+    QWidget* w = control.GetWidget();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+// After an outage has been told, the watchdog's relink reads the device without the transfer
+// popup. While that read runs, a click on OUT1's polarity changes nothing (the read would undo
+// it and the level record would then carry the device's old value and rename the scene), and
+// an open drop list closes; Disconnect stays live.
+TEST(CutTransfers, EditTriedDuringTheWatchdogsSilentReadChangesNothing)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const BYTE polarity = rig.scene->GetOutData(0)->GetPolarity();
+
+    LeaveTheNetwork(rig);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && !rig.messages.Shown().empty(); }, 20000));
+    CComBoxBtn& selector = rig.view->GetInputTypeSelector();
+    selector.ShowDropList();
+    ASSERT_TRUE(selector.GetDropWnd()->IsShown());
+
+    rig.emu.SetReplyDelayMs(100);  // the read takes a few seconds
+    rig.emu.ClearRequestLog();
+    ComeBack(rig);
+    ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetRequestLog().size() >= 4; }, 20000)) << "the relink's read runs";
+    EXPECT_TRUE(rig.view->IsDeviceReadRunning());
+    EXPECT_FALSE(selector.GetDropWnd()->IsShown()) << "the open drop list closed";
+    ClickControl(rig.view->GetOutputPage().m_strip[0].m_btnPolarity);
+    EXPECT_TRUE(rig.view->GetConnectButton().IsWindowEnabled()) << "Disconnect stays live";
+    EXPECT_TRUE(rig.view->IsWindowEnabled()) << "no popup took the window";
+
+    rig.emu.SetReplyDelayMs(0);
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    for (const Frame& f : rig.RequestsWithoutPolls())
+        EXPECT_NE(f.size() > 4 ? f[4] : 0, 0xA1) << "a write went out: " << ToHex(f);
+    EXPECT_EQ(rig.scene->GetOutData(0)->GetPolarity(), polarity);
+    EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Live One");
+    EXPECT_FALSE(rig.view->IsDeviceReadRunning());
+    EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
 }
