@@ -487,6 +487,15 @@ public:
     void SetDeviceRead(BOOL bRunning);
     BOOL IsDeviceReadRunning() const { return m_bDeviceRead; }
 
+    // What the model holds when the program is left unlinked (start, every close): a connect
+    // finds edits made since (they never reached a device) against it.
+    void TakeOfflineBase();
+    BOOL HasOfflineEdits();
+    // A connect is about to read over edits made while unlinked: the exit's question offers to
+    // save them to a PC preset file first. YES saves (a save not made counts as Cancel), NO
+    // goes on, Cancel disconnects and keeps the edits. TRUE: the read may go on.
+    BOOL OfferToSaveOfflineEdits();
+
     // =========================================================================================
     // State for the pages and tests
 
@@ -763,6 +772,8 @@ private:
     ResetWait m_resetWait;
     void OnResetWaitTick();
     void StopResetWait();
+    std::vector<BYTE> m_offlineBase;    // see TakeOfflineBase
+    int m_bAskingOfflineEdits = 0;      // the question of OfferToSaveOfflineEdits is up
     int m_bDeviceRead = 0;              // see SetDeviceRead
     std::vector<HWND> m_readDisabled;   // the windows SetDeviceRead disabled
     int m_bSaveAllRunning = 0;  // the device's scenes are being read for Save All Presets

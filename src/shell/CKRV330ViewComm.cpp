@@ -11,6 +11,7 @@
 #include "CDropWnd.h"
 
 #include "CDisplayDlg.h"
+#include "CSaveData_Dlg.h"
 #include "CKRV330App.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
@@ -291,6 +292,9 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
         RefuseDevice(TRUE);
         return 0;
     }
+    // The read replaces the model: edits made while unlinked may be saved first.
+    if (!OfferToSaveOfflineEdits())
+        return 0;
     // Identified: from here on the link looks linked and a lost connection is reopened silently.
     m_bIdentified = 1;
     ShowLinkState(TRUE);
@@ -363,7 +367,8 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 
 LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
 {
-    if (!m_bLinked)
+    // While the user decides about edits made offline, the device's input does not replace one.
+    if (!m_bLinked || m_bAskingOfflineEdits)
         return 0;
     int deviceInput;
     {
@@ -465,4 +470,58 @@ void CKRV330View::SetDeviceRead(BOOL bRunning)
         w->EnableWindow(FALSE);
         m_readDisabled.push_back(w->GetSafeHwnd());
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edits made while unlinked
+
+namespace {
+
+std::vector<BYTE> ModelBytes(CKTV_Data* scene)
+{
+    CSingleLock lock(g_csComm);
+    if (scene)
+        scene->PackAll();
+    std::vector<BYTE> bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+    bytes.insert(bytes.end(), SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
+    return bytes;
+}
+
+}  // namespace
+
+void CKRV330View::TakeOfflineBase() { m_offlineBase = ModelBytes(m_pScene); }
+
+BOOL CKRV330View::HasOfflineEdits() { return !m_offlineBase.empty() && ModelBytes(m_pScene) != m_offlineBase; }
+
+BOOL CKRV330View::OfferToSaveOfflineEdits()
+{
+    if (!HasOfflineEdits())
+        return TRUE;
+    int answer;
+    m_bAskingOfflineEdits = 1;
+    {
+        CSaveData_Dlg dlg;
+        dlg.DoModal();
+        answer = dlg.m_nResult;
+    }
+    BOOL saved = FALSE;
+    if (answer == IDYES) {
+        saved = SaveSceneFile();
+        // The file's title names the scene on the PC; the device keeps its own name.
+        CSingleLock lock(g_csComm);
+        g_bSendSceneName = 0;
+    }
+    m_bAskingOfflineEdits = 0;
+    // The link may have gone while the question was up: then nothing is read.
+    if (!m_bLinked)
+        return FALSE;
+    if (answer == IDNO || saved)
+        return TRUE;
+    // Cancel, or a save that was not made: the edits stay, the device is left alone. A
+    // connect asked for later asks again, against the same base.
+    const std::vector<BYTE> base = m_offlineBase;
+    DisconnectLink();
+    m_SendQueue.RemoveAllSendData();
+    m_offlineBase = base;
+    return FALSE;
 }

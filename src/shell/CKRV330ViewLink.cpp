@@ -118,6 +118,7 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
 
 LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
 {
+    TakeOfflineBase();
     if (ConnectUsb())
         RunIdentifySequence(1);
     m_Link.GetNetSocket()->StartPingThread();
@@ -298,6 +299,8 @@ void CKRV330View::ResetFormAfterClose()
     // The reset's restart (or any close) ends the wait: a later link is read whole.
     StopResetWait();
     SetDeviceRead(FALSE);
+    // What the device had (or was sent): edits from now on never reach it.
+    TakeOfflineBase();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bTransferBusy = 0;
@@ -353,6 +356,7 @@ BOOL CKRV330View::CloseSerialLink()
     NoteCutTransfers();
     StopResetWait();
     SetDeviceRead(FALSE);
+    TakeOfflineBase();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bOnline = 0;

@@ -5,7 +5,6 @@
 #include "CKRV330View.h"
 
 #include "CFilter.h"
-#include "CLevelDelayWnd.h"
 #include "CKTV_Data.h"
 #include "CKTVEQ.h"
 #include "CKTV_OutData.h"
@@ -530,8 +529,8 @@ void CKRV330View::RestoreCutMute()
         // Cut again, it is sent again, but the user has been told once.
         WatchRestore(EMuteOp::Other);
     }
-    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
-        level->RefreshFromModel();
+    // The master panel and the level page show the switch on again.
+    ReloadFromScene();
     switch (op) {
     case EMuteOp::Recall: ShowPrompt(g_strRecallCutCn, g_strRecallCutEn); break;
     case EMuteOp::FileLoad: ShowPrompt(g_strFileLoadCutCn, g_strFileLoadCutEn); break;

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -88,6 +89,17 @@ Frame CommandFrame(int nCmd)
         item = BuildCommand(nCmd, 0);
     }
     return Frame(item->GetData(), item->GetData() + item->GetLength());
+}
+
+void ClickControl(CWnd& control)
+{
+    QWidget* w = control.GetWidget();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
 }
 
 bool PumpUntil(const std::function<bool()>& done, int limitMs)

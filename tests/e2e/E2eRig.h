@@ -54,6 +54,8 @@ Frame CommandFrame(int nCmd);
 bool PumpUntil(const std::function<bool()>& done, int limitMs = kWaitMs);
 // Pumps the loop for ms, so that messages already on their way are handled.
 void PumpFor(int ms);
+// A press and a release on a control, as the desktop delivers them: a disabled window takes none.
+void ClickControl(CWnd& control);
 // Chooses entry n (0 the first) of an open popup menu as a user does by keys: Down n + 1 times
 // (the first Down lights the first entry), then Enter.
 void PickMenuEntryByKeys(QWidget* menu, int n);

@@ -163,7 +163,8 @@ TEST(CutTransfers, MuteCutByALostLinkIsRestoredAfterTheRelinkAndToldOnce)
         const auto relink = std::find(log.begin(), log.end(), kHandshake);
         const auto restored = std::find(log.begin(), log.end(), restore);
         EXPECT_LT(relink - log.begin(), restored - log.begin()) << "the restore goes after the relink";
-        EXPECT_EQ(g_bySysParams[4], 1) << "the screen's master switch is on";
+        EXPECT_EQ(g_bySysParams[4], 1);
+        EXPECT_FALSE(rig.view->GetOutputPage().m_dlgGain.m_btnOn.GetCheck()) << "the master panel shows no mute";
         const std::vector<ShownMessage> told = {{"Connection failure!", 2000}, {*c.told, CAPTION_PROMPT_EN}};
         EXPECT_EQ(rig.messages.Shown(), told);
 
@@ -200,22 +201,6 @@ TEST(CutTransfers, SaveAllCutByALostLinkKeepsTheFileAndSaysThePresetsWereNotSave
     ASSERT_TRUE(ReadPresetFile(file, after));
     EXPECT_EQ(after, before) << "the file there is kept";
 }
-
-namespace {
-
-// A press and a release on a control, as the desktop delivers them: a disabled window takes none.
-void ClickControl(CWnd& control)
-{
-    QWidget* w = control.GetWidget();
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-}
-
-}  // namespace
 
 // After an outage has been told, the watchdog's relink reads the device without the transfer
 // popup. While that read runs, a click on OUT1's polarity changes nothing (the read would undo

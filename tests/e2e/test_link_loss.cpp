@@ -147,17 +147,6 @@ bool LooksLinked(CKRV330View& view)
            view.GetLinkIndicator().GetWindowText() == g_strConnectedCn;
 }
 
-// A press and a release on a control, as the desktop delivers them: a disabled window takes none.
-void ClickControl(CWnd& control)
-{
-    QWidget* w = control.GetWidget();
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-}
 
 // A device that takes every connection but never answers usably: it answers nothing, or
 // garbage, or answers the identify pair and then fails every read (by silence, garbage or by
