@@ -477,12 +477,14 @@ void CKRV330View::SetDeviceRead(BOOL bRunning)
 
 namespace {
 
+// The live scene as the model packs it and the system block. The name is left out: the link
+// calls the scene "Custom" by itself when it sends an edit.
 std::vector<BYTE> ModelBytes(CKTV_Data* scene)
 {
     CSingleLock lock(g_csComm);
     if (scene)
         scene->PackAll();
-    std::vector<BYTE> bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+    std::vector<BYTE> bytes(g_Scene + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_IMAGE_SIZE);
     bytes.insert(bytes.end(), SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
     return bytes;
 }

@@ -118,9 +118,10 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
 
 LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
 {
-    TakeOfflineBase();
     if (ConnectUsb())
         RunIdentifySequence(1);
+    else
+        TakeOfflineBase();  // the program starts unlinked: edits from now on reach no device
     m_Link.GetNetSocket()->StartPingThread();
     return 0;
 }
