@@ -20,6 +20,12 @@ WORD& g_wMasterLevel = g_SystemBlock.wMasterLevel;
 BYTE (&g_bySysParams)[6] = g_SystemBlock.bySysParams;
 static_assert(offsetof(SystemBlock, bySysState) == offsetof(SystemBlock, bySysSpeakerType) + 8,
               "the ten speaker-type bytes run on into the state record");
+
+void StoreInputSource(int nCode)
+{
+    const CModelEdit edit;
+    g_byInputSource = BYTE(nCode);
+}
 BYTE (&g_bySysSpeakerType)[10] = *reinterpret_cast<BYTE(*)[10]>(SystemBlockBytes() + 92);
 BYTE (&g_bySysState)[8] = g_SystemBlock.bySysState;
 BYTE& g_byCurScene = g_SystemBlock.byCurScene;

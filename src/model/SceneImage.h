@@ -99,6 +99,9 @@ BYTE* SystemBlockBytes();  // the 124 bytes of g_SystemBlock
 extern WORD (&g_wModeTable)[40];
 extern BYTE& g_byModeIndex;
 extern BYTE& g_byInputSource;
+// Stores the input in use under the model's lock: the comm worker compares every state poll's
+// answer with it.
+void StoreInputSource(int nCode);
 extern WORD& g_wMasterLevel;
 extern BYTE (&g_bySysParams)[6];
 // Ten bytes, output i at byte i: bytes 0..7 are the window of sub-command 6, bytes 8..9 run on

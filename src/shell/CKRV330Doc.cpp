@@ -67,7 +67,7 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
     std::memcpy(g_Scene, content->live, SCENE_IMAGE_SIZE);
     ApplyPresetSystemFields(content->sys);
     scene.SetFromDevice(g_Scene, -1);
-    g_byInputSource = FixInputSource(g_byInputSource, g_bySysGroup8[2], shown);
+    StoreInputSource(FixInputSource(g_byInputSource, g_bySysGroup8[2], shown));
     return 1;
 }
 

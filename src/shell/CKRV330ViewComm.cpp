@@ -165,7 +165,7 @@ void CKRV330View::SetInputSource(int nKind, BOOL bStore)
     if (bStore) {
         {
             CSingleLock lock(g_csComm);
-            g_byInputSource = BYTE(nKind);
+            StoreInputSource(nKind);
         }
         SendCommand(SYS_INPUT_SOURCE, 0);
     }
@@ -374,7 +374,7 @@ LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
         deviceInput = g_nDeviceInfo[0];
         if (BYTE(deviceInput) == g_byInputSource)
             return 0;
-        g_byInputSource = BYTE(deviceInput);
+        StoreInputSource(deviceInput);
     }
     SetInputSource(deviceInput, FALSE);
     return 0;

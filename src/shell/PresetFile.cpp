@@ -227,7 +227,7 @@ void ApplyPresetSystemFields(const PresetSystemFields& s)
     g_wMasterLevel = s.wMasterLevel;
     g_bySysGroup8[1] = s.byInputKind;
     g_bySysParams[1] = s.bySysParams1;
-    g_byInputSource = s.byInputSourceAgain;
+    StoreInputSource(s.byInputSourceAgain);
     std::memcpy(g_bySysGroup8 + 3, s.byGroup8, sizeof s.byGroup8);
     std::memcpy(g_bySysParams + 2, s.bySysParams2to4, sizeof s.bySysParams2to4);
     std::memcpy(g_bySysSpeakerType, s.bySpeakerType, sizeof s.bySpeakerType);

@@ -45,7 +45,7 @@ void CInPutDlg::SelectInputChannel(int nCode)
         return;
     CheckSelector(g_nShownInput, FALSE);
     g_nShownInput = nCode;
-    g_byInputSource = BYTE(nCode);
+    StoreInputSource(nCode);
     UpdateInputButtons();
 }
 
@@ -68,7 +68,7 @@ void CInPutDlg::OnInputButton(int k)
         return;
     CheckSelector(g_nShownInput, FALSE);
     g_nShownInput = k;
-    g_byInputSource = BYTE(k);
+    StoreInputSource(k);
     UpdateSourceState();
     if (g_bySysParams[2]) {
         g_bySysParams[2] = 0;
@@ -105,7 +105,7 @@ void CInPutDlg::SetInputKind(int nKind)
     g_nInputKind = nKind;
     g_nShownInput = shown;
     g_bySysGroup8[1] = BYTE(nKind);
-    g_byInputSource = BYTE(shown);
+    StoreInputSource(shown);
     UpdateSourceState();
     // Record 2 carries the input, record 8 the AUX mode: only what changed goes out.
     if (inputChanged) {

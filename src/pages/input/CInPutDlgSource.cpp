@@ -33,7 +33,7 @@ void CInPutDlg::OnInputSourceSelected(int nCode)
     if (nCode != g_nShownInput)
         CheckSelector(g_nShownInput, FALSE);
     g_nShownInput = nCode;
-    g_byInputSource = BYTE(nCode);
+    StoreInputSource(nCode);
     UpdateSourceState();
     SendSys(2);
     ShowInputInUseOnHost();

@@ -393,7 +393,7 @@ void CLevel_Delay_Dlg::OnInputButton(int i)
     ClearInputStateFlag();
     if (i != g_nShownInput) {
         g_nShownInput = i;
-        g_byInputSource = BYTE(i);
+        StoreInputSource(i);
         CheckShownInput();
         if (g_pInputPage && g_pInputPage->GetSafeHwnd())
             g_pInputPage->UpdateSourceState();
