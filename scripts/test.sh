@@ -14,7 +14,11 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # Tests talk to 127.0.0.1 only: the program refuses any other address while this is set.
 export ORVANE_LOOPBACK_ONLY=1
-JOBS="${JOBS:-$(nproc)}"
+# Two jobs unless JOBS says otherwise: the processor seconds are the budget, and on a machine
+# whose processors are hyper-threads every job beyond the cores costs more processor time for the
+# same work (this run took about 3,000 processor seconds with 8 jobs on 8 such processors, about
+# 2,000 with 2); the wall time, bound by the end-to-end program, grows less than that.
+JOBS="${JOBS:-2}"
 export JOBS
 
 # Wall seconds and the processor seconds (user + system) of the children since the last call.
