@@ -9,6 +9,8 @@
 #include "LinkGlobals.h"
 #include "ShellGlobals.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +24,10 @@ const Frame kHandshake = DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8");
 
 void FactoryResetByTheMenu(CKRV330View& view)
 {
-    // OK pressed: the warning opens on Cancel, so Enter alone resets nothing.
-    ModalAnswer<> answer([](CDialog& dlg) { dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK); });
+    ModalAnswer<> answer([](CDialog& dlg) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dlg.GetWidget(), &press);
+    });
     view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FACTORY_RESET, 0), 0);
     EXPECT_TRUE(answer.Seen());
 }
