@@ -187,16 +187,14 @@ TEST_P(LinkLossOutage, OneBoxAndAFreeWindowForTheWholeOutage)
     rig.emu.ClearRequestLog();
     GetParam().set(rig.emu, true);
     bool windowTakenAfterTheBox = false;
-    // Three whole connects after the first loss, each of which began with the identify pair. A
-    // dropped connection costs an attempt its reply time-outs and the watchdog's pauses (about
-    // 20 s a connect here, twice that under the address sanitizer): the bound leaves room for it.
+    // Three whole connects after the first loss, each of which began with the identify pair.
     ASSERT_TRUE(PumpUntil(
         [&] {
             if (!rig.messages.Shown().empty() && !rig.view->IsWindowEnabled())
                 windowTakenAfterTheBox = true;
             return CountOf(rig.emu.GetRequestLog(), kHandshake) >= 3;
         },
-        240000));
+        120000));
     ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 60000));
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
     EXPECT_EQ(rig.messages.Shown(), oneBox);
