@@ -28,6 +28,12 @@ int CKTVCommand::GetSendDataCount() const
     return int(m_queue.size());
 }
 
+unsigned long long CKTVCommand::GetHeadsRemoved() const
+{
+    CSingleLock lock(g_csComm);
+    return m_nHeadsRemoved;
+}
+
 CSendData* CKTVCommand::GetCurSendData() const
 {
     CSingleLock lock(g_csComm);
@@ -40,6 +46,7 @@ void CKTVCommand::RemoveCurSendData()
     if (m_queue.empty())
         return;
     m_queue.pop_front();
+    ++m_nHeadsRemoved;
     g_nSendRetry = 0;
     ClearCommStatus();
     g_pSerialItem = nullptr;

@@ -37,6 +37,10 @@ public:
     // Appends at the tail and takes ownership; a null request (a refused build) is ignored.
     void AddSendData(std::unique_ptr<CSendData> data);
     int GetSendDataCount() const;
+    // Requests that have left by the head so far (answered or given up one at a time); emptying
+    // the whole queue counts none. A request appended when this plus the count was n has left
+    // by the head once this reaches n.
+    unsigned long long GetHeadsRemoved() const;
     // The head request, or null with an empty queue. Valid while g_csComm is held.
     CSendData* GetCurSendData() const;
     // Deletes the head, then clears g_nSendRetry, the serial status and g_pSerialItem.
@@ -101,6 +105,7 @@ private:
 
     HWND m_hNotifyWnd = nullptr;
     std::deque<std::unique_ptr<CSendData>> m_queue;  // index 0 is the head
+    unsigned long long m_nHeadsRemoved = 0;          // see GetHeadsRemoved
 
     // Input chunk: the bytes of one read. Large enough for the network receive buffer.
     static constexpr int RECV_CHUNK_SIZE = 1024;

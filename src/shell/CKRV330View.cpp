@@ -192,6 +192,10 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
         PollDeviceChanges();
         return;
     }
+    if (nIDEvent == VIEW_TIMER_RESET_WAIT) {
+        OnResetWaitTick();
+        return;
+    }
     if (nIDEvent == VIEW_TIMER_LEVEL) {
         // The level lamps' demonstration: nothing here reads the device's levels.
         static std::minstd_rand random{std::random_device{}()};

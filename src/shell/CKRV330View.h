@@ -59,6 +59,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CKRV330Doc;
 class CKTV_Data;
@@ -137,6 +138,9 @@ struct DeviceInterfaceNotice {
 // View timers of the link.
 constexpr UINT_PTR VIEW_TIMER_LEVEL = 1;        // killed whenever the USB link closes
 constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
+constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
+constexpr int RESET_WAIT_TICK_MS = 250;
+constexpr int RESET_RESTART_LIMIT_MS = 5000;  // a device that restarts after a reset goes within this
 constexpr UINT HOTPLUG_POLL_MS = 500;
 
 constexpr int CONNECT_CLOSE_PAUSE_MS = 500;  // the button's disconnect pauses before it closes
@@ -452,6 +456,52 @@ public:
     // When the input page is shown, its source button is redrawn.
     void RefreshInputSourceButtons() override;
 
+    // How a counted batch ends: its last item ends a read batch, a write batch, or nothing (the
+    // caller goes on with the same batch).
+    enum class EBatchEnd { None, Read, Write };
+    // Queues items (nulls dropped) as counted items numbered on from m_nBatchCount and flags
+    // the last one as the end. bLastAdvances FALSE: the last item shares its number with the
+    // next one queued (a recall's name write). Caller holds g_csComm.
+    void QueueCountedBatch(std::vector<std::unique_ptr<CSendData>> items, EBatchEnd end, BOOL bLastAdvances = TRUE);
+    // One counted item numbered m_nBatchCount; the count advances. Caller holds g_csComm.
+    void QueueCounted(std::unique_ptr<CSendData> item);
+    // The queued batch runs: the transfer popup's bar (and with bViewBar the view's own) to
+    // 0..m_nBatchCount, g_bTransferBusy set. The popup is shown by the caller.
+    void StartBatchTransfer(BOOL bViewBar);
+
+    // What a master-output mute the program queued was for; a recall, a PC file load and Load
+    // All are named to the user when a lost link cut them short.
+    enum class EMuteOp { Other, Recall, FileLoad, LoadAll };
+    // The restore that ends a mute (and what follows it in its batch) has just been queued:
+    // watched until it has left the queue by its head. Caller holds g_csComm.
+    void WatchRestore(EMuteOp op);
+    // Restores the master output switch (HoldSystemOutput TRUE) and watches the restore.
+    void RestoreSystemOutput(EMuteOp op);
+    // A link is closing (its worker stopped): a watched restore that has not gone out is owed
+    // to the device, and a Save All Presets read that has not ended is cut.
+    void NoteCutTransfers();
+    // After the next connect's read: the owed restore is sent and the user told which
+    // transfer did not finish.
+    void RestoreCutMute();
+    // Tells the user that the presets were not saved when a close cut Save All Presets.
+    void ReportCutSave();
+
+    // A read of the device runs (a connect from its identify pair to the live scene, a recall,
+    // the all-scenes read): the pages and the top bar take no edit, greyed, their open drop
+    // lists closed; Connect/Disconnect, Minimise, Exit and the link state stay live. FALSE gives back exactly what
+    // TRUE took. Every close ends it.
+    void SetDeviceRead(BOOL bRunning);
+    BOOL IsDeviceReadRunning() const { return m_bDeviceRead; }
+
+    // What the model holds when the program is left unlinked (start, every close): a connect
+    // finds edits made since (they never reached a device) against it.
+    void TakeOfflineBase();
+    BOOL HasOfflineEdits();
+    // A connect is about to read over edits made while unlinked: the exit's question offers to
+    // save them to a PC preset file first. YES saves (a save not made counts as Cancel), NO
+    // goes on, Cancel disconnects and keeps the edits. TRUE: the read may go on.
+    BOOL OfferToSaveOfflineEdits();
+
     // =========================================================================================
     // State for the pages and tests
 
@@ -685,6 +735,8 @@ private:
     void TrackUsbPopup(int nDevices, BOOL bNet);
     void TrackPopupBelowConnect(CMenu* pPopup);
     int ShowMessage(const CString& cn, const CString& en, int nSelector);
+    // The text of the language in a box that waits for OK, with the language's prompt caption.
+    void ShowPrompt(const CString& cn, const CString& en);
 
     // ---- link: queue, transports, watch (declared before the worker, which uses them) ----
     CKTVCommand m_SendQueue;
@@ -705,6 +757,33 @@ private:
     // The user has had the failure box of this outage (or was told the device restarts): the
     // watchdog's attempts add no box and read without the transfer popup until a read ends.
     int m_bOutageTold = 0;
+    // The mute of the last bulk transfer, until its restore has left the queue by its head. A
+    // link closed before that leaves the device muted: the next connect's read restores it.
+    struct MuteWatch {
+        EMuteOp op = EMuteOp::Other;
+        BYTE byRestore = 0;              // the master switch the restore gives back
+        unsigned long long nDone = 0;    // m_SendQueue.GetHeadsRemoved() once it has gone
+        int bArmed = 0;                  // queued and not yet gone
+        int bOwed = 0;                   // a close cut it: sent after the next connect's read
+    };
+    MuteWatch m_muteWatch;
+    // After a factory reset: a device that keeps its link (no restart) answers on; then the
+    // outage and identify flags the reset set go back (OnResetWaitTick).
+    struct ResetWait {
+        int bOn = 0;
+        unsigned long long nAnswered = 0;  // m_SendQueue.GetHeadsRemoved() once a later request was answered
+        int64_t nStartUs = 0;              // program clock at the reset
+        int bWasIdentified = 0;
+    };
+    ResetWait m_resetWait;
+    void OnResetWaitTick();
+    void StopResetWait();
+    std::vector<BYTE> m_offlineBase;    // see TakeOfflineBase
+    int m_bAskingOfflineEdits = 0;      // the question of OfferToSaveOfflineEdits is up
+    int m_bDeviceRead = 0;              // see SetDeviceRead
+    std::vector<HWND> m_readDisabled;   // the windows SetDeviceRead disabled
+    int m_bSaveAllRunning = 0;  // the device's scenes are being read for Save All Presets
+    int m_bSaveAllCut = 0;      // a close cut that read: the user is told, no file is written
 
     int m_nSavedOn = 0;             // on/off of the channel being re-sent switched off
     int m_bSourceOn = 0;            // toggle 2824: 0 while the second audio source is off

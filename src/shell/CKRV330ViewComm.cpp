@@ -6,7 +6,12 @@
 #include "CAdv_Seting.h"
 #include "CLevelDelayWnd.h"
 
+#include "CComBoxBtn.h"
+#include "CDropBtn.h"
+#include "CDropWnd.h"
+
 #include "CDisplayDlg.h"
+#include "CSaveData_Dlg.h"
 #include "CKRV330App.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
@@ -42,16 +47,6 @@ UINT LinkGroupBitmap(int nGroupIndex, int bChinese)
 
 UINT UnlinkedGroupBitmap(int bChinese) { return bChinese ? 890 : 892; }
 
-// Appends a request as item nIndex of a counted batch.
-void QueueCounted(CKTVCommand& queue, std::unique_ptr<CSendData> item, int nIndex)
-{
-    if (!item)
-        return;
-    item->SetCounted(TRUE);
-    item->SetIndex(nIndex);
-    queue.AddSendData(std::move(item));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -73,10 +68,10 @@ void CKRV330View::RequestDeviceData(BOOL bAll)
         return;
     }
     for (int s = 1; s <= STORED_SCENES; ++s)
-        QueueCounted(m_SendQueue, BuildCommandReadRequest(SYS_SCENE_NAME, s), m_nBatchCount++);
+        QueueCounted(BuildCommandReadRequest(SYS_SCENE_NAME, s));
     for (int i = 0; i < SYS_READ_COUNT; ++i)
-        QueueCounted(m_SendQueue, BuildCommandReadRequest(g_nSysReadCmd[i], 0), m_nBatchCount++);
-    QueueCounted(m_SendQueue, BuildCommandReadRequest(SYS_GROUP8, 0), m_nBatchCount++);
+        QueueCounted(BuildCommandReadRequest(g_nSysReadCmd[i], 0));
+    QueueCounted(BuildCommandReadRequest(SYS_GROUP8, 0));
 }
 
 void CKRV330View::RecallScene(int nScene, int)
@@ -95,28 +90,18 @@ void CKRV330View::RecallScene(int nScene, int)
             m_nBatchCount = 0;
             HoldSystemOutput(FALSE);
         }
-        // The music inputs come with the outputs: the input page shows the device's bands.
-        std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneReads(nScene, TRUE);
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            if (!blocks[i])
-                continue;
-            // The last block ends the batch and does not advance the count.
-            if (i + 1 == blocks.size()) {
-                blocks[i]->SetLastRead(TRUE);
-                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount);
-            } else {
-                QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
-            }
-        }
-        ResetTransferProgress();
-        g_bTransferBusy = 1;
+        // The music inputs come with the outputs: the input page shows the device's bands. The
+        // last block ends the read and does not advance the count.
+        QueueCountedBatch(BuildSceneReads(nScene, TRUE), EBatchEnd::Read, FALSE);
+        StartBatchTransfer(FALSE);
         if (nScene > 0) {
-            QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, 0), m_nBatchCount++);
-            HoldSystemOutput(TRUE);
+            QueueCounted(BuildCommand(SYS_SCENE_NAME, 0));
+            RestoreSystemOutput(EMuteOp::Recall);
         }
     }
     // Once an outage has been told, the watchdog's attempts read without the popup: it takes
     // the window from the user, Disconnect included, for as long as each failing read lasts.
+    SetDeviceRead(TRUE);
     if (nScene > 0 || !m_bOutageTold)
         ShowTransferPopup(nScene > 0 ? 1 : 0);
     CSingleLock lock(g_csComm);
@@ -305,6 +290,9 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
         RefuseDevice(TRUE);
         return 0;
     }
+    // The read replaces the model: edits made while unlinked may be saved first.
+    if (!OfferToSaveOfflineEdits())
+        return 0;
     // Identified: from here on the link looks linked and a lost connection is reopened silently.
     m_bIdentified = 1;
     ShowLinkState(TRUE);
@@ -362,9 +350,13 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
         g_bOnline = 1;
         g_bTransferBusy = 0;
     }
+    SetDeviceRead(FALSE);
     // A read has been completed: the device works, and a later failure is a new outage.
     m_bOutageTold = 0;
     SetInputSource(g_byInputSource, FALSE);
+    // The connect's read ends with the live scene: a mute a lost link left is lifted now.
+    if (scene == 0)
+        RestoreCutMute();
     // The advanced setting dialog shows device values: only while its window exists.
     if (g_pAdvSetingDlg)
         g_pAdvSetingDlg->RefreshFromDevice();
@@ -373,7 +365,8 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 
 LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
 {
-    if (!m_bLinked)
+    // While the user decides about edits made offline, the device's input does not replace one.
+    if (!m_bLinked || m_bAskingOfflineEdits)
         return 0;
     int deviceInput;
     {
@@ -421,9 +414,114 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
     // The device's speaker types, channel mode and input decide the open level page's layout.
     if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
         level->RefreshFromModel();
-    if (m_bLinked) {
-        CSingleLock lock(g_csComm);
-        m_SendQueue.AddSendData(BuildCommand(SYS_SCENE_NAME, 0));
-    }
+    // The scene name came from the device with the rest: it is shown, never written back.
     return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads of the device
+
+namespace {
+
+// Hides the open drop list of the window and of its controls at any depth, without a pick.
+void CloseDropLists(CWnd& wnd)
+{
+    CDropWnd* drop = nullptr;
+    if (auto* combo = dynamic_cast<CComBoxBtn*>(&wnd))
+        drop = combo->GetDropWnd();
+    else if (auto* button = dynamic_cast<CDropBtn*>(&wnd))
+        drop = button->GetDropWnd();
+    if (drop && drop->IsShown())
+        drop->ShowWindow(SW_HIDE);
+    for (CWnd* c = wnd.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        CloseDropLists(*c);
+}
+
+}  // namespace
+
+void CKRV330View::SetDeviceRead(BOOL bRunning)
+{
+    bRunning = bRunning ? TRUE : FALSE;
+    if (bRunning == m_bDeviceRead)
+        return;
+    m_bDeviceRead = bRunning;
+    if (!bRunning) {
+        // By handle: a window that went meanwhile is skipped.
+        for (HWND h : m_readDisabled)
+            if (CWnd* w = CWnd::FromHandle(h))
+                w->EnableWindow(TRUE);
+        m_readDisabled.clear();
+        return;
+    }
+    // What the read brings would replace an edit made now, and the edit would then go out
+    // with the device's old value: nothing on the form or the level page takes one.
+    std::vector<CWnd*> windows;
+    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (c != &m_btnConnect && c != &m_btnMinimize && c != &m_btnExit && c != &m_staticLink)
+            windows.push_back(c);
+    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
+        windows.push_back(level);
+    for (CWnd* w : windows) {
+        CloseDropLists(*w);
+        if (!w->GetSafeHwnd() || !w->IsWindowEnabled())
+            continue;
+        w->EnableWindow(FALSE);
+        m_readDisabled.push_back(w->GetSafeHwnd());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edits made while unlinked
+
+namespace {
+
+// The live scene as the model packs it and the system block. The name is left out: the link
+// calls the scene "Custom" by itself when it sends an edit.
+std::vector<BYTE> ModelBytes(CKTV_Data* scene)
+{
+    CSingleLock lock(g_csComm);
+    if (scene)
+        scene->PackAll();
+    std::vector<BYTE> bytes(g_Scene + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_IMAGE_SIZE);
+    bytes.insert(bytes.end(), SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
+    return bytes;
+}
+
+}  // namespace
+
+void CKRV330View::TakeOfflineBase() { m_offlineBase = ModelBytes(m_pScene); }
+
+BOOL CKRV330View::HasOfflineEdits() { return !m_offlineBase.empty() && ModelBytes(m_pScene) != m_offlineBase; }
+
+BOOL CKRV330View::OfferToSaveOfflineEdits()
+{
+    if (!HasOfflineEdits())
+        return TRUE;
+    int answer;
+    m_bAskingOfflineEdits = 1;
+    {
+        CSaveData_Dlg dlg;
+        dlg.DoModal();
+        answer = dlg.m_nResult;
+    }
+    BOOL saved = FALSE;
+    if (answer == IDYES) {
+        saved = SaveSceneFile();
+        // The file's title names the scene on the PC; the device keeps its own name.
+        CSingleLock lock(g_csComm);
+        g_bSendSceneName = 0;
+    }
+    m_bAskingOfflineEdits = 0;
+    // The link may have gone while the question was up: then nothing is read.
+    if (!m_bLinked)
+        return FALSE;
+    if (answer == IDNO || saved)
+        return TRUE;
+    // Cancel, or a save that was not made: the edits stay, the device is left alone. A
+    // connect asked for later asks again, against the same base.
+    const std::vector<BYTE> base = m_offlineBase;
+    DisconnectLink();
+    m_SendQueue.RemoveAllSendData();
+    m_offlineBase = base;
+    return FALSE;
 }

@@ -51,6 +51,11 @@ int CKRV330View::ShowMessage(const CString& cn, const CString& en, int nSelector
     return ShowTimedMessage(this, g_bChinese ? cn : en, g_strProductName, MB_OK, g_bChinese, nSelector);
 }
 
+void CKRV330View::ShowPrompt(const CString& cn, const CString& en)
+{
+    ShowMessage(cn, en, g_bChinese ? CAPTION_PROMPT_CN : CAPTION_PROMPT_EN);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Worker start and stop
 
@@ -107,12 +112,16 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
     // The linked look waits for the device's answer to the identify pair (OnVersionReceived):
     // a device that answers late, or not at all, must not look linked.
     StartComm(TRUE);
+    // The read that follows replaces the model: from now on until it ends, no edit.
+    SetDeviceRead(TRUE);
 }
 
 LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
 {
     if (ConnectUsb())
         RunIdentifySequence(1);
+    else
+        TakeOfflineBase();  // the program starts unlinked: edits from now on reach no device
     m_Link.GetNetSocket()->StartPingThread();
     return 0;
 }
@@ -282,10 +291,17 @@ void CKRV330View::DisconnectLink()
         m_Link.GetNetSocket()->m_bReachable = 1;
     Sleep(CONNECT_CLOSE_PAUSE_MS);
     CloseByLinkType();
+    ReportCutSave();
 }
 
 void CKRV330View::ResetFormAfterClose()
 {
+    NoteCutTransfers();
+    // The reset's restart (or any close) ends the wait: a later link is read whole.
+    StopResetWait();
+    SetDeviceRead(FALSE);
+    // What the device had (or was sent): edits from now on never reach it.
+    TakeOfflineBase();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bTransferBusy = 0;
@@ -338,6 +354,10 @@ BOOL CKRV330View::CloseSerialLink()
     // Worker, carried request, port; with no port open the link state is not this close's.
     if (!m_Link.GetSerialLink() || !m_Link.GetSerialLink()->CloseSerialLink())
         return FALSE;
+    NoteCutTransfers();
+    StopResetWait();
+    SetDeviceRead(FALSE);
+    TakeOfflineBase();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bOnline = 0;
@@ -396,6 +416,7 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     if (bWasUpdating)
         ReportUpdateFailed();
     ReportLinkFailure(nLinkType, FALSE);
+    ReportCutSave();
     return 0;
 }
 
@@ -406,6 +427,7 @@ LRESULT CKRV330View::OnNeedFirmware(WPARAM, LPARAM)
         CloseByLinkType();
     }
     ShowMessage(g_strNeedFirmwareCn, g_strNeedFirmwareEn, TIMED_WARNING);
+    ReportCutSave();
     return 0;
 }
 
@@ -504,6 +526,7 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
         // reset, which the user was warned of, adds none.
         if (!g_bUpdating)
             ReportLinkFailure(1, FALSE);
+        ReportCutSave();
         UnregisterUsbPath();
         EnumHidDevices();
         g_bUpdating = 0;

@@ -180,30 +180,23 @@ BOOL CKRV330View::BeginSaveAllScenes()
         CSingleLock lock(g_csComm);
         m_nBatchCount = 0;
         // The music inputs too: loading the file writes them back into the device's scenes.
-        for (int scene = 1; scene <= STORED_SCENES; ++scene) {
-            std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneReads(scene, FALSE);
-            for (size_t i = 0; i < blocks.size(); ++i) {
-                std::unique_ptr<CSendData>& item = blocks[i];
-                if (!item)
-                    continue;
-                item->SetCounted(TRUE);
-                item->SetIndex(m_nBatchCount++);
-                if (scene == STORED_SCENES && i + 1 == blocks.size())
-                    item->SetLastRead(TRUE);
-                m_SendQueue.AddSendData(std::move(item));
-            }
-        }
-        m_Progress.SetRange(0, m_nBatchCount);
-        m_Progress.SetPos(0);
-        ResetTransferProgress(0);
-        g_bTransferBusy = 1;
+        std::vector<std::unique_ptr<CSendData>> items;
+        for (int scene = 1; scene <= STORED_SCENES; ++scene)
+            for (std::unique_ptr<CSendData>& block : BuildSceneReads(scene, FALSE))
+                items.push_back(std::move(block));
+        QueueCountedBatch(std::move(items), EBatchEnd::Read);
+        StartBatchTransfer(TRUE);
+        m_bSaveAllRunning = 1;
     }
+    SetDeviceRead(TRUE);
     ShowTransferPopup(1);
     return TRUE;
 }
 
 LRESULT CKRV330View::OnAllScenesReceived(WPARAM, LPARAM)
 {
+    m_bSaveAllRunning = 0;
+    SetDeviceRead(FALSE);
     WriteAllScenesFile();
     g_bTransferBusy = 0;
     return 0;

@@ -14,23 +14,16 @@
 #include "LinkState.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
+#include "ShellTexts.h"
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr int kBands = 31;  // equaliser bands of a channel
-
-void QueueCounted(CKTVCommand& queue, std::unique_ptr<CSendData> item, int nIndex)
-{
-    if (!item)
-        return;
-    item->SetCounted(TRUE);
-    item->SetIndex(nIndex);
-    queue.AddSendData(std::move(item));
-}
 
 // Mix levels (percent) of records 33 (A1..A8) and 34 (B1..B8) for a speaker type 0..24.
 struct TypeMix {
@@ -403,28 +396,21 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
         HoldSystemOutput(FALSE);
     }
     g_byCurScene = BYTE(nScene);
-    QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, nScene), m_nBatchCount++);
+    QueueCounted(BuildCommand(SYS_SCENE_NAME, nScene));
     if (bPack) {
         // The batch carries the live name itself. A name still marked for the scanner (the
         // preset dialog marks it just before) would go out after the batch and, as any name the
         // scanner sends, make the program forget the scene in use that the batch selects.
         g_bSendSceneName = 0;
-        QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, 0), m_nBatchCount++);
-        QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_SELECT, 0), m_nBatchCount++);
+        QueueCounted(BuildCommand(SYS_SCENE_NAME, 0));
+        QueueCounted(BuildCommand(SYS_SCENE_SELECT, 0));
     }
     // The music inputs travel with the outputs, or the device's inputs and ours part.
-    std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneWrites(nScene, TRUE);
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i] && i + 1 == blocks.size())
-            blocks[i]->SetLastWrite(TRUE);
-        QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
-    }
+    QueueCountedBatch(BuildSceneWrites(nScene, TRUE), EBatchEnd::Write);
     if (!bPack)
-        HoldSystemOutput(TRUE);
+        RestoreSystemOutput(EMuteOp::FileLoad);
     g_bSceneModified = 0;
-    m_Progress.SetRange(0, m_nBatchCount);
-    ResetTransferProgress();
-    g_bTransferBusy = 1;
+    StartBatchTransfer(TRUE);
     ShowTransferPopup(1);
 }
 
@@ -438,25 +424,125 @@ void CKRV330View::WriteAllScenesToDevice()
     HoldSystemOutput(FALSE);
     m_SendQueue.AddSendData(BuildCommand(SYS_SPEAKER_TYPES, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_STATE_RECORD, 0));
-    for (std::unique_ptr<CSendData>& item : BuildSceneWrites(0, TRUE))
-        QueueCounted(m_SendQueue, std::move(item), m_nBatchCount++);
+    std::vector<std::unique_ptr<CSendData>> items = BuildSceneWrites(0, TRUE);
     for (int s = 1; s <= STORED_SCENES; ++s) {
-        QueueCounted(m_SendQueue, BuildCommand(SYS_SCENE_NAME, s), m_nBatchCount++);
-        std::vector<std::unique_ptr<CSendData>> blocks = BuildSceneWrites(s, FALSE);
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            if (blocks[i] && s == STORED_SCENES && i + 1 == blocks.size())
-                blocks[i]->SetLastWrite(TRUE);
-            QueueCounted(m_SendQueue, std::move(blocks[i]), m_nBatchCount++);
-        }
+        items.push_back(BuildCommand(SYS_SCENE_NAME, s));
+        for (std::unique_ptr<CSendData>& block : BuildSceneWrites(s, FALSE))
+            items.push_back(std::move(block));
     }
+    QueueCountedBatch(std::move(items), EBatchEnd::Write);
     // The saved switch goes back in with command 5 below, not with a restore of its own.
     g_bySysParams[4] = savedSwitch;
     m_SendQueue.AddSendData(BuildCommand(SYS_INPUT_SOURCE, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_GROUP8, 0));
+    WatchRestore(EMuteOp::LoadAll);
     g_bSceneModified = 0;
-    m_Progress.SetRange(0, m_nBatchCount);
+    StartBatchTransfer(TRUE);
+    ShowTransferPopup(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counted batches
+
+void CKRV330View::QueueCounted(std::unique_ptr<CSendData> item)
+{
+    if (!item)
+        return;
+    item->SetCounted(TRUE);
+    item->SetIndex(m_nBatchCount++);
+    m_SendQueue.AddSendData(std::move(item));
+}
+
+void CKRV330View::QueueCountedBatch(std::vector<std::unique_ptr<CSendData>> items, EBatchEnd end, BOOL bLastAdvances)
+{
+    // A request that could not be built leaves no gap: the last one queued ends the batch.
+    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool last = i + 1 == items.size();
+        if (last && end == EBatchEnd::Read)
+            items[i]->SetLastRead(TRUE);
+        if (last && end == EBatchEnd::Write)
+            items[i]->SetLastWrite(TRUE);
+        if (last && !bLastAdvances) {
+            items[i]->SetCounted(TRUE);
+            items[i]->SetIndex(m_nBatchCount);
+            m_SendQueue.AddSendData(std::move(items[i]));
+        } else {
+            QueueCounted(std::move(items[i]));
+        }
+    }
+}
+
+void CKRV330View::StartBatchTransfer(BOOL bViewBar)
+{
+    if (bViewBar) {
+        m_Progress.SetRange(0, m_nBatchCount);
+        m_Progress.SetPos(0);
+    }
     ResetTransferProgress();
     g_bTransferBusy = 1;
-    ShowTransferPopup(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mutes cut by a closing link
+
+void CKRV330View::RestoreSystemOutput(EMuteOp op)
+{
+    HoldSystemOutput(TRUE);
+    WatchRestore(op);
+}
+
+void CKRV330View::WatchRestore(EMuteOp op)
+{
+    m_muteWatch.op = op;
+    m_muteWatch.byRestore = g_bySysParams[4];
+    m_muteWatch.nDone = m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount();
+    m_muteWatch.bArmed = 1;
+}
+
+void CKRV330View::NoteCutTransfers()
+{
+    if (m_muteWatch.bArmed) {
+        m_muteWatch.bArmed = 0;
+        // Emptying the queue counts no request as gone: a restore still queued never went out.
+        if (m_SendQueue.GetHeadsRemoved() < m_muteWatch.nDone)
+            m_muteWatch.bOwed = 1;
+    }
+    if (m_bSaveAllRunning) {
+        m_bSaveAllRunning = 0;
+        m_bSaveAllCut = 1;
+    }
+}
+
+void CKRV330View::RestoreCutMute()
+{
+    if (!m_muteWatch.bOwed || !m_bLinked)
+        return;
+    const EMuteOp op = m_muteWatch.op;
+    {
+        CSingleLock lock(g_csComm);
+        m_muteWatch.bOwed = 0;
+        // The connect has just read the device's switch, muted by the cut transfer.
+        g_bySysParams[4] = m_muteWatch.byRestore;
+        m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
+        // Cut again, it is sent again, but the user has been told once.
+        WatchRestore(EMuteOp::Other);
+    }
+    // The master panel and the level page show the switch on again.
+    ReloadFromScene();
+    switch (op) {
+    case EMuteOp::Recall: ShowPrompt(g_strRecallCutCn, g_strRecallCutEn); break;
+    case EMuteOp::FileLoad: ShowPrompt(g_strFileLoadCutCn, g_strFileLoadCutEn); break;
+    case EMuteOp::LoadAll: ShowPrompt(g_strLoadAllCutCn, g_strLoadAllCutEn); break;
+    case EMuteOp::Other: break;
+    }
+}
+
+void CKRV330View::ReportCutSave()
+{
+    if (!m_bSaveAllCut)
+        return;
+    m_bSaveAllCut = 0;
+    ShowPrompt(g_strSaveAllCutCn, g_strSaveAllCutEn);
 }

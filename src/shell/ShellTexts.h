@@ -23,6 +23,16 @@ extern const CString g_strSaveMapErrCn;
 extern const CString g_strSaveMapErrEn;
 extern const CString g_strReadMapErrCn;
 extern const CString g_strReadMapErrEn;
+// A lost link cut a transfer short: which one did not finish (told after the link is back and
+// the outputs are on again), or that the presets were not saved.
+extern const CString g_strRecallCutCn;
+extern const CString g_strRecallCutEn;
+extern const CString g_strFileLoadCutCn;
+extern const CString g_strFileLoadCutEn;
+extern const CString g_strLoadAllCutCn;
+extern const CString g_strLoadAllCutEn;
+extern const CString g_strSaveAllCutCn;
+extern const CString g_strSaveAllCutEn;
 
 // The program's version tag: characters 0..6 are the product prefix, character 7 the major
 // version digit. A device must report the same prefix and major digit; minor versions are free.

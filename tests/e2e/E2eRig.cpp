@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -415,7 +416,7 @@ std::vector<Frame> ExpectedConnectRequests()
         out.push_back(DeviceFrame("A2 01 00 03 0" + std::to_string(ch) + " 77 00 00 08 00 00*8"));
     for (int ch = 0; ch < 10; ++ch)
         out.push_back(DeviceFrame("A2 01 00 04 0" + std::to_string(ch) + " 77 00 00 08 00 00*8"));
-    out.push_back(DeviceFrame("A1 01 00 09 00 00 00 00 10 00 4C 69 76 65 20 4F 6E 65 00*8"));
+    // Reads only: the device's own scene name is shown, never written back to it.
     return out;
 }
 

@@ -175,9 +175,9 @@ public:
     std::unique_ptr<CKRV330View> view;
 };
 
-// The frames a full connect sends, in order: the identify pair, the counted read (six scene
-// names, the system reads, sub-command 8, the six live music-input and ten output blocks) and the write of the live
-// scene's name that follows the speaker map.
+// The frames a full connect sends, in order: the identify pair and the counted read (six scene
+// names, the system reads, sub-command 8, the six live music-input and ten output blocks); no
+// write.
 std::vector<Frame> ExpectedConnectRequests();
 
 // Checks the emulator's log against ExpectedConnectRequests (polls aside; the identify pair

@@ -256,17 +256,16 @@ TEST(ConnectBatch, DuplicateSpeakerTypesOfTheDeviceAreClearedAndSentBack)
     ASSERT_TRUE(rig.WaitConnected());
     ASSERT_TRUE(PumpUntil([&] { return rig.RequestsWithoutPolls().size() >= ExpectedConnectRequests().size() + 2; }));
 
+    ASSERT_TRUE(rig.WaitSettled());
     const std::vector<Frame> sent = rig.RequestsWithoutPolls();
-    std::vector<Frame> expected = ExpectedConnectRequests();
-    const Frame nameWrite = expected.back();
-    expected.pop_back();
-    ASSERT_EQ(sent.size(), expected.size() + 3);
+    const std::vector<Frame> expected = ExpectedConnectRequests();
+    ASSERT_EQ(sent.size(), expected.size() + 2);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(ToHex(sent[i]), ToHex(expected[i])) << "request " << i;
-    // The cleaned types go back (sub-commands 6 and 7), then the live scene's name.
+    // The cleaned types go back (sub-commands 6 and 7), and nothing else: the device's own
+    // scene name is not written back.
     EXPECT_EQ(ToHex(sent[expected.size()]), ToHex(DeviceFrame("A1 01 00 09 06 00 00 00 08 00 03 00 18 00 00 00 00 00")));
     EXPECT_EQ(ToHex(sent[expected.size() + 1]).substr(0, 42), "91 91 91 EE A1 01 00 09 07 00 00 00 08 00 ");
-    EXPECT_EQ(ToHex(sent[expected.size() + 2]), ToHex(nameWrite));
     const std::vector<BYTE> after = rig.emu.GetSystemBlock();
     EXPECT_EQ(ToHex(Frame(after.begin() + offset, after.begin() + offset + 8)), "03 00 18 00 00 00 00 00 ");
     for (int i = 0; i < 8; ++i)

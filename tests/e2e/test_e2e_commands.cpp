@@ -17,6 +17,7 @@
 #include "CDropListBox.h"
 #include "CDropWnd.h"
 #include "CFileDialog.h"
+#include "CSaveData_Dlg.h"
 #include "CWndWidget.h"
 #include "CXPButton.h"
 #include "ControlGlobals.h"
@@ -407,8 +408,11 @@ TEST(ViewCommands, SelectorChoicesAreSentAndTheCaptionFollowsTheDeviceAfterAReco
     view.SetInputSource(1, FALSE);
     EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), "Line");
     rig.emu.ClearRequestLog();
+    // Changed while unlinked: the connect first offers to save them; NO lets the device's in.
+    ModalAnswer<CSaveData_Dlg> keepNothing([](CSaveData_Dlg& dlg) { ClickItem(dlg, IDC_SAVEDATA_NO); });
     Command(view, IDC_CONNECT);
     ASSERT_TRUE(rig.WaitConnected());
+    EXPECT_TRUE(keepNothing.Seen());
     EXPECT_EQ(view.GetInputTypeSelector().GetWindowText(), "Bluetooth");
     EXPECT_EQ(view.GetAudioSourceSelector().GetWindowText(), "SPDIF");
 }

@@ -35,6 +35,8 @@ void CDeviceEmulator::Feed(const BYTE* data, size_t n)
                 m_trace(true, f.Bytes());
         }
         CEmuOutcome out = m_state.Serve(f);
+        if (!m_bRestartOnFactoryReset)
+            out.nRestartMs = -1;
         if (m_eAfterIdentify != EEmuAfterIdentify::Answer && !IsIdentifyRequest(f)) {
             if (m_eAfterIdentify == EEmuAfterIdentify::Corrupt && out.reply.size() >= size_t(EMU_FRAME_OVERHEAD))
                 out.reply[out.reply.size() - 2] ^= 0xFF;
@@ -52,6 +54,12 @@ void CDeviceEmulator::Feed(const BYTE* data, size_t n)
     }
     if (!frames.empty())
         NotifyLocked();
+}
+
+void CDeviceEmulator::SetRestartOnFactoryReset(bool on)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_bRestartOnFactoryReset = on;
 }
 
 void CDeviceEmulator::RestartLocked(int restartMs)

@@ -87,6 +87,8 @@ public:
     void CorruptNextReplies(int n = 1);
     // Asks the door to close the connection (TCP) or unplug (HID).
     void DropConnection();
+    // Off: a factory reset keeps the link, as a device without a restart does (on by default).
+    void SetRestartOnFactoryReset(bool on);
     // Sends bytes to the host at once, with no request.
     void InjectRaw(const std::vector<BYTE>& bytes);
     // The next answer is these bytes instead of the device's own (queued: several calls replace
@@ -150,6 +152,7 @@ private:
     std::vector<std::vector<BYTE>> m_log;
     bool m_bLogOn = true;
     EEmuAfterIdentify m_eAfterIdentify = EEmuAfterIdentify::Answer;
+    bool m_bRestartOnFactoryReset = true;
     int m_nDropReplies = 0;
     int m_nCorruptReplies = 0;
     int m_nDelayMs = 0;

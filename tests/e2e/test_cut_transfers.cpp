@@ -1,0 +1,243 @@
+// Transfers that a lost link cuts short, and reads that an edit must not meet. A recall, a PC file load and Load All Presets mute the
+// device's outputs first and restore them last: cut right after the mute, with the device back a
+// few seconds later, the restore goes out once the relink's read has ended, the screen's master
+// switch is on again and one box names what did not finish. A Save All Presets read cut by the
+// loss writes no file, keeps the one there and says the presets were not saved.
+#include "E2eRig.h"
+#include "MouseKit.h"
+
+#include "CComBoxBtn.h"
+#include "CDropWnd.h"
+#include "CFileDialog.h"
+#include "CKRV330Doc.h"
+#include "Globals.h"
+#include "LinkGlobals.h"
+#include "PresetFile.h"
+#include "ShellGlobals.h"
+#include "ShellTexts.h"
+#include "ShowTimedMessage.h"
+#include "TestEnv.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+const Frame kHandshake = DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8");
+
+// The command-5 frame with the master switch set to on.
+Frame SwitchFrame(BYTE on)
+{
+    BYTE saved;
+    {
+        CSingleLock lock(g_csComm);
+        saved = g_bySysParams[4];
+        g_bySysParams[4] = on;
+    }
+    Frame f = CommandFrame(SYS_MASTER_LEVEL);
+    CSingleLock lock(g_csComm);
+    g_bySysParams[4] = saved;
+    return f;
+}
+
+// Answers every file dialog with path while it exists.
+class FileChoice {
+public:
+    explicit FileChoice(std::string path) : m_path(std::move(path))
+    {
+        m_old = CFileDialog::SetHook([this](CFileDialog& dlg) {
+            dlg.SetPathName(m_path);
+            return INT_PTR(IDOK);
+        });
+    }
+    ~FileChoice() { CFileDialog::SetHook(m_old); }
+
+private:
+    std::string m_path;
+    CFileDialog::Hook m_old;
+};
+
+std::string TempFile(const std::string& name)
+{
+    const std::string dir = TestEnv::TempDir() + "/cut_transfers";
+    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string path = dir + "/" + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+// Watches the device for the first request equal to frame (any thread).
+class FrameWatch {
+public:
+    FrameWatch(CDeviceEmulator& emu, Frame frame) : m_emu(emu), m_frame(std::move(frame))
+    {
+        m_emu.SetTrace([this](bool fromHost, const std::vector<BYTE>& f) {
+            if (fromHost && f == m_frame)
+                m_bSeen = true;
+        });
+    }
+    ~FrameWatch() { m_emu.SetTrace({}); }
+    bool Seen() const { return m_bSeen; }
+
+private:
+    CDeviceEmulator& m_emu;
+    Frame m_frame;
+    std::atomic<bool> m_bSeen{false};
+};
+
+// The device drops the connection and leaves the network (the link is given up at the next
+// time-out), then comes back (the watchdog links it again).
+void LeaveTheNetwork(LinkRig& rig)
+{
+    rig.reach.onSubnet = 0;
+    rig.reach.answers = 0;
+    rig.server->CloseClient();
+}
+
+void ComeBack(LinkRig& rig)
+{
+    rig.reach.onSubnet = 1;
+    rig.reach.answers = 1;
+}
+
+void MenuItem(CKRV330View& view, UINT id) { view.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+struct CutCase {
+    const char* name;
+    std::function<void(CKRV330View&, const std::string& file)> start;
+    const CString* told;
+};
+
+}  // namespace
+
+TEST(CutTransfers, MuteCutByALostLinkIsRestoredAfterTheRelinkAndToldOnce)
+{
+    const CutCase cases[] = {
+        {"recall", [](CKRV330View& v, const std::string&) { v.RecallScene(3); }, &g_strRecallCutEn},
+        {"Load All", [](CKRV330View& v, const std::string&) { MenuItem(v, ID_LOAD_ALL_SCENES_FILE); },
+         &g_strLoadAllCutEn},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig(LinkRig::Door::Tcp);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        ASSERT_EQ(g_bySysParams[4], 1);
+
+        // An all-scenes file of what the program holds now, for Load All.
+        const std::string file = TempFile("all.ekda");
+        {
+            CPresetArchive ar;
+            CKRV330Doc::SerializeAllScenes(*rig.scene, ar);
+            ASSERT_TRUE(WritePresetFile(file, ar.Bytes()));
+        }
+        const FileChoice choice(file);
+        const Frame mute = SwitchFrame(0);
+        const Frame restore = SwitchFrame(1);
+
+        // Every answer late, so the cut comes right after the mute, long before the restore.
+        rig.emu.SetReplyDelayMs(200);
+        const FrameWatch watch(rig.emu, mute);
+        rig.emu.ClearRequestLog();
+        c.start(*rig.view, file);
+        ASSERT_TRUE(PumpUntil([&] { return watch.Seen(); }, 10000));
+        LeaveTheNetwork(rig);
+        rig.emu.SetReplyDelayMs(0);
+        ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 20000));
+        ComeBack(rig);
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+
+        const std::vector<Frame> log = rig.RequestsWithoutPolls();
+        EXPECT_EQ(std::count(log.begin(), log.end(), restore), 1) << "the restore reaches the device once";
+        const auto relink = std::find(log.begin(), log.end(), kHandshake);
+        const auto restored = std::find(log.begin(), log.end(), restore);
+        EXPECT_LT(relink - log.begin(), restored - log.begin()) << "the restore goes after the relink";
+        EXPECT_EQ(g_bySysParams[4], 1);
+        EXPECT_FALSE(rig.view->GetOutputPage().m_dlgGain.m_btnOn.GetCheck()) << "the master panel shows no mute";
+        const std::vector<ShownMessage> told = {{"Connection failure!", 2000}, {*c.told, CAPTION_PROMPT_EN}};
+        EXPECT_EQ(rig.messages.Shown(), told);
+
+        // A later outage with nothing cut adds no such box.
+        rig.messages.Clear();
+        LeaveTheNetwork(rig);
+        ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 20000));
+        ComeBack(rig);
+        ASSERT_TRUE(rig.WaitConnected());
+        const std::vector<ShownMessage> lostOnly = {{"Connection failure!", 2000}};
+        EXPECT_EQ(rig.messages.Shown(), lostOnly);
+    }
+}
+
+TEST(CutTransfers, SaveAllCutByALostLinkKeepsTheFileAndSaysThePresetsWereNotSaved)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const std::string file = TempFile("kept.ekda");
+    const std::vector<BYTE> before = {1, 2, 3};
+    ASSERT_TRUE(WritePresetFile(file, before));
+    const FileChoice choice(file);
+
+    rig.emu.SetReplyDelayMs(200);
+    rig.emu.ClearRequestLog();
+    MenuItem(*rig.view, ID_SAVE_ALL_SCENES_FILE);
+    ASSERT_TRUE(rig.emu.WaitForRequests(3, 10000));
+    LeaveTheNetwork(rig);
+    ASSERT_TRUE(PumpUntil([&] { return rig.messages.Shown().size() >= 2; }, 20000));
+    const std::vector<ShownMessage> told = {{"Connection failure!", 2000}, {g_strSaveAllCutEn, CAPTION_PROMPT_EN}};
+    EXPECT_EQ(rig.messages.Shown(), told);
+    std::vector<BYTE> after;
+    ASSERT_TRUE(ReadPresetFile(file, after));
+    EXPECT_EQ(after, before) << "the file there is kept";
+}
+
+// After an outage has been told, the watchdog's relink reads the device without the transfer
+// popup. While that read runs, a click on OUT1's polarity changes nothing (the read would undo
+// it and the level record would then carry the device's old value and rename the scene), and
+// an open drop list closes; Disconnect stays live.
+TEST(CutTransfers, EditTriedDuringTheWatchdogsSilentReadChangesNothing)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const BYTE polarity = rig.scene->GetOutData(0)->GetPolarity();
+
+    LeaveTheNetwork(rig);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && !rig.messages.Shown().empty(); }, 20000));
+    CComBoxBtn& selector = rig.view->GetInputTypeSelector();
+    selector.ShowDropList();
+    ASSERT_TRUE(selector.GetDropWnd()->IsShown());
+
+    rig.emu.SetReplyDelayMs(100);  // the read takes a few seconds
+    rig.emu.ClearRequestLog();
+    ComeBack(rig);
+    ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetRequestLog().size() >= 4; }, 20000)) << "the relink's read runs";
+    EXPECT_TRUE(rig.view->IsDeviceReadRunning());
+    EXPECT_FALSE(selector.GetDropWnd()->IsShown()) << "the open drop list closed";
+    mouse::ClickCentre(rig.view->GetOutputPage().m_strip[0].m_btnPolarity);
+    EXPECT_TRUE(rig.view->GetConnectButton().IsWindowEnabled()) << "Disconnect stays live";
+    EXPECT_TRUE(rig.view->IsWindowEnabled()) << "no popup took the window";
+
+    rig.emu.SetReplyDelayMs(0);
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    for (const Frame& f : rig.RequestsWithoutPolls())
+        EXPECT_NE(f.size() > 4 ? f[4] : 0, 0xA1) << "a write went out: " << ToHex(f);
+    EXPECT_EQ(rig.scene->GetOutData(0)->GetPolarity(), polarity);
+    EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Live One");
+    EXPECT_FALSE(rig.view->IsDeviceReadRunning());
+    EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
+}
