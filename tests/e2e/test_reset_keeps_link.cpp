@@ -9,8 +9,6 @@
 #include "LinkGlobals.h"
 #include "ShellGlobals.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,10 +22,8 @@ const Frame kHandshake = DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8");
 
 void FactoryResetByTheMenu(CKRV330View& view)
 {
-    ModalAnswer<> answer([](CDialog& dlg) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(dlg.GetWidget(), &press);
-    });
+    // OK pressed: the warning opens on Cancel, so Enter alone resets nothing.
+    ModalAnswer<> answer([](CDialog& dlg) { dlg.GetDlgItem(IDOK)->SendMessage(BM_CLICK); });
     view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FACTORY_RESET, 0), 0);
     EXPECT_TRUE(answer.Seen());
 }
