@@ -167,6 +167,10 @@ LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 
 LRESULT CKRV330View::OnStopPing(WPARAM, LPARAM)
 {
+    // Posted by a connect; a box's message loop can hand it over only after that link was lost
+    // and its close had started the watchdog again, which must then keep running.
+    if (!m_bLinked || g_nLinkType != 2)
+        return 0;
     m_Link.GetNetSocket()->StopPingThread(TRUE);
     return 0;
 }

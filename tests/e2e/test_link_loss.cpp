@@ -67,6 +67,33 @@ TEST(LinkLoss, ClosedSocketIsReportedAndTheWatchdogReconnects)
     EXPECT_EQ(rig.reach.foreignAddresses, 0);
 }
 
+// A connect posts the watchdog's stop. A box's message loop can hand that stop over only after
+// the new link was lost again and its close had started the watchdog: it must not stop a
+// watchdog that an unlinked view needs, or the device is never linked again.
+TEST(LinkLoss, AStopPostedByAConnectLostSinceLeavesTheWatchdogRunning)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.messages.RunBoxes();
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    EXPECT_FALSE(rig.view->GetNetSocket()->IsPingTimerRunning()) << "a linked device needs no watchdog";
+
+    // Off the network until the late stop has been handled.
+    rig.reach.onSubnet = 0;
+    rig.server->CloseClient();
+    ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
+    ASSERT_FALSE(rig.view->IsLinked());
+    ASSERT_TRUE(rig.view->GetNetSocket()->IsPingTimerRunning());
+    rig.view->PostMessage(WM_STOP_PING);
+    PumpFor(200);
+    EXPECT_TRUE(rig.view->GetNetSocket()->IsPingTimerRunning());
+
+    rig.emu.ClearRequestLog();
+    rig.reach.onSubnet = 1;
+    ASSERT_TRUE(rig.WaitConnected()) << "the watchdog linked the device again";
+    EXPECT_EQ(rig.server->GetAcceptCount(), 2);
+}
+
 // The device stops taking connections but still answers a ping, as a restarting processor does
 // before its server listens again, or the program starts before its device. The box of the
 // failure runs its own message loop for its 2 s as the real one does. Whenever the device takes
