@@ -139,11 +139,14 @@ BOOL CBitButton::ShowWindow(int nCmdShow)
 CBitButton::Face CBitButton::ChooseFace(UINT itemState) const
 {
     CFont* const* fonts = m_bChecked ? m_pCheckedFont : m_pFont;
-    // Without a font of its own the disabled caption keeps the caption's font, not the window's.
-    if (itemState & ODS_DISABLED)
-        return Face{m_nDisabledBitmap[m_bChecked ? 1 : 0], m_clrDisabled, m_pDisabledFont ? m_pDisabledFont : fonts[0],
-                    true};
     const UINT* bitmaps = m_bChecked ? m_nCheckedBitmap : m_nBitmap;
+    // Without a font of its own the disabled caption keeps the caption's font, not the window's;
+    // without a picture of its own the button keeps its face (a blank box reads as broken).
+    if (itemState & ODS_DISABLED) {
+        const UINT disabled = m_nDisabledBitmap[m_bChecked ? 1 : 0];
+        return Face{disabled ? disabled : bitmaps[0], m_clrDisabled, m_pDisabledFont ? m_pDisabledFont : fonts[0],
+                    true};
+    }
     const COLORREF* colours = m_bChecked ? m_clrCheckedText : m_clrText;
     // The pressed picture shows only while the pointer is also over the button.
     const int state = !m_bHover ? 0 : m_bPressed ? 2 : 1;

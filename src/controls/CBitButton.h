@@ -102,7 +102,7 @@ private:
     CFont* m_pFont[3] = {nullptr, nullptr, nullptr};
     CFont* m_pCheckedFont[3] = {nullptr, nullptr, nullptr};
     CFont* m_pDisabledFont = nullptr;
-    COLORREF m_clrDisabled = 0;
+    COLORREF m_clrDisabled = RGB(128, 128, 128);  // greyed on the skin's dark faces
     UINT m_nDisabledFormat = DT_CENTER;
     int m_nDisabledIndent = 0;
     BOOL m_bChecked = FALSE;

@@ -211,8 +211,10 @@ void CComBoxBtn::ShowDropList()
 
 CComBoxBtn::Look CComBoxBtn::ChooseLook(UINT itemState) const
 {
+    // Without a picture of its own a disabled button keeps its face, with the greyed caption.
     if (itemState & ODS_DISABLED)
-        return Look{m_nDisabledBitmap, nullptr, m_clrDisabled, m_nNullTextMode == 1};
+        return Look{m_nDisabledBitmap ? m_nDisabledBitmap : m_nNormalBitmap, m_nDisabledBitmap ? nullptr : m_pFontNormal,
+                    m_clrDisabled, m_nNullTextMode == 1};
     if (m_bHover)
         return Look{m_nHoverBitmap, m_pFontHover, m_clrHover, false};
     const bool emphasis = m_bEmphasis || (GetDlgCtrlID() == int(SOURCE_SELECTOR_ID) && g_bSourceMatch);

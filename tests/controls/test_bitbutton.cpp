@@ -121,6 +121,29 @@ TEST_F(BitButtonTest, AnIdWithoutAPictureShowsTheButtonFaceAndKeepsTheSize)
     EXPECT_EQ(PixelOf(GrabOf(btn), 30, 12), GetSysColor(COLOR_BTNFACE));
 }
 
+// The top bar's buttons have no disabled pictures: greyed during a read of the device they keep
+// their face (checked or not) and grey their caption, where they used to show blank boxes.
+TEST_F(BitButtonTest, DisabledWithoutPicturesOfItsOwnKeepsItsFace)
+{
+    btn.SetDisabledBitmaps(0, 0);
+    btn.SetBitmaps(Faces::kBitBig, Faces::kBit[1], Faces::kBit[2], Faces::kBitChecked[0], 0, 0);
+    btn.SetWindowText("");
+    btn.EnableWindow(FALSE);
+    for (BOOL check : {FALSE, TRUE}) {
+        btn.SetCheck(check);
+        const CBitButton::Face f = btn.ChooseFace(ODS_DISABLED);
+        EXPECT_EQ(f.bitmap, check ? Faces::kBitChecked[0] : Faces::kBitBig) << check;
+        EXPECT_TRUE(f.disabled);
+        EXPECT_EQ(f.text, RGB(128, 128, 128));
+    }
+    btn.SetCheck(FALSE);
+    CBitmap face;
+    ASSERT_TRUE(face.LoadBitmap(Faces::kBitBig));
+    const QImage img = GrabOf(btn);
+    EXPECT_EQ(img.pixel(40, 2), face.GetImage()->pixel(40, 2));
+    EXPECT_NE(PixelOf(img, 40, 2), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(BitButtonTest, ClickReachesTheParentWithoutTogglingTheCheck)
 {
     MoveTo(btn, CPoint(5, 5));

@@ -372,6 +372,17 @@ TEST_F(DropTest, NullTextWhileDisabledAndTheSelectionBackWhenEnabled)
     EXPECT_FALSE(sel.ChooseLook(0).nullText);
 }
 
+// The top bar's drop buttons have no disabled picture: greyed during a read they keep their face.
+TEST_F(DropTest, DisabledWithoutAPictureOfItsOwnKeepsItsFace)
+{
+    MakeAt(100, 100, 3);
+    sel.SetDisabledBitmap(0);
+    sel.EnableWindow(FALSE);
+    const CComBoxBtn::Look look = sel.ChooseLook(ODS_DISABLED);
+    EXPECT_EQ(look.bitmap, Faces::kDrop[0]);
+    EXPECT_EQ(look.text, RGB(155, 155, 155));
+}
+
 TEST_F(DropTest, EmphasisColourOnRequestAndOnTheSourceSelectorWhileSourcesMatch)
 {
     MakeAt(100, 100, 2, SOURCE_SELECTOR_ID);
