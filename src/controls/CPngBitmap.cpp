@@ -3,7 +3,7 @@
 #include "Cursor.h"
 #include "Resources.h"
 
-#include <vector>
+#include <QByteArray>
 
 CPngBitmap::~CPngBitmap() { Empty(); }
 
@@ -18,11 +18,12 @@ BOOL CPngResourceBitmap::Load(UINT nID, LPCTSTR lpType, HINSTANCE hModule)
     Empty();
     if (hModule && hModule != AfxGetResourceHandle())
         return FALSE;
-    std::vector<BYTE> bytes;
-    if (!LoadResourceData(nID, lpType, bytes) || bytes.empty())
+    // The resource's bytes as they lie in the program: the decoder only reads them.
+    QByteArray bytes;
+    if (!LoadResourceData(nID, lpType, bytes) || bytes.isEmpty())
         return FALSE;
     auto* img = new CImage;
-    if (!img->LoadFromMemory(bytes.data(), bytes.size()) || img->GetLastStatus() != CImage::Ok) {
+    if (!img->LoadFromMemory(bytes.constData(), size_t(bytes.size())) || img->GetLastStatus() != CImage::Ok) {
         delete img;
         return FALSE;
     }

@@ -25,7 +25,10 @@ BOOL CImage::LoadFromMemory(const void* pData, size_t nSize)
         return FALSE;
     }
     img.setColorSpace(QColorSpace());
-    *m_pImage = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Converted in place: the decoded pixels are ours alone, and a converted copy is a fresh
+    // buffer as large again for each picture.
+    img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    *m_pImage = std::move(img);
     m_status = Ok;
     return TRUE;
 }
