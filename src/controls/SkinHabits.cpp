@@ -80,3 +80,22 @@ HBITMAP StretchBitmap(HBITMAP hSrc, int nWidth, int nHeight)
     src.Detach();
     return reinterpret_cast<HBITMAP>(out.Detach());
 }
+
+bool DrawFacePicture(CDC* pDC, const CRect& rc, UINT nID, CFacePicture& face)
+{
+    if (nID != face.nID || !face.bmp.GetSafeHandle()) {
+        face.bmp.DeleteObject();
+        face.nID = 0;
+        if (nID == 0 || !face.bmp.LoadBitmap(nID))
+            return false;
+        face.nID = nID;
+    }
+    CBitmap scaled;
+    scaled.Attach(reinterpret_cast<HGDIOBJ>(StretchBitmap(face.bmp, rc.Width(), rc.Height())));
+    CDC mem;
+    mem.CreateCompatibleDC(pDC);
+    CBitmap* old = mem.SelectObject(&scaled);
+    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+    return true;
+}
