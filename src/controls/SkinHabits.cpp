@@ -90,11 +90,15 @@ bool DrawFacePicture(CDC* pDC, const CRect& rc, UINT nID, CFacePicture& face)
             return false;
         face.nID = nID;
     }
+    // A button takes its picture's size: then the picture is copied as it is, without a scaled
+    // copy made first.
     CBitmap scaled;
-    scaled.Attach(reinterpret_cast<HGDIOBJ>(StretchBitmap(face.bmp, rc.Width(), rc.Height())));
+    const bool sameSize = face.bmp.GetSize() == rc.Size();
+    if (!sameSize)
+        scaled.Attach(reinterpret_cast<HGDIOBJ>(StretchBitmap(face.bmp, rc.Width(), rc.Height())));
     CDC mem;
     mem.CreateCompatibleDC(pDC);
-    CBitmap* old = mem.SelectObject(&scaled);
+    CBitmap* old = mem.SelectObject(sameSize ? &face.bmp : &scaled);
     pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
     mem.SelectObject(old);
     return true;
