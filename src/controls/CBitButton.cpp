@@ -188,19 +188,8 @@ void CBitButton::DrawButton(CDC* pDC, const CRect& rc, UINT itemState)
     GetWindowText(caption);
     pDC->SetBkMode(TRANSPARENT);
     const Face face = ChooseFace(itemState);
-    CBitmap bmp;
-    if (LoadFace(face.bitmap, bmp)) {
-        CBitmap scaled;
-        scaled.Attach(reinterpret_cast<HGDIOBJ>(StretchBitmap(bmp, rc.Width(), rc.Height())));
-        bmp.DeleteObject();
-        CDC mem;
-        mem.CreateCompatibleDC(pDC);
-        CBitmap* old = mem.SelectObject(&scaled);
-        pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-    } else {
+    if (!DrawFacePicture(pDC, rc, face.bitmap, m_face))
         pDC->FillSolidRect(rc, GetSysColor(COLOR_BTNFACE));
-    }
     CRect text = rc;
     if (face.disabled) {
         if (face.font)

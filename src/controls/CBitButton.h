@@ -16,6 +16,7 @@
 
 #include "CButton.h"
 #include "CDC.h"
+#include "SkinHabits.h"
 
 constexpr UINT BITBUTTON_CLICK_CTRL_ID = 2844;
 constexpr UINT BITBUTTON_CLICK_TIMER = 501;
@@ -97,6 +98,7 @@ private:
     UINT m_nHighlightBitmap = 0;
     UINT m_nCheckedHighlightBitmap = 0;
     UINT m_nDisabledBitmap[2] = {0, 0};    // unchecked, checked
+    CFacePicture m_face;  // the picture last drawn
     COLORREF m_clrText[3] = {0, 0, 0};
     COLORREF m_clrCheckedText[3] = {0, 0, 0};
     CFont* m_pFont[3] = {nullptr, nullptr, nullptr};

@@ -250,19 +250,8 @@ void CComBoxBtn::DrawButton(CDC* pDC, const CRect& rc, UINT itemState)
     GetWindowText(text);
     pDC->SetBkMode(TRANSPARENT);
     const Look look = ChooseLook(itemState);
-    CBitmap bmp;
-    if (look.bitmap && bmp.LoadBitmap(look.bitmap)) {
-        CBitmap scaled;
-        scaled.Attach(reinterpret_cast<HGDIOBJ>(StretchBitmap(bmp, rc.Width(), rc.Height())));
-        bmp.DeleteObject();
-        CDC mem;
-        mem.CreateCompatibleDC(pDC);
-        CBitmap* old = mem.SelectObject(&scaled);
-        pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-    } else {
+    if (!DrawFacePicture(pDC, rc, look.bitmap, m_face))
         pDC->FillSolidRect(rc, GetSysColor(COLOR_BTNFACE));
-    }
     if (text.empty())
         return;
     if (look.nullText)

@@ -16,6 +16,7 @@
 
 #include "CButton.h"
 #include "CDC.h"
+#include "SkinHabits.h"
 
 #include <memory>
 
@@ -109,6 +110,7 @@ private:
     UINT m_nNormalBitmap = 0;
     UINT m_nHoverBitmap = 0;
     UINT m_nDisabledBitmap = 0;
+    CFacePicture m_face;  // the picture last drawn
     COLORREF m_clrNormal = RGB(255, 255, 255);
     COLORREF m_clrHover = RGB(255, 255, 255);
     COLORREF m_clrEmphasis = RGB(255, 0, 0);

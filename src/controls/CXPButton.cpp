@@ -122,18 +122,7 @@ void CXPButton::DrawButton(CDC* pDC, const CRect& rc)
 {
     if (!pDC)
         return;
-    CBitmap bmp;
-    const UINT id = ChooseBitmap();
-    if (id && bmp.LoadBitmap(id)) {
-        CBitmap scaled;
-        scaled.Attach(reinterpret_cast<HGDIOBJ>(StretchBitmap(bmp, rc.Width(), rc.Height())));
-        bmp.DeleteObject();
-        CDC mem;
-        mem.CreateCompatibleDC(pDC);
-        CBitmap* old = mem.SelectObject(&scaled);
-        pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-    }
+    DrawFacePicture(pDC, rc, ChooseBitmap(), m_face);
     // The pictures carry the whole face: the caption is not drawn.
     if (m_pPartner)
         RepaintParentArea(m_pPartner);

@@ -12,6 +12,7 @@
 
 #include "CButton.h"
 #include "CDC.h"
+#include "SkinHabits.h"
 #include "GdiObjects.h"
 
 constexpr UINT XPBUTTON_REPEAT_TIMER = 7;
@@ -82,6 +83,7 @@ private:
     UINT m_nDisabledUnchecked = 0;
     UINT m_nSelectedChecked = 0;
     UINT m_nSelectedUnchecked = 0;
+    CFacePicture m_face;  // the picture last drawn
     BOOL m_bHoverSound = FALSE;
     BOOL m_bChecked = TRUE;
     BOOL m_bSelected = FALSE;

@@ -80,3 +80,26 @@ HBITMAP StretchBitmap(HBITMAP hSrc, int nWidth, int nHeight)
     src.Detach();
     return reinterpret_cast<HBITMAP>(out.Detach());
 }
+
+bool DrawFacePicture(CDC* pDC, const CRect& rc, UINT nID, CFacePicture& face)
+{
+    if (nID != face.nID || !face.bmp.GetSafeHandle()) {
+        face.bmp.DeleteObject();
+        face.nID = 0;
+        if (nID == 0 || !face.bmp.LoadBitmap(nID))
+            return false;
+        face.nID = nID;
+    }
+    // A button takes its picture's size: then the picture is copied as it is, without a scaled
+    // copy made first.
+    CBitmap scaled;
+    const bool sameSize = face.bmp.GetSize() == rc.Size();
+    if (!sameSize)
+        scaled.Attach(reinterpret_cast<HGDIOBJ>(StretchBitmap(face.bmp, rc.Width(), rc.Height())));
+    CDC mem;
+    mem.CreateCompatibleDC(pDC);
+    CBitmap* old = mem.SelectObject(sameSize ? &face.bmp : &scaled);
+    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+    return true;
+}

@@ -39,3 +39,14 @@ void RepaintParentArea(CWnd* pWnd);
 // (colour-on-colour: lines are dropped or repeated, not blended). Null when the source is not a
 // bitmap or the size is empty.
 HBITMAP StretchBitmap(HBITMAP hSrc, int nWidth, int nHeight);
+
+// The picture a bitmap button last drew, kept loaded: the decoded pixels of a resource stay
+// shared by every button showing it, where loading it at each paint and letting it go decoded
+// it again for each button (a page paints dozens of the same face).
+struct CFacePicture {
+    UINT nID = 0;
+    CBitmap bmp;
+};
+// Draws picture nID scaled to rc into pDC, from face, which loads it unless it holds it
+// already. False (nothing drawn, face emptied) when nID is 0 or does not load.
+bool DrawFacePicture(CDC* pDC, const CRect& rc, UINT nID, CFacePicture& face);

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include <vector>
+#include <cstdint>
 
 BOOL PrepareMask(CBitmap* pBitmap, CBitmap* pMask, COLORREF clrKey, int x, int y)
 {
@@ -15,18 +15,41 @@ BOOL PrepareMask(CBitmap* pBitmap, CBitmap* pMask, COLORREF clrKey, int x, int y
         const QRgb p = pic->pixel(x, y);
         clrKey = RGB(qRed(p), qGreen(p), qBlue(p));
     }
-    const QRgb key = qRgb(GetRValue(clrKey), GetGValue(clrKey), GetBValue(clrKey));
-    std::vector<uint32_t> bits(size_t(pic->width()) * size_t(pic->height()));
-    for (int row = 0; row < pic->height(); ++row) {
-        for (int col = 0; col < pic->width(); ++col) {
-            const bool isKey = (pic->pixel(col, row) & 0xFFFFFF) == (key & 0xFFFFFF);
-            bits[size_t(row) * size_t(pic->width()) + size_t(col)] = isKey ? 0xFFFFFFu : 0u;
-            if (isKey)
-                pic->setPixel(col, row, qRgb(0, 0, 0));
+    const QRgb key = qRgb(GetRValue(clrKey), GetGValue(clrKey), GetBValue(clrKey)) & 0xFFFFFF;
+    const int w = pic->width(), h = pic->height();
+    pMask->DeleteObject();
+    if (!pMask->CreateBitmap(w, h, 1, 32, nullptr))
+        return FALSE;
+    QImage& mask = *pMask->GetImage();
+    // Row by row where the stored pixels are the colours themselves: the sliders of a page make
+    // dozens of masks at the start.
+    const bool plain = pic->format() == QImage::Format_RGB32 || pic->format() == QImage::Format_ARGB32;
+    bool anyKey = false;
+    for (int row = 0; row < h; ++row) {
+        auto* out = reinterpret_cast<uint32_t*>(mask.scanLine(row));
+        const auto* in = plain ? reinterpret_cast<const QRgb*>(pic->constScanLine(row)) : nullptr;
+        for (int col = 0; col < w; ++col) {
+            const bool isKey = ((in ? in[col] : pic->pixel(col, row)) & 0xFFFFFF) == key;
+            out[col] = isKey ? 0xFFFFFFu : 0u;
+            anyKey = anyKey || isKey;
         }
     }
-    pMask->DeleteObject();
-    return pMask->CreateBitmap(pic->width(), pic->height(), 1, 32, bits.data());
+    // The picture's key pixels go black; a picture without any keeps sharing its pixels.
+    if (anyKey) {
+        for (int row = 0; row < h; ++row) {
+            const auto* m = reinterpret_cast<const uint32_t*>(mask.constScanLine(row));
+            auto* px = plain ? reinterpret_cast<QRgb*>(pic->scanLine(row)) : nullptr;
+            for (int col = 0; col < w; ++col) {
+                if (!m[col])
+                    continue;
+                if (px)
+                    px[col] = qRgb(0, 0, 0);
+                else
+                    pic->setPixel(col, row, qRgb(0, 0, 0));
+            }
+        }
+    }
+    return TRUE;
 }
 
 void DrawPicture(CDC* pDC, int x, int y, int nWidth, int nHeight, CBitmap* pBitmap, int xSrc, int ySrc)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 class QImage;
 
@@ -24,7 +25,8 @@ public:
     // Decodes the bytes (embedded colour profiles are ignored). FALSE, with the status set and
     // no picture, when they are not an image.
     BOOL LoadFromMemory(const void* pData, size_t nSize);
-    // The resource of that id and type (see Resources.h).
+    // The resource of that id and type (see Resources.h). The pixels are shared with the other
+    // images loaded from the same resource, until one of them is changed.
     BOOL LoadFromResource(UINT nID, const char* lpType);
     void Destroy();
 
@@ -41,8 +43,12 @@ public:
     const QImage& GetQImage() const;
 
 private:
+    // Lets go of the shared pixels of the resource it was loaded from, if any.
+    void LeaveResource();
+
     std::unique_ptr<QImage> m_pImage;
     Status m_status = Ok;
+    std::string m_resourceKey;  // the resource whose shared pixels it holds; empty for none
 };
 
 // Loads a resource image into a new CImage that the caller owns and deletes. FALSE, with pImage

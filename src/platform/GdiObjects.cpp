@@ -269,7 +269,8 @@ QImage DecodePixels(const QByteArray& encoded)
         img = NewPicture(reader.size(), QImage::Format_RGB32);
     if (!reader.read(&img))
         return QImage();
-    return img.convertToFormat(QImage::Format_RGB32);
+    img.convertTo(QImage::Format_RGB32);  // in place: no second buffer for a picture with alpha
+    return img;
 }
 
 // Decoded pixels of bitmap resources by id, shared by the bitmaps loaded from them; an entry

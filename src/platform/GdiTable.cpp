@@ -8,6 +8,9 @@
 namespace {
 
 struct Table {
+    // Room for the start's objects from the outset (the pages' controls hold some 800 at the first
+    // frame): growing the table rehashed it again and again.
+    Table() { handles.reserve(2048); }
     std::mutex mutex;  // guards handles
     std::unordered_set<GdiData*> handles;
 };

@@ -11,6 +11,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -37,10 +40,47 @@ FontConfigReading& FontConfigAhead()
     static FontConfigReading reading;
     return reading;
 }
+
+// The start makes its few thousand objects (windows, controls, their drawing objects) in about
+// 5 MiB of fresh heap. Touched 4 KiB at a time that memory cost over a thousand page faults, more
+// than making the objects did. So before anything is made, the heap grows by a block whose
+// inside may be given in 2 MiB pages: a block of that size, mapped on its own and given back,
+// raises the allocator's threshold for mapping blocks on their own to its size (glibc adapts it
+// so to the blocks a program frees), so the next one comes from the heap. Its pages are not
+// touched; given back, it is where the next objects are made, from its first 2 MiB boundary on:
+// the stretch before that stays taken for good (it is never touched, so it costs no memory).
+// Returns that stretch; null when the heap could not be prepared so (nothing is lost then).
+void* GrowHeapForTheStart()
+{
+    constexpr size_t kBlock = size_t(10) << 20;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    void* volatile probe = malloc(kBlock);  // volatile: the compiler may not drop the pair
+    free(probe);
+    void* block = malloc(kBlock - 4096);
+    if (!block)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (start + kBlock - 4096) & ~(kHugePage - 1);
+    const bool advised = end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
+    free(block);
+    if (!advised || first - start <= 64)
+        return nullptr;
+    void* lead = malloc(first - start - 64);
+    if (reinterpret_cast<uintptr_t>(lead) != start) {  // not the block's start: holds nothing back
+        free(lead);
+        return nullptr;
+    }
+    return lead;
+}
+
 }  // namespace
 
 void PlatformPreInit()
 {
+    // Once per process; volatile, or the compiler may drop the block it holds, unused as it is.
+    static void* volatile heapLead = GrowHeapForTheStart();
+    (void)heapLead;
     // The program's layout is in device pixels at 96 DPI: no scale factor of any kind.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCALE_FACTOR");

@@ -8,6 +8,7 @@
 #include "Convert.h"
 #include "FilterResponse.h"
 #include "SliderGeometry.h"
+#include "SliderMask.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,56 @@ TEST(SliderGeometry, NoTravelOrNoRangeMapsToTheStartInsteadOfDividingByZero)
     g.bVertical = false;
     g.nWidth = 10;  // and the right one on a horizontal slider
     EXPECT_EQ(g.ClampToTravel(4), g.TravelLast());
+}
+
+// A 3 x 2 picture whose key colour (0x102030) stands at (1, 0) and (2, 1): the mask is white
+// exactly there, the picture black there and untouched elsewhere, whichever way the key is given
+// and whatever the picture's pixel format.
+TEST(SliderMask, MaskIsWhiteAndThePictureBlackExactlyAtTheKeyPixels)
+{
+    const uint32_t k = 0xFF102030, a = 0xFF405060, b = 0xFFFFFFFF;
+    const uint32_t pixels[] = {a, k, b, b, a, k};
+    struct Case {
+        const char* name;
+        COLORREF key;
+        int x, y;
+        QImage::Format format;
+        bool keyed;  // whether the key colour is the picture's 0x102030
+    };
+    const Case cases[] = {
+        {"key from a pixel", SLIDER_KEY_FROM_PIXEL, 1, 0, QImage::Format_RGB32, true},
+        {"key from the top left, the pixel given lying outside", SLIDER_KEY_FROM_PIXEL, 7, 7, QImage::Format_RGB32, false},
+        {"key given", RGB(0x10, 0x20, 0x30), 0, 0, QImage::Format_RGB32, true},
+        {"key given, picture with alpha", RGB(0x10, 0x20, 0x30), 0, 0, QImage::Format_ARGB32, true},
+        {"key given, premultiplied picture", RGB(0x10, 0x20, 0x30), 0, 0, QImage::Format_ARGB32_Premultiplied, true},
+        {"key no pixel has", RGB(1, 2, 3), 0, 0, QImage::Format_RGB32, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBitmap pic, mask;
+        ASSERT_TRUE(pic.CreateBitmap(3, 2, 1, 32, pixels));
+        *pic.GetImage() = pic.GetImage()->convertToFormat(c.format);
+        const QImage before = *pic.GetImage();
+        ASSERT_TRUE(PrepareMask(&pic, &mask, c.key, c.x, c.y));
+        const QImage& out = *pic.GetImage();
+        const QImage& m = *mask.GetImage();
+        ASSERT_EQ(m.size(), QSize(3, 2));
+        // The top-left pixel's colour is the key in the second case.
+        const uint32_t key = c.keyed ? k : (c.key == SLIDER_KEY_FROM_PIXEL ? a : 0);
+        bool any = false;
+        for (int i = 0; i < 6; ++i) {
+            const int x = i % 3, y = i / 3;
+            const bool isKey = pixels[i] == key;
+            any = any || isKey;
+            EXPECT_EQ(reinterpret_cast<const uint32_t*>(m.constScanLine(y))[x], isKey ? 0xFFFFFFu : 0u) << x << "," << y;
+            EXPECT_EQ(out.pixel(x, y), isKey ? qRgb(0, 0, 0) : QRgb(pixels[i])) << x << "," << y;
+            EXPECT_EQ(before.pixel(x, y), QRgb(pixels[i])) << "a copy taken before keeps its pixels";
+        }
+        // A picture without key pixels keeps sharing its pixels.
+        EXPECT_EQ(out.constBits() == before.constBits(), !any);
+    }
+    CBitmap mask;
+    EXPECT_FALSE(PrepareMask(nullptr, &mask, SLIDER_KEY_FROM_PIXEL, 0, 0));
 }
 
 TEST_F(SliderTest, TakesTheTracksSizeAndItsMapping)

@@ -216,6 +216,33 @@ TEST(Resources, BitmapsOfOneResourceShareTheirPixelsUntilOneIsDrawnInto)
     EXPECT_TRUE(SharedResourcePixels(kBitmap).isNull());
 }
 
+// Images of one resource share its decoded pixels (the type named in either case); one that is
+// changed gets its own, and the others and any loaded later keep the resource's picture. The
+// watcher hears every load, the shared ones included.
+TEST(Resources, ImagesOfOneResourceShareTheirPixelsUntilOneIsChanged)
+{
+    int asked = 0;
+    const ResourceWatcher previous = WatchResources([&asked](UINT nID, const char*) { asked += nID == kPng; });
+    CImage first, second;
+    ASSERT_TRUE(first.LoadFromResource(kPng, "png"));
+    ASSERT_TRUE(second.LoadFromResource(kPng, "PNG"));
+    EXPECT_EQ(first.GetQImage().constBits(), second.GetQImage().constBits());
+    const QImage original = first.GetQImage().copy();
+    second.RotateFlip(4);  // mirrored: pixels of its own
+    EXPECT_NE(first.GetQImage().constBits(), second.GetQImage().constBits());
+    EXPECT_EQ(first.GetQImage(), original);
+    EXPECT_EQ(second.GetQImage(), original.mirrored(true, false));
+    CImage third;
+    ASSERT_TRUE(third.LoadFromResource(kPng, "png"));
+    EXPECT_EQ(third.GetQImage().constBits(), first.GetQImage().constBits());
+    // Loading anew lets go of the shared pixels; the others keep them.
+    EXPECT_FALSE(first.LoadFromResource(kMissing, RT_PNG));
+    EXPECT_TRUE(first.IsNull());
+    EXPECT_EQ(third.GetQImage(), original);
+    WatchResources(previous);
+    EXPECT_EQ(asked, 3);
+}
+
 // Decoding ahead on a thread of its own gives the pixels of decoding in place; a bitmap may go
 // while its decoding is still under way; a broken picture decoded ahead has no pixels either.
 TEST(Resources, BitmapDecodedAheadIsThePictureDecodedInPlace)
