@@ -7,6 +7,7 @@
 
 #include "CFileDialog.h"
 #include "CKTV_OutData.h"
+#include "CNet_Socket.h"
 #include "CSaveData_Dlg.h"
 #include "Globals.h"
 #include "PresetFile.h"
@@ -78,15 +79,15 @@ TEST(OfflineEdits, AConnectOffersToSaveThemFirst)
         rig.reach.onSubnet = 0;  // the program starts with no device
         rig.reach.answers = 0;
         rig.Start();
-        PumpFor(300);
+        // The first connect found no device once the watchdog runs: edits from then on are offline.
+        ASSERT_TRUE(PumpUntil([&] { return rig.view->GetNetSocket()->IsPingTimerRunning(); }));
         ASSERT_FALSE(rig.view->IsLinked());
 
         // An edit on the page while unlinked.
         CKTV_OutData& out = *rig.scene->GetOutData(0);
         const BYTE before = out.GetPolarity();
         mouse::ClickCentre(rig.view->GetOutputPage().m_strip[0].m_btnPolarity);
-        PumpFor(100);
-        ASSERT_NE(out.GetPolarity(), before) << "the edit is taken offline";
+        ASSERT_TRUE(PumpUntil([&] { return out.GetPolarity() != before; })) << "the edit is taken offline";
         std::vector<BYTE> edited;
         {
             CSingleLock lock(g_csComm);
@@ -105,7 +106,8 @@ TEST(OfflineEdits, AConnectOffersToSaveThemFirst)
             ASSERT_TRUE(rig.WaitConnected());
         } else {
             ASSERT_TRUE(PumpUntil([&] { return answer.Asked() > 0 && !rig.view->IsLinked(); }));
-            PumpFor(500);
+            // Two whole watchdog steps: a connect or a question they brought would show by then.
+            PumpFor(2 * (CNet_Socket::PING_PERIOD_MS + CNet_Socket::STEP_PAUSE_MS));
         }
         CFileDialog::SetHook(old);
         EXPECT_EQ(answer.Asked(), 1);
