@@ -20,12 +20,6 @@ WORD& g_wMasterLevel = g_SystemBlock.wMasterLevel;
 BYTE (&g_bySysParams)[6] = g_SystemBlock.bySysParams;
 static_assert(offsetof(SystemBlock, bySysState) == offsetof(SystemBlock, bySysSpeakerType) + 8,
               "the ten speaker-type bytes run on into the state record");
-
-void StoreInputSource(int nCode)
-{
-    const CModelEdit edit;
-    g_byInputSource = BYTE(nCode);
-}
 BYTE (&g_bySysSpeakerType)[10] = *reinterpret_cast<BYTE(*)[10]>(SystemBlockBytes() + 92);
 BYTE (&g_bySysState)[8] = g_SystemBlock.bySysState;
 BYTE& g_byCurScene = g_SystemBlock.byCurScene;
@@ -38,6 +32,12 @@ SourceRules g_SourceRules;
 int& g_nSourceSelect = g_SourceRules.nSourceSelect;
 
 BYTE* SystemBlockBytes() { return reinterpret_cast<BYTE*>(&g_SystemBlock); }
+
+void StoreInputSource(int nCode)
+{
+    const CModelEdit edit;
+    g_byInputSource = BYTE(nCode);
+}
 
 int BlockOffset(int type, int channel)
 {

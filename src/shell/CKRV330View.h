@@ -700,6 +700,9 @@ private:
     void CloseByLinkType();
     // The form's part of every close: unlinked, hidden bar 1414 at 0, name field 1002 and
     // button 2770 blank and unchecked, change stamps cleared, transfer popup hidden.
+    // What every close does before the form forgets the link: cut transfers noted, the reset's
+    // wait and a read's greying ended, the offline base taken.
+    void EndLinkSession();
     void ResetFormAfterClose();
     // The button's disconnect: StopComm(TRUE), a pause, close by link type.
     void DisconnectLink();

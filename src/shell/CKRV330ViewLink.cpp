@@ -298,7 +298,7 @@ void CKRV330View::DisconnectLink()
     ReportCutSave();
 }
 
-void CKRV330View::ResetFormAfterClose()
+void CKRV330View::EndLinkSession()
 {
     NoteCutTransfers();
     // The reset's restart (or any close) ends the wait: a later link is read whole.
@@ -306,6 +306,11 @@ void CKRV330View::ResetFormAfterClose()
     SetDeviceRead(FALSE);
     // What the device had (or was sent): edits from now on never reach it.
     TakeOfflineBase();
+}
+
+void CKRV330View::ResetFormAfterClose()
+{
+    EndLinkSession();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bTransferBusy = 0;
@@ -358,10 +363,7 @@ BOOL CKRV330View::CloseSerialLink()
     // Worker, carried request, port; with no port open the link state is not this close's.
     if (!m_Link.GetSerialLink() || !m_Link.GetSerialLink()->CloseSerialLink())
         return FALSE;
-    NoteCutTransfers();
-    StopResetWait();
-    SetDeviceRead(FALSE);
-    TakeOfflineBase();
+    EndLinkSession();
     m_bLinked = 0;
     m_bIdentified = 0;
     g_bOnline = 0;
