@@ -24,7 +24,8 @@ option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else who
 # DESKTOP: the program's tests with "Desktop" in their name need a real X display (a real
 # pointer, clipboard or window manager): they leave the program's offscreen entries and run in an
 # entry of their own, <target>.desktop (label "desktop"), on a virtual X server with a window
-# manager. Without DESKTOP such a test skips offscreen, and a suite that only skipped fails.
+# manager. Without DESKTOP such a test would skip in every run: ORVANE_NEEDS_DESKTOP() fails it
+# (ORVANE_DESKTOP_ENTRY tells it which kind of program it is in).
 # Every entry runs through tests/support/run-test.sh, which fails a process that ended before
 # its run did, whatever its exit status.
 # CTest runs the program whole, in one process, its tests in shuffled order, so a test that
@@ -47,6 +48,11 @@ function(orvane_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    if(ARG_DESKTOP)
+        target_compile_definitions(${name} PRIVATE ORVANE_DESKTOP_ENTRY=1)
+    else()
+        target_compile_definitions(${name} PRIVATE ORVANE_DESKTOP_ENTRY=0)
+    endif()
     target_compile_options(${name} PRIVATE ${ORVANE_TEST_CXX_FLAGS})
     # Brings in the program-state lists of the layers it links (tests/support/CMakeLists.txt).
     set_target_properties(${name} PROPERTIES ORVANE_TEST_PROGRAM ON)
