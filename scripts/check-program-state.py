@@ -5,8 +5,9 @@ Before every test the program state is put back as it was when the test program 
 (tests/support/ProgramState*.cpp, one list per layer). A list kept by hand misses what nobody
 remembered to add; this check reads the truth from the built libraries instead: every object
 symbol that `nm` finds in a writable data section (.data, .bss and the thread-local ones, not
-the read-only-after-relocation .data.rel.ro) of a layer library, unless the sources declare it
-const at namespace scope (a const string needs a constructor, so it sits in .bss too) or a reference, is
+the read-only-after-relocation .data.rel.ro) of a layer library, unless the files it was compiled
+from (or a header) declare it, by its qualified name, const at namespace or class scope (a const
+string needs a constructor, so it sits in .bss too) or a reference, is
 either put back by a list or
 named, with its reason, in tests/support/ProgramStateExempt.txt. Anything else is reported and
 the check fails.
@@ -43,6 +44,12 @@ MADE_BY_COMPILER = ("DW.ref.", "guard variable for ", "typeinfo for ", "typeinfo
                     # that connects a signal of such a type: Qt's state, not the program's.
                     "QtPrivate::", "QMetaTypeIdQObject<")
 SOURCES = os.path.join(ROOT, "src")
+ANONYMOUS = "(anonymous namespace)"
+
+
+def read_text(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
 
 
 def plain_name(symbol):
@@ -50,55 +57,199 @@ def plain_name(symbol):
     return symbol.replace("[abi:cxx11]", "")
 
 
-def const_names():
-    """Names declared const at namespace scope in the sources (a const string or table that
-    needs a constructor lands in .bss all the same, but nothing can change it)."""
+def strip_code(text):
+    """The text with comments, string and character literals blanked (same length, lines kept),
+    so that their braces and words count for nothing."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = text.find(")" + m.group(1) + '"', i)
+            j = n if end < 0 else end + len(m.group(1)) + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            j = min(j + 1, n)
+            out.append(c + " " * max(0, j - i - 2) + (c if j - i >= 2 else ""))
+            i = j
+        else:
+            out.append(c)
+            i += 1
+    # Preprocessor lines (and their continuations) declare nothing and may hold a lone brace.
+    lines = "".join(out).split("\n")
+    continued = False
+    for k, line in enumerate(lines):
+        if continued or line.lstrip().startswith("#"):
+            continued = line.endswith("\\")
+            lines[k] = " " * len(line)
+    return "\n".join(lines)
+
+
+# What opens a brace: a namespace (named, nested or anonymous) or a class; anything else (a
+# function, an initialiser, an enum) is no scope a program-wide name is declared in.
+NAMESPACE_OPEN = re.compile(r"(?:^|[;{}])\s*(?:inline\s+)?namespace\s*((?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*)?\s*$")
+CLASS_OPEN = re.compile(r"(?:^|[;{}>])\s*(?:class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*|alignas\([^)]*\)\s*)*"
+                        r"([A-Za-z_]\w*)\s*(?:final\s*)?(?::[^;{}]*)?$")
+
+
+def scopes(code):
+    """For each offset of the code, the scope it is in: a tuple of the names of the enclosing
+    namespaces and classes ("(anonymous namespace)" for an unnamed one), or None inside any
+    other braces. Returned as a list of (offset, scope) at every change."""
+    changes = [(0, ())]
+    stack = [()]
+    last = 0
+    for m in re.finditer(r"[{}]", code):
+        at = m.start()
+        if m.group() == "}":
+            if len(stack) > 1:
+                stack.pop()
+        else:
+            outer = stack[-1]
+            head = code[last:at]
+            cut = max(head.rfind(";"), head.rfind("}"), head.rfind("{"))
+            head = head[cut + 1:] if cut >= 0 else head
+            ns = NAMESPACE_OPEN.search(head)
+            cls = CLASS_OPEN.search(head) if not ns else None
+            if outer is None:
+                inner = None
+            elif ns:
+                names = [x.strip() for x in ns.group(1).split("::")] if ns.group(1) else [ANONYMOUS]
+                inner = outer + tuple(names)
+            elif cls:
+                inner = outer + (cls.group(1),)
+            else:
+                inner = None
+            stack.append(inner)
+        last = at + 1
+        changes.append((at + 1, stack[-1]))
+    return changes
+
+
+def scope_at(changes, offset):
+    scope = ()
+    for at, s in changes:
+        if at > offset:
+            break
+        scope = s
+    return scope
+
+
+def const_names_in(text):
+    """The qualified names the text declares const (or as a reference) in a namespace or class
+    scope: a const string or table that needs a constructor lands in .bss all the same, but
+    nothing can change it."""
     decl = re.compile(r"(?:^|[;{}])\s*(?:extern\s+|static\s+|inline\s+)*const\s+(?:[\w:]+(?:<[^;>]*>)?\s*)+?"
-                      r"(?:\*\s*const\s+)?([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\()", re.M)
+                      r"(?:\*\s*const\s+)?((?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\()", re.M)
     # A reference cannot be bound again; what it names is listed under its own name.
-    ref = re.compile(r"(?:^|[;{}])\s*(?:extern\s+)?[\w:<>]+\s*(?:\(\s*&\s*([A-Za-z_]\w*)\s*\)|&\s*([A-Za-z_]\w*))"
-                     r"\s*(?:\[[^\]]*\]\s*)*(?:=|;)", re.M)
+    ref = re.compile(r"(?:^|[;{}])\s*(?:extern\s+)?[\w:<>]+\s*(?:\(\s*&\s*((?:[A-Za-z_]\w*::)*[A-Za-z_]\w*)\s*\)|"
+                     r"&\s*((?:[A-Za-z_]\w*::)*[A-Za-z_]\w*))\s*(?:\[[^\]]*\]\s*)*(?:=|;)", re.M)
+    code = strip_code(text)
+    changes = scopes(code)
     names = set()
-    texts = []
-    for path in glob.glob(os.path.join(SOURCES, "**", "*.[ch]*"), recursive=True):
-        text = open(path, encoding="utf-8", errors="replace").read()
-        texts.append(text)
-        for m in decl.finditer(text):
-            names.add(m.group(1))
-        for m in ref.finditer(text):
-            names.add(m.group(1) or m.group(2))
-    return names, texts
+    for pattern in (decl, ref):
+        for m in pattern.finditer(code):
+            name = next(g for g in m.groups() if g)
+            scope = scope_at(changes, m.start(m.lastindex))
+            if scope is None:
+                continue
+            names.add("::".join(scope + tuple(x.strip() for x in name.split("::"))))
+    return names
 
 
-def is_const(symbol, consts):
-    """Whether the sources declare the symbol const (or as a reference). A function's static
-    counts when a file that has the function declares it "static const" or "static constexpr"."""
-    names, texts = consts
-    plain = symbol.replace("(anonymous namespace)::", "")
-    last = plain.rsplit("::", 1)[-1]
-    if "(" not in plain:
-        return last in names
-    function = plain.split("(", 1)[0].rsplit("::", 1)[-1]
-    local = re.compile(r"\bstatic\s+(?:const|constexpr)\s+[^;=({]*?\b" + re.escape(last) + r"\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\()")
-    has_function = re.compile(r"\b" + re.escape(function) + r"\s*\(")
-    return any(has_function.search(t) and local.search(t) for t in texts)
+class Sources:
+    """The sources' const declarations by file, and which sources each object of a library
+    was compiled from (a unity batch names its files in its generated source)."""
+
+    def __init__(self, root=SOURCES):
+        self.consts = {}
+        self.texts = {}
+        for path in glob.glob(os.path.join(root, "**", "*.[ch]*"), recursive=True):
+            text = read_text(path)
+            self.texts[path] = text
+            self.consts[path] = const_names_in(text)
+        self.headers = [p for p in self.texts if p.endswith((".h", ".hpp"))]
+
+    def object_sources(self, build, library, member):
+        """The source files of one object of the library; every source when it cannot be told."""
+        lib_dir = os.path.dirname(library)
+        target = os.path.basename(library)[3:-2]
+        unity = os.path.join(lib_dir, "CMakeFiles", target + ".dir", "Unity", member[:-2])
+        if os.path.exists(unity):
+            text = read_text(unity)
+            return [os.path.normpath(p) for p in re.findall(r'#include\s+"([^"]+)"', text)]
+        source_dir = os.path.join(ROOT, os.path.relpath(lib_dir, build))
+        own = os.path.normpath(os.path.join(source_dir, member[:-2]))
+        if own in self.texts:
+            return [own]
+        found = [p for p in self.texts if os.path.basename(p) == member[:-2]]
+        return found or list(self.texts)
+
+    def is_const(self, symbol, files):
+        """Whether the symbol's own files (or a header, for what a header defines in every file
+        that includes it) declare it const or as a reference, by its qualified name. A function's
+        static counts when a file that has the function declares it "static const" or
+        "static constexpr"."""
+        places = [f for f in files if f in self.texts] + self.headers
+        if not in_function(symbol):
+            return any(symbol in self.consts[f] for f in places)
+        last = last_name(symbol)
+        function = symbol.replace(ANONYMOUS, "").split("(", 1)[0].rsplit("::", 1)[-1]
+        local = re.compile(r"\bstatic\s+(?:const|constexpr)\s+[^;=({]*?\b" + re.escape(last) +
+                           r"\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\()")
+        has_function = re.compile(r"\b" + re.escape(function) + r"\s*\(")
+        return any(has_function.search(self.texts[f]) and local.search(self.texts[f]) for f in places)
+
+
+def in_function(symbol):
+    """Whether the symbol is a function's static (nm names it after the function's signature)."""
+    return "(" in symbol.replace(ANONYMOUS, "")
+
+
+def last_name(symbol):
+    return symbol.rsplit("::", 1)[-1]
+
+
+MEMBER = re.compile(r"^(.*?\.a):([^:]+\.o):(.*)$")
 
 
 def library_symbols(path):
-    """The writable data symbols the library defines."""
-    out = subprocess.run(["nm", "-f", "sysv", "-C", "--defined-only", path],
+    """The writable data symbols the library defines, each with the object that defines it."""
+    out = subprocess.run(["nm", "-A", "-f", "sysv", "-C", "--defined-only", path],
                          capture_output=True, text=True, check=True).stdout
-    names = set()
+    names = {}
     for line in out.splitlines():
         fields = [f.strip() for f in line.split("|")]
         if len(fields) < 7 or fields[3] not in ("OBJECT", "TLS"):
             continue
-        name, section = fields[0], fields[6]
+        m = MEMBER.match(fields[0])
+        if not m:
+            continue
+        member, name, section = m.group(2), m.group(3).strip(), fields[6]
         if section.startswith(".data.rel.ro") or not WRITABLE.match(section):
             continue
         if name.startswith(MADE_BY_COMPILER):
             continue
-        names.add(plain_name(name))
+        names.setdefault(plain_name(name), set()).add(member)
     return names
 
 
@@ -132,26 +283,32 @@ def exemptions():
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    found = {}
+    found, found_paths = {}, {}
     for lib in LAYERS:
         paths = glob.glob(os.path.join(build, "src", "**", f"lib{lib}.a"), recursive=True)
         if paths:
             found[lib] = library_symbols(paths[0])
+            found_paths[lib] = paths[0]
     if not found:
         print(f"check-program-state: no layer library under {build}/src", file=sys.stderr)
         return 2
     listed = listed_symbols()
     exempt, problems = exemptions()
 
-    consts = const_names()
+    sources = Sources()
     every = {name for names in found.values() for name in names}
     for lib in LAYERS:
-        for name in sorted(found.get(lib, ())):
-            if is_const(name, consts):
+        for name, members in sorted(found.get(lib, {}).items()):
+            files = [f for member in sorted(members)
+                     for f in sources.object_sources(build, found_paths[lib], member)]
+            if sources.is_const(name, files):
                 continue
             if name not in listed and (lib, name) not in exempt:
-                problems.append(f"{lib}: {name}: program-wide data that no list in "
-                                f"tests/support/ProgramState*.cpp puts back before each test "
+                last = last_name(name)
+                where = sorted({os.path.relpath(f, ROOT) for f in files
+                                if f in sources.texts and re.search(r"\b" + re.escape(last) + r"\b", sources.texts[f])})
+                problems.append(f"{lib}: {name}{' (' + ', '.join(where) + ')' if where else ''}: program-wide data "
+                                f"that no list in tests/support/ProgramState*.cpp puts back before each test "
                                 f"and {os.path.basename(EXEMPT)} does not name")
     # Stale entries, only for the libraries this build has (a build without the window layers
     # cannot judge theirs). Noted, not failed: an optimised build may drop data the code no
