@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -445,4 +447,213 @@ TEST(SettingsStore, ReadWritesNothingBesideTheFile)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(FolderNames(file.path), names);
     EXPECT_EQ(file.Read(), other);
+}
+
+namespace {
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Runs body in a child process as a user other than the file's owner (root here ignores file
+// modes), with its standard error in errPath; the child's exit status.
+template <class Body>
+int RunAsAnotherUser(const std::string& errPath, const Body& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (err < 0 || ::dup2(err, 2) < 0)
+            _exit(90);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(91);
+        _exit(body());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+}  // namespace
+
+// A settings file this user cannot read (another owner's, mode 600) in a folder the user can
+// write is neither replaced nor moved: the run goes on the defaults, keeps its changes in
+// memory, and says so once.
+TEST(SettingsStore, FileTheUserCannotReadIsLeftAsItIsAndTheRunKeepsItsChanges)
+{
+    StoreFile file;
+    const std::string folder = std::filesystem::path(file.path).parent_path().string();
+    std::filesystem::create_directories(folder);
+    const std::string old = "[Software]\nZQ-ORVANE-GV1.00_GB2312.exe\\DspMcu\\Language=2\n";
+    std::ofstream(file.path, std::ios::binary) << old;
+    ASSERT_EQ(::chmod(file.path.c_str(), geteuid() == 0 ? 0600 : 0000), 0);
+    ASSERT_EQ(::chmod(file.dir.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::vector<std::string> names = FolderNames(file.path);
+    const std::string errPath = file.dir + "/stderr";
+
+    const int status = RunAsAnotherUser(errPath, [] {
+        if (SettingsStore::GetInt(kAppKey, "Language", -1) != -1)
+            return 1;  // a file it cannot read holds no values it could show
+        SettingsStore::SetInt(kAppKey, "Language", 1);
+        SettingsStore::SetString(kAppKey, "Name", "x");
+        {
+            SettingsStore::WriteBatch batch;
+            SettingsStore::SetInt(kAppKey, "Other", 5);
+        }
+        return SettingsStore::GetInt(kAppKey, "Language") == 1 && SettingsStore::GetInt(kAppKey, "Other") == 5 ? 0 : 2;
+    });
+    ASSERT_EQ(::chmod(file.path.c_str(), 0600), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadAll(file.path), old) << "the file was written over";
+    EXPECT_EQ(FolderNames(file.path), names) << "a file was moved, or left beside it";
+    const std::string said = ReadAll(errPath);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(file.path), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+}
+
+// A settings file that is a symbolic link stays one: the change goes to the link's target,
+// which keeps its mode.
+TEST(SettingsStore, WriteThroughALinkReachesItsTargetAndKeepsItsMode)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> links;  // from the settings file on, each to the next
+        bool absolute;
+    };
+    const Case cases[] = {
+        {"a relative link", {"../real/orvane.ini"}, false},
+        {"an absolute link", {"real/orvane.ini"}, true},
+        {"a link to a link", {"../real/hop.ini", "orvane.ini"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFile file;
+        const std::filesystem::path settings(file.path);
+        std::filesystem::create_directories(settings.parent_path());
+        std::filesystem::create_directories(std::filesystem::path(file.dir) / "real");
+        const std::string target = file.dir + "/real/orvane.ini";
+        std::ofstream(target, std::ios::binary) << "[Software]\nZQ-ORVANE-GV1.00_GB2312.exe\\DspMcu\\Language=2\n";
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        std::filesystem::path from = settings;
+        for (const std::string& to : c.links) {
+            const std::string link = c.absolute ? file.dir + "/" + to : to;
+            std::filesystem::create_symlink(link, from);
+            from = from.parent_path() / link;
+        }
+
+        ASSERT_EQ(SettingsStore::GetInt(kAppKey, "Language"), 2);
+        SettingsStore::SetInt(kAppKey, "Language", 1);
+        EXPECT_TRUE(std::filesystem::is_symlink(settings)) << "the link was replaced";
+        EXPECT_NE(ReadAll(target).find("Language=1"), std::string::npos) << ReadAll(target);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language"), 1);
+    }
+}
+
+// A regular settings file keeps its mode too: a user who closed it to others keeps it closed.
+TEST(SettingsStore, WriteKeepsTheFilesMode)
+{
+    StoreFile file;
+    SettingsStore::SetInt(kAppKey, "Language", 2);
+    ASSERT_EQ(::chmod(file.path.c_str(), 0600), 0);
+    SettingsStore::SetInt(kAppKey, "Language", 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_NE(ReadAll(file.path).find("Language=1"), std::string::npos);
+}
+
+namespace {
+// The parse folders of this user's processes, and the copies of settings files in them.
+std::vector<std::string> ParseFolders()
+{
+    std::vector<std::string> found;
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(base, ec))
+            if (e.path().filename().string().rfind("orvane-settings-", 0) == 0)
+                found.push_back(e.path().string());
+    }
+    return found;
+}
+
+bool HoldsACopy(const std::string& folder)
+{
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".ini")
+            return true;
+    return false;
+}
+
+// Runs a read in a new child process, which then reports its parse folder (the one it made)
+// through the pipe; the child waits to be killed.
+pid_t ChildThatReadsAndWaits(int reportFd, const std::vector<std::string>& before)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        (void)SettingsStore::GetInt(kAppKey, "Language");
+        // Its own: the parse folder it made holds a file it keeps open (others' come and go).
+        std::string made;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const std::filesystem::path open = std::filesystem::read_symlink(e.path(), ec);
+            const std::string folder = open.parent_path().string();
+            if (!ec && open.parent_path().filename().string().rfind("orvane-settings-", 0) == 0 &&
+                std::find(before.begin(), before.end(), folder) == before.end())
+                made = folder;
+        }
+        made += '\n';
+        if (::write(reportFd, made.data(), made.size()) != ssize_t(made.size()))
+            _exit(1);
+        for (;;)
+            ::pause();
+    }
+    return child;
+}
+
+std::string ReadLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+}  // namespace
+
+// A program killed while it runs leaves no copy of the settings in memory-backed storage: a
+// read's copy goes once parsed, and the next program removes the folder of one that was killed.
+TEST(SettingsStore, KilledProgramsLeaveNoParseCopy)
+{
+    StoreFile file;
+    SettingsStore::SetInt(kAppKey, "Language", 2);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    std::vector<std::string> killed;
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = ChildThatReadsAndWaits(report[1], ParseFolders());
+        ASSERT_GT(child, 0);
+        const std::string folder = ReadLine(report[0]);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ASSERT_FALSE(folder.empty()) << "the child made no parse folder";
+        EXPECT_FALSE(HoldsACopy(folder)) << folder << " holds a copy of the settings";
+        killed.push_back(folder);
+    }
+    // The next program's first parse takes the killed ones' folders away.
+    const pid_t child = ChildThatReadsAndWaits(report[1], ParseFolders());
+    ASSERT_GT(child, 0);
+    const std::string own = ReadLine(report[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(report[0]);
+    ::close(report[1]);
+    for (const std::string& folder : killed)
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " of a killed program is still there";
+    std::filesystem::remove_all(own);
 }

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,14 +67,41 @@ std::string DecodeName(QString n)
 
 // Parses are made from private copies of the file in a folder of this process's own under the
 // system's temporary folder, never beside the settings file: a home that is read-only or full
-// must still be read. Made at the first parse, removed when the program ends (by the process that
-// made it only: a forked child leaves it alone).
+// must still be read. A copy lives only while it is parsed or written. The folder is made at the
+// first parse and removed when the program ends (by the process that made it only: a forked
+// child leaves it alone); a process that is killed cannot remove it, so each folder holds a lock
+// on its "owner" file for as long as its process runs, and a new folder's maker removes the
+// folders whose lock nobody holds any more.
+const char* const kSnapshotPrefix = "orvane-settings-";
+
+void SweepFoldersOfEndedProcesses(const QString& base)
+{
+    QDir dir(base);
+    const QStringList names =
+        dir.entryList({QString::fromLatin1(kSnapshotPrefix) + "*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QByteArray folder = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        // A folder without an owner file is being made, or was made by an older version: left.
+        const int fd = ::open((folder + "/owner").constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(QFile::decodeName(folder)).removeRecursively();
+        ::close(fd);
+    }
+}
+
 class SnapshotFolder {
 public:
     ~SnapshotFolder()
     {
         if (!m_path.isEmpty() && ::getpid() == m_owner)
             QDir(m_path).removeRecursively();
+        if (m_ownerFd >= 0 && ::getpid() == m_owner)
+            ::close(m_ownerFd);
     }
     // Empty when none can be made.
     const QString& Path()
@@ -80,16 +109,23 @@ public:
         // A forked child makes a folder of its own: the parent's may not be its to write.
         if (!m_path.isEmpty() && ::getpid() != m_owner) {
             m_path.clear();
+            m_ownerFd = -1;  // the parent's: it holds the parent's folder, not this one's
             m_failed = false;
         }
         if (m_path.isEmpty() && !m_failed) {
             // In memory where the system has such a folder: a parse copy needs no disk.
             const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
                                                                                        : QDir::tempPath();
-            QByteArray templ = QFile::encodeName(base + "/orvane-settings-XXXXXX");
+            SweepFoldersOfEndedProcesses(base);
+            QByteArray templ = QFile::encodeName(base + "/" + kSnapshotPrefix + "XXXXXX");
             if (::mkdtemp(templ.data())) {
                 m_path = QFile::decodeName(templ);
                 m_owner = ::getpid();
+                m_ownerFd = ::open((templ + "/owner").constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (m_ownerFd >= 0 && ::flock(m_ownerFd, LOCK_EX | LOCK_NB) != 0) {
+                    ::close(m_ownerFd);
+                    m_ownerFd = -1;
+                }
             } else {
                 m_failed = true;
             }
@@ -100,6 +136,7 @@ public:
 private:
     QString m_path;
     pid_t m_owner = 0;
+    int m_ownerFd = -1;
     bool m_failed = false;
 };
 QString NewSnapshotPath()
@@ -150,12 +187,50 @@ void TellOnce(const QString& path, const char* what)
                  qPrintable(path), what);
 }
 
-// Replaces the file at path with bytes: written beside it under a name of its own, checked,
-// flushed to the disk, then renamed over it, so the old file stays whole unless the new one is
-// complete. False (and errno's text in why) when any step failed; the new file is then removed.
+// The file a write lands in: a settings file that is a symbolic link (to a synced or shared
+// folder, say) is followed to its target, so the link stays and the target takes the change.
+// A dangling link's target is where a new file goes; a loop is left to fail at the open.
+QByteArray FinalTarget(const QByteArray& path)
+{
+    QByteArray at = path;
+    for (int hops = 0; hops < 40; ++hops) {  // the system's own limit on links in a row
+        struct stat st {};
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        char buffer[4096];
+        const ssize_t n = ::readlink(at.constData(), buffer, sizeof buffer);
+        if (n <= 0 || size_t(n) >= sizeof buffer)
+            return at;
+        const QByteArray link(buffer, int(n));
+        if (link.startsWith('/')) {
+            at = link;
+        } else {
+            const int slash = at.lastIndexOf('/');
+            at = (slash >= 0 ? at.left(slash + 1) : QByteArray()) + link;
+        }
+    }
+    return at;
+}
+
+// Replaces the file at path with bytes: written beside it under a name of its own with the old
+// file's mode, checked, flushed to the disk, then renamed over it, so the old file stays whole
+// unless the new one is complete. A file this user cannot read is never replaced: it is someone
+// else's (or was locked away on purpose), and what it holds would be lost unseen. False (and
+// the reason in why) when any step failed; the new file is then removed.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, const char** why)
 {
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = FinalTarget(QFile::encodeName(path));
+    struct stat old {};
+    const bool hadFile = ::stat(target.constData(), &old) == 0;
+    if (hadFile || errno != ENOENT) {
+        const int readable = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+        if (readable < 0) {
+            *why = errno == EACCES || errno == EPERM ? "the file there cannot be read, and is left as it is"
+                                                     : std::strerror(errno);
+            return false;
+        }
+        ::close(readable);
+    }
     const QByteArray temp = target + ".new-" + QByteArray::number(QCoreApplication::applicationPid());
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -163,6 +238,11 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, const char** why)
         return false;
     }
     bool ok = true;
+    // The user's choice of who may read the settings stays (a new file takes the umask's).
+    if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        *why = std::strerror(errno);
+        ok = false;
+    }
     qint64 done = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -214,22 +294,17 @@ bool SetAside(const QString& path)
 // few dozen values at every start, and parsing each through a snapshot of its own held the
 // first frame back. The file is still read at every access, so another copy's change is seen at
 // once; only the parse is left out while the contents are the same byte for byte. Guarded by
-// g_mutex; its snapshot goes when the program ends.
+// g_mutex. The parse is whole before its private copy goes, so it outlives that copy.
 struct ParsedContents {
-    ~ParsedContents() { Drop(); }
     void Drop()
     {
         settings.reset();
-        if (!snapshot.isEmpty())
-            QFile::remove(snapshot);
-        snapshot.clear();
         valid = false;
     }
     bool valid = false;
     QString path;
     bool hadFile = false;
     QByteArray bytes;
-    QString snapshot;
     std::optional<QSettings> settings;
 };
 ParsedContents& LastParsed()
@@ -296,10 +371,14 @@ public:
         }
         last.Drop();
         last.settings.emplace(copied ? m_snapshot : m_path, QSettings::IniFormat);
+        // Parsed now, so the copy of the user's settings does not sit in memory-backed storage
+        // for the rest of the run (a read never writes it back).
+        (void)last.settings->allKeys();
+        if (copied && m_hadFile)
+            QFile::remove(m_snapshot);
         last.path = m_path;
         last.hadFile = m_hadFile;
         last.bytes = m_original;
-        last.snapshot = m_snapshot;
         last.valid = true;
         m_parsed = &*last.settings;
     }
