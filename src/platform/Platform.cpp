@@ -11,6 +11,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -42,45 +43,43 @@ FontConfigReading& FontConfigAhead()
 }
 
 // The start makes its few thousand objects (windows, controls, their drawing objects) in about
-// 5 MiB of fresh heap. Touched 4 KiB at a time that memory cost over a thousand page faults, more
-// than making the objects did. So before anything is made, the heap grows by a block whose
-// inside may be given in 2 MiB pages: a block of that size, mapped on its own and given back,
-// raises the allocator's threshold for mapping blocks on their own to its size (glibc adapts it
-// so to the blocks a program frees), so the next one comes from the heap. Its pages are not
-// touched; given back, it is where the next objects are made, from its first 2 MiB boundary on:
-// the stretch before that stays taken for good (it is never touched, so it costs no memory).
-// Returns that stretch; null when the heap could not be prepared so (nothing is lost then).
-void* GrowHeapForTheStart()
+// 5 MiB of fresh heap, and a few buffers of several MiB (the window's backing store, decoded
+// skins) come and go. Touched 4 KiB at a time that memory cost over a thousand page faults, more
+// than making the objects did, and each big buffer mapped on its own came back as fresh pages
+// every time. So, by glibc's documented settings (mallopt(3)):
+// - M_MMAP_THRESHOLD 10 MiB: blocks below it come from the heap, so a big buffer freed is reused
+//   rather than unmapped and faulted in again;
+// - M_TRIM_THRESHOLD 20 MiB: up to that much free memory at the heap's top stays with the
+//   process rather than going back to the system. The memory this keeps: a transient buffer of
+//   a few MiB stays resident after its free (an 8 MiB one: ~9.6 MB resident, against ~1.4 MB
+//   with the defaults), for the whole run.
+// Then the heap grows by 10 MiB at once (one block, freed at once: it stays as the heap's free
+// top), and the 2 MiB-aligned stretch inside it is offered for 2 MiB pages (madvise
+// MADV_HUGEPAGE), so the start's objects there cost a fault per 2 MiB. Should the system refuse
+// the pages, the thresholds hold all the same.
+void PrepareHeapForTheStart()
 {
     constexpr size_t kBlock = size_t(10) << 20;
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    void* volatile probe = malloc(kBlock);  // volatile: the compiler may not drop the pair
-    free(probe);
+    if (mallopt(M_MMAP_THRESHOLD, int(kBlock)) == 0 || mallopt(M_TRIM_THRESHOLD, int(2 * kBlock)) == 0)
+        return;  // another allocator: nothing of this holds
     void* block = malloc(kBlock - 4096);
     if (!block)
-        return nullptr;
+        return;
     const uintptr_t start = reinterpret_cast<uintptr_t>(block);
     const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t end = (start + kBlock - 4096) & ~(kHugePage - 1);
-    const bool advised = end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
+    if (end > first)
+        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     free(block);
-    if (!advised || first - start <= 64)
-        return nullptr;
-    void* lead = malloc(first - start - 64);
-    if (reinterpret_cast<uintptr_t>(lead) != start) {  // not the block's start: holds nothing back
-        free(lead);
-        return nullptr;
-    }
-    return lead;
 }
 
 }  // namespace
 
 void PlatformPreInit()
 {
-    // Once per process; volatile, or the compiler may drop the block it holds, unused as it is.
-    static void* volatile heapLead = GrowHeapForTheStart();
-    (void)heapLead;
+    static const bool heapPrepared = (PrepareHeapForTheStart(), true);  // once per process
+    (void)heapPrepared;
     // The program's layout is in device pixels at 96 DPI: no scale factor of any kind.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCALE_FACTOR");
