@@ -51,11 +51,14 @@ public:
     // Columns, label rows and every channel's texts; nothing without a scene.
     void FillList();
     // Writes the list's headings and texts, cell by cell, into a workbook whose sheet is named
-    // strTable, at a path the user picks. false when nothing was written.
+    // strTable, at a path the user picks (ending in .xlsx, in a folder that exists; a missing
+    // folder is reported, not made). false when nothing was written.
     bool ExportListToExcel(CListCtrl* pList, const CString& strTable);
     // The save dialog's choice, or empty when cancelled. The dialog opens in GetExportFolder
     // with kExportName in its name box.
     CString GetExportFileName();
+    // The path with ".xlsx" after it unless it ends so already (in any case).
+    static CString WithWorkbookExt(const CString& strPath);
     // The folder the export proposes: MusicFile under the working folder, made when missing; the
     // user's documents folder (else the home folder) when it cannot be made. Absolute.
     CString GetExportFolder() const;

@@ -126,7 +126,18 @@ CString CDataViewDlg::GetExportFileName()
     CExportFileDialog dlg(g_bChinese ? "导出" : "Export", GetExportFolder(), kExportName, this);
     if (dlg.DoModal() != IDOK)
         return CString();
-    return dlg.GetPathName();
+    return WithWorkbookExt(dlg.GetPathName());
+}
+
+CString CDataViewDlg::WithWorkbookExt(const CString& strPath)
+{
+    // The dialog adds the extension only to a name without a dot: "tune 2026.12.13" would be
+    // written as a workbook no program opens as one.
+    static const QString kExt = ".xlsx";
+    const QString q = QString::fromStdString(strPath);
+    if (strPath.empty() || q.endsWith(kExt, Qt::CaseInsensitive))
+        return strPath;
+    return strPath + kExt.toStdString();
 }
 
 bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
@@ -136,8 +147,16 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
     const CString path = GetExportFileName();
     if (path.empty())
         return false;
-    CreatePathFolders(path, true);
     const QString qpath = QString::fromStdString(path);
+    // A folder typed into the name box that is not there is refused, not made: a mistyped name
+    // would leave folders behind and the sheet where the user does not look for it.
+    const QString folder = QFileInfo(qpath).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        const CString where = folder.toStdString();
+        AfxMessageBox(g_bChinese ? "导出失败, 文件夹不存在: " + where : "Export failed, no such folder: " + where, MB_OK,
+                      g_bChinese ? -2 : -3);
+        return false;
+    }
     if (QFileInfo::exists(qpath) && !QFile::remove(qpath))
         return false;
 

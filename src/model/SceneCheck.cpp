@@ -22,19 +22,26 @@ constexpr int kMicLevelRec = 9;      // then its crossovers (10) and noise gate 
 constexpr int kMusicVolumeRec = 31;  // then 32 and 33 the same way
 constexpr int kEffectFiltersRec = 15;
 constexpr int kEffectEchoBalance = 128;  // inside the effect block
+// System settings.
+constexpr int kInputCodeMax = 5;        // S/PDIF, Hi.Level, Phone, AUX1..AUX3
+constexpr int kInputKindMax = 2;        // 2 CH, 4CH 2CH, 6 CH
+constexpr int kMasterLevelMax = 66;     // +6 dB
+constexpr int kAdvancedValueMax = 100;  // the advanced settings' fields of switches 0 and 1
+constexpr int kInputLevelMax = 120;     // group bytes 5 and 6
+constexpr int kInputTimeMin = 2, kInputTimeMax = 30;  // group byte 7, seconds
 
 class FieldList {
 public:
     explicit FieldList(std::vector<SceneFieldRange>& out) : m_out(out) {}
-    void Add(int offset, int width, int lo, int hi, const char* what, bool zeroToo = false)
+    void Add(int offset, int width, int lo, int hi, const char* what, int also = -1)
     {
-        m_out.push_back(SceneFieldRange{offset, width, lo, hi, zeroToo, what});
+        m_out.push_back(SceneFieldRange{offset, width, lo, hi, also, what});
     }
     void Flag(int offset, const char* what) { Add(offset, 1, 0, 1, what); }
     void Band(int p)
     {
         Add(p, 2, 0, CROSSOVER_FREQ_MAX, "band frequency");
-        Add(p + 2, 2, kBandGainCodeMin, kBandGainCodeMax, "band gain", true);
+        Add(p + 2, 2, kBandGainCodeMin, kBandGainCodeMax, "band gain", 0);
         Add(p + 4, 2, 0, BANDWIDTH_Q_ENTRIES - 1, "band width");
         Add(p + 6, 1, 0, FILTER_SLOPE_OFF, "band slope");
         Add(p + 7, 1, FILTER_PEQ, FILTER_HIGH_SHELF, "band type");
@@ -113,6 +120,45 @@ std::vector<SceneFieldRange> BuildRanges()
     return all;
 }
 
+// Offsets inside the 23 system bytes of an all-scenes file.
+std::vector<SceneFieldRange> BuildSystemRanges()
+{
+    std::vector<SceneFieldRange> all;
+    FieldList f(all);
+    f.Add(0, 1, 0, kInputCodeMax, "input source");
+    f.Add(1, 1, 0, kAdvancedValueMax, "system switch 0");
+    f.Add(2, 2, 0, kMasterLevelMax, "master level");
+    f.Add(4, 1, 0, kInputKindMax, "input kind");
+    f.Add(5, 1, 0, kAdvancedValueMax, "system switch 1");
+    f.Add(6, 1, 0, kInputCodeMax, "input source");
+    f.Flag(7, "high-level mode");
+    // Second source: 0 S/PDIF, 1 line, 2 Bluetooth, 255 off.
+    f.Add(8, 1, 0, 2, "second source", 255);
+    f.Add(9, 1, 0, kInputLevelMax, "input level");
+    f.Add(10, 1, 0, kInputLevelMax, "input gain");
+    // A device that was never given the time keeps 0 there.
+    f.Add(11, 1, kInputTimeMin, kInputTimeMax, "input time", 0);
+    f.Flag(12, "input state");
+    // Byte 13 (switch 3) has no meaning the program knows: carried as it is.
+    f.Flag(14, "master output switch");
+    for (int i = 0; i < 8; ++i)
+        f.Add(15 + i, 1, 0, SPEAKER_TYPE_MAX, "speaker type");
+    return all;
+}
+
+bool AllInRange(const BYTE* bytes, const std::vector<SceneFieldRange>& ranges, const SceneFieldRange** pBad)
+{
+    for (const SceneFieldRange& f : ranges) {
+        const int v = SceneFieldValue(bytes, f);
+        if ((v < f.nMin || v > f.nMax) && v != f.nAlso) {
+            if (pBad)
+                *pBad = &f;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::vector<SceneFieldRange>& SceneFieldRanges()
@@ -129,13 +175,16 @@ int SceneFieldValue(const BYTE* image, const SceneFieldRange& f)
 
 bool IsSceneImageInRange(const BYTE* image, const SceneFieldRange** pBad)
 {
-    for (const SceneFieldRange& f : SceneFieldRanges()) {
-        const int v = SceneFieldValue(image, f);
-        if ((v < f.nMin || v > f.nMax) && !(f.bZeroToo && v == 0)) {
-            if (pBad)
-                *pBad = &f;
-            return false;
-        }
-    }
-    return true;
+    return AllInRange(image, SceneFieldRanges(), pBad);
+}
+
+const std::vector<SceneFieldRange>& SystemFieldRanges()
+{
+    static const std::vector<SceneFieldRange> s_ranges = BuildSystemRanges();
+    return s_ranges;
+}
+
+bool IsSystemFieldsInRange(const BYTE* fields, const SceneFieldRange** pBad)
+{
+    return AllInRange(fields, SystemFieldRanges(), pBad);
 }

@@ -17,7 +17,7 @@ struct SceneFieldRange {
     int nOffset;      // inside the 4984-byte image
     int nWidth;       // 1 byte or 2 (a little-endian 16-bit word, read unsigned)
     int nMin, nMax;   // inclusive
-    bool bZeroToo;    // 0 is also taken (an empty band of a blank device)
+    int nAlso;        // one value outside nMin..nMax that is taken too (-1: none)
     const char* pszWhat;
 };
 
@@ -28,3 +28,11 @@ int SceneFieldValue(const BYTE* image, const SceneFieldRange& f);
 // True when every checked field of the image lies in its range. pBad, when given, receives
 // the first field that does not (untouched when all do).
 bool IsSceneImageInRange(const BYTE* image, const SceneFieldRange** pBad = nullptr);
+
+// The system settings an all-scenes file carries after its images, as the 23 bytes stand in
+// the file: input source, system switch 0, master level (word), input kind, switch 1, input
+// source again, group bytes 3..7, switches 2..4, the speaker types of outputs 1..8.
+constexpr int PRESET_SYSTEM_BYTES = 23;
+const std::vector<SceneFieldRange>& SystemFieldRanges();
+// The same check over those 23 bytes.
+bool IsSystemFieldsInRange(const BYTE* fields, const SceneFieldRange** pBad = nullptr);

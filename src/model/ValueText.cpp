@@ -19,7 +19,8 @@ CString PolarityText(int nPolarity)
 {
     if (g_bChinese)
         return nPolarity ? "反相" : "正相";
-    return nPolarity ? "Pol-" : "Pol+";
+    // The pages' polarity buttons read the phase; the report says it the same way.
+    return nPolarity ? "180°" : "0°";
 }
 
 CString OffText() { return g_bChinese ? "关闭" : "OFF"; }

@@ -7,7 +7,7 @@
 // printf into a new string.
 CString FormatText(const char* pFormat, ...) __attribute__((format(printf, 1, 2)));
 
-// "Pol+" / "Pol-" (English), "正相" / "反相" (Chinese): 0 normal, nonzero inverted.
+// "0°" / "180°" (English), "正相" / "反相" (Chinese): 0 normal, nonzero inverted.
 CString PolarityText(int nPolarity);
 // "OFF" (English), "关闭" (Chinese): a value switched off, as the pages show it.
 CString OffText();

@@ -252,6 +252,9 @@ void CKRV330View::RebuildLinkGroups()
     const int cur = g_nCurOutput >= 0 && g_nCurOutput < OUTPUT_CHANNELS ? g_nCurOutput : 0;
     m_OutputPage.m_bGroupLinked = m_OutputPage.m_strip[cur].m_btnGroup.GetCheck();
     m_OutputPage.DrawGraph(-1);
+    // The left/right link has ended here, and its hold on the speaker types ends with it (a
+    // recall would otherwise leave the type buttons dead with the link button off).
+    ReleaseSpeakerTypeLock();
 }
 
 void CKRV330View::RemoveFromLinkGroup(int nCh, int nGroup)

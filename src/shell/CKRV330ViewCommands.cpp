@@ -327,6 +327,7 @@ LRESULT CKRV330View::OnDropListSelChange(WPARAM wParam, LPARAM lParam)
         }
         SendCommand(SYS_GROUP8, 0);
         ShowAudioSource();
+        CInPutDlg::FollowSecondSource();
     }
     return 0;
 }

@@ -143,8 +143,11 @@ bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& conten
     for (SceneImage& img : read->stored)
         if (!ar.ReadBytes(img, SCENE_IMAGE_SIZE) || !IsSceneImageInRange(img))
             return false;
-    if (!ar.ReadBytes(read->live, SCENE_IMAGE_SIZE) || !IsSceneImageInRange(read->live) ||
-        !ReadSystemFields(ar, read->sys))
+    if (!ar.ReadBytes(read->live, SCENE_IMAGE_SIZE) || !IsSceneImageInRange(read->live))
+        return false;
+    // The system settings go to the device as they stand: each is checked as the images are.
+    if (ar.Remaining() != size_t(PRESET_SYSTEM_BYTES) ||
+        !IsSystemFieldsInRange(bytes.data() + (bytes.size() - ar.Remaining())) || !ReadSystemFields(ar, read->sys))
         return false;
     content = *read;
     return true;

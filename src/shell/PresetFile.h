@@ -112,7 +112,8 @@ std::vector<BYTE> BuildMapFile(const MapContent& content);
 std::vector<BYTE> BuildModeFile(const ModeContent& content);
 
 // Content from whole files: true and the output written only when every check passed (the
-// scene files' checks include every value of every scene, IsSceneImageInRange).
+// scene files' checks include every value of every scene, IsSceneImageInRange, and every
+// system setting of the all-scenes file, IsSystemFieldsInRange).
 bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive);
 bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& content);
 bool ParseMapFile(const std::vector<BYTE>& bytes, MapContent& content);

@@ -291,6 +291,48 @@ TEST(E2eInputPage, AuxAndHighLevelModesReachTheDeviceWithCommandEight)
     EXPECT_EQ(commands, (std::vector<int>{8, 8}));
 }
 
+// The second source chosen on the input page goes where the device keeps it (byte 4 of command
+// 8's window), and the top bar's second-source box reads the same; the AUX entries, which the
+// device has no code for, are not offered.
+TEST(E2eInputPage, SecondSourceReachesTheDeviceAndTheTopBar)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    PageOnRig on(rig);
+    ASSERT_TRUE(on.created);
+    int offset = 0, size = 0;
+    ASSERT_TRUE(FindSystemWindow(8, offset, size));
+    struct Choice {
+        int entry;
+        BYTE device;    // byte 4 of the window
+        int topEntry;   // the top bar's second-source box: Line, Bluetooth, SPDIF, OFF
+    };
+    const Choice choices[] = {{2, 2, 1}, {0, 0, 2}, {1, 1, 0}, {6, 255, 3}};
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.entry);
+        rig.emu.ClearRequestLog();
+        on.page.SendMessage(WM_COMMAND, MAKEWPARAM(ID_SOURCE_FIRST + UINT(c.entry), 0), 0);
+        ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetSystemBlock()[size_t(offset) + 4] == c.device; }));
+        EXPECT_EQ(g_nSourceSelect, c.entry);
+        EXPECT_EQ(rig.view->GetAudioSourceSelector().GetCurSel(), c.topEntry);
+        ASSERT_TRUE(rig.WaitSettled());
+        std::vector<int> commands;
+        for (const Frame& f : rig.RequestsWithoutPolls())
+            if (StartsWith(f, "91 91 91 EE A1 01 00 09"))
+                commands.push_back(f[8]);
+        EXPECT_EQ(commands, (std::vector<int>{8}));
+    }
+    CMenu* popup = on.page.PrepareSourceMenu();
+    ASSERT_NE(popup, nullptr);
+    for (int aux = 3; aux <= 5; ++aux)
+        EXPECT_TRUE(popup->GetMenuState(UINT(aux), MF_BYPOSITION) & MF_DISABLED) << aux;
+    // The top bar's choice is the page's too.
+    rig.view->SendMessage(WM_DROPLIST_SELCHANGE, NOTIFY_AUDIO_SOURCE, 1);
+    EXPECT_EQ(g_nSourceSelect, 2);
+    ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetSystemBlock()[size_t(offset) + 4] == 2; }));
+}
+
 // The settings menu offers the input page and the system dialog: each runs modally over the
 // view on the live scene, captioned in the current language, until its close box closes it.
 TEST(E2eInputPage, SettingsMenuOpensTheInputPageAndTheSystemDialog)

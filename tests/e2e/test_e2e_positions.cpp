@@ -276,3 +276,38 @@ TEST(PositionsE2e, SceneFileLoadEndsTheLinkAndTheTypeLock)
         EXPECT_TRUE(page.m_strip[ch].m_btnSpeakerType.IsWindowEnabled()) << ch;
     EXPECT_TRUE(rig.messages.Shown().empty());
 }
+
+// A scene recalled from the device while the left/right link is on ends the link, and the
+// speaker-type lock with it, whether the link button is pressed again afterwards or not.
+TEST(PositionsE2e, DeviceRecallEndsTheLinkAndTheTypeLock)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ModalAnswer<CAll_Link_Dlg> answer([](CAll_Link_Dlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    rig.view->OnLinkLRButton();
+    ASSERT_TRUE(answer.Seen());
+    ASSERT_TRUE(rig.WaitSettled());
+    ASSERT_EQ(g_bAssignFlag, 1);
+    COutputDlg& page = rig.view->GetOutputPage();
+    ASSERT_FALSE(page.m_strip[0].m_btnSpeakerType.IsWindowEnabled());
+
+    rig.view->RecallScene(3);
+    // The recall ends when scene 3's blocks are in: the link button lets go then.
+    ASSERT_TRUE(PumpUntil([&] { return g_bLRLink == 0 && g_byCurScene == 3; }));
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_FALSE(rig.view->GetLinkLRButton().GetCheck());
+    EXPECT_EQ(g_bAssignFlag, 0);
+    for (int ch = 0; ch < 10; ++ch)
+        EXPECT_TRUE(page.m_strip[ch].m_btnSpeakerType.IsWindowEnabled()) << ch;
+
+    // Pressing the link button and cancelling its question leaves them free.
+    ModalAnswer<CAll_Link_Dlg> cancel([](CAll_Link_Dlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    rig.view->OnLinkLRButton();
+    ASSERT_TRUE(cancel.Seen());
+    EXPECT_EQ(g_bLRLink, 0);
+    EXPECT_EQ(g_bAssignFlag, 0);
+    for (int ch = 0; ch < 10; ++ch)
+        EXPECT_TRUE(page.m_strip[ch].m_btnSpeakerType.IsWindowEnabled()) << ch;
+    EXPECT_TRUE(rig.messages.Shown().empty());
+}

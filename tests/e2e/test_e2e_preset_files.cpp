@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "PresetFile.h"
+#include "SceneCheck.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "NonRegularFiles.h"
@@ -236,6 +237,14 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
     std::vector<BYTE> badStoredWidth = goodAll;
     badStoredWidth[20 + 2 * SCENE_IMAGE_SIZE + OUTPUT_BLOCK_OFFSET + 4] = BYTE(296 & 0xFF);
     badStoredWidth[20 + 2 * SCENE_IMAGE_SIZE + OUTPUT_BLOCK_OFFSET + 5] = BYTE(296 >> 8);
+    // The system settings after the images, as a file with one of them out of range holds them.
+    const size_t sysAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES;
+    std::vector<BYTE> masterTop = goodAll;
+    masterTop[sysAt + 2] = 0xFF, masterTop[sysAt + 3] = 0xFF;
+    std::vector<BYTE> secondSource7 = goodAll;
+    secondSource7[sysAt + 8] = 7;
+    std::vector<BYTE> out1Type200 = goodAll;
+    out1Type200[sysAt + 15] = 200;
     const char* sceneError = "Read presets file  error!";
     const char* allError = "Read all presets file error!";
     std::vector<Case> cases = {
@@ -245,6 +254,9 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
         {"one band gain out of range", ID_LOAD_SCENE_FILE, oneBadGain, "", sceneError},
         {"a body of noise", ID_LOAD_SCENE_FILE, noiseBody, "", sceneError},
         {"a stored scene's bandwidth out of range", ID_LOAD_ALL_SCENES_FILE, badStoredWidth, "", allError},
+        {"master level 65535", ID_LOAD_ALL_SCENES_FILE, masterTop, "", allError},
+        {"second source 7", ID_LOAD_ALL_SCENES_FILE, secondSource7, "", allError},
+        {"output 1 speaker type 200", ID_LOAD_ALL_SCENES_FILE, out1Type200, "", allError},
         {"one-scene file offered as all scenes", ID_LOAD_ALL_SCENES_FILE, good, "", allError},
         {"all-scenes file offered as one scene", ID_LOAD_SCENE_FILE, goodAll, "", sceneError},
         {"cut in the middle", ID_LOAD_SCENE_FILE, std::vector<BYTE>(good.begin(), good.begin() + 2500), "",

@@ -238,6 +238,7 @@ TEST_F(DataViewTest, ExportProposesTheDocumentsFolderWhereTheMusicFolderCannotBe
 TEST_F(DataViewTest, ExportKeepsQuotesAndCommasAndNamesEveryColumn)
 {
     const std::string path = m_work + "/odd/deeper/odd.xlsx";
+    QDir().mkpath(QString::fromStdString(m_work + "/odd/deeper"));
     CFileDialog::SetHook([&](CFileDialog& fd) {
         fd.SetPathName(path);
         return INT_PTR(IDOK);
@@ -274,6 +275,51 @@ TEST_F(DataViewTest, ExportKeepsQuotesAndCommasAndNamesEveryColumn)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
 
+// What the user types in the name box: the workbook always ends in .xlsx and opens; a folder
+// that is not there is named in a message and not made.
+TEST_F(DataViewTest, ExportEndsTheNameInXlsxAndRefusesAFolderThatIsNotThere)
+{
+    const std::string music = m_work + "/MusicFile";
+    struct Case {
+        const char* typed;
+        std::string file;     // what is written, empty for none
+        std::string message;  // what the user is told, empty for nothing
+    };
+    const Case cases[] = {
+        {"tune 2026.12.13", music + "/tune 2026.12.13.xlsx", ""},
+        {"plain", music + "/plain.xlsx", ""},
+        {"upper.XLSX", music + "/upper.XLSX", ""},
+        {"old.xls", music + "/old.xls.xlsx", ""},
+        {"nosuch/x", "", "Export failed, no such folder: " + music + "/nosuch"},
+        {"nosuch/deeper/tune 2026.12.13", "", "Export failed, no such folder: " + music + "/nosuch/deeper"},
+    };
+    CDataViewDlg dlg;
+    Open(dlg);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        CFileDialog::SetHook([&](CFileDialog& fd) {
+            fd.SetPathName(fd.GetInitialDir() + "/" + k.typed);
+            return INT_PTR(IDOK);
+        });
+        std::vector<CString> messages;
+        SetMessageBoxHandler([&](const CString& text, UINT, int) {
+            messages.push_back(text);
+            return IDOK;
+        });
+        Click(dlg.m_btnExport);
+        if (k.file.empty()) {
+            EXPECT_EQ(messages, std::vector<CString>({k.message}));
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(music + "/nosuch")));
+            continue;
+        }
+        EXPECT_TRUE(messages.empty());
+        ASSERT_TRUE(QFileInfo(QString::fromStdString(k.file)).isFile());
+        EXPECT_EQ(ReadWorkbook(k.file).cells.at("A1"), "Args");
+    }
+    // Nothing was written under the typed name alone.
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(music + "/tune 2026.12.13")));
+}
+
 TEST_F(DataViewTest, AnExportThatCannotBeWrittenEndsWithoutAFile)
 {
     // A file where a folder of the path should be, and a folder where the file should be.
@@ -284,7 +330,12 @@ TEST_F(DataViewTest, AnExportThatCannotBeWrittenEndsWithoutAFile)
     struct Case {
         std::string path;
         bool message;  // a write that failed is reported; a file that cannot be replaced ends quietly
-    } cases[] = {{m_work + "/plain-file/a.xlsx", true}, {m_work + "/taken.xlsx", false}};
+        std::string text;
+    } cases[] = {
+        {m_work + "/plain-file/a.xlsx", true, "Export failed, no such folder: " + m_work + "/plain-file"},
+        {m_work + "/taken.xlsx", false, ""},
+        {"/proc/orvane-export.xlsx", true, "Export failed: /proc/orvane-export.xlsx"},
+    };
     CDataViewDlg dlg;
     Open(dlg);
     for (const Case& k : cases) {
@@ -300,7 +351,7 @@ TEST_F(DataViewTest, AnExportThatCannotBeWrittenEndsWithoutAFile)
         EXPECT_FALSE(dlg.ExportListToExcel(&dlg.m_listData, "TR420")) << k.path;
         EXPECT_EQ(messages.size(), k.message ? 1u : 0u) << k.path;
         if (k.message && !messages.empty()) {
-            EXPECT_EQ(messages[0], "Export failed: " + k.path);
+            EXPECT_EQ(messages[0], k.text);
         }
         EXPECT_FALSE(QFileInfo(QString::fromStdString(k.path)).isFile()) << k.path;
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace input_test;
 
 TEST_F(InputPageTest, TypingAFrequencyEditsTheBandAndHighlightsIt)
@@ -98,6 +100,36 @@ TEST_F(InputPageTest, EqModeSwitchAsksThenReloadsTheResetBands)
     EXPECT_EQ(boxes.back(), g_strGeqToPeqEn);
     EXPECT_EQ(Music(0).GetEqMode(), 0);
     EXPECT_TRUE(Visible(page->GetFreqEdit(4)));
+}
+
+// GEQ looks the same whether the page opened on a GEQ input, switched to it, or came to it from
+// a PEQ input: the cover over the row labels, no frequency or Q field.
+TEST_F(InputPageTest, GeqHasOneLookHoweverItIsReached)
+{
+    Music(1).SetEqMode(1);
+    const struct Step {
+        const char* how;
+        std::function<void()> go;
+        bool geq;
+    } steps[] = {
+        {"opened on a PEQ input", [] {}, false},
+        {"switched to GEQ", [&] { page->OnEqModeButton(); }, true},
+        {"switched back to PEQ", [&] { page->OnEqModeButton(); }, false},
+        {"to a GEQ input", [&] { page->SelectInputChannel(1); }, true},
+        {"to a PEQ input", [&] { page->SelectInputChannel(0); }, false},
+        {"opened on a GEQ input", [&] { g_byInputSource = 1, g_nShownInput = 1; MakePage(); page->UpdateChannelView(); }, true},
+        {"from there to PEQ and back", [&] { page->SelectInputChannel(0); page->SelectInputChannel(1); }, true},
+    };
+    page->UpdateChannelView();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.how);
+        s.go();
+        EXPECT_EQ(Visible(page->GetRowCover()), s.geq);
+        for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+            EXPECT_EQ(Visible(page->GetFreqEdit(n)), !s.geq) << n;
+            EXPECT_TRUE(Visible(page->GetGainEdit(n))) << n;
+        }
+    }
 }
 
 TEST_F(InputPageTest, ResetAsksThenShowsTheResetValues)

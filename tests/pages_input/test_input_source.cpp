@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace input_test;
 
 namespace {
@@ -61,7 +63,8 @@ TEST_F(InputPageTest, MenuOffersOnlyTheAllowedEntries)
     page->UpdateSourceState();
     CMenu* popup = page->PrepareSourceMenu();
     ASSERT_NE(popup, nullptr);
-    const bool enabled[SOURCE_ENTRIES] = {true, false, true, true, false, false, true};
+    // AUX1 would go with Hi.Level, but the device keeps no AUX entry as a second source.
+    const bool enabled[SOURCE_ENTRIES] = {true, false, true, false, false, false, true};
     const char* texts[SOURCE_ENTRIES] = {"S/PDIF", "Hi.Level", "Phone", "  AUX1", "  AUX2", "  AUX3", "OFF"};
     for (int i = 0; i < SOURCE_ENTRIES; ++i) {
         SCOPED_TRACE(i);
@@ -80,17 +83,40 @@ TEST_F(InputPageTest, MenuOffersOnlyTheAllowedEntries)
     EXPECT_EQ(text, "高电平");
 }
 
-TEST_F(InputPageTest, ChoosingASourceSendsOnlyWhenItChanges)
+// The choice goes where the device keeps it: byte 4 of the system group, command 8, once per
+// change; an entry the device has no code for changes nothing.
+TEST_F(InputPageTest, ChoosingASourceSendsItWhereTheDeviceKeepsIt)
 {
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SOURCE_FIRST + 3, 0), 0);
-    EXPECT_EQ(g_nSourceSelect, 3);
-    EXPECT_EQ(host->commands, (std::vector<int>{2}));
+    struct Choice {
+        int entry;
+        int select;            // g_nSourceSelect afterwards
+        int device;            // g_bySysGroup8[4] afterwards
+        std::vector<int> sent;
+    };
+    const Choice choices[] = {
+        {2, 2, 2, {8}}, {2, 2, 2, {}}, {0, 0, 0, {8}}, {3, 0, 0, {}}, {5, 0, 0, {}}, {1, 1, 1, {8}}, {6, 6, 255, {8}},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.entry);
+        host->commands.clear();
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SOURCE_FIRST + UINT(c.entry), 0), 0);
+        EXPECT_EQ(g_nSourceSelect, c.select);
+        EXPECT_EQ(g_bySysGroup8[4], c.device);
+        EXPECT_EQ(host->commands, c.sent);
+    }
+    // Phone shown in AUX mode 0 does not go with Phone as second source: it falls back to OFF,
+    // on the device too.
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SOURCE_FIRST + 2, 0), 0);
     host->commands.clear();
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SOURCE_FIRST + 3, 0), 0);
-    EXPECT_TRUE(host->commands.empty());
-    // Bluetooth shown in AUX mode 0 does not go with AUX1: the entry falls back to OFF.
     Click(IDC_IN_SELECTOR + 2);
     EXPECT_EQ(g_nSourceSelect, SOURCE_OFF);
+    EXPECT_EQ(g_bySysGroup8[4], 255);
+    EXPECT_NE(std::find(host->commands.begin(), host->commands.end(), 8), host->commands.end());
+    // The device's byte is the choice the page shows, where the shown input allows it.
+    Click(IDC_IN_SELECTOR + 1);
+    g_bySysGroup8[4] = 0;
+    page->UpdateSourceButton();
+    EXPECT_EQ(g_nSourceSelect, 0);
 }
 
 TEST(InputSourceBar, MarksAndReleases)

@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,4 +229,44 @@ TEST_F(RefreshRangesTest, EveryPageShowsValuesOutsideItsRangesAtTheEndsWithoutAB
                     static_cast<CWnd*>(adv.get()), static_cast<CWnd*>(&level)})
         if (w && w->GetSafeHwnd())
             w->DestroyWindow();
+}
+
+// A band beyond its field (a device's +20 dB, a 0 Hz band) is read in the field as the device
+// plays it and as the report prints it; the spin and the fader stand at the field's end.
+TEST_F(RefreshRangesTest, InputBandBeyondItsFieldReadsAsTheDevicePlaysIt)
+{
+    struct BandCase {
+        int hz, gainCode;
+        const char* freq;
+        const char* gain;
+    };
+    const BandCase cases[] = {
+        {0, 800, "0", "20.0"},        // +20 dB at 0 Hz: both beyond
+        {1000, 400, "1000", "-20.0"}, // -20 dB
+        {19, 479, "19", "-12.1"},     // just beyond both
+        {20, 480, "20", "-12.0"},     // the field's ends
+        {20000, 720, "20000", "12.0"},
+    };
+    std::vector<BYTE> block(g_Scene + BlockOffset(BLOCK_MUSIC, 0), g_Scene + BlockOffset(BLOCK_MUSIC, 0) + MUSIC_BLOCK_SIZE);
+    for (int n = 0; n < int(std::size(cases)); ++n)
+        PutBand(block.data(), n, cases[n].hz, cases[n].gainCode, 52);
+    CMusic_InData* in = scene->GetMusicData(0);
+    in->LoadFromDevice(block.data());
+    CInPutDlg input;
+    input.m_pView = &host;
+    input.AttachScene(scene.get());
+    ASSERT_TRUE(input.Create(IDD_INPUT_PAGE));
+    input.UpdateChannelView();
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+        SCOPED_TRACE(n);
+        const CFilter* f = in->GetFilter(n);
+        EXPECT_EQ(input.GetFreqEdit(n).GetWindowText(), cases[n].freq);
+        EXPECT_EQ(input.GetGainEdit(n).GetWindowText(), cases[n].gain);
+        // The report's texts are the field's with their units.
+        EXPECT_EQ(f->GetFreqText(), CString(cases[n].freq) + "Hz");
+        EXPECT_EQ(f->GetGainText(), CString(cases[n].gain) + "dB");
+        EXPECT_EQ(input.GetGainSpin(n).GetPosition(), std::clamp(cases[n].gainCode - 400, 80, 320));
+        EXPECT_EQ(input.GetFader(n).GetValue(), std::clamp(cases[n].gainCode - 400, 80, 320));
+    }
+    EXPECT_TRUE(boxes.empty());
 }

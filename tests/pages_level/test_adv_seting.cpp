@@ -375,7 +375,7 @@ TEST_F(AdvSetingTest, SourceBoxNamesTheSourceInUse)
         g_bChinese = cn;
         g_nSourceSelect = 2;
         Open();
-        for (int k : {2, 0, 6, 4}) {
+        for (int k : {2, 0, 6, 1}) {
             SCOPED_TRACE(names[cn][k]);
             if (k != g_nSourceSelect)
                 Command(ID_SOURCE_FIRST + UINT(k));  // chosen from the source menu

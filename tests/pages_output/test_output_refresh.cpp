@@ -9,6 +9,7 @@
 
 #include "AppMessages.h"
 #include "CKTV_Data.h"
+#include "CFilter.h"
 #include "CKTV_OutData.h"
 #include "COutputDlg.h"
 #include "FrameBuilder.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -178,3 +181,41 @@ TEST_F(OutputRefreshTest, NoRefreshChangesStampsOrQueuesAnything)
 }
 
 }  // namespace
+
+// A band beyond its field (a device's +20 dB, a 0 Hz band) is read in the field as the device
+// plays it and as the report prints it; the spin and the fader stand at the field's end.
+TEST_F(OutputRefreshTest, BandBeyondItsFieldReadsAsTheDevicePlaysIt)
+{
+    struct BandCase {
+        int hz, gainCode;
+        const char* freq;
+        const char* gain;
+    };
+    const BandCase cases[] = {
+        {0, 800, "0", "20.0"},
+        {1000, 400, "1000", "-20.0"},
+        {19, 479, "19", "-12.1"},
+        {20, 480, "20", "-12.0"},
+        {20000, 720, "20000", "12.0"},
+    };
+    const int at = BlockOffset(BLOCK_OUTPUT, 0);
+    std::vector<BYTE> block(g_Scene + at, g_Scene + at + OUTPUT_BLOCK_SIZE);
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+        BYTE* r = block.data() + n * RECORD_SIZE;
+        r[0] = BYTE(cases[n].hz), r[1] = BYTE(cases[n].hz >> 8);
+        r[2] = BYTE(cases[n].gainCode), r[3] = BYTE(cases[n].gainCode >> 8);
+    }
+    Out(0)->LoadFromDevice(block.data());
+    g_nCurOutput = 0;
+    rig.page->UpdateChannelView();
+    Pump();
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+        SCOPED_TRACE(n);
+        const CFilter* f = Out(0)->GetFilter(n);
+        EXPECT_EQ(rig.page->m_editBandFreq[n].GetWindowText(), cases[n].freq);
+        EXPECT_EQ(rig.page->m_editBandGain[n].GetWindowText(), cases[n].gain);
+        EXPECT_EQ(f->GetFreqText(), CString(cases[n].freq) + "Hz");
+        EXPECT_EQ(f->GetGainText(), CString(cases[n].gain) + "dB");
+        EXPECT_EQ(rig.page->m_spinBandGain[n].GetPosition(), std::clamp(cases[n].gainCode - 400, 80, 320));
+    }
+}

@@ -164,11 +164,20 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     for (int s = 0; s < STORED_SCENES; ++s)
         InRangePattern(g_StoredScenes[s], s + 10);
     const Bytes live = EditedLiveImage();
-    // Distinct values in every system field the file carries, and in those it does not.
+    // Distinct values in every system field the file carries (each one its field can hold),
+    // and in those it does not.
     BYTE* sys = SystemBlockBytes();
     for (int i = 0; i < SYSTEM_BLOCK_SIZE; ++i)
         sys[i] = BYTE(0x80 + i);
-    g_wMasterLevel = 0x1234;
+    g_wMasterLevel = 0x0041;
+    g_byInputSource = 4;
+    const BYTE params[5] = {17, 93, 1, 0xC3, 0};
+    std::memcpy(g_bySysParams, params, sizeof params);
+    g_bySysGroup8[1] = 2;
+    const BYTE group8[5] = {1, 2, 119, 7, 29};
+    std::memcpy(g_bySysGroup8 + 3, group8, sizeof group8);
+    for (int i = 0; i < 8; ++i)
+        g_bySysSpeakerType[i] = BYTE(24 - 3 * i);
 
     CPresetArchive store;
     ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
@@ -188,8 +197,8 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     const Field fields[] = {
         {34908, g_byInputSource, "input source"},
         {34909, g_bySysParams[0], "params 0"},
-        {34910, 0x34, "master level low"},
-        {34911, 0x12, "master level high"},
+        {34910, 0x41, "master level low"},
+        {34911, 0x00, "master level high"},
         {34912, g_bySysGroup8[1], "input kind"},
         {34913, g_bySysParams[1], "params 1"},
         {34914, g_byInputSource, "input source again"},
@@ -224,7 +233,7 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     EXPECT_EQ(g_bySysGroup8[0], 0x55);
     EXPECT_EQ(g_bySysGroup8[2], 9);
     EXPECT_EQ(g_bySysParams[5], 0x66);
-    EXPECT_EQ(g_wMasterLevel, 0x1234);
+    EXPECT_EQ(g_wMasterLevel, 0x0041);
     CPresetArchive again;
     CKRV330Doc::SerializeAllScenes(*scene, again);
     EXPECT_EQ(again.Bytes(), file);
@@ -340,6 +349,70 @@ TEST_F(PresetFileTest, SceneWithAValueNoFieldCanHoldIsRefusedWhole)
             EXPECT_EQ(CKRV330Doc::SerializeAllScenes(*scene, loadAll), 0) << "scene " << where;
             EXPECT_TRUE(ModelState::Take() == before) << "the all-scenes file changed the model";
         }
+    }
+}
+
+// Each system setting of an all-scenes file just outside its range refuses the file and leaves
+// the model alone; just inside, the file loads and the value is what the program then holds.
+TEST_F(PresetFileTest, SystemSettingOutsideItsRangeRefusesTheAllScenesFile)
+{
+    struct Case {
+        const char* name;
+        int at;      // inside the 23 system bytes
+        int width;
+        int value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"input source", 0, 1, 5, true},          {"input source", 0, 1, 6, false},
+        {"input source", 0, 1, 200, false},       {"system switch 0", 1, 1, 100, true},
+        {"system switch 0", 1, 1, 101, false},    {"master level", 2, 2, 0, true},
+        {"master level", 2, 2, 66, true},         {"master level", 2, 2, 67, false},
+        {"master level", 2, 2, 65535, false},     {"master level", 2, 2, 256 + 60, false},
+        {"input kind", 4, 1, 2, true},            {"input kind", 4, 1, 3, false},
+        {"input kind", 4, 1, 200, false},         {"system switch 1", 5, 1, 100, true},
+        {"system switch 1", 5, 1, 101, false},    {"input source again", 6, 1, 5, true},
+        {"input source again", 6, 1, 6, false},   {"high-level mode", 7, 1, 1, true},
+        {"high-level mode", 7, 1, 2, false},      {"high-level mode", 7, 1, 7, false},
+        {"second source", 8, 1, 2, true},         {"second source", 8, 1, 255, true},
+        {"second source", 8, 1, 3, false},        {"second source", 8, 1, 7, false},
+        {"second source", 8, 1, 254, false},      {"input level", 9, 1, 120, true},
+        {"input level", 9, 1, 121, false},        {"input gain", 10, 1, 120, true},
+        {"input gain", 10, 1, 121, false},        {"input time", 11, 1, 2, true},
+        {"input time", 11, 1, 30, true},          {"input time", 11, 1, 0, true},
+        {"input time", 11, 1, 1, false},          {"input time", 11, 1, 31, false},
+        {"input state", 12, 1, 1, true},          {"input state", 12, 1, 2, false},
+        {"switch 3 is carried", 13, 1, 255, true}, {"master output switch", 14, 1, 1, true},
+        {"master output switch", 14, 1, 2, false}, {"output 1 type", 15, 1, 24, true},
+        {"output 1 type", 15, 1, 25, false},      {"output 1 type", 15, 1, 200, false},
+        {"output 8 type", 22, 1, 24, true},       {"output 8 type", 22, 1, 25, false},
+    };
+    g_bySysGroup8[2] = 3;  // a channel mode that plays every input: the source is not replaced
+    CPresetArchive store;
+    ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
+    const Bytes good = store.Bytes();
+    const size_t sysAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+        Bytes file = good;
+        file[sysAt + size_t(c.at)] = BYTE(c.value);
+        if (c.width == 2)
+            file[sysAt + size_t(c.at) + 1] = BYTE(c.value >> 8);
+        const ModelState before = ModelState::Take();
+        AllScenesContent parsed;
+        EXPECT_EQ(ParseAllScenesFile(file, parsed), c.taken);
+        CPresetArchive load(file);
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, load), c.taken ? 1 : 0);
+        if (!c.taken) {
+            EXPECT_TRUE(ModelState::Take() == before) << "a refused file changed the model";
+            continue;
+        }
+        // Written again, the file holds the value (the first input-source copy follows the
+        // second, which is the one kept).
+        CPresetArchive again;
+        CKRV330Doc::SerializeAllScenes(*scene, again);
+        const size_t at = c.at == 0 ? 6 : size_t(c.at);
+        EXPECT_EQ(Slice(again.Bytes(), sysAt + at, size_t(c.width)), Slice(file, sysAt + at, size_t(c.width)));
     }
 }
 

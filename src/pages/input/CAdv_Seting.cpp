@@ -448,14 +448,8 @@ void CAdv_Seting::OnSourceButton()
 
 void CAdv_Seting::SelectSource(int k)
 {
-    if (k < 0 || k >= SOURCE_ENTRIES || k == g_nSourceSelect)
-        return;
-    g_nSourceSelect = k;
+    ChooseSecondSource(Host(), k);
     ShowSourceButton();
-    if (CPageHost* host = Host()) {
-        host->SendCommand(2, 0);
-        host->RefreshInputSourceButtons();
-    }
 }
 
 // ---- address and port ---------------------------------------------------------------------

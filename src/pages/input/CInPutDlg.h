@@ -111,6 +111,9 @@ public:
     // The input in use (0..5) chosen elsewhere (the top bar, the device) becomes the shown one,
     // on the open page if there is one. Nothing is sent; other codes are ignored.
     static void FollowInputInUse(int nCode);
+    // The second source chosen elsewhere (the top bar, another dialog) shown on the open page,
+    // if there is one.
+    static void FollowSecondSource();
     void ApplyChannelMode();
     static ChannelModeLayout GetChannelModeLayout(int nMode);
 
@@ -273,6 +276,14 @@ private:
 CMenu* PrepareSourceMenu(CMenu& menu);
 // Registers the source menu (173) once: the input page and the advanced setting dialog load it.
 void RegisterSourceMenu();
+// The device keeps the second source in byte 4 of the system group (command 8): 0 S/PDIF, 1
+// Hi.Level (line), 2 Phone, 255 off. The code of source entry k there, -1 for the AUX entries,
+// which it has no code for.
+int SecondSourceCode(int k);
+// Makes entry k the second source: the choice, the device's byte under the model's lock, system
+// command 8 through host (when given), and the host's source displays. Entries the device has
+// no code for, and the entry in use, change nothing.
+void ChooseSecondSource(CPageHost* host, int k);
 
 extern CInPutDlg* g_pInputPage;
 // The level and delay page while its window exists; that page alone writes it.

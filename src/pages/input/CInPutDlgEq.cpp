@@ -2,6 +2,7 @@
 // the band highlight and the graph's messages.
 #include "CInPutDlg.h"
 
+#include "BandFieldShow.h"
 #include "CFilter.h"
 #include "CMusic_InData.h"
 #include "CPageHost.h"
@@ -107,8 +108,7 @@ void CInPutDlg::OnBandBypass(int n)
     if (f->IsBypassed()) {
         ShowBandBypass(TRUE, n);
     } else {
-        m_spinGain[n].ShowPos(f->GetGainIndex());
-        m_sliderGain[n].ShowValue(f->GetGainIndex());
+        ShowBandGainField(m_spinGain[n], m_editGain[n], m_sliderGain[n], f->GetGainIndex());
         m_btnLamp[n].SetCheck(FALSE);
     }
     UpdateAllBypassButton();
@@ -186,12 +186,11 @@ bool CInPutDlg::ShowBandValues(int n)
     CFilter* f = BandFilter(n);
     if (!f)
         return false;
-    // Values from the device or a file may lie outside a field's range: shown at its end,
-    // silently (a refresh must never stop on a message box).
-    m_spinFreq[n].ShowPos(f->GetFreq());
+    // Values from the device or a file may lie outside a field's range: the spin stands at its
+    // end, silently (a refresh must never stop on a message box), the field reads the value.
+    ShowBandFreqField(m_spinFreq[n], m_editFreq[n], f->GetFreq());
     m_spinQ[n].ShowPos(f->GetBandwidthIndex());
-    m_spinGain[n].ShowPos(f->GetGainIndex());
-    m_sliderGain[n].ShowValue(f->GetGainIndex());
+    ShowBandGainField(m_spinGain[n], m_editGain[n], m_sliderGain[n], f->GetGainIndex());
     ShowBandBypass(f->IsBypassed(), n);
     return true;
 }
@@ -256,8 +255,9 @@ void CInPutDlg::ApplyEqModeLayout(int nMode)
         const UINT track = n == 0 ? kTrackFirst : n == INPUT_LIVE_BANDS - 1 ? kTrackLast : kTrackOther;
         m_sliderGain[n].SetBitmapChannel(track, track, FALSE);
     }
-    if (nMode != 1)
-        m_btnRowCover.ShowWindow(SW_HIDE);
+    // One look for GEQ however it was reached: the cover reads the one row left over the
+    // labels of the rows it hides.
+    m_btnRowCover.ShowWindow(nMode == 1 ? SW_SHOW : SW_HIDE);
 }
 
 void CInPutDlg::OnEqModeButton()
@@ -311,8 +311,7 @@ void CInPutDlg::OnAllBypass()
         if (!f)
             continue;
         if (!a) {
-            m_spinGain[n].ShowPos(f->GetGainIndex());
-            m_sliderGain[n].ShowValue(f->GetGainIndex());
+            ShowBandGainField(m_spinGain[n], m_editGain[n], m_sliderGain[n], f->GetGainIndex());
         }
         ShowBandBypass(f->IsBypassed(), n);
     }

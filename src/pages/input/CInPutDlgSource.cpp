@@ -2,6 +2,8 @@
 // with menu 173, and the redraw of that button.
 #include "CInPutDlg.h"
 
+#include "CPageHost.h"
+#include "FrameBuilder.h"
 #include "Globals.h"
 #include "MenuTemplate.h"
 #include "SceneImage.h"
@@ -65,9 +67,56 @@ CMenu* PrepareSourceMenu(CMenu& menu)
         popup->DeleteMenu(UINT(t.pos), MF_BYPOSITION);
         popup->InsertMenu(UINT(t.pos), MF_BYPOSITION | MF_STRING, t.id, g_bChinese ? t.cn : t.en);
     }
-    for (int i = 0; i < SOURCE_ENTRIES; ++i)
-        popup->EnableMenuItem(UINT(i), MF_BYPOSITION | (g_SourceRules.nCurMask[i] ? MF_ENABLED : MF_DISABLED));
+    // An entry the device cannot keep would change nothing: offered only where it can.
+    for (int i = 0; i < SOURCE_ENTRIES; ++i) {
+        const bool can = g_SourceRules.nCurMask[i] && SecondSourceCode(i) >= 0;
+        popup->EnableMenuItem(UINT(i), MF_BYPOSITION | (can ? MF_ENABLED : MF_DISABLED));
+    }
     return popup;
+}
+
+int SecondSourceCode(int k)
+{
+    static const int codes[SOURCE_ENTRIES] = {0, 1, 2, -1, -1, -1, 255};
+    return k >= 0 && k < SOURCE_ENTRIES ? codes[k] : -1;
+}
+
+namespace {
+
+// The device's byte takes the code; command 8 goes out when that changed it.
+void SendSecondSourceCode(CPageHost* host, int code)
+{
+    {
+        CSingleLock lock(g_csComm);
+        if (g_bySysGroup8[4] == code)
+            return;
+        g_bySysGroup8[4] = BYTE(code);
+    }
+    if (host)
+        host->SendCommand(SYS_GROUP8, 0);
+}
+
+}  // namespace
+
+void ChooseSecondSource(CPageHost* host, int k)
+{
+    const int code = SecondSourceCode(k);
+    if (code < 0 || k == g_nSourceSelect)
+        return;
+    g_nSourceSelect = k;
+    SendSecondSourceCode(host, code);
+    if (!host)
+        return;
+    // The top bar's second-source box and the source buttons show the new choice.
+    host->SetInputSource(g_byInputSource, FALSE);
+    host->RefreshInputSourceButtons();
+    CInPutDlg::FollowSecondSource();
+}
+
+void CInPutDlg::FollowSecondSource()
+{
+    if (g_pInputPage && g_pInputPage->GetSafeHwnd())
+        g_pInputPage->UpdateSourceButton();
 }
 
 CMenu* CInPutDlg::PrepareSourceMenu() { return ::PrepareSourceMenu(m_menuSource); }
@@ -90,11 +139,8 @@ void CInPutDlg::OnSourceMenuItem(UINT nID)
 
 void CInPutDlg::SelectSource(int k)
 {
-    if (k == g_nSourceSelect || k < 0 || k >= SOURCE_ENTRIES)
-        return;
-    g_nSourceSelect = k;
+    ChooseSecondSource(Host(), k);
     UpdateSourceButton();
-    SendSys(2);
 }
 
 void CInPutDlg::SetSourceButtonImages(int s)
@@ -111,6 +157,14 @@ void CInPutDlg::SetSourceButtonImages(int s)
 
 void CInPutDlg::UpdateSourceButton()
 {
+    // The device's byte, changed from the top bar or read from the device, is the choice shown
+    // where the shown input allows it.
+    if (GetSafeHwnd()) {
+        CSingleLock lock(g_csComm);
+        for (int k = 0; k < SOURCE_ENTRIES; ++k)
+            if (SecondSourceCode(k) == g_bySysGroup8[4] && g_SourceRules.nCurMask[k])
+                g_nSourceSelect = k;
+    }
     SetSourceButtonImages(g_nSourceSelect);
     if (g_bySysGroup8[3] == 0) {
         m_btnOneWay.SetCheck(TRUE);
@@ -125,5 +179,7 @@ void CInPutDlg::UpdateSourceState()
 {
     if (g_SourceRules.SelectSourceRow(g_nShownInput, g_nInputKind))
         return;
+    // The shown input does not go with that second source: it is off on the device too.
+    SendSecondSourceCode(Host(), SecondSourceCode(g_nSourceSelect));
     SetSourceButtonImages(g_nSourceSelect);
 }

@@ -4,6 +4,7 @@
 #include "COutputDlg.h"
 
 #include "AppMessages.h"
+#include "BandFieldShow.h"
 #include "CFilter.h"
 #include "CKTVEQ.h"
 #include "CKTV_Data.h"
@@ -116,9 +117,9 @@ void COutputDlg::LoadBand(int n)
     m_nFreq = m_pFilter->GetFreq();
     m_nQ = m_pFilter->GetBandwidthIndex();
     m_nGain = m_pFilter->GetGainIndex();
-    // Values from the device or a file may lie outside a field's range: shown at its end,
-    // silently (a refresh must never stop on a message box).
-    m_spinBandFreq[n].ShowPos(m_nFreq);
+    // Values from the device or a file may lie outside a field's range: the spin stands at its
+    // end, silently (a refresh must never stop on a message box), the field reads the value.
+    ShowBandFreqField(m_spinBandFreq[n], m_editBandFreq[n], m_nFreq);
     m_spinBandQ[n].ShowPos(m_nQ);
     ShowBandGain(n, m_nGain);
     m_pFilter->SetLinkedCtrl(&m_sliderBandGain[n]);
@@ -257,9 +258,7 @@ void COutputDlg::SetBandBypassLook(BOOL bBypassed, int n)
 
 void COutputDlg::ShowBandGain(int n, int nGainIndex)
 {
-    // Both show a value beyond their range at its end.
-    m_spinBandGain[n].ShowPos(nGainIndex);
-    m_sliderBandGain[n].ShowValue(nGainIndex);
+    ShowBandGainField(m_spinBandGain[n], m_editBandGain[n], m_sliderBandGain[n], nGainIndex);
 }
 
 void COutputDlg::UpdateSliderThumbs()

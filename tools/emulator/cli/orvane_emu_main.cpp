@@ -2,7 +2,7 @@
 // can be pointed at it (device address 127.0.0.1, port as given) without hardware, or on a
 // pseudo-terminal that the program opens as its COM port. Its firmware loader takes updates.
 //
-//   orvane-emu [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--trace]
+//   orvane-emu [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--band1-gain DB] [--trace]
 //
 // The processor starts as a device fresh from its factory (speaker types and their crossovers,
 // outputs playing, flat equalisers, six named scenes; EmuStartImages.h); --blank starts it with
@@ -12,6 +12,7 @@
 // "Sent: <hex>" for a request, "Recv: <hex>" for the emulator's answer.
 #include "DeviceEmulator.h"
 #include "EmuLoader.h"
+#include "EmuProtocol.h"
 #include "EmuPtyDoor.h"
 #include "EmuTcpServer.h"
 
@@ -22,18 +23,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 void PrintUsage(const char* argv0)
 {
-    std::printf("usage: %s [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--trace]\n"
+    std::printf("usage: %s [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--band1-gain DB] [--trace]\n"
                 "  --port N        TCP port on 127.0.0.1 (default 8899, 0 = any free port)\n"
                 "  --pty           serve a pseudo-terminal (a serial line) instead, print its path\n"
                 "  --blank         start blank (every output off, zeroed crossovers) instead of as\n"
                 "                  a device fresh from its factory\n"
                 "  --version TEXT  version text the device reports (default MPEK-QK1.00)\n"
                 "  --delay MS      answer every request MS milliseconds late\n"
+                "  --band1-gain DB play band 1 of output 1 and of music input 1 at DB (-20..20,\n"
+                "                  whole dB), beyond what the program's fields can be set to\n"
                 "  --trace         print every request and answer as hex\n",
                 argv0);
 }
@@ -57,6 +61,18 @@ void PrintFrame(bool fromHost, const std::vector<BYTE>& frame)
     std::fflush(stdout);
 }
 
+// Band 1's gain code (gain index + 400, 0.1 dB steps, 600 = 0 dB) in the live scene.
+void SetBand1Gain(CDeviceEmulator& emu, int db)
+{
+    std::vector<BYTE> live = emu.GetScene(0);
+    const int code = 600 + db * 10;
+    for (int at : {EMU_OUTPUT_OFFSET, EMU_MUSIC_OFFSET}) {
+        live[size_t(at) + 2] = BYTE(code & 0xFF);
+        live[size_t(at) + 3] = BYTE(code >> 8);
+    }
+    emu.SetScene(0, live);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +83,8 @@ int main(int argc, char** argv)
     bool pty = false;
     bool blank = false;
     std::string version;
+    int band1Db = 0;
+    bool band1 = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -76,6 +94,9 @@ int main(int argc, char** argv)
             ++i;
         } else if (!std::strcmp(a, "--version") && hasValue) {
             version = argv[++i];
+        } else if (!std::strcmp(a, "--band1-gain") && hasValue && ParseInt(argv[i + 1], -20, 20, band1Db)) {
+            band1 = true;
+            ++i;
         } else if (!std::strcmp(a, "--trace")) {
             trace = true;
         } else if (!std::strcmp(a, "--pty")) {
@@ -103,6 +124,8 @@ int main(int argc, char** argv)
     emu.EnableRequestLog(false);  // nobody reads it here, and the program polls without pause
     if (!version.empty())
         emu.SetVersion(version);
+    if (band1)
+        SetBand1Gain(emu, band1Db);
     emu.SetReplyDelayMs(delayMs);
     if (trace)
         emu.SetTrace(PrintFrame);
