@@ -34,6 +34,8 @@ BOOL CFirmwareUpdate::LoadUpdateFile()
     m_arrDspImage.clear();
     m_arrMcuImage.clear();
     m_nDspUsed = m_nMcuUsed = 0;
+    m_bRestarting = false;
+    m_liRestartGone = 0;
     g_bDspImageLoaded = 0;
     g_bMcuImageLoaded = 0;
     g_bLoaderEntryPending = 0;
@@ -103,6 +105,8 @@ void CFirmwareUpdate::EndUpdate()
     g_bMcuImageLoaded = 0;
     g_bUpdating = 0;
     m_nCurHexCmd = 0;
+    m_bRestarting = false;
+    m_liRestartGone = 0;
     ResetFirmwareStep();
 }
 

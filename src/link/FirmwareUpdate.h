@@ -14,9 +14,11 @@
 // step is the exception: the processor restarts on it and cannot answer, so the update ends in
 // success once the step has been sent whole over a connection still open at the far end. Over
 // the network a step never goes out over a connection the device has closed: after the apply
-// step the processor restarts into its loader and takes no connection for a while, so new
-// ones are tried for up to NET_RESTART_WAIT_S before the update is given up; a step's attempts
-// count only what went out over a connection the device held.
+// step the processor restarts into its loader and takes no connection for a while (or its
+// Wi-Fi module takes one and closes it at once), so new ones are tried every
+// NET_RESTART_LOOK_MS for up to NET_RESTART_WAIT_S from the moment the device went, before the
+// update is given up. Until the restarted device has answered the first step after the apply,
+// a step that a closed connection swallowed counts no attempt.
 //
 // Threads: LoadUpdateFile, the opens and EndUpdate run on the user-interface thread while no
 // worker runs; the transactions and the queue filling run on the comm worker.
@@ -132,10 +134,15 @@ private:
     int RestartAfterApply();
     // Network: close, forget a partial answer, connect again.
     void Reconnect();
-    // Network: close, forget a partial answer, and try new connections until the device takes
-    // one (NET_RESTART_WAIT_S of the program clock). FALSE when it does not or it has left its
-    // network (the update is failed then), or the worker stops (nothing reported).
+    // Network: close, forget a partial answer, and try new connections, NET_RESTART_LOOK_MS
+    // apart, until the device takes one: for NET_RESTART_WAIT_S of the program clock, counted
+    // during a restart from the moment the device went. FALSE when it does not or it has left
+    // its network (the update is failed then), or the worker stops (nothing reported).
     BOOL ConnectWhenListening();
+    // Network: the device closed the connection without answering the head step: nothing of it
+    // can arrive any more. During the restart after the apply step the step's attempt is given
+    // back (it never reached the loader).
+    void OnConnectionGone(int step);
     void ShowTip(const CString& cn, const CString& en);
     // Seconds of the program clock since a performance-counter value.
     static double SecondsSince(LONGLONG start);
@@ -155,4 +162,8 @@ private:
     int m_nProgressCount = 0;
     std::atomic<int> m_nCurHexCmd{0};
     LONGLONG m_liTransactStart = 0;     // network transactions; USB keeps its own
+    // Network, comm worker: the apply step was answered and no step since; the device restarts
+    // into its loader. m_liRestartGone: when it was first seen gone (0: not yet).
+    bool m_bRestarting = false;
+    LONGLONG m_liRestartGone = 0;
 };

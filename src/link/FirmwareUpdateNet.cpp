@@ -33,24 +33,48 @@ BOOL CFirmwareUpdate::ConnectWhenListening()
     m_net.Close();
     m_command.ResetRecv();
     // The device closed the connection: it restarts (into its loader after the apply step) and
-    // takes no new one until it is up again, which takes it seconds. New connections are tried
-    // until it takes one, for as long as a restart may last; only then has the update failed.
+    // takes no new one until it is up again, which takes it seconds; meanwhile its Wi-Fi module
+    // may take one and close it at once. New connections are tried until the device keeps
+    // one, for as long as a restart may last from the moment it went (the tries of a restart
+    // share that time); only then has the update failed. A look every NET_RESTART_LOOK_MS,
+    // never back to back: each try starts a ping, and a module that closes every connection
+    // would otherwise be met in a loop.
     LONGLONG start = 0;
     QueryPerformanceCounter(&start);
+    if (m_bRestarting) {
+        if (!m_liRestartGone)
+            m_liRestartGone = start;
+        start = m_liRestartGone;
+    }
     for (;;) {
-        if (CNet_Socket::IsStopping())
+        if (!CNet_Socket::Pause(NET_RESTART_LOOK_MS))
             return FALSE;
         if (!m_net.m_bReachable.load())
             break;  // no adapter on its network any more: it cannot come back
-        if (m_net.ConnectAgain())
-            return TRUE;
         if (SecondsSince(start) >= NET_RESTART_WAIT_S)
             break;
-        if (!CNet_Socket::Pause(NET_RESTART_LOOK_MS))
-            return FALSE;
+        if (m_net.ConnectAgain())
+            return TRUE;
     }
     Fail();
     return FALSE;
+}
+
+void CFirmwareUpdate::OnConnectionGone(int step)
+{
+    m_net.Close();
+    m_command.ResetRecv();
+    if (!m_bRestarting)
+        return;
+    LONGLONG now = 0;
+    QueryPerformanceCounter(&now);
+    if (!m_liRestartGone)
+        m_liRestartGone = now;
+    // The step went to a device that was not there: it is owed, not tried.
+    CSingleLock lock(g_csComm);
+    CSendData* head = m_command.GetCurSendData();
+    if (head && head->GetCommand() == step && head->GetRetry() > 0)
+        head->SetRetry(head->GetRetry() - 1);
 }
 
 void CFirmwareUpdate::NetTransactHex()
@@ -109,7 +133,9 @@ int CFirmwareUpdate::NetWriteHex()
     // the device takes one. Nothing answers the end step, so a connection the processor has
     // already closed would take it without a word: it goes out only over one that is still
     // open at the far end.
-    for (int round = 0; round < NET_SEND_ROUNDS; ++round) {
+    // While the device restarts, the rounds end only with the restart's own time (a failed
+    // ConnectWhenListening).
+    for (int round = 0; m_bRestarting || round < NET_SEND_ROUNDS; ++round) {
         bool sent = head->GetCommand() != FW_STEP_END || !m_net.IsPeerGone();
         while (sent && head->NextReport()) {
             if (!m_net.Send(g_byUsbOutReport, USB_REPORT_SIZE, 0)) {
@@ -133,6 +159,9 @@ int CFirmwareUpdate::NetReadHex()
         // The processor starts its new firmware after the end step and cannot answer it: once
         // the step has gone out whole, the update is done.
         m_command.FinishFirmwareUpdate();
+        // Restarting, it is reachable again only once it answers a ping; the watchdog then
+        // lets it settle and has the view link it (g_bUpdateDone, set first, asks for that).
+        m_net.m_bReachable = 0;
         return 1;
     }
     if (const int timeoutMs = HexStepRecvTimeoutMs(step))
@@ -148,6 +177,11 @@ int CFirmwareUpdate::NetReadHex()
         // A stop ended the wait: nothing to report and no new connection to make.
         if (CNet_Socket::IsStopping())
             return 0;
+        if (result == NET_ERR_CONNRESET && m_bRestarting) {
+            // Reset by a device on its way down or by its module: the next write waits for it.
+            OnConnectionGone(step);
+            return 0;
+        }
         if (result == NET_ERR_CONNRESET) {
             if (!CNet_Socket::Pause(CNet_Socket::RECONNECT_PAUSE_MS))
                 return 0;
@@ -168,13 +202,17 @@ int CFirmwareUpdate::NetReadHex()
         } else if (count <= 0) {
             // The device closed the connection (it restarts) or there is none: nothing more
             // can arrive on it. The next write waits until the device takes a new one.
-            m_net.Close();
-            m_command.ResetRecv();
+            OnConnectionGone(step);
             return 0;
         }
         if (count > 0) {
-            if (m_command.OnNetReceive(count))
+            if (m_command.OnNetReceive(count)) {
+                // Answered: after the apply step the device restarts into its loader; any other
+                // answer comes from a device that is up.
+                m_bRestarting = step == FW_STEP_APPLY;
+                m_liRestartGone = 0;
                 return 1;
+            }
             if (IsHeadRejected(step)) {
                 if (step != FW_STEP_DSP_REQUEST)
                     Fail();

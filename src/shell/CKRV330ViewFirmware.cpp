@@ -46,8 +46,11 @@ BOOL CKRV330View::OpenNetForUpdate() { return m_Link.GetFirmwareUpdate() ? m_Lin
 
 LRESULT CKRV330View::OnUpdateDone(WPARAM, LPARAM lParam)
 {
-    // Only the end step's notice counts; a stale one after the link closed is ignored.
-    if (lParam != UPDATE_DONE_STEP || !m_bLinked)
+    // Only the end step's notice counts, and only while its update is still on: one that
+    // comes after the update was abandoned or given up is stale. Whether the link is still
+    // up does not matter: the device restarts into its new firmware, and the view may have
+    // met that close before this notice; the update has succeeded all the same.
+    if (lParam != UPDATE_DONE_STEP || !g_bUpdating)
         return 0;
     StopComm(TRUE);
     g_bUpdating = 0;

@@ -12,6 +12,7 @@
 #include "FirmwareTexts.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
+#include "LinkKitWait.h"
 #include "LinkTexts.h"
 #include "ModelUi.h"
 
@@ -163,4 +164,29 @@ TEST_F(E2eNetFirmwareTest, SilentEndStepIsASuccessAConnectionGoneBeforeItAFailur
         rig.emu.SetFirmwareSide(&loader);
         rig.reach.answers = 1;
     }
+}
+
+// The end step's notice ends the update whatever the view met before it: with the link already
+// stopped by the time the notice is handled (the device closes the connection as it restarts
+// into its new firmware), the update still ends once, in success: the link closed, the update
+// over, "Update successfully" shown once.
+TEST_F(E2eNetFirmwareTest, EndNoticeEndsTheUpdateInSuccessEvenWithTheWorkerAlreadyStopped)
+{
+    g_strFirmwarePath = WriteFile("e2e-net-end.bin", ControllerFile(100));
+    ASSERT_TRUE(rig.view->LoadUpdateFile());
+    ASSERT_TRUE(rig.view->OpenNetForUpdate());
+    // The worker runs the update to its end; the notice waits in the queue meanwhile.
+    const bool ended = PollUntil([] { return g_bUpdateDone.load() != 0; }, kWaitMs);
+    ASSERT_TRUE(ended);
+    rig.view->StopComm(TRUE);
+    ASSERT_FALSE(rig.view->IsLinked());
+    ASSERT_EQ(g_bUpdating, 1);
+
+    ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
+    EXPECT_EQ(rig.messages.Shown(), (std::vector<ShownMessage>{{g_strHexDoneEn, 2000}}));
+    EXPECT_EQ(g_bUpdating, 0);
+    EXPECT_EQ(g_nLinkType, 0);
+    EXPECT_EQ(g_bNetOpen, 0);
+    EXPECT_EQ(rig.view->GetFirmwareUpdate()->GetCurHexCmd(), 0);
+    EXPECT_FALSE(rig.view->GetCommWorker().HasThread());
 }

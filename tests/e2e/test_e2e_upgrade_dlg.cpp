@@ -12,6 +12,7 @@
 #include "../link/test_fw_kit.h"
 
 #include "AppMessages.h"
+#include "CNet_Socket.h"
 #include "CUpgradeDlg.h"
 #include "Clock.h"
 #include "EmuLoader.h"
@@ -33,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -150,6 +153,8 @@ protected:
     }
     void ExpectAFileThatDoesNotLoadKeepsTheLink();
 
+    // First, so that it outlives every thread of the rig that may be pausing on it.
+    CRealPausesClock realPauses;
     CModelUiRecorder ui;
     CEmuLoader loader;
     std::unique_ptr<CEmuHidDevice> hid2;  // a second processor when a test plugs one; outlives the rig
@@ -548,4 +553,74 @@ TEST_F(UpgradeDlgNetTest, NoDeviceAndNoNetworkSaysThereIsNothingToOpen)
     EXPECT_EQ(g_bUpdateWaiting, 0);
     EXPECT_EQ(g_nLinkType, 0);
     EXPECT_EQ(rig.reach.foreignAddresses, 0);
+}
+
+// A processor on the network restarts into its loader after the apply step, which takes it real
+// time (nothing listens meanwhile, or its Wi-Fi module takes each connection and closes it at
+// once). Driven from the Update button: every update reaches the restarted device, ends with
+// exactly one "Update successfully", and leaves the view unlinked; with the dialog closed, the
+// program links the updated device again by itself, once the watchdog has let it settle for
+// 5000 ms after it answered, and reads it (the name it has now shows).
+TEST_F(UpgradeDlgNetTest, EveryUpdateSurvivesTheRestartSaysSoOnceAndTheDeviceIsLinkedAgain)
+{
+    // Real pauses; only each look at the clock moves it on, so the four seconds of the loader
+    // entry pass without four seconds of sending. The device restarts in real time.
+    Clock::Set(&realPauses);
+    rig.emu.SetClock(&SystemClock());
+    StartConnected();
+    ASSERT_EQ(g_nLinkType, 2);
+    const struct {
+        int restartMs;
+        bool moduleTakesConnections;
+    } cases[] = {{1000, false}, {2500, true}, {6000, true}};
+    int updates = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "restart " << c.restartMs << " ms"
+                                        << (c.moduleTakesConnections ? ", connections closed at once" : ""));
+        ++updates;
+        loader.SetApplyRestartMs(c.restartMs);
+        rig.server->SetAcceptWhileRestarting(c.moduleTakesConnections);
+        // What the device will hold after the update: the relink must read it.
+        const std::string name = "Updated " + std::to_string(updates);
+        std::vector<BYTE> live = rig.emu.GetScene(0);
+        std::memset(live.data(), 0, 16);
+        std::memcpy(live.data(), name.data(), name.size());
+        OpenDialog(ControllerFile(480));
+        Click(IDC_UPGRADE_UPDATE);
+        ASSERT_EQ(g_bUpdating, 1);
+        ASSERT_TRUE(rig.emu.SetScene(0, live));
+
+        ASSERT_TRUE(PumpUntil([&] { return !Shown().empty(); }, 60000));
+        const auto done = std::chrono::steady_clock::now();
+        const int acceptsAtEnd = rig.server->GetAcceptCount();
+        EXPECT_EQ(Shown(), (std::vector<ShownMessage>{{g_strHexDoneEn, TIMED_PROMPT}}));
+        EXPECT_TRUE(PumpUntil([&] { return loader.GetUpdateCount() == updates; }));
+        // The start record went out once, to the restarted loader.
+        EXPECT_EQ(loader.GetStepCount(0x37), updates);
+        EXPECT_FALSE(rig.view->IsLinked());
+        EXPECT_EQ(g_bUpdating, 0);
+        EXPECT_TRUE(PumpUntil([&] { return dlg->GetProgress().GetPos() == g_nUpdateProgressTotal; }));
+        Click(IDC_UPGRADE_QUIT);
+        dlg->DestroyWindow();
+        rig.emu.ClearRequestLog();
+
+        ASSERT_TRUE(rig.WaitConnected()) << "the program did not link the updated device again";
+        ASSERT_GT(rig.server->GetAcceptCount(), acceptsAtEnd);
+        const auto linkedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - done).count();
+        // A lower bound only: the device first gets its time to settle.
+        EXPECT_GE(linkedMs, CNet_Socket::UPDATE_SETTLE_MS - 250);
+        const std::vector<Frame> sent = rig.RequestsWithoutPolls();
+        const std::vector<Frame> expected = ExpectedConnectRequests();
+        ASSERT_EQ(sent.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(ToHex(sent[i]), ToHex(expected[i])) << "request " << i;
+        EXPECT_EQ(rig.view->GetSceneNameEdit().GetWindowText(), CString(name));
+        EXPECT_EQ(g_bUpdateDone, 0);
+        EXPECT_EQ(Shown().size(), 1u) << "nothing more was shown";
+        Clear();
+    }
+    EXPECT_EQ(loader.GetStepCount(0x36), updates);
+    EXPECT_GT(rig.server->GetTurnedAwayCount(), 0) << "the module's closed connections were not met";
+    rig.server->SetAcceptWhileRestarting(false);
 }

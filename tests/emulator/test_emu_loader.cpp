@@ -63,7 +63,7 @@ protected:
     CEmuLoader loader;
 };
 
-TEST_F(EmuLoaderTest, ApplyNeedsTheEntryReportAndRestartsOnce)
+TEST_F(EmuLoaderTest, ApplyNeedsTheEntryReportAndRestartsEveryTime)
 {
     // Without the entry, or with too short a run of pairs, apply is refused.
     EXPECT_EQ(Send(0x36), 0x52);
@@ -82,9 +82,37 @@ TEST_F(EmuLoaderTest, ApplyNeedsTheEntryReportAndRestartsOnce)
     EXPECT_TRUE(emu.TakeDropRequest());
     EXPECT_EQ(emu.TakeRestartDueUs(), clock.NowUs() + 1000 * 1000);
 
-    // Inside the loader apply is answered again without a second restart.
+    // Inside the loader (an update started over after one cut short) apply restarts it again,
+    // for the time set now.
+    loader.SetApplyRestartMs(6000);
     EXPECT_EQ(Send(0x36), 0x51);
-    EXPECT_FALSE(emu.TakeDropRequest());
+    EXPECT_TRUE(emu.TakeDropRequest());
+    EXPECT_EQ(emu.TakeRestartDueUs(), clock.NowUs() + 6000 * 1000);
+}
+
+// A device that has finished an update restarts into its loader on the next update's apply
+// step as on the first: every update meets the restart.
+TEST_F(EmuLoaderTest, EveryUpdateRestartsIntoTheLoader)
+{
+    for (int update = 1; update <= 3; ++update) {
+        SCOPED_TRACE(update);
+        Exchange(emu, EntryReport(32));
+        ASSERT_EQ(Send(0x36), 0x51);
+        EXPECT_TRUE(emu.TakeDropRequest());
+        EXPECT_EQ(emu.TakeRestartDueUs(), clock.NowUs() + 1000 * 1000);
+        ASSERT_EQ(Send(0x37, Le32(48)), 0x51);
+        Bytes data(48);
+        BYTE check = 0x12;
+        for (size_t i = 0; i < data.size(); ++i)
+            check ^= (data[i] = BYTE(i + update));
+        ASSERT_EQ(Send(0x38, data), 0x51);
+        ASSERT_EQ(Send(0x39, {check}), 0x51);
+        EXPECT_EQ(loader.GetMode(), CEmuLoader::EMode::Updated);
+        EXPECT_EQ(loader.GetUpdateCount(), update);
+        // Without a new entry report the updated device refuses to apply.
+        EXPECT_EQ(Send(0x36), 0x52);
+        EXPECT_FALSE(emu.TakeDropRequest());
+    }
 }
 
 TEST_F(EmuLoaderTest, StepsOutsideTheLoaderAreRejected)

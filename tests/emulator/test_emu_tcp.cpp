@@ -175,6 +175,45 @@ TEST_F(EmuTcp, FactoryResetIsAcknowledgedThenTheDeviceRestartsWithItsStart)
     EXPECT_EQ(server.GetPort(), port);
 }
 
+// Asked to, the server goes on taking connections while the device restarts and closes each
+// at once, unread (a Wi-Fi module whose processor is not up); once the restart is over it
+// serves again.
+TEST_F(EmuTcp, DuringARestartConnectionsMayBeTakenAndClosedAtOnce)
+{
+    CFakeClock clock;
+    CDeviceEmulator emu(&clock);
+    CEmuTcpServer server(emu);
+    server.SetAcceptWhileRestarting(true);
+    ASSERT_TRUE(server.Start(0));
+    const int port = server.GetPort();
+    CTestClient client;
+    ASSERT_TRUE(client.Connect(port));
+    ASSERT_TRUE(client.Send(Hex("91 91 91 EE A1 01 00 09 60 00 00 00 08 00 00 00 3C 00 00 00 00 00 FD AA")));
+    EXPECT_EQ(client.Recv(16).size(), 16u);
+    EXPECT_TRUE(client.SeesEof());
+
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(client.Connect(port)) << "the module takes the connection";
+        EXPECT_TRUE(client.SeesEof()) << "and closes it";
+        EXPECT_EQ(server.GetTurnedAwayCount(), i);
+    }
+    EXPECT_EQ(server.GetAcceptCount(), 1);
+
+    clock.Advance(int64_t(CEmuDeviceState::FACTORY_RESTART_MS) * 1000);
+    ASSERT_TRUE(server.WaitForClosedCount(1, kWaitMs));
+    // Up again: a connection is served (one made while the last look at the clock was still
+    // before the end is turned away; the next is not).
+    bool served = false;
+    for (int i = 0; i < kWaitMs / 10 && !served; ++i) {
+        ASSERT_TRUE(client.Connect(port));
+        served = client.Send(Hex(kPoll)) && client.Recv(Hex(kPollReply).size()) == Hex(kPollReply);
+        if (!served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(served);
+    EXPECT_EQ(server.GetAcceptCount(), 2);
+}
+
 TEST_F(EmuTcp, PartialRequestOfAClosedClientDoesNotSpoilTheNextClient)
 {
     CTestClient client;

@@ -6,6 +6,7 @@
 // every controller image made here starts with its body length.
 #pragma once
 
+#include "Clock.h"
 #include "CommWorker.h"
 #include "FirmwareFile.h"
 #include "FirmwareUpdate.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -177,6 +179,34 @@ public:
 
 private:
     CFirmwareUpdate& m_update;
+};
+
+// Real time for every sleep and every wait on a stop, so a device that restarts has exactly
+// the time the program's own pauses give it; only each look at the clock is one millisecond
+// later than the last, so a loop that does nothing but watch it (the loader entry's four
+// seconds of sending) passes in a few thousand rounds instead of burning four seconds.
+class CRealPausesClock : public IClock {
+public:
+    int64_t NowUs() override { return SystemClock().NowUs() + (m_skewUs += 1000); }
+    void SleepMs(int ms) override
+    {
+        ++m_nPausing;
+        SystemClock().SleepMs(ms);
+        --m_nPausing;
+    }
+    bool WaitForStop(int ms, CEvent& stop) override
+    {
+        ++m_nPausing;
+        const bool stopped = SystemClock().WaitForStop(ms, stop);
+        --m_nPausing;
+        return stopped;
+    }
+    // A thread sits in a sleep or a pause.
+    bool IsPausing() const { return m_nPausing.load() > 0; }
+
+private:
+    std::atomic<int64_t> m_skewUs{0};
+    std::atomic<int> m_nPausing{0};
 };
 
 }  // namespace fwkit

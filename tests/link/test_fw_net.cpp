@@ -45,34 +45,6 @@ private:
     std::atomic<int64_t> m_nowUs{1000000};
 };
 
-// Real time for every sleep and every wait on a stop, so a device that restarts has exactly
-// the time the program's own pauses give it; only each look at the clock is one millisecond
-// later than the last, so a loop that does nothing but watch it (the loader entry's four
-// seconds of sending) passes in a few thousand rounds instead of burning four seconds.
-class CRealPausesClock : public IClock {
-public:
-    int64_t NowUs() override { return SystemClock().NowUs() + (m_skewUs += 1000); }
-    void SleepMs(int ms) override
-    {
-        ++m_nPausing;
-        SystemClock().SleepMs(ms);
-        --m_nPausing;
-    }
-    bool WaitForStop(int ms, CEvent& stop) override
-    {
-        ++m_nPausing;
-        const bool stopped = SystemClock().WaitForStop(ms, stop);
-        --m_nPausing;
-        return stopped;
-    }
-    // A thread sits in a sleep or a pause.
-    bool IsPausing() const { return m_nPausing.load() > 0; }
-
-private:
-    std::atomic<int64_t> m_skewUs{0};
-    std::atomic<int> m_nPausing{0};
-};
-
 // The emulated device's clock: the program's, unless a test pins it to real time, so that the
 // device's restart takes real time whatever the program's clock does.
 class CDeviceClock : public IClock {
@@ -159,6 +131,7 @@ protected:
         for (CEvent& ev : g_hCommEvents)
             ev.ResetEvent();
         g_bUpdateDone = 0;
+        net.m_bReachable = 1;  // the watchdog's part once the device answers again
     }
 
     bool TipShowed(const CString& text) const
@@ -177,6 +150,9 @@ protected:
         EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 1);
         EXPECT_EQ(tip.Texts().back(), g_strHexDoneEn);
         EXPECT_EQ(bar->GetPos(), bar->GetUpper());
+        // The processor restarts into its new firmware: it must answer a ping again before the
+        // watchdog links it.
+        EXPECT_EQ(net.m_bReachable.load(), 0);
     }
 
     void ExpectFailedOnce()
@@ -224,10 +200,11 @@ TEST_F(FirmwareNetTest, ControllerFileGoesThroughEveryStep)
 }
 
 // The processor drops the connection when it restarts into its loader after the apply step,
-// and takes no new one until it is up again, which takes real time. The whole update runs on
-// the real comm worker, and every pause of the program is real: the step after the apply goes
-// out again over a new connection once the device listens, and the update ends in success,
-// however long the restart takes within reason (one second, as the emulator's, or more).
+// and takes no new one until it is up again, which takes real time: nothing listens, or its
+// Wi-Fi module takes each connection and closes it at once. The whole update runs on the real
+// comm worker, and every pause of the program is real: the step after the apply goes out again
+// over a connection the restarted device keeps, and the update ends in success, however long
+// the restart takes within the update's reconnect time.
 TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceListens)
 {
     CRealPausesClock realClock;
@@ -235,22 +212,27 @@ TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceList
     deviceClock.PinToRealTime();
     const struct {
         int restartMs;
-        int mcuBody;  // 0: a file with the DSP part only ...
-        bool dsp;     // ... or with one
+        bool moduleTakesConnections;  // closed at once during the restart, rather than refused
+        int mcuBody;
+        bool dsp;  // a full file, with the DSP part
     } cases[] = {
-        {1000, 480, false},
-        {2500, 480, false},
-        {2500, 200, true},
+        {1000, false, 480, false},
+        {2500, false, 200, true},
+        {2500, true, 480, false},
+        {8000, true, 480, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "restart " << c.restartMs << " ms, " << (c.dsp ? "full" : "controller")
-                                        << " file");
+        SCOPED_TRACE(testing::Message() << "restart " << c.restartMs << " ms, "
+                                        << (c.moduleTakesConnections ? "connections closed at once, " : "")
+                                        << (c.dsp ? "full" : "controller") << " file");
         CEmuLoader caseLoader;
         caseLoader.SetApplyRestartMs(c.restartMs);
         emu.SetFirmwareSide(&caseLoader);
+        server.SetAcceptWhileRestarting(c.moduleTakesConnections);
         sink.Clear();
         tip.Clear();
         const int acceptsBefore = server.GetAcceptCount();
+        const int turnedAwayBefore = server.GetTurnedAwayCount();
         Start(c.dsp ? FullFile(c.mcuBody) : ControllerFile(c.mcuBody));
         HexTransactions tx(update);
         CCommWorker worker(tx);
@@ -269,9 +251,13 @@ TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceList
         if (body.size() >= size_t(c.mcuBody)) {
             EXPECT_EQ(Bytes(body.begin(), body.begin() + c.mcuBody), Pattern(size_t(c.mcuBody), 5));
         }
-        // The first connection, and one more once the device listens again: none is taken
-        // while it restarts.
+        // The first connection, and one more the restarted device keeps: none is served while
+        // it restarts.
         EXPECT_EQ(server.GetAcceptCount(), acceptsBefore + 2);
+        if (c.moduleTakesConnections) {
+            EXPECT_GT(server.GetTurnedAwayCount(), turnedAwayBefore) << "the restart was not met";
+        }
+        EXPECT_EQ(caseLoader.GetStepCount(0x36), 1);
         const size_t items = (c.dsp ? 1 + 5958 : 0) + 1 + 1 + size_t(c.mcuBody + 47) / 48 + 1;
         ExpectBarOfASuccess(*bar, items);
         if (c.dsp) {
@@ -286,6 +272,53 @@ TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceList
 
         EndCase();
     }
+    server.SetAcceptWhileRestarting(false);
+}
+
+// A device that never comes back from its restart, whether nothing listens or its module keeps
+// closing every connection: the update fails once, when the reconnect time is over, and not
+// before; no step after the apply reaches a loader.
+TEST_F(FirmwareNetTest, ADeviceThatNeverComesBackFailsTheUpdateOnceItsTimeIsOver)
+{
+    CRealPausesClock realClock;
+    Clock::Set(&realClock);
+    deviceClock.PinToRealTime();
+    for (const bool moduleTakesConnections : {false, true}) {
+        SCOPED_TRACE(moduleTakesConnections ? "connections closed at once" : "refused");
+        CEmuLoader caseLoader;
+        caseLoader.SetApplyRestartMs(600000);
+        emu.SetFirmwareSide(&caseLoader);
+        server.SetAcceptWhileRestarting(moduleTakesConnections);
+        sink.Clear();
+        g_hCommEvents[COMM_EVENT_SUSPEND].ResetEvent();
+        const int turnedAwayBefore = server.GetTurnedAwayCount();
+        Start(ControllerFile(480));
+        HexTransactions tx(update);
+        CCommWorker worker(tx);
+        ASSERT_TRUE(worker.StartWorker(TRUE));
+        ASSERT_TRUE(PollUntil([&] { return caseLoader.GetStepCount(0x36) == 1; }, kWaitMs));
+        const auto gone = std::chrono::steady_clock::now();
+        const bool ended = PollUntil([&] { return g_hCommEvents[COMM_EVENT_SUSPEND].IsSet(); }, 60000);
+        const auto waitedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone).count();
+        EXPECT_TRUE(worker.StopWorker(TRUE));
+
+        EXPECT_TRUE(ended);
+        // A lower bound only: the update must not give up while a restart may still end.
+        EXPECT_GE(waitedMs, NET_RESTART_WAIT_S * 1000 - NET_RESTART_LOOK_MS);
+        EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 1);
+        EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 0);
+        EXPECT_EQ(caseLoader.GetStepCount(0x37), 0);
+        if (moduleTakesConnections) {
+            EXPECT_GT(server.GetTurnedAwayCount(), turnedAwayBefore + 5);
+        }
+        EndCase();
+        // The next case meets a device that is up again.
+        server.Stop();
+        ASSERT_TRUE(server.Start(0));
+        UseLoopbackDevice(server.GetPort());
+    }
+    server.SetAcceptWhileRestarting(false);
 }
 
 // While the program waits for a restarting device to listen again (seconds), quitting stops

@@ -22,6 +22,7 @@
 #include "EmuDeviceState.h"
 #include "EmuFrameCollector.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -42,6 +43,9 @@ public:
     // clock: the clock the reply delay is measured on; null follows the program clock
     // (Clock::Get), so a test that installs a fake clock moves late answers by hand.
     explicit CDeviceEmulator(IClock* clock = nullptr);
+    // Another device clock from now on (null: the program clock); for a test whose program
+    // clock runs differently from the device's restarts.
+    void SetClock(IClock* clock) { m_pClock = clock; }
     CDeviceEmulator(const CDeviceEmulator&) = delete;
     CDeviceEmulator& operator=(const CDeviceEmulator&) = delete;
 
@@ -137,13 +141,17 @@ private:
         int nRestartMs = -1;        // the device restarts once this has gone out
     };
 
-    IClock& Clk() const { return m_pClock ? *m_pClock : Clock::Get(); }
+    IClock& Clk() const
+    {
+        IClock* clock = m_pClock.load();
+        return clock ? *clock : Clock::Get();
+    }
     void QueueAnswerLocked(std::vector<BYTE> reply, bool wifiRestart, int restartMs);
     void RestartLocked(int restartMs);
     size_t TakeLocked(BYTE* out, size_t max);
     void NotifyLocked();
 
-    IClock* const m_pClock;
+    std::atomic<IClock*> m_pClock;
     mutable std::mutex m_mutex;  // guards every member below
     mutable std::condition_variable m_cv;  // answers queued, requests logged, drop, wake
     CEmuDeviceState m_state;

@@ -102,9 +102,9 @@ CEmuOutcome CEmuLoader::ServeStep(const CEmuFrame& request)
             m_eMode = EMode::EntryAsked;
         return Answer(request, true);
     case kApply: {
-        if (m_eMode == EMode::Loader)
-            return Answer(request, true);
-        if (m_eMode != EMode::EntryAsked)
+        // Asked for by the entry report, or again inside the loader (an update started over
+        // after one cut short): either way the device restarts into its loader, afresh.
+        if (m_eMode != EMode::EntryAsked && m_eMode != EMode::Loader)
             return Answer(request, false);
         m_eMode = EMode::Loader;
         m_bDspPhase = m_bMcuPhase = false;

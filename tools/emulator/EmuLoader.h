@@ -7,8 +7,8 @@
 //
 // Steps and answers ('Q' echoes the request's fields, 'R' rejects):
 //   0xFF  (as a frame) counts as the entry report; 'Q'.
-//   0x36  apply: after the entry, 'Q' and a restart (SetApplyRestartMs); in the loader 'Q'
-//         without restart; before the entry 'R'.
+//   0x36  apply: after the entry or in the loader, 'Q' and a restart into the loader
+//         (SetApplyRestartMs), every time; before the entry 'R'.
 //   0x3A  DSP request: the loader erases its DSP image and expects address 0; 'Q'.
 //   0x3B  DSP data: 4-byte address (little endian) and 44 bytes; the address must be the next
 //         one; the last block holds 35 bytes of the 0x3FFFF-byte image. 'Q', else 'R'.
@@ -49,8 +49,8 @@ public:
     void OnRawBytes(const BYTE* data, size_t n) override;
     CEmuOutcome OnFirmwareStep(const CEmuFrame& request) override;
 
-    // The restart after apply, ms of device clock; -1: the device stays on the link.
-    // Default 1000.
+    // The restart after every accepted apply, ms of device clock; -1: the device stays on the
+    // link. Default 1000.
     void SetApplyRestartMs(int ms);
     // The nth (1-based) time step comes, fault instead of the normal answer. Several faults
     // may be armed; each fires once.

@@ -55,7 +55,7 @@ bool CEmuTcpServer::Start(int port)
     m_bCloseClient = false;
     {
         std::lock_guard<std::mutex> lk(m_mutex);
-        m_nAccepted = m_nClosed = 0;
+        m_nAccepted = m_nClosed = m_nTurnedAway = 0;
     }
     m_nListener = m_emu.AddListener([this] { m_wake.Signal(); });
     m_thread = std::thread(&CEmuTcpServer::Run, this);
@@ -92,6 +92,12 @@ bool CEmuTcpServer::WaitForAcceptCount(int count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lk(m_mutex);
     return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return m_nAccepted >= count; });
+}
+
+int CEmuTcpServer::GetTurnedAwayCount() const
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    return m_nTurnedAway;
 }
 
 int CEmuTcpServer::GetClosedCount() const
@@ -138,7 +144,7 @@ void CEmuTcpServer::Run()
             pump.Serve(client, [this] { return m_bStop || m_bCloseClient.exchange(false); });
         // Taken before the stream is reset, which forgets it.
         const int64_t restartDueUs = end == CEmuStreamPump::EEnd::Dropped ? m_emu.TakeRestartDueUs() : -1;
-        if (restartDueUs >= 0) {
+        if (restartDueUs >= 0 && !m_bAcceptWhileRestarting) {
             // Closed before the client, so that a client that sees its connection end finds
             // nothing listening: a restarting device takes no connection.
             close(m_listenFd);
@@ -162,13 +168,27 @@ bool CEmuTcpServer::RestartListening(int64_t dueUs)
     constexpr int kLookMs = 10;  // the device clock may be a fake one: look at it this often
     while (!m_bStop) {
         if (m_emu.NowUs() >= dueUs) {
-            m_listenFd = Listen(m_nPort);
+            if (m_listenFd < 0)
+                m_listenFd = Listen(m_nPort);
             if (m_listenFd >= 0)
                 return true;
         }
-        pollfd wake{m_wake.ReadFd(), POLLIN, 0};
-        if (poll(&wake, 1, kLookMs) > 0)
+        pollfd fds[2] = {{m_wake.ReadFd(), POLLIN, 0}, {m_listenFd, POLLIN, 0}};
+        if (poll(fds, m_listenFd >= 0 ? 2 : 1, kLookMs) <= 0)
+            continue;
+        if (fds[0].revents)
             m_wake.Drain();
+        if (m_listenFd >= 0 && (fds[1].revents & POLLIN)) {
+            const int turnedAway = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (turnedAway >= 0) {
+                {
+                    // Counted before the close, so a client that sees its connection end finds it.
+                    std::lock_guard<std::mutex> lk(m_mutex);
+                    ++m_nTurnedAway;
+                }
+                close(turnedAway);
+            }
+        }
     }
     return false;
 }

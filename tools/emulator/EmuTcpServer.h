@@ -3,9 +3,11 @@
 // One client at a time: while a client is served, later ones wait in the listen backlog. A
 // client loses its connection when it closes, when CloseClient or the device asks for it
 // (DropConnection), or right after the answer to a Wi-Fi reset (the module restarts); the
-// server then accepts the next client. When the device restarts (after a factory reset) the
-// server also stops listening, so a connect is refused, until the restart is over on the
-// device clock; then it listens on the same port again. The server owns one thread, started by Start and
+// server then accepts the next client. When the device restarts (after a factory reset or a
+// firmware apply step) the server also stops listening, so a connect is refused, until the
+// restart is over on the device clock; then it listens on the same port again. Asked to
+// (SetAcceptWhileRestarting), it goes on listening instead and closes every connection it
+// takes meanwhile at once, as a Wi-Fi module does whose processor is not up yet. The server owns one thread, started by Start and
 // joined by Stop (or the destructor). The device must outlive the server.
 #pragma once
 
@@ -37,6 +39,10 @@ public:
     // Asked while nobody is served, it is forgotten.
     void CloseClient();
     bool IsClientConnected() const { return m_bClient; }
+    // See the top; set before the restart begins. Off by default.
+    void SetAcceptWhileRestarting(bool on) { m_bAcceptWhileRestarting = on; }
+    // Connections taken and closed at once during restarts since Start (not in GetAcceptCount).
+    int GetTurnedAwayCount() const;
     // Clients accepted since Start.
     int GetAcceptCount() const;
     // Waits up to timeoutMs real milliseconds until count clients have been accepted.
@@ -49,8 +55,8 @@ private:
     void Run();
     // A listening socket on 127.0.0.1:port (0: any free port), non-blocking; -1 on failure.
     static int Listen(int port);
-    // Not listening until the device clock reaches dueUs, then listening again on m_nPort.
-    // False when Stop came first.
+    // Not listening (or turning every connection away) until the device clock reaches dueUs,
+    // then listening again on m_nPort. False when Stop came first.
     bool RestartListening(int64_t dueUs);
 
     CDeviceEmulator& m_emu;
@@ -62,8 +68,10 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bCloseClient{false};
     std::atomic<bool> m_bClient{false};
+    std::atomic<bool> m_bAcceptWhileRestarting{false};
     mutable std::mutex m_mutex;  // guards the two counters
     mutable std::condition_variable m_cv;
     int m_nAccepted = 0;
     int m_nClosed = 0;
+    int m_nTurnedAway = 0;
 };

@@ -2,7 +2,8 @@
 // can be pointed at it (device address 127.0.0.1, port as given) without hardware, or on a
 // pseudo-terminal that the program opens as its COM port. Its firmware loader takes updates.
 //
-//   orvane-emu [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--band1-gain DB] [--trace]
+//   orvane-emu [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--restart-ms MS]
+//              [--band1-gain DB] [--trace]
 //
 // The processor starts as a device fresh from its factory (speaker types and their crossovers,
 // outputs playing, flat equalisers, six named scenes; EmuStartImages.h); --blank starts it with
@@ -29,13 +30,16 @@ namespace {
 
 void PrintUsage(const char* argv0)
 {
-    std::printf("usage: %s [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--band1-gain DB] [--trace]\n"
+    std::printf("usage: %s [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--restart-ms MS]\n"
+                "          [--band1-gain DB] [--trace]\n"
                 "  --port N        TCP port on 127.0.0.1 (default 8899, 0 = any free port)\n"
                 "  --pty           serve a pseudo-terminal (a serial line) instead, print its path\n"
                 "  --blank         start blank (every output off, zeroed crossovers) instead of as\n"
                 "                  a device fresh from its factory\n"
                 "  --version TEXT  version text the device reports (default MPEK-QK1.00)\n"
                 "  --delay MS      answer every request MS milliseconds late\n"
+                "  --restart-ms MS the restart into the firmware loader after each apply step\n"
+                "                  takes MS milliseconds (default 1000); nothing listens meanwhile\n"
                 "  --band1-gain DB play band 1 of output 1 and of music input 1 at DB (-20..20,\n"
                 "                  whole dB), beyond what the program's fields can be set to\n"
                 "  --trace         print every request and answer as hex\n",
@@ -79,6 +83,7 @@ int main(int argc, char** argv)
 {
     int port = 8899;
     int delayMs = 0;
+    int restartMs = 1000;
     bool trace = false;
     bool pty = false;
     bool blank = false;
@@ -91,6 +96,8 @@ int main(int argc, char** argv)
         if (!std::strcmp(a, "--port") && hasValue && ParseInt(argv[i + 1], 0, 65535, port)) {
             ++i;
         } else if (!std::strcmp(a, "--delay") && hasValue && ParseInt(argv[i + 1], 0, 600000, delayMs)) {
+            ++i;
+        } else if (!std::strcmp(a, "--restart-ms") && hasValue && ParseInt(argv[i + 1], 0, 600000, restartMs)) {
             ++i;
         } else if (!std::strcmp(a, "--version") && hasValue) {
             version = argv[++i];
@@ -131,6 +138,7 @@ int main(int argc, char** argv)
         emu.SetTrace(PrintFrame);
 
     CEmuLoader loader;
+    loader.SetApplyRestartMs(restartMs);
     emu.SetFirmwareSide(&loader);
 
     int sig = 0;
