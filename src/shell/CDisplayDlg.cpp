@@ -91,7 +91,7 @@ void CDisplayDlg::SetFactoryMode()
     m_progress.SetPos(0);
 }
 
-void CDisplayDlg::ShowProgress(int nMode)
+void CDisplayDlg::ShowProgress(int nMode, BOOL bHoldOwner)
 {
     m_nMode = nMode;
     if (m_bFactory) {
@@ -102,10 +102,8 @@ void CDisplayDlg::ShowProgress(int nMode)
         SetWindowText(Pick("数据传输", "Data transmission"));
     }
 
-    if (m_nMode == 0)
-        DisableOwnerOfWork(m_pParent);
-    else
-        DisableOwnerOfWork(m_bFactory ? g_pAdvSetingDlg : g_pProgramDlg);
+    if (bHoldOwner)
+        DisableOwnerOfWork(m_nMode == 0 ? m_pParent : m_bFactory ? g_pAdvSetingDlg : g_pProgramDlg);
 
     SetWindowTopMost(this);
     CenterWindow();

@@ -41,8 +41,9 @@ public:
     BOOL CreatePopup();
     // Shows the popup for a transfer and starts the blink timer. nMode 0 disables m_pParent (the
     // main view); any other mode disables the open preset dialog g_pProgramDlg, or in factory
-    // mode g_pAdvSetingDlg (a null pointer disables nothing).
-    void ShowProgress(int nMode);
+    // mode g_pAdvSetingDlg (a null pointer disables nothing). With bHoldOwner FALSE nothing is
+    // disabled: the caller holds what must wait itself.
+    void ShowProgress(int nMode, BOOL bHoldOwner = TRUE);
     // Switches to the factory-reset form: bar range 0..110, position 0. Call before ShowProgress.
     void SetFactoryMode();
     // Stops the timer, re-enables every window ShowProgress disabled, leaves factory mode and

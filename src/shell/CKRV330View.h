@@ -487,9 +487,11 @@ public:
     void ReportCutSave();
 
     // A read of the device runs (a connect from its identify pair to the live scene, a recall,
-    // the all-scenes read): the pages and the top bar take no edit, greyed, their open drop
-    // lists closed; Connect/Disconnect, Minimise, Exit and the link state stay live. FALSE gives back exactly what
-    // TRUE took. Every close ends it.
+    // the all-scenes read): the pages, the top bar and every open window that edits the device
+    // (input page, mixer, system, advanced, level and delay, device address, and a question one
+    // of them asks) take no edit, their open drop lists closed; the top bar greys, the pages and
+    // those windows lie under a grey veil. Connect/Disconnect, Minimise, Exit and the link state
+    // stay live. FALSE gives back exactly what TRUE took. Every close ends it.
     void SetDeviceRead(BOOL bRunning);
     BOOL IsDeviceReadRunning() const { return m_bDeviceRead; }
 
@@ -785,6 +787,7 @@ private:
     int m_bAskingOfflineEdits = 0;      // the question of OfferToSaveOfflineEdits is up
     int m_bDeviceRead = 0;              // see SetDeviceRead
     std::vector<HWND> m_readDisabled;   // the windows SetDeviceRead disabled
+    std::vector<std::unique_ptr<CWnd>> m_readShades;  // the veils over the waiting windows
     int m_bSaveAllRunning = 0;  // the device's scenes are being read for Save All Presets
     int m_bSaveAllCut = 0;      // a close cut that read: the user is told, no file is written
 

@@ -422,58 +422,6 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reads of the device
-
-namespace {
-
-// Hides the open drop list of the window and of its controls at any depth, without a pick.
-void CloseDropLists(CWnd& wnd)
-{
-    CDropWnd* drop = nullptr;
-    if (auto* combo = dynamic_cast<CComBoxBtn*>(&wnd))
-        drop = combo->GetDropWnd();
-    else if (auto* button = dynamic_cast<CDropBtn*>(&wnd))
-        drop = button->GetDropWnd();
-    if (drop && drop->IsShown())
-        drop->ShowWindow(SW_HIDE);
-    for (CWnd* c = wnd.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-        CloseDropLists(*c);
-}
-
-}  // namespace
-
-void CKRV330View::SetDeviceRead(BOOL bRunning)
-{
-    bRunning = bRunning ? TRUE : FALSE;
-    if (bRunning == m_bDeviceRead)
-        return;
-    m_bDeviceRead = bRunning;
-    if (!bRunning) {
-        // By handle: a window that went meanwhile is skipped.
-        for (HWND h : m_readDisabled)
-            if (CWnd* w = CWnd::FromHandle(h))
-                w->EnableWindow(TRUE);
-        m_readDisabled.clear();
-        return;
-    }
-    // What the read brings would replace an edit made now, and the edit would then go out
-    // with the device's old value: nothing on the form or the level page takes one.
-    std::vector<CWnd*> windows;
-    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-        if (c != &m_btnConnect && c != &m_btnMinimize && c != &m_btnExit && c != &m_staticLink)
-            windows.push_back(c);
-    if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
-        windows.push_back(level);
-    for (CWnd* w : windows) {
-        CloseDropLists(*w);
-        if (!w->GetSafeHwnd() || !w->IsWindowEnabled())
-            continue;
-        w->EnableWindow(FALSE);
-        m_readDisabled.push_back(w->GetSafeHwnd());
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Edits made while unlinked
 
 namespace {
@@ -503,7 +451,7 @@ BOOL CKRV330View::OfferToSaveOfflineEdits()
     int answer;
     m_bAskingOfflineEdits = 1;
     {
-        CSaveData_Dlg dlg;
+        CSaveData_Dlg dlg(nullptr, SAVEDATA_OFFLINE_EDITS);
         dlg.DoModal();
         answer = dlg.m_nResult;
     }

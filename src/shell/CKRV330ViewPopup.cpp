@@ -48,6 +48,10 @@ void CKRV330View::ResetTransferProgress(int)
 
 void CKRV330View::ShowTransferPopup(int nMode)
 {
-    if (m_pDisplayDlg)
-        m_pDisplayDlg->ShowProgress(nMode);
+    if (!m_pDisplayDlg)
+        return;
+    // A read of the device holds the form itself and leaves Disconnect, Minimise and Exit live:
+    // the popup must not take the whole view from the user for as long as the read lasts.
+    const BOOL holdView = nMode != 0 || !m_bDeviceRead;
+    m_pDisplayDlg->ShowProgress(nMode, holdView);
 }

@@ -2,6 +2,7 @@
 
 #include "DialogUnits.h"
 #include "Globals.h"
+#include "ShellTexts.h"
 #include "Texts.h"
 
 #include <initializer_list>
@@ -20,7 +21,8 @@ const CDialogFontUnits& Units()
 
 }  // namespace
 
-CSaveData_Dlg::CSaveData_Dlg(CWnd* pParent) : CDialog(IDD_SAVEDATA, pParent)
+CSaveData_Dlg::CSaveData_Dlg(CWnd* pParent, int nQuestion)
+    : CDialog(IDD_SAVEDATA, pParent), m_nQuestion(nQuestion == SAVEDATA_OFFLINE_EDITS ? nQuestion : SAVEDATA_EXIT)
 {
     Units().RegisterTemplate(IDD_SAVEDATA, "Prompting", kWidthDlu, kHeightDlu);
 }
@@ -40,7 +42,11 @@ BOOL CSaveData_Dlg::OnInitDialog()
     m_btnYes.Create("", shown | WS_TABSTOP | BS_DEFPUSHBUTTON, DialogRect(9, 56, 50, 14, base), this, IDOK);
     m_btnNo.Create("", shown | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(67, 56, 50, 14, base), this, IDC_SAVEDATA_NO);
     m_btnCancel.Create("", shown | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(125, 56, 50, 14, base), this, IDCANCEL);
-    m_stQuestion.Create("", shown | SS_CENTER, DialogRect(1, 30, 180, 16, base), this, IDC_SAVEDATA_QUESTION);
+    // The offline question says what each answer does: its lines take the room above the buttons.
+    const bool offline = m_nQuestion == SAVEDATA_OFFLINE_EDITS;
+    m_stQuestion.Create("", shown | (offline ? SS_LEFT : SS_CENTER),
+                        offline ? DialogRect(7, 4, 172, 48, base) : DialogRect(1, 30, 180, 16, base), this,
+                        IDC_SAVEDATA_QUESTION);
     for (CWnd* w : std::initializer_list<CWnd*>{&m_btnYes, &m_btnNo, &m_btnCancel, &m_stQuestion})
         w->SetFont(&m_font, FALSE);
 
@@ -48,7 +54,10 @@ BOOL CSaveData_Dlg::OnInitDialog()
     m_btnYes.SetWindowText(cn ? "是" : "YES");
     m_btnCancel.SetWindowText(cn ? "取消" : "Cancel");
     m_btnNo.SetWindowText(cn ? "否" : "NO");
-    m_stQuestion.SetWindowText(cn ? "是否保存当前场景文件?" : "Whether to save the current Presets file?");
+    if (offline)
+        m_stQuestion.SetWindowText(cn ? g_strOfflineEditsQuestionCn : g_strOfflineEditsQuestionEn);
+    else
+        m_stQuestion.SetWindowText(cn ? "是否保存当前场景文件?" : "Whether to save the current Presets file?");
     SetWindowText(cn ? g_strPromptCn : g_strPromptEn);
     m_nResult = 1;
     m_btnYes.SetFocus();

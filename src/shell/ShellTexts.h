@@ -33,6 +33,10 @@ extern const CString g_strLoadAllCutCn;
 extern const CString g_strLoadAllCutEn;
 extern const CString g_strSaveAllCutCn;
 extern const CString g_strSaveAllCutEn;
+// A connect found a device while edits made unlinked were on screen; the answers as the save
+// question's buttons: YES save to a file and read, NO read, Cancel disconnect and keep them.
+extern const CString g_strOfflineEditsQuestionCn;
+extern const CString g_strOfflineEditsQuestionEn;
 
 // The program's version tag: characters 0..6 are the product prefix, character 7 the major
 // version digit. A device must report the same prefix and major digit; minor versions are free.

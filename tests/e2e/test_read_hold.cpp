@@ -1,0 +1,222 @@
+// While the device is read, what the read brings replaces the model: every window that edits the
+// device takes no click until the read ends, and shows that it waits under a grey veil. The
+// windows opened over the view (input page, mixer, system, advanced, level and delay, device
+// address) are met by the watchdog's silent read after an outage; the output page by a read
+// with the transfer popup too, during which Disconnect is taken at once.
+#include "E2eRig.h"
+#include "MouseKit.h"
+
+#include "CAdv_Seting.h"
+#include "CCurSYSDlg.h"
+#include "CInPutDlg.h"
+#include "CDisplayDlg.h"
+#include "CLevelDelayWnd.h"
+#include "CMixInPutCom.h"
+#include "CReadShade.h"
+#include "CWndWidget.h"
+#include "Globals.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+// The device drops the connection and leaves the network; it comes back when asked.
+void LeaveTheNetwork(LinkRig& rig)
+{
+    rig.reach.onSubnet = 0;
+    rig.reach.answers = 0;
+    rig.server->CloseClient();
+}
+
+void ComeBack(LinkRig& rig)
+{
+    rig.reach.onSubnet = 1;
+    rig.reach.answers = 1;
+}
+
+// The veil laid over the window, or null.
+CReadShade* VeilOver(CWnd& wnd)
+{
+    for (CWnd* c = wnd.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (auto* veil = dynamic_cast<CReadShade*>(c))
+            return veil;
+    return nullptr;
+}
+
+// The veil is shown over the whole client area of wnd.
+void ExpectVeiled(CWnd& wnd)
+{
+    CReadShade* veil = VeilOver(wnd);
+    ASSERT_NE(veil, nullptr) << "no veil";
+    EXPECT_TRUE(veil->GetStyle() & WS_VISIBLE);
+    CRect client, covered;
+    wnd.GetClientRect(&client);
+    wnd.ClientToScreen(&client);
+    veil->GetWindowRect(&covered);
+    EXPECT_EQ(covered, client);
+}
+
+// How far a picture's grey levels spread (their standard deviation, 0..127): a greyed
+// window shows less of its skin's contrast.
+double Contrast(const QImage& img)
+{
+    if (img.isNull())
+        return 0;
+    double sum = 0, squares = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const double g = qGray(img.pixel(x, y));
+            sum += g;
+            squares += g * g;
+        }
+    const double n = double(img.width()) * img.height();
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+QImage Grab(CWnd& wnd) { return wnd.GetWidget()->grab().toImage(); }
+
+// The upper part of a spin: one step.
+void ClickUpperPart(CWnd& wnd)
+{
+    CRect rc;
+    wnd.GetClientRect(&rc);
+    mouse::ClickAt(wnd, CPoint(rc.Width() / 2, rc.Height() / 4));
+}
+
+void ClickInputNotInUse(CWnd& top)
+{
+    auto& page = dynamic_cast<CInPutDlg&>(top);
+    for (int k = 0; k < 6; ++k)
+        if (k != g_nShownInput && page.GetSelector(k).IsWindowVisible()) {
+            mouse::ClickCentre(page.GetSelector(k));
+            return;
+        }
+    ADD_FAILURE() << "no other input offered";
+}
+
+// The advanced settings' switch; the dialog's header cannot meet the device address dialog's in
+// one file (their constants share names).
+constexpr int kAdvancedSwitchId = 2857;
+
+struct WindowCase {
+    const char* name;
+    UINT command;  // what opens it on the view
+    std::function<bool(CWnd&)> isIt;
+    std::function<void(CWnd&)> click;  // a click that edits the device
+};
+
+}  // namespace
+
+TEST(ReadHold, EveryWindowOverTheViewWaitsUnderAVeilAndTakesNoClickDuringTheSilentRead)
+{
+    const WindowCase cases[] = {
+        {"Input", IDC_INPUT_DIALOG, [](CWnd& w) { return dynamic_cast<CInPutDlg*>(&w) != nullptr; },
+         ClickInputNotInUse},
+        {"Mixer", IDC_MIXER, [](CWnd& w) { return dynamic_cast<CMixInPutCom*>(&w) != nullptr; },
+         [](CWnd& w) { ClickUpperPart(dynamic_cast<CMixInPutCom&>(w).m_Columns[0].m_spinLevel[0]); }},
+        {"System", IDC_SYSTEM, [](CWnd& w) { return dynamic_cast<CCurSYSDlg*>(&w) != nullptr; },
+         [](CWnd& w) { ClickUpperPart(dynamic_cast<CCurSYSDlg&>(w).m_spin[SYS_LIMIT_LEVEL][2]); }},
+        {"Advanced", ID_ADVANCED, [](CWnd& w) { return w.GetWindowText() == "Advanced settings"; },
+         [](CWnd& w) { mouse::ClickCentre(*w.GetDlgItem(kAdvancedSwitchId)); }},
+        {"Level and Delay", ID_LEVEL_DELAY, [](CWnd& w) { return dynamic_cast<CLevelDelayWnd*>(&w) != nullptr; },
+         [](CWnd& w) { mouse::ClickCentre(dynamic_cast<CLevelDelayWnd&>(w).GetPage().m_btnPolarity[0]); }},
+        {"Device Address", ID_DEVICE_ADDRESS, [](CWnd& w) { return dynamic_cast<CAdv_Seting*>(&w) != nullptr; },
+         [](CWnd& w) { ClickUpperPart(dynamic_cast<CAdv_Seting&>(w).m_spinVpp); }},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bChinese = 0;
+        LinkRig rig(LinkRig::Door::Tcp);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        // After an outage has been told, the watchdog's relink reads without the popup.
+        LeaveTheNetwork(rig);
+        ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && !rig.messages.Shown().empty(); }, 20000));
+
+        bool ran = false, readSeen = false, enabledAfter = false, veilAfter = true;
+        double before = 0, during = 0;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* widget = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
+            CWnd* top = widget ? widget->Owner() : nullptr;
+            if (!top || !top->IsWindowVisible() || !c.isIt(*top))
+                return;
+            watcher.stop();
+            ran = true;
+            const HWND h = top->GetSafeHwnd();
+            before = Contrast(Grab(*top));
+            rig.emu.SetReplyDelayMs(100);  // the read takes a few seconds
+            rig.emu.ClearRequestLog();
+            ComeBack(rig);
+            readSeen = PumpUntil([&] { return rig.view->IsDeviceReadRunning() && rig.emu.GetRequestLog().size() >= 4; },
+                                 20000);
+            if (readSeen && CWnd::FromHandle(h) == top) {
+                EXPECT_FALSE(top->IsWindowEnabled()) << "the window takes input during the read";
+                ExpectVeiled(*top);
+                during = Contrast(Grab(*top));
+                c.click(*top);
+            }
+            rig.emu.SetReplyDelayMs(0);
+            EXPECT_TRUE(PumpUntil([&] { return rig.view->IsLinked() && !rig.view->IsDeviceReadRunning(); }));
+            if (CWnd::FromHandle(h) == top) {
+                enabledAfter = top->IsWindowEnabled();
+                veilAfter = VeilOver(*top) != nullptr;
+                top->SendMessage(WM_CLOSE);
+            }
+        });
+        watcher.start();
+        rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(c.command), BN_CLICKED), 0);
+        watcher.stop();
+        ASSERT_TRUE(ran) << "the window did not open";
+        ASSERT_TRUE(readSeen) << "the relink's read was not met";
+        EXPECT_LT(during, before * 0.7) << "the window looks as live as before the read";
+        EXPECT_TRUE(enabledAfter);
+        EXPECT_FALSE(veilAfter) << "the veil stayed after the read";
+
+        ASSERT_TRUE(rig.WaitSettled());
+        for (const Frame& f : rig.RequestsWithoutPolls())
+            EXPECT_NE(f.size() > 4 ? f[4] : 0, 0xA1) << "a write went out: " << ToHex(f);
+    }
+}
+
+// The output page lies under the veil during a read with the transfer popup, whose read leaves
+// Disconnect live: a click on it ends the link at once, the popup and the veil go, and the form
+// takes edits again.
+TEST(ReadHold, DisconnectIsTakenDuringAReadWithTheTransferPopup)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.emu.SetReplyDelayMs(100);  // the connect's read takes a few seconds
+    rig.Start();
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->IsDeviceReadRunning() && rig.emu.GetRequestLog().size() >= 6; }));
+    CWnd* popup = g_pDisplayDlg;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return popup->IsWindowVisible(); })) << "the connect's read shows the popup";
+    CWnd& pages = rig.view->GetPageTab();
+    EXPECT_FALSE(pages.IsWindowEnabled());
+    ExpectVeiled(pages);
+    ASSERT_TRUE(rig.view->GetConnectButton().IsWindowEnabled());
+    EXPECT_TRUE(rig.view->IsWindowEnabled()) << "the popup took the whole view";
+
+    mouse::ClickCentre(rig.view->GetConnectButton());
+    EXPECT_FALSE(rig.view->IsLinked()) << "Disconnect was not taken during the read";
+    EXPECT_FALSE(rig.view->IsDeviceReadRunning());
+    EXPECT_FALSE(popup->IsWindowVisible());
+    EXPECT_EQ(VeilOver(pages), nullptr);
+    EXPECT_TRUE(pages.IsWindowEnabled());
+    EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
+}
