@@ -76,12 +76,24 @@ void CNumEdit::SetValue(int v)
 int CNumEdit::GetValue()
 {
     if (m_nModified == 1) {
-        int v = m_nValue;
-        if (ParseNumText(m_nType, GetWindowText(), State(), v))
-            m_nValue = v;
+        const CString text = GetWindowText();
+        const NumFieldState st = State();
         m_nModified = 0;
+        int v = m_nValue;
+        if (!IsNumFieldText(m_nType, text, st))
+            UpdateText();  // no number: the field shows its value again
+        else if (ParseNumText(m_nType, text, st, v))
+            m_nValue = v;
     }
     return m_nValue;
+}
+
+void CNumEdit::Abandon()
+{
+    if (!m_hWnd || (m_nModified == 0 && !GetModify()))
+        return;
+    m_nModified = 0;
+    UpdateText();
 }
 
 int CNumEdit::GetDelayValue()
@@ -156,12 +168,27 @@ void CNumEdit::SendValueNotice()
 void CNumEdit::Commit()
 {
     const NumCommit c = CommitNumText(m_nType, GetWindowText(), m_nValue, m_nModified == 1, State());
+    if (c.bRefused) {
+        // Nothing the user meant: the value stays, shown again, and the parent hears nothing.
+        m_nModified = 0;
+        UpdateText();
+        return;
+    }
     if (c.bStore)
         m_nValue = c.nValue;
     if (c.bNotify) {
         UpdateText();
         SendValueNotice();
     }
+}
+
+BOOL CNumEdit::PreTranslateMessage(MSG* pMsg)
+{
+    // Esc abandons what was typed before the page sees the key: the pages answer Esc by taking
+    // the focus away, and the focus loss would commit the text.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && pMsg->hwnd == m_hWnd)
+        Abandon();
+    return CEdit::PreTranslateMessage(pMsg);
 }
 
 BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

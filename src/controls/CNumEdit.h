@@ -7,7 +7,9 @@
 //
 // Typed text is read back twice: at focus loss by the committing reader of the display type,
 // which clamps, reformats and sends the value notice; and by GetValue, which reads pending typed
-// text silently. The value notice is WM_COMMAND sent to the parent with wParam the control id
+// text silently. Text that is no number (NumDisplayTypes.h) is refused by both: the box shows
+// its value again and sends nothing. Esc abandons the typed text the same way, before the page
+// handles the key. The value notice is WM_COMMAND sent to the parent with wParam the control id
 // and lParam the low 16 bits of the box's handle; it also follows StepValue and every click
 // (the parent cannot tell a click from a new value). The first click into a box that took the
 // focus by the keys (the page's walk, Tab) keeps the whole text selected, as the click that gives
@@ -69,6 +71,10 @@ public:
     int GetValue();
     int GetModified() const { return m_nModified; }
     void SetModified(int nModified) { m_nModified = nModified; }
+    // Typed text not yet read is dropped: the box shows its value again, nothing is sent.
+    void Abandon();
+    // The committing reader now, as at focus loss (for Enter where the focus stays).
+    void CommitTyped() { Commit(); }
     // Delay types 0, 19, 1, 2: commits pending text (with its notice) first.
     int GetDelayValue();
     // value + delta within the range, reformat, value notice.
@@ -89,6 +95,7 @@ public:
     // Free integer of the owning page; the box never reads it.
     int m_nTag = 0;
 
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor) override;
 

@@ -6,6 +6,7 @@
 #include "FilterResponse.h"
 #include "NumText.h"
 
+#include <array>
 #include <cmath>
 
 using namespace NumText;
@@ -119,7 +120,63 @@ public:
 
 bool IsDbType(int t) { return t == 10 || (t >= 23 && t <= 26) || t == 30 || t == 38; }
 
+// Types whose readers give "OFF" / "关闭" a value of its own.
+bool ReadsOffText(int t) { return t == 23 || t == 24 || t == 25 || t == 30 || t == 32; }
+
+// Types with a committing and a silent reader.
+bool HasReader(int t)
+{
+    return t >= 0 && t <= NUMTYPE_LAST && t != 12 && t != 31 && !(t >= 34 && t <= 37) && t != 39 && t != 40;
+}
+
+// Types that bring the number into the range at every focus loss, typed or not.
+bool StoresUntyped(int t) { return t == 4 || t == 8 || t == 9 || t == 28 || t == 29; }
+
+// The units a number typed into a field of the type may carry: the ones its text shows. At most
+// three, the rest null (the list ends there).
+std::array<const char*, 4> UnitsOf(int nType, const CString& u)
+{
+    const char* own = u.empty() ? nullptr : u.c_str();
+    switch (nType) {
+    case 0:
+    case 19: return {"ms", "毫秒"};
+    case 1: return {"cm", "厘米"};
+    case 2: return {"inch", "英寸"};
+    case 4:
+    case 8:
+    case 9:
+    case 28:
+    case 29: return {"Hz"};
+    case 5: return {"ms"};
+    case 10:
+    case 25:
+    case 27: return {"dB"};
+    case 23:
+    case 26:
+    case 38: return {"dBu", "dB"};
+    case 24:
+    case 30: return {"dBu"};
+    case 13: return {"%"};
+    case 32: return {"Vpp"};
+    case 6:
+    case 14:
+    case 15:
+    case 20:
+    case 21:
+    case 22: return {own};
+    default: return {};
+    }
+}
+
 }  // namespace
+
+bool IsNumFieldText(int nType, const CString& strText, const NumFieldState& st)
+{
+    if (ReadsOffText(nType) && IsOffText(strText))
+        return true;
+    const std::array<const char*, 4> units = UnitsOf(nType, st.strUnit);
+    return IsPlainNumber(strText, units.data());
+}
 
 NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bModified, const NumFieldState& st)
 {
@@ -128,6 +185,14 @@ NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bMod
     const int mid = st.nMax / 2;
     NumCommit out;
     out.nValue = nValue;
+    if (!HasReader(nType)) {
+        out.bRefused = bModified;
+        return out;
+    }
+    if (!IsNumFieldText(nType, strText, st)) {
+        out.bRefused = bModified || StoresUntyped(nType);
+        return out;
+    }
     // Most types store only typed text, and then reformat and notify.
     auto typed = [&](int v) {
         if (bModified) {
@@ -169,9 +234,6 @@ NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bMod
     case 9:
     case 28:
     case 29:
-        // "OFF" in a frequency field is no frequency at all.
-        if (nType <= 9 && strText == "OFF")
-            break;
         out.bStore = true;
         out.nValue = ClampI(r.Int(), st.nMin, st.nMax);
         out.bNotify = bModified;
@@ -256,6 +318,8 @@ bool ParseNumText(int nType, const CString& strText, const NumFieldState& st, in
     const double s = st.dScale;
     const int mid = st.nMax / 2;
     const double a = r.A();
+    if (!IsNumFieldText(nType, strText, st))
+        return false;
     // A number inside [lo, hi] is accepted (NaN never is).
     auto within = [](double x, double lo, double hi) { return x >= lo && x <= hi; };
     if (IsDbType(nType)) {

@@ -11,9 +11,11 @@
 // while NumFieldState::bChinese is set. Numbers are read and written without regard to the
 // process locale ("." is always the decimal point).
 //
-// Sound results for bad input: a number that a type cannot convert (not a number, an infinite
-// or NaN result, the logarithm of a voltage that is zero or negative, a division by a scale of
-// 0) gives the type's lowest code, and a stored code always lies in the field's range.
+// Text that is no number as a user means one (letters, "-", "4..5", "1e5", "4,000", "0x1F40",
+// Chinese numerals, empty) is refused by both readers: nothing is stored or sent and the field
+// shows its value again. A number a type cannot convert (the logarithm of a voltage that is
+// zero or negative, a division by a scale of 0) gives the type's lowest code, and a stored
+// code always lies in the field's range.
 #pragma once
 
 #include "WinTypes.h"
@@ -50,12 +52,20 @@ struct NumFieldState {
 // the field stores.
 bool FormatNumText(int nType, int& nValue, const NumFieldState& st, CString& strText);
 
+// True for text the type reads: a plain number (NumText::IsPlainNumber), optionally followed
+// by the unit the type shows ("Hz", "dB", "ms", ...), or the "off" text of a level whose off
+// end the readers know (types 23, 24, 25, 30, 32).
+bool IsNumFieldText(int nType, const CString& strText, const NumFieldState& st);
+
 struct NumCommit {
     bool bStore = false;   // nValue is the field's new code
     int nValue = 0;
     bool bNotify = false;  // reformat the text and send the value notice
+    bool bRefused = false; // the text is nothing the type reads: show the value again, send nothing
 };
 // The committing reader of the typed text; bModified: the text was typed since the last read.
+// Typed text of a type without a reader is refused as well: the field never keeps showing
+// something that is not its value.
 NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bModified, const NumFieldState& st);
 
 // The silent reader: true with the new code in nNew when the type stores one; false when it

@@ -30,7 +30,54 @@ size_t SkipBlanksAndSign(const CString& s, bool& negative)
     return i;
 }
 
+size_t SkipBlanks(const CString& s, size_t i)
+{
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    return i;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The unit at position i of s; the position after it, or 0 when it is not there.
+size_t MatchUnit(const CString& s, size_t i, const char* pUnit)
+{
+    for (; *pUnit; ++pUnit, ++i)
+        if (i >= s.size() || Lower(s[i]) != Lower(*pUnit))
+            return 0;
+    return i;
+}
+
 }  // namespace
+
+bool IsPlainNumber(const CString& strText, const char* const* pUnits)
+{
+    bool negative = false;
+    size_t i = SkipBlanksAndSign(strText, negative);
+    int digits = 0;
+    bool point = false;
+    for (; i < strText.size(); ++i) {
+        const char c = strText[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    i = SkipBlanks(strText, i);
+    if (i < strText.size() && pUnits) {
+        for (const char* const* u = pUnits; *u; ++u) {
+            if (const size_t end = **u ? MatchUnit(strText, i, *u) : 0) {
+                i = SkipBlanks(strText, end);
+                break;
+            }
+        }
+    }
+    return i == strText.size();
+}
 
 double ReadNumber(const CString& strText)
 {

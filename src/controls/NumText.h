@@ -13,6 +13,11 @@ namespace NumText {
 double ReadNumber(const CString& strText);
 // Leading white space skipped, an optional sign, then decimal digits; 0 without any.
 int ReadInteger(const CString& strText);
+// True for the text of a number as a user means one: blanks, at most one sign, digits with at
+// most one decimal point (one digit at least), then blanks. One of pUnits (null-terminated list,
+// may be null) may follow the number, blanks before it allowed; ASCII letters match in any case.
+// Exponents, hexadecimal, grouping commas, "inf" and "nan" are no such number.
+bool IsPlainNumber(const CString& strText, const char* const* pUnits = nullptr);
 // "%.<nDecimals>f" of the value.
 CString FormatFixed(double dValue, int nDecimals);
 CString FormatInt(int nValue);

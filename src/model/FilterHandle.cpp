@@ -253,7 +253,10 @@ BOOL CFilter::DragHandle(CPoint pt)
 
     const int nOldFreq = m_nFreq;
     const int nOldGainIndex = GetGainIndex();
-    if (!m_bFreqLock)
+    // A pointer still in the handle's column keeps the frequency: the column was drawn from it,
+    // and reading it back would land on a neighbour (the pixel is coarser than 1 Hz).
+    const bool bSameColumn = pt.x - m_ptDragAnchor.x == m_rcHandle.CenterPoint().x;
+    if (!m_bFreqLock && !bSameColumn)
         m_nFreq = XToFreq(x, w);  // the reference follows in SetFreq below
     double gain = YToDb(y, h);
     if (gain > kMaxDragGain)
@@ -313,7 +316,9 @@ BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge, bool
     if (x <= 0 && bOffAtLeftEdge) {
         x = 0;
         if (m_nType == FILTER_HIGH_PASS) {
-            // Dragged off the left edge: the high-pass is switched off.
+            // Dragged off the left edge: the high-pass is switched off (once; it draws flat).
+            if (m_nFreq == 20)
+                return 0;
             SetFreq(20, 1);
             SetFlatResponse();
             CalcHandleRect();
@@ -325,15 +330,20 @@ BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge, bool
     const int f = XToFreq(x, m_nGraphWidth);
     if (f == m_nFreq)
         return 0;
+    // A frequency held at the other filter that it already has changes nothing: no record.
     if (m_nType == FILTER_HIGH_PASS) {
         int nHz = f < nPartnerHz ? f : nPartnerHz;  // never above the low-pass
         if (bTweeterRule && f > nPartnerHz)
             nHz = f > 19999 ? 20000 : nPartnerHz;
+        if (nHz == m_nFreq)
+            return 0;
         SetFreq(nHz, 1);
         return 1;
     }
     if (m_nType == FILTER_LOW_PASS) {
         const int nHz = f < nPartnerHz ? nPartnerHz : f;  // never below the high-pass
+        if (nHz == m_nFreq)
+            return 0;
         SetFreq(nHz, 1);
         CalcHandleRect();
         if (nHz == 20000)

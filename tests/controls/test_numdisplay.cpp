@@ -63,9 +63,9 @@ const Row kRows[] = {
     {D0, 5, "0.104MS", "0.104毫秒", 5, "0.104", 5, 5},
     {D0, 480, "10.000MS", "10.000毫秒", 480, "25", 960, KEEP},
     {D0, 960, "20.000MS", "20.000毫秒", 960, "-1", 0, KEEP},
-    {D0, 0, "0.000MS", "0.000毫秒", 0, "abc", 0, 0},
+    {D0, 0, "0.000MS", "0.000毫秒", 0, "abc", KEEP, KEEP},
     {D0E, 960, "20.000", nullptr, 960, "20MS", 960, 960},
-    {D0E, 480, "10.000", nullptr, 480, "nan", 0, KEEP},
+    {D0E, 480, "10.000", nullptr, 480, "nan", KEEP, KEEP},
     {T19, 480, "10.000", nullptr, 480, "40", 960, 960},
     // Delay as centimetres (346 m/s) and inches (346 m/s, 346.4 m/s at the top).
     {D1, 480, "346CM", "346厘米", 480, "346", 480, 480},
@@ -82,7 +82,7 @@ const Row kRows[] = {
     {T4, 1000, "1000", nullptr, 1000, "50000", 20000, KEEP},
     {T4, 1000, "1000", nullptr, 1000, "OFF", KEEP, KEEP},
     {T4, 1000, "1000", nullptr, 1000, "5", 20, KEEP},
-    {T8, 20, "20Hz", nullptr, 20, "", 20, KEEP},
+    {T8, 20, "20Hz", nullptr, 20, "", KEEP, KEEP},
     {T8, 20000, "20000Hz", nullptr, 20000, "440Hz", 440, 440},
     {T9, 19000, "20000Hz", nullptr, 19000, "30000", 19000, KEEP},
     {T9, 500, "500Hz", nullptr, 500, "19000", 19000, 19000},
@@ -123,7 +123,7 @@ const Row kRows[] = {
     {T10, 320, "12.0", nullptr, 320, "-40", 80, 80},
     {T11, 0, "28.85", nullptr, 0, "50", 0, KEEP},
     {T11, 295, "0.404", nullptr, 295, "0.1", 295, KEEP},
-    {T11, 100, "1.344", nullptr, 100, "nan", 0, KEEP},
+    {T11, 100, "1.344", nullptr, 100, "nan", KEEP, KEEP},
     // Temperature, fine delays.
     {T12, 75, "25C(77F)", nullptr, 75, "30", KEEP, KEEP},
     {T12, 0, "-50C(-57F)", nullptr, 0, "", KEEP, KEEP},
@@ -131,7 +131,7 @@ const Row kRows[] = {
     {T16, 0, "0.0000", nullptr, 0, "10", 476, 476},
     {T16, 9615, "99.9960", nullptr, 9615, "9000", 20000, KEEP},
     {T16, 9616, "100.000", nullptr, 9616, "-1", 0, KEEP},
-    {T16, 9617, "100.021", nullptr, 9617, "", 0, 0},
+    {T16, 9617, "100.021", nullptr, 9617, "", KEEP, KEEP},
     {T17, 1000, "727.440", nullptr, 1000, "727.44", 1000, 1000},
     {T17, 1000, "727.440", nullptr, 1000, "-2", 0, KEEP},
     {T18, 1000, "23.866", nullptr, 1000, "23.866", 1000, 1000},
@@ -150,7 +150,7 @@ const Row kRows[] = {
     {T25, 66, "6dB", nullptr, 66, "OFF", 0, 0},
     {T26, 120, "0dBu", nullptr, 120, "5", 120, 120},
     {T26, 130, "0dBu", nullptr, 120, "-130", 0, 0},
-    {T26, -5, "-120dBu", nullptr, 0, "OFF", 120, 120},
+    {T26, -5, "-120dBu", nullptr, 0, "OFF", KEEP, KEEP},
     {T30, 420, "OFF", "关闭", 420, "-10", 200, 200},
     {T30, 0, "-30.0dBu", nullptr, 0, "OFF", 420, 420},
     {T38, 0, "120dB", nullptr, 0, "-10", 120, 120},
@@ -165,10 +165,10 @@ const Row kRows[] = {
     {T32, 0, "0.070Vpp", nullptr, 0, "100", 420, KEEP},
     {T32, 420, "OFF", "关闭", 420, "0", 0, KEEP},
     {T32, 500, "OFF", "关闭", 420, "-1", 0, KEEP},
-    {T32, 300, "2.200Vpp", nullptr, 300, "volts", 0, KEEP},
+    {T32, 300, "2.200Vpp", nullptr, 300, "volts", KEEP, KEEP},
     {T32, 300, "2.200Vpp", nullptr, 300, "OFF", 420, KEEP},
     {T32, 300, "2.200Vpp", nullptr, 300, "关闭", 420, KEEP},
-    {T32, 300, "2.200Vpp", nullptr, 300, "nan", 0, KEEP},
+    {T32, 300, "2.200Vpp", nullptr, 300, "nan", KEEP, KEEP},
     {T33, 150, "100", nullptr, 100, "-5", 0, 0},
     {T33, 50, "50", nullptr, 50, "101", 100, 100},
     {T40, 1, "1:1", nullptr, 1, "3", KEEP, KEEP},
@@ -254,10 +254,9 @@ TEST(NumDisplayTypes, StoredCodesStayInTheRangeForAnyText)
     }
 }
 
-// Text that cannot be converted stores the lowest code: a voltage that is not positive, text
-// that is no number, NaN; a scale of 0 (a field configured before its scale) converts nothing
-// to a division by zero.
-TEST(NumDisplayTypes, UnconvertibleTextStoresTheLowestCode)
+// A number that cannot be converted stores the lowest code: a voltage that is not positive; a
+// scale of 0 (a field configured before its scale) converts nothing to a division by zero.
+TEST(NumDisplayTypes, UnconvertibleNumberStoresTheLowestCode)
 {
     const struct {
         Cfg cfg;
@@ -265,10 +264,6 @@ TEST(NumDisplayTypes, UnconvertibleTextStoresTheLowestCode)
     } cases[] = {
         // Ranges that do not start at 0, so that a NaN converted to 0 would not pass for the lowest.
         {Cfg{32, 10, 420, 0.1, 30, ""}, "0"}, {Cfg{32, 10, 420, 0.1, 30, ""}, "-2.2"},
-        {Cfg{32, 10, 420, 0.1, 30, ""}, "no"}, {Cfg{32, 10, 420, 0.1, 30, ""}, "nan"}, {T10, "nan"},
-        {Cfg{23, 5, 100, 1, 120, "dBu"}, "-nan"}, {Cfg{1, 10, 960, 0, 0, ""}, "nan"},
-        {Cfg{2, 10, 960, 0, 0, ""}, "nan"}, {Cfg{0, 10, 960, 0, 0, ""}, "nan"}, {Cfg{16, 10, 9000, 0, 0, ""}, "nan"},
-        {Cfg{17, 10, 9000, 0, 0, ""}, "nan"}, {Cfg{11, 10, 295, 0, 0, ""}, "nan"}, {Cfg{5, 10, 206, 0, 0, ""}, "nan"},
         {Cfg{3, 10, 240, 0, 0, ""}, "5"}, {Cfg{13, 10, 100, 0, 0, ""}, "5"}, {Cfg{20, 10, 30, 0, 0, ""}, "5"},
         {Cfg{7, 10, 295, 0, 0, ""}, "1"}, {Cfg{10, 10, 320, 0, 20, ""}, "1"}, {Cfg{38, 10, 120, 0, 120, ""}, "1"},
     };
@@ -278,6 +273,81 @@ TEST(NumDisplayTypes, UnconvertibleTextStoresTheLowestCode)
         EXPECT_TRUE(r.bStore) << "type " << c.cfg.type << " \"" << c.typed << "\"";
         EXPECT_EQ(r.nValue, c.cfg.min) << "type " << c.cfg.type << " \"" << c.typed << "\"";
     }
+}
+
+// Text that is no number as a user means one is refused by both readers of every type that
+// reads: nothing stored, nothing sent, the field shows its value again; typed or (frequencies
+// and bands, which read at every focus loss) not. Types without a reader refuse whatever was
+// typed, so that the field never keeps showing what is not its value.
+TEST(NumDisplayTypes, TextThatIsNoNumberIsRefusedByEveryType)
+{
+    const char* const bad[] = {"abc", "-", "4..5", "1e5", "4,000", "三千", "0x1F40", "", "  ", ".", "+-5", "5-",
+                               "inf", "nan", "1 2", "12.5.1", "Hz", "5 Hz Hz", "OFFF"};
+    const Cfg readers[] = {D0, D0E, D1, D2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T13, T14, T15, T16, T17, T18,
+                           T19, T20, T21, T22, T23U, T23D, T23F, T24, T25, T26, T27, T28, T29, T30, T32, T33, T38};
+    for (const Cfg& cfg : readers) {
+        for (int lang = 0; lang < 2; ++lang) {
+            const NumFieldState st = StateOf(cfg, lang == 1);
+            for (const char* t : bad) {
+                const std::string where = "type " + std::to_string(cfg.type) + " \"" + t + "\"";
+                EXPECT_FALSE(IsNumFieldText(cfg.type, t, st)) << where;
+                for (const bool typed : {true, false}) {
+                    const NumCommit c = CommitNumText(cfg.type, t, cfg.max, typed, st);
+                    EXPECT_FALSE(c.bStore) << where;
+                    EXPECT_FALSE(c.bNotify) << where;
+                    const bool readsUntyped = cfg.type == 4 || cfg.type == 8 || cfg.type == 9 || cfg.type == 28 ||
+                                              cfg.type == 29;
+                    EXPECT_EQ(c.bRefused, typed || readsUntyped) << where << (typed ? " typed" : " untyped");
+                }
+                int v = cfg.max;
+                EXPECT_FALSE(ParseNumText(cfg.type, t, st, v)) << where;
+                EXPECT_EQ(v, cfg.max) << where;
+            }
+        }
+    }
+    const Cfg noReader[] = {T12, T31, T34, T35, T36, T37, T39, T40, T41};
+    for (const Cfg& cfg : noReader) {
+        for (const char* t : {"3", "abc"}) {
+            EXPECT_TRUE(CommitNumText(cfg.type, t, cfg.min, true, StateOf(cfg, false)).bRefused) << cfg.type << t;
+            EXPECT_FALSE(CommitNumText(cfg.type, t, cfg.min, false, StateOf(cfg, false)).bRefused) << cfg.type << t;
+        }
+    }
+}
+
+// What is a number: blanks around it, one sign, one decimal point, and the unit the field
+// shows after it (in any case); "OFF" only where the level has an off end.
+TEST(NumDisplayTypes, PlainNumbersAndTheFieldsOwnUnitAreRead)
+{
+    const struct {
+        Cfg cfg;
+        const char* typed;
+        int code;  // stored by both readers (the value before is the maximum)
+    } cases[] = {
+        {T8, " 3000 ", 3000},   {T8, "+3000", 3000},   {T8, "440Hz", 440},   {T8, "440 hz", 440},
+        {T8, "3000.", 3000},    {T4, "3000 HZ", 3000}, {T10, "-3.5", 165},   {T10, "-3.5dB", 165},
+        {T10, ".5", 205},       {T10, "+1.", 210},     {D0, "0.104ms", 5},   {D0, " 10 MS ", 480},
+        {D1, "346cm", 480},     {D2, "14inch", 49},    {T5, "12ms", 18},     {T6, "100ms", 100},
+        {T11, "1.344", 100},    {T23U, "-50dBu", 70},  {T23U, "OFF", 0},     {T23U, "关闭", 0},
+        {T24, "-30.0dBu", 0},   {T25, "OFF", 0},       {T30, "OFF", 420},    {T38, "30dB", 90},
+        {T13, "40%", 40},       {T14, "0.5s", 50},     {T33, "50", 50},      {T28, "500Hz", 500},
+    };
+    for (const auto& c : cases) {
+        const NumFieldState st = StateOf(c.cfg, false);
+        const std::string where = "type " + std::to_string(c.cfg.type) + " \"" + c.typed + "\"";
+        EXPECT_TRUE(IsNumFieldText(c.cfg.type, c.typed, st)) << where;
+        const NumCommit r = CommitNumText(c.cfg.type, c.typed, c.cfg.max, true, st);
+        EXPECT_FALSE(r.bRefused) << where;
+        EXPECT_TRUE(r.bStore) << where;
+        EXPECT_EQ(r.nValue, c.code) << where;
+        int v = c.cfg.max;
+        EXPECT_TRUE(ParseNumText(c.cfg.type, c.typed, st, v)) << where;
+        EXPECT_EQ(v, c.code) << where;
+    }
+    // Another type's unit, or "OFF" where a level has no off end, is no number of the field.
+    EXPECT_FALSE(IsNumFieldText(8, "440dB", StateOf(T8, false)));
+    EXPECT_FALSE(IsNumFieldText(10, "3Hz", StateOf(T10, false)));
+    EXPECT_FALSE(IsNumFieldText(10, "OFF", StateOf(T10, false)));
+    EXPECT_FALSE(IsNumFieldText(4, "OFF", StateOf(T4, false)));
 }
 
 // Without typed text most types store nothing; frequencies (4, 8, 9) and bands (28, 29) still

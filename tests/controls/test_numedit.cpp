@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,13 @@ constexpr UINT kId = 5201;
 // A page that moves on when Enter reaches it, as the pages do.
 class CPage : public CStage {
 public:
+    // Esc takes the focus from the field, as the pages answer it.
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+            SetFocus();
+        return CStage::PreTranslateMessage(pMsg);
+    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_NUMEDIT_KEYDOWN && lParam == LPARAM(VK_RETURN))
@@ -340,10 +348,113 @@ TEST_F(NumEditTest, FrequencyFieldsClampWithoutTypingButNotifyOnlyForTypedText)
     EXPECT_EQ(Notices(), 0);
     EXPECT_EQ(edit.GetWindowText(), "5Hz");
     edit.SetFocus();
-    Type("OFF");  // no frequency: nothing at all
+    Type("OFF");  // no frequency: refused, the field shows its value again
     page.SetFocus();
     EXPECT_EQ(Notices(), 0);
-    EXPECT_EQ(edit.GetWindowText(), "OFF");
+    EXPECT_EQ(edit.GetWindowText(), "20Hz");
+    EXPECT_EQ(edit.GetValue(), 20);
+}
+
+// Text that is no number, typed or pasted into any kind of field, is refused at Enter (the
+// page moving on) and at a click elsewhere: nothing is sent, the value stays and is shown again.
+TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
+{
+    struct Kind {
+        const char* what;
+        int type, min, max;
+        double scale, offset;
+        const char* unit;
+        int value;
+        const char* shown;
+    };
+    const Kind kinds[] = {
+        {"band gain", NUMTYPE_LEVEL, 80, 320, 0.1, 20, "", 100, "-10.0"},
+        {"crossover frequency", NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, "", 9000, "9000Hz"},
+        {"band frequency", NUMTYPE_FREQ, 20, 20000, 0, 0, "", 160, "160"},
+        {"band Q", NUMTYPE_Q, 0, 295, 0, 0, "", 100, "1.344"},
+        {"delay", NUMTYPE_DELAY_MS, 0, 960, 0, 0, "", 96, "2.000"},
+        {"strip gain", NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, "", 400, "-20.0dB"},
+        {"threshold", 30, 0, 420, 0.1, 30, "", 200, "-10.0dBu"},
+        {"ratio", NUMTYPE_RATIO, 1, 191, 0, 0, "", 11, "2.0:1"},
+    };
+    const char* const bad[] = {"abc", "-", "4..5", "1e5", "4,000", "0x1F40", "三千", ""};
+    for (const Kind& k : kinds) {
+        for (const char* t : bad) {
+            for (const bool enter : {true, false}) {
+                SCOPED_TRACE(std::string(k.what) + " \"" + t + "\"" + (enter ? " + Enter" : " + click away"));
+                edit.SetRange(k.min, k.max);
+                edit.SetScale(k.scale);
+                edit.SetOffset(k.offset);
+                edit.SetType(k.type, k.unit);
+                edit.SetValue(k.value);
+                ASSERT_EQ(edit.GetWindowText(), k.shown);
+                edit.SetFocus();
+                Pump();
+                // Pasted: the whole text replaced at once, as the clipboard does.
+                edit.ReplaceSel(t, TRUE);
+                EXPECT_EQ(edit.GetModified(), 1);
+                page.Forget();
+                if (enter)
+                    QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+                else
+                    page.SetFocus();
+                Pump();  // the page moves on when its posted key arrives
+                EXPECT_NE(CWnd::GetFocus(), &edit);
+                EXPECT_EQ(Notices(), 0);
+                EXPECT_EQ(edit.GetWindowText(), k.shown);
+                EXPECT_EQ(edit.GetValue(), k.value);
+            }
+        }
+    }
+}
+
+// A spin step or a page reading the field while it holds text that is no number takes the value
+// the field had, and the field shows it again.
+TEST_F(NumEditTest, ReadingTextThatIsNoNumberKeepsTheValue)
+{
+    edit.SetValue(250);
+    edit.SetFocus();
+    Type("abc");
+    EXPECT_EQ(edit.GetValue(), 250);
+    EXPECT_EQ(edit.GetWindowText(), "5.0");
+    EXPECT_EQ(edit.GetModified(), 0);
+}
+
+// Esc puts the shown value back before the page takes the focus away: what was typed is
+// abandoned, nothing is sent, whatever the kind of field.
+TEST_F(NumEditTest, EscapeAbandonsTheTypedTextBeforeThePageMovesOn)
+{
+    const struct {
+        int type, min, max;
+        double scale, offset;
+        int value;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, 9000, "777", "9000Hz"},
+        {NUMTYPE_FREQ, 20, 20000, 0, 0, 160, "5", "160"},
+        {NUMTYPE_LEVEL, 80, 320, 0.1, 20, 200, "9", "0.0"},
+        {NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, 600, "-6", "0.0dB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        edit.SetRange(c.min, c.max);
+        edit.SetScale(c.scale);
+        edit.SetOffset(c.offset);
+        edit.SetType(c.type, "");
+        edit.SetValue(c.value);
+        edit.SetFocus();
+        Pump();
+        page.Forget();
+        Type(c.typed);
+        EXPECT_EQ(edit.GetWindowText(), c.typed);
+        QTest::keyClick(edit.GetWidget(), Qt::Key_Escape);
+        Pump();
+        EXPECT_NE(CWnd::GetFocus(), &edit);  // the page answered Esc by taking the focus
+        EXPECT_EQ(Notices(), 0);
+        EXPECT_EQ(edit.GetWindowText(), c.shown);
+        EXPECT_EQ(edit.GetValue(), c.value);
+    }
 }
 
 TEST_F(NumEditTest, VoltageThatCannotBeConvertedStoresTheLowestCode)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -202,7 +203,7 @@ TEST_F(HandleTest, HandleDragClamps)
         {"past the bottom right corner", {2000, 2000}, 20000, 80, 1, 0},
         {"middle of the plot", {488, 102}, 630, 201, 1, 0},
         {"up and right", {740, 40}, 4386, 281, 1, 0},
-        {"where it was grabbed", {547, 103}, 992, 199, 1, 0},
+        {"a row lower in its column", {547, 103}, 1000, 199, 1, 0},
     };
     g_bOnline = 1;
     for (const Row& r : kRows) {
@@ -354,6 +355,72 @@ TEST_F(HandleTest, CrossoverDragClamps)
         EXPECT_EQ(flat, r.flat) << r.what;
         if (r.result) {
             EXPECT_EQ(f.GetModified(), 1) << r.what;
+        }
+    }
+}
+
+// A band pulled straight up or down keeps its frequency: the column was drawn from it, and
+// reading the frequency back from the column would give a neighbour (160 Hz read back as 159).
+// Also where the handle is held inside the plot at either end.
+TEST_F(HandleTest, StraightVerticalDragKeepsTheFrequency)
+{
+    const struct {
+        int bandIndex, hz;
+    } bands[] = {{9, 160}, {17, 1000}, {12, 315}, {23, 4000}, {30, 20000}, {12, 20}, {3, 20}, {27, 12500}};
+    g_bOnline = 1;
+    for (const auto& b : bands) {
+        for (const int dy : {-30, 40, -500}) {
+            SCOPED_TRACE("band index " + std::to_string(b.bandIndex) + " at " + std::to_string(b.hz) +
+                         " Hz, dy " + std::to_string(dy));
+            CFilter f;
+            MakeBand(f, FILTER_PEQ, b.bandIndex, b.hz, 200);
+            f.SetModified(0);
+            Grab(f);
+            const CPoint c = f.m_rcHandle.CenterPoint();
+            EXPECT_EQ(f.DragHandle(CPoint(c.x, c.y + dy)), 1);
+            EXPECT_EQ(f.GetFreq(), b.hz);
+            EXPECT_NE(f.GetGainIndex(), 200);
+            // Moved sideways, it follows the pointer again.
+            f.DragHandle(CPoint(c.x + (b.hz > 5000 ? -60 : 60), c.y + dy));
+            EXPECT_NE(f.GetFreq(), b.hz);
+        }
+    }
+}
+
+// A crossover held at the other filter changes nothing on further moves past it, and nothing
+// is stamped for the device; the same for a high-pass already switched off at the left edge.
+TEST_F(HandleTest, CrossoverHeldAtItsLimitStampsNothingMore)
+{
+    const struct {
+        const char* what;
+        int type, slot, startHz, partnerHz;
+        int x1, x2;  // the first move reaches the limit, the second goes further
+        int hz;
+    } rows[] = {
+        {"high-pass past the low-pass", FILTER_HIGH_PASS, 12, 1000, 5000, 800, 850, 5000},
+        {"slot 11 high-pass past the low-pass", FILTER_HIGH_PASS, 11, 1000, 5000, 800, 850, 5000},
+        {"low-pass below the high-pass", FILTER_LOW_PASS, 12, 10000, 1000, 100, 60, 1000},
+        {"high-pass off the left edge", FILTER_HIGH_PASS, 12, 1000, 5000, 10, -20, 20},
+        {"slot 9 high-pass off the left edge", FILTER_HIGH_PASS, 9, 1000, 5000, 0, -30, 20},
+    };
+    g_bOnline = 1;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        CFilter f;
+        MakeCrossover(f, r.type, r.slot, r.startHz);
+        f.SetSlope(3, 0);
+        Grab(f);
+        EXPECT_EQ(f.OnMouseDrag(CPoint(r.x1, 0), r.partnerHz), 1);
+        EXPECT_EQ(f.GetFreq(), r.hz);
+        EXPECT_EQ(f.GetModified(), 1);
+        // The scanner's frames until the device has it (the reference walks an octave a frame).
+        for (int frame = 0; frame < 16 && f.GetModified(); ++frame)
+            f.SetModified(0);
+        ASSERT_EQ(f.GetModified(), 0);
+        for (const int x : {r.x2, r.x1, r.x2}) {
+            EXPECT_EQ(f.OnMouseDrag(CPoint(x, 0), r.partnerHz), 0) << x;
+            EXPECT_EQ(f.GetFreq(), r.hz) << x;
+            EXPECT_EQ(f.GetModified(), 0) << x;
         }
     }
 }

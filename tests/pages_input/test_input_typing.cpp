@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace input_test;
@@ -52,4 +54,44 @@ TEST_F(InputPageTest, TypedValuesReachTheBandWhenTheFocusMovesOn)
     QTest::keyClick(page->GetFreqEdit(4).GetWidget(), Qt::Key_Return);
     Pump();
     EXPECT_EQ(CWnd::GetFocus(), &page->GetQEdit(4));
+}
+
+// Text that is no number, ended with Enter, and anything typed then abandoned with Esc leave the
+// band as it was: the field shows its value again and the band is not stamped for the device.
+TEST_F(InputPageTest, NoNumberOrEscapeLeavesTheBandAsItWas)
+{
+    page->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(Activate(*page));
+    const struct {
+        const char* what;
+        std::function<CNumEdit&()> field;
+        const char* text;
+        Qt::Key end;
+    } rows[] = {
+        {"gain abc + Enter", [&]() -> CNumEdit& { return page->GetGainEdit(5); }, "abc", Qt::Key_Return},
+        {"gain 6 + Esc", [&]() -> CNumEdit& { return page->GetGainEdit(5); }, "6", Qt::Key_Escape},
+        {"frequency 1e5 + Enter", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "1e5", Qt::Key_Return},
+        {"frequency 4,000 + Tab", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "4,000", Qt::Key_Tab},
+        {"frequency 777 + Esc", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "777", Qt::Key_Escape},
+        {"Q - + Enter", [&]() -> CNumEdit& { return page->GetQEdit(5); }, "-", Qt::Key_Return},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        CFilter* band = Music(0).GetFilter(5);
+        const int freq = band->GetFreq(), gain = band->GetGainIndex(), q = band->GetBandwidthIndex();
+        band->SetModified(0);
+        CNumEdit& field = r.field();
+        const CString shown = field.GetWindowText();
+        field.SetFocus();
+        field.SetSel(0, -1);
+        QTest::keyClicks(field.GetWidget(), r.text);
+        ASSERT_EQ(field.GetWindowText(), r.text);
+        QTest::keyClick(field.GetWidget(), r.end);
+        Pump();
+        EXPECT_EQ(field.GetWindowText(), shown);
+        EXPECT_EQ(band->GetFreq(), freq);
+        EXPECT_EQ(band->GetGainIndex(), gain);
+        EXPECT_EQ(band->GetBandwidthIndex(), q);
+        EXPECT_EQ(band->GetModified(), 0);
+    }
 }

@@ -338,7 +338,9 @@ TEST_F(SystemDialogTest, EnterLeavesTheDialogOpen)
     }
 }
 
-TEST_F(SystemDialogTest, EnterOrEscapeCommitsTheTypedValue)
+// Enter commits the typed value; Esc abandons it (the field shows its value again and nothing
+// is stored). Neither closes the dialog.
+TEST_F(SystemDialogTest, EnterCommitsAndEscapeAbandonsTheTypedValue)
 {
     Open();
     dlg->ShowWindow(SW_SHOW);
@@ -350,11 +352,13 @@ TEST_F(SystemDialogTest, EnterOrEscapeCommitsTheTypedValue)
         Qt::Key key;
         int n;
         const char* typed;
-        int code;  // limiter level code: (dBu + 30) * 10
+        int code;  // limiter level code: (dBu + 30) * 10; -1: the code before
     };
-    for (const Case& c : {Case{Qt::Key_Return, 0, "-10", 200}, Case{Qt::Key_Escape, 1, "6", 360}}) {
+    for (const Case& c : {Case{Qt::Key_Return, 0, "-10", 200}, Case{Qt::Key_Escape, 1, "6", -1}}) {
         SCOPED_TRACE(c.typed);
         CNumEdit& e = dlg->m_edit[SYS_LIMIT_LEVEL][c.n];
+        const int before = Out(c.n).GetLimitThreshold();
+        const CString shown = e.GetWindowText();
         e.SetFocus();
         Pump();
         ASSERT_EQ(CWnd::GetFocus(), &e);
@@ -362,7 +366,12 @@ TEST_F(SystemDialogTest, EnterOrEscapeCommitsTheTypedValue)
         QTest::keyClicks(e.GetWidget(), c.typed);
         QTest::keyClick(e.GetWidget(), c.key);
         Pump();
-        EXPECT_EQ(Out(c.n).GetLimitThreshold(), c.code);
+        if (c.code < 0) {
+            EXPECT_EQ(Out(c.n).GetLimitThreshold(), before);
+            EXPECT_EQ(e.GetWindowText(), shown);
+        } else {
+            EXPECT_EQ(Out(c.n).GetLimitThreshold(), c.code);
+        }
         EXPECT_NE(CWnd::GetFocus(), &e);
         EXPECT_TRUE(dlg->IsWindowVisible());
     }

@@ -12,6 +12,7 @@
 #include "CKTV_OutData.h"
 #include "COutputDlg.h"
 #include "Globals.h"
+#include "MessageBox.h"
 #include "OutputPageGlobals.h"
 #include "SceneImage.h"
 #include "SpeakerTable.h"
@@ -32,11 +33,17 @@ protected:
     void SetUp() override
     {
         UseDefaultSpeakerMap();
+        m_oldBox = SetMessageBoxHandler([this](const CString& text, UINT, int) {
+            boxes.push_back(text);
+            return IDOK;
+        });
         ASSERT_TRUE(rig.Make(&host));
         page = rig.page.get();
     }
     void TearDown() override
     {
+        SetMessageBoxHandler(m_oldBox);
+        g_bChinese = 0;
         rig.Release();
         for (int i = 0; i < 10; ++i)
             g_nLinkMark[i] = 0;
@@ -83,6 +90,8 @@ protected:
     PageHostRecorder host;
     OutputPageRig rig;
     COutputDlg* page = nullptr;
+    std::vector<CString> boxes;  // the texts of the message boxes shown
+    MessageBoxHandler m_oldBox;
 };
 
 TEST_F(OutputFieldsTest, TypedValuesAreTakenHoweverTheTypingEnds)
@@ -230,9 +239,11 @@ TEST_F(OutputFieldsTest, AClickInAFieldEditsNothing)
 }
 
 // A crossover frequency typed into the left column reaches the device as one crossover record
-// carrying the typed value (brought into 20..20000 Hz and to the other filter's side), however far
-// it lies from the old one: nothing in between. The high-pass ends with Enter (the walk moves on to
-// the low-pass); the low-pass, where the walk ends, with a click into another field. A band's
+// carrying the typed value (brought into 20..20000 Hz), however far it lies from the old one:
+// nothing in between. A high-pass typed above the low-pass, or a low-pass below the high-pass,
+// is not what the user may have: nothing is sent, the field shows its frequency again and a
+// message names the other filter's frequency. The high-pass ends with Enter (the walk moves on
+// to the low-pass); the low-pass, where the walk ends, with a click into another field. A band's
 // frequency field, typed, the same: one band record.
 TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
 {
@@ -242,18 +253,21 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
         int hp, lp;        // before; for the band: its frequency before, and the high-pass
         const char* text;  // typed
         int wantHp, wantLp;
+        int refusedAt;     // 0: sent; else the other filter's frequency the message names
     } cases[] = {
-        {kLow, 20, 20000, "9000", 20, 9000},   {kLow, 20, 1500, "4500", 20, 4500},
-        {kLow, 40, 500, "50450", 40, 20000},   {kLow, 300, 20000, "50", 300, 300},
-        {kLow, 20, 16000, "1000", 20, 1000},   {kHigh, 20, 20000, "3000", 3000, 20000},
-        {kHigh, 20, 20000, "60", 60, 20000},   {kHigh, 2000, 20000, "5", 20, 20000},
-        {kHigh, 20, 8000, "12000", 8000, 8000}, {kHigh, 10000, 20000, "20", 20, 20000},
-        {kBand, 20, 20, "3000", 3000, 0},      {kBand, 16000, 20, "100", 100, 0},
+        {kLow, 20, 20000, "9000", 20, 9000, 0},     {kLow, 20, 1500, "4500", 20, 4500, 0},
+        {kLow, 40, 500, "50450", 40, 20000, 0},     {kLow, 300, 20000, "50", 300, 20000, 300},
+        {kLow, 20, 16000, "1000", 20, 1000, 0},     {kHigh, 20, 20000, "3000", 3000, 20000, 0},
+        {kHigh, 20, 20000, "60", 60, 20000, 0},     {kHigh, 2000, 20000, "5", 20, 20000, 0},
+        {kHigh, 20, 8000, "12000", 20, 8000, 8000}, {kHigh, 10000, 20000, "20", 20, 20000, 0},
+        {kHigh, 20, 8000, "8000", 8000, 8000, 0},   {kLow, 150, 20000, "100", 150, 20000, 150},
+        {kBand, 20, 20, "3000", 3000, 0, 0},        {kBand, 16000, 20, "100", 100, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field == kHigh ? "high-pass " : c.field == kLow ? "low-pass " : "band 1 ") +
                      std::to_string(c.hp) + "/" + std::to_string(c.lp) + " typed " + c.text);
         Start();
+        boxes.clear();
         CFilter* band = Out(0)->GetFilter(0);
         if (c.field == kBand) {
             band->SetFreq(c.hp, FALSE);
@@ -274,6 +288,16 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
         Pump();
         EXPECT_NE(CWnd::GetFocus(), &edit);
         const auto writes = OutputWrites();
+        if (c.refusedAt) {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), c.wantHp);
+            EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), c.wantLp);
+            EXPECT_EQ(edit.GetWindowText(), std::to_string(c.field == kHigh ? c.hp : c.lp) + "Hz");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("(" + std::to_string(c.refusedAt) + "Hz)"), CString::npos) << boxes[0];
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
         ASSERT_EQ(writes.size(), 1u);
         const std::vector<BYTE>& w = writes[0];
         EXPECT_EQ(w[0], 0);  // output 1
@@ -290,6 +314,159 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
         EXPECT_EQ(w[6] | w[7] << 8, c.wantHp);
         EXPECT_EQ(w[10] | w[11] << 8, c.wantLp);
         EXPECT_EQ(edit.GetWindowText(), std::to_string(c.field == kHigh ? c.wantHp : c.wantLp) + "Hz");
+    }
+}
+
+// The refusal speaks the user's language and names the other filter's frequency.
+TEST_F(OutputFieldsTest, RefusedCrossoverMessageInBothLanguages)
+{
+    const struct {
+        int chinese;
+        bool high;
+        const char* text;
+    } cases[] = {
+        {0, true, "High-pass cannot be above the low-pass (9000Hz)"},
+        {1, true, "高通频率不能高于低通频率 (9000Hz)"},
+        {0, false, "Low-pass cannot be below the high-pass (3000Hz)"},
+        {1, false, "低通频率不能低于高通频率 (3000Hz)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Start();
+        boxes.clear();
+        g_bChinese = c.chinese;
+        Out(0)->GetHighPass()->SetFreq(3000, FALSE);
+        Out(0)->GetLowPass()->SetFreq(9000, FALSE);
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        CNumEdit& edit = c.high ? page->m_editHpfFreq : page->m_editLpfFreq;
+        TypeInto(edit, c.high ? "12000" : "1000");
+        Click(page->m_editBandFreq[10], CPoint(4, 4));
+        Pump();
+        EXPECT_TRUE(OutputWrites().empty());
+        EXPECT_EQ(boxes, std::vector<CString>{c.text});
+    }
+}
+
+// Text that is no number, typed into any number field of the page and ended with Enter, is
+// refused: the field shows its value again and nothing reaches the device, for the current
+// output nor the one linked with it.
+TEST_F(OutputFieldsTest, TextThatIsNoNumberIsRefusedInEveryField)
+{
+    struct Field {
+        const char* what;
+        std::function<CNumEdit&()> edit;
+    };
+    const Field fields[] = {
+        {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }},
+        {"low-pass", [&]() -> CNumEdit& { return page->m_editLpfFreq; }},
+        {"band 10 frequency", [&]() -> CNumEdit& { return page->m_editBandFreq[9]; }},
+        {"band 10 Q", [&]() -> CNumEdit& { return page->m_editBandQ[9]; }},
+        {"band 10 gain", [&]() -> CNumEdit& { return page->m_editBandGain[9]; }},
+        {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }},
+    };
+    const char* const texts[] = {"abc", "-", "4..5", "1e5", "4,000"};
+    g_nLinkGroup[1] = g_nLinkGroup[0];
+    for (const Field& f : fields) {
+        for (const char* t : texts) {
+            SCOPED_TRACE(std::string(f.what) + " \"" + t + "\"");
+            Start();
+            boxes.clear();
+            Out(0)->GetHighPass()->SetFreq(2200, FALSE);
+            Out(0)->GetLowPass()->SetFreq(20000, FALSE);
+            Out(0)->SetGain(400);
+            Out(0)->GetFilter(9)->SetGainIndex(180);
+            page->UpdateChannelView();
+            Pump();
+            rig.scene.ClearAllModified(0);
+            CNumEdit& edit = f.edit();
+            const CString shown = edit.GetWindowText();
+            const int value = edit.GetValue();
+            const int linkedHp = Out(1)->GetHighPass()->GetFreq();
+            TypeInto(edit, t);
+            QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+            Pump();
+            EXPECT_EQ(edit.GetWindowText(), shown);
+            EXPECT_EQ(edit.GetValue(), value);
+            EXPECT_TRUE(OutputWrites().empty());
+            EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 2200);
+            EXPECT_EQ(Out(1)->GetHighPass()->GetFreq(), linkedHp);
+            EXPECT_EQ(Out(0)->GetGain(), 400);
+            EXPECT_EQ(Out(0)->GetFilter(9)->GetGainIndex(), 180);
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+    g_nLinkGroup[1] = 1;
+}
+
+// Esc in a field abandons what was typed: the field shows its value again, nothing is sent.
+TEST_F(OutputFieldsTest, EscapeAbandonsWhatWasTyped)
+{
+    struct Field {
+        const char* what;
+        std::function<CNumEdit&()> edit;
+        const char* text;
+    };
+    const Field fields[] = {
+        {"low-pass", [&]() -> CNumEdit& { return page->m_editLpfFreq; }, "777"},
+        {"band 4 gain", [&]() -> CNumEdit& { return page->m_editBandGain[3]; }, "9"},
+        {"band 4 frequency", [&]() -> CNumEdit& { return page->m_editBandFreq[3]; }, "50"},
+        {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "-6"},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.what);
+        Start();
+        Out(0)->GetLowPass()->SetFreq(9000, FALSE);
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        CNumEdit& edit = f.edit();
+        const CString shown = edit.GetWindowText();
+        TypeInto(edit, f.text);
+        ASSERT_EQ(edit.GetWindowText(), f.text);
+        QTest::keyClick(edit.GetWidget(), Qt::Key_Escape);
+        Pump();
+        EXPECT_EQ(edit.GetWindowText(), shown);
+        EXPECT_TRUE(OutputWrites().empty());
+        EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), 9000);
+        EXPECT_EQ(Out(0)->GetGain(), 600);
+    }
+}
+
+// The arrows keep the crossover at the other filter: a step past it stops there and is sent
+// once; a further step, held at the same frequency, sends nothing.
+TEST_F(OutputFieldsTest, ArrowPastTheOtherFilterStopsThereAndThenSendsNothing)
+{
+    const struct {
+        bool high;
+        int hp, lp;
+        Qt::Key key;
+    } cases[] = {{true, 148, 150, Qt::Key_Up}, {false, 3000, 3050, Qt::Key_Down}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.high ? "high-pass Up" : "low-pass Down");
+        Start();
+        Out(0)->GetHighPass()->SetFreq(c.hp, FALSE);
+        Out(0)->GetLowPass()->SetFreq(c.lp, FALSE);
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
+        CNumEdit& edit = c.high ? page->m_editHpfFreq : page->m_editLpfFreq;
+        const int other = c.high ? c.lp : c.hp;
+        edit.SetFocus();
+        Pump();
+        QTest::keyClick(edit.GetWidget(), c.key);
+        Pump();
+        auto writes = OutputWrites();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0][6] | writes[0][7] << 8, c.high ? other : c.hp);
+        EXPECT_EQ(writes[0][10] | writes[0][11] << 8, c.high ? c.lp : other);
+        EXPECT_EQ(edit.GetWindowText(), std::to_string(other) + "Hz");
+        QTest::keyClick(edit.GetWidget(), c.key);
+        Pump();
+        EXPECT_TRUE(OutputWrites().empty());
+        EXPECT_EQ(edit.GetWindowText(), std::to_string(other) + "Hz");
+        EXPECT_TRUE(boxes.empty());
     }
 }
 

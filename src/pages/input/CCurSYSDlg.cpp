@@ -361,7 +361,8 @@ HBRUSH CCurSYSDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 BOOL CCurSYSDlg::PreTranslateMessage(MSG* pMsg)
 {
-    // Enter and Esc commit the field being typed in; neither closes the dialog.
+    // Enter commits the field being typed in, Esc abandons it (the field has put its value back
+    // by now); neither closes the dialog.
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
         SetFocus();
         return FALSE;

@@ -315,8 +315,13 @@ public:
     void OnLpfClassSel();
     void OnLpfSlopeSel();
     // The crossover frequencies; the high-pass never rises above the low-pass of the channel.
-    void OnHpfFreq();
-    void OnLpfFreq();
+    // bTyped: the field's own notice (typed text committed). A typed frequency past the other
+    // filter is refused with a message; an arrow's step stops at the other filter.
+    void OnHpfFreq(bool bTyped = false);
+    void OnLpfFreq(bool bTyped = false);
+    // WM_CROSSOVER_REFUSED: says why a typed frequency was not taken (wParam the other filter's
+    // frequency, lParam 1 for the high-pass field).
+    void ShowCrossoverRefusal(int nOtherHz, bool bHigh);
     // WM_SLIDER_MOVING / WM_SLIDER_MOVED (bMoved): wParam the slider's id. Returns 1.
     LRESULT OnSliderMessage(WPARAM wParam, BOOL bMoved);
     // WM_DROPLIST_SELCHANGE: wParam the list's notify id; the choice is read from the list.
@@ -355,7 +360,7 @@ private:
     void StoreBandGain(int n);
     void OnCrossoverClass(bool bHigh);
     void OnCrossoverSlope(bool bHigh);
-    void OnCrossoverFreq(bool bHigh);
+    void OnCrossoverFreq(bool bHigh, bool bTyped);
     // ---- end of equaliser and crossover editing ----
 
     // ---- commands on all bands ----

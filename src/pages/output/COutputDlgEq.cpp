@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace {
 
 constexpr int kHighPass = OUTPUT_BANDS;      // element of the high-pass filter
 constexpr int kLowPass = OUTPUT_BANDS + 1;   // element of the low-pass filter
+constexpr int kNoticeClosesItself = 2000;    // caption by the language, closes after 2000 ms
 
 bool IsBandId(UINT id, UINT first) { return id >= first && id < first + UINT(OUTPUT_BANDS); }
 
@@ -320,7 +322,7 @@ LRESULT COutputDlg::OnDropListSelect(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void COutputDlg::OnCrossoverFreq(bool bHigh)
+void COutputDlg::OnCrossoverFreq(bool bHigh, bool bTyped)
 {
     if (!CurrentChannel())
         return;
@@ -330,15 +332,25 @@ void COutputDlg::OnCrossoverFreq(bool bHigh)
     int& freq = bHigh ? m_nHpfFreq : m_nLpfFreq;
     m_pFilter = f;
     freq = spin.GetPos();
-    if (f && f->GetFreq() != freq) {
+    if (f && other && f->GetFreq() != freq) {
         // The high-pass never rises above the low-pass on the channel edited.
-        if (other) {
-            const int limit = other->GetFreq();
-            if ((bHigh && freq > limit) || (!bHigh && freq < limit)) {
-                freq = limit;
+        const int limit = other->GetFreq();
+        if ((bHigh && freq > limit) || (!bHigh && freq < limit)) {
+            if (bTyped) {
+                // A typed value is what the user meant, not one to move: the filter keeps its
+                // frequency and a message says why (after the focus change that committed it).
+                freq = f->GetFreq();
                 spin.ShowPos(freq);
+                PostMessage(WM_CROSSOVER_REFUSED, WPARAM(limit), LPARAM(bHigh ? 1 : 0));
+                HighlightBandLabel(-1, FALSE);
+                return;
             }
+            freq = limit;
+            spin.ShowPos(freq);
         }
+    }
+    // Compared after the clamp: an arrow held against the other filter sends nothing.
+    if (f && f->GetFreq() != freq) {
         // Typed or stepped in the field: the device takes this frequency in one frame.
         f->SetFreqAtOnce(freq);
         UpdateSliderThumbs();
@@ -349,8 +361,19 @@ void COutputDlg::OnCrossoverFreq(bool bHigh)
     MarkEdited();
 }
 
-void COutputDlg::OnHpfFreq() { OnCrossoverFreq(true); }
-void COutputDlg::OnLpfFreq() { OnCrossoverFreq(false); }
+void COutputDlg::ShowCrossoverRefusal(int nOtherHz, bool bHigh)
+{
+    const CString hz = " (" + std::to_string(nOtherHz) + "Hz)";
+    CString text;
+    if (bHigh)
+        text = (g_bChinese ? "高通频率不能高于低通频率" : "High-pass cannot be above the low-pass") + hz;
+    else
+        text = (g_bChinese ? "低通频率不能低于高通频率" : "Low-pass cannot be below the high-pass") + hz;
+    ShowPageMessage(text, MB_OK, kNoticeClosesItself);
+}
+
+void COutputDlg::OnHpfFreq(bool bTyped) { OnCrossoverFreq(true, bTyped); }
+void COutputDlg::OnLpfFreq(bool bTyped) { OnCrossoverFreq(false, bTyped); }
 
 // ---- command routing ----
 
@@ -380,11 +403,11 @@ BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         }
     }
     if (id == IDC_HPF_FREQ_EDIT || id == IDC_HPF_FREQ_SPIN) {
-        OnHpfFreq();
+        OnHpfFreq(id == IDC_HPF_FREQ_EDIT);
         return TRUE;
     }
     if (id == IDC_LPF_FREQ_EDIT || id == IDC_LPF_FREQ_SPIN) {
-        OnLpfFreq();
+        OnLpfFreq(id == IDC_LPF_FREQ_EDIT);
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -148,8 +148,15 @@ CNumSpin* COutputDlg::SpinOfEdit(UINT nID)
 
 void COutputDlg::OnKeyEnter(UINT nID)
 {
-    if (!TakePositionDelay(nID))
-        GoTo(EnterFrom(nID, g_pPageHost && g_pPageHost->GetEqModeCheck()));
+    if (TakePositionDelay(nID))
+        return;
+    const KeyStep step = EnterFrom(nID, g_pPageHost && g_pPageHost->GetEqModeCheck());
+    // Where the walk ends (the low-pass) Enter still takes what was typed, where it stands.
+    if (!step.target) {
+        if (auto* edit = dynamic_cast<CNumEdit*>(GetDlgItem(int(nID))))
+            edit->CommitTyped();
+    }
+    GoTo(step);
 }
 
 BOOL COutputDlg::TakePositionDelay(UINT nID)
