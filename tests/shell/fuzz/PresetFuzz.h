@@ -6,7 +6,8 @@
 //     raw at a fixed place, so a loader that takes a file can neither lose nor alter a byte.
 // Then the same bytes go through the document's load, the one the program's Open runs, into
 // the model (the scene object unpacks every channel from the images: the file's bytes become
-// indexes and table positions there), with its promise:
+// indexes and table positions there), built once and put back after every input, with its
+// promise:
 //   - a file the document refuses changes none of the model's images;
 //   - a file it takes, saved again by the document, is a file it takes again.
 #pragma once
@@ -16,6 +17,7 @@
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "PresetFile.h"
+#include "ProgramState.h"
 #include "SceneImage.h"
 
 #include <cstddef>
@@ -105,18 +107,6 @@ inline std::vector<Bytes> Variants(const Bytes& own, const DefaultFiles& all)
     return out;
 }
 
-// With ORVANE_FUZZ_WRITE_SEEDS set: the variants of one of the default files, then the
-// program's own extra seeds, are written as the seeds and the program ends.
-inline void WriteSeedsIfAsked(const char* prefix, Bytes DefaultFiles::*own, std::vector<Bytes> extra = {})
-{
-    fuzzseeds::WriteIfAsked(prefix, [&] {
-        const DefaultFiles files = MakeDefaultFiles();
-        std::vector<Bytes> seeds = Variants(files.*own, files);
-        seeds.insert(seeds.end(), extra.begin(), extra.end());
-        return seeds;
-    });
-}
-
 inline void Fill(void* p, size_t n)
 {
     BYTE* b = static_cast<BYTE*>(p);
@@ -158,36 +148,116 @@ struct ModelImages {
     BYTE system[SYSTEM_BLOCK_SIZE];
     BYTE map[sizeof g_MapData];
 
-    static std::unique_ptr<ModelImages> Take()
+    void Take()
     {
-        auto m = std::make_unique<ModelImages>();
-        std::memcpy(m->live, g_Scene, sizeof m->live);
-        std::memcpy(m->stored, g_StoredScenes, sizeof m->stored);
-        std::memcpy(m->system, SystemBlockBytes(), sizeof m->system);
-        std::memcpy(m->map, g_MapData, sizeof m->map);
-        return m;
+        std::memcpy(live, g_Scene, sizeof live);
+        std::memcpy(stored, g_StoredScenes, sizeof stored);
+        std::memcpy(system, SystemBlockBytes(), sizeof system);
+        std::memcpy(map, g_MapData, sizeof map);
     }
-    bool operator==(const ModelImages& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+    // Compared in place: a copy per input would cost more than most loads.
+    bool AreTheModels() const
+    {
+        return std::memcmp(live, g_Scene, sizeof live) == 0 && std::memcmp(stored, g_StoredScenes, sizeof stored) == 0 &&
+               std::memcmp(system, SystemBlockBytes(), sizeof system) == 0 &&
+               std::memcmp(map, g_MapData, sizeof map) == 0;
+    }
+};
+
+// The model every input meets, built once per process: the start values and the scene object
+// (both cost far more than a load). After each input it is put back: every global of the model
+// layer through the tests' list of it (ProgramState), the scene object from the live image it
+// packed at the start (a load never reaches its effect block, which only a scene 0 or 6 loads).
+class StartModel {
+public:
+    // Call once, before the first input (LLVMFuzzerInitialize): what the set-up runs is then not
+    // counted as an input's coverage.
+    static void Build() { Instance(); }
+    static StartModel& Get() { return Instance(); }
+
+    CKTV_Data& Scene() { return *m_scene; }
+    // The images as they were at the start, for the promise of a refused file.
+    const ModelImages& Images() const { return *m_images; }
+
+    // Puts everything a load, a save and a load again may have changed back to the start, and
+    // checks that the result is the model a fresh build makes: the images, and the scene object
+    // as the document's save sees it (its channels packed into the live image, its crossovers
+    // collected into the map).
+    void Reset()
+    {
+        ProgramState::Restore();
+        Check(m_images->AreTheModels());
+        // Unpacking the channels costs more than most loads (every band's curve): done only for
+        // an object a load changed.
+        m_scene->PackAll();
+        if (std::memcmp(g_Scene, m_packed, sizeof m_packed) != 0) {
+            m_scene->SetFromDevice(m_packed, -1);
+            ProgramState::Restore();
+            m_scene->PackAll();
+        }
+        Check(std::memcmp(g_Scene, m_packed, sizeof m_packed) == 0);
+        m_scene->CollectMapData();
+        Check(std::memcmp(g_MapData, m_map, sizeof m_map) == 0);
+        ProgramState::Restore();
+    }
+
+private:
+    StartModel() : m_images(std::make_unique<ModelImages>())
+    {
+        InitAllData();
+        m_scene = std::make_unique<CKTV_Data>();
+        ProgramState::Capture();
+        m_images->Take();
+        // Packing writes the live image and the map: the globals are put back after.
+        m_scene->PackAll();
+        std::memcpy(m_packed, g_Scene, sizeof m_packed);
+        m_scene->CollectMapData();
+        std::memcpy(m_map, g_MapData, sizeof m_map);
+        ProgramState::Restore();
+    }
+    static StartModel& Instance()
+    {
+        static StartModel model;
+        return model;
+    }
+
+    std::unique_ptr<ModelImages> m_images;
+    std::unique_ptr<CKTV_Data> m_scene;
+    SceneImage m_packed;
+    BYTE m_map[sizeof g_MapData];
 };
 
 // One input through the document's load (a Serialize* of CKRV330Doc, given the scene object and
-// the archive), from the model's start values each time so that every input meets the same
-// model.
+// the archive). Every input meets the same model: the one StartModel built, put back after each.
 template <typename Serialize>
 void CheckDocumentLoad(const uint8_t* data, size_t size, Serialize serialize)
 {
-    InitAllData();
-    auto scene = std::make_unique<CKTV_Data>();
-    const auto before = ModelImages::Take();
+    StartModel& model = StartModel::Get();
+    CKTV_Data& scene = model.Scene();
     CPresetArchive file(Bytes(data, data + size));
-    if (!serialize(*scene, file)) {
-        Check(*ModelImages::Take() == *before);
-        return;
+    if (!serialize(scene, file)) {
+        Check(model.Images().AreTheModels());
+    } else {
+        CPresetArchive saved;
+        Check(serialize(scene, saved) == 1);
+        CPresetArchive again(saved.Bytes());
+        Check(serialize(scene, again) == 1);
     }
-    CPresetArchive saved;
-    Check(serialize(*scene, saved) == 1);
-    CPresetArchive again(saved.Bytes());
-    Check(serialize(*scene, again) == 1);
+    model.Reset();
+}
+
+// A program's start. With ORVANE_FUZZ_WRITE_SEEDS set: the variants of one of the default
+// files, then the program's own extra seeds, are written as the seeds and the program ends.
+// Otherwise the model every input meets is built.
+inline void Initialize(const char* prefix, Bytes DefaultFiles::*own, std::vector<Bytes> extra = {})
+{
+    fuzzseeds::WriteIfAsked(prefix, [&] {
+        const DefaultFiles files = MakeDefaultFiles();
+        std::vector<Bytes> seeds = Variants(files.*own, files);
+        seeds.insert(seeds.end(), extra.begin(), extra.end());
+        return seeds;
+    });
+    StartModel::Build();
 }
 
 }  // namespace presetfuzz

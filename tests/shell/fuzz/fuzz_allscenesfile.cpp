@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    presetfuzz::WriteSeedsIfAsked("all", &presetfuzz::DefaultFiles::all);
+    presetfuzz::Initialize("all", &presetfuzz::DefaultFiles::all);
     return 0;
 }
 

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    presetfuzz::WriteSeedsIfAsked("map", &presetfuzz::DefaultFiles::map);
+    presetfuzz::Initialize("map", &presetfuzz::DefaultFiles::map);
     return 0;
 }
 

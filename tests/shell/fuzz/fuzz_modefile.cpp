@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         mode.byModeIndex = index;
         rows.push_back(BuildModeFile(mode));
     }
-    presetfuzz::WriteSeedsIfAsked("mode", &presetfuzz::DefaultFiles::mode, rows);
+    presetfuzz::Initialize("mode", &presetfuzz::DefaultFiles::mode, rows);
     return 0;
 }
 

@@ -14,7 +14,7 @@ struct LiveImage {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    presetfuzz::WriteSeedsIfAsked("scene", &presetfuzz::DefaultFiles::scene);
+    presetfuzz::Initialize("scene", &presetfuzz::DefaultFiles::scene);
     return 0;
 }
 
