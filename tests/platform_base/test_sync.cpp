@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -656,4 +657,53 @@ TEST(SettingsStore, KilledProgramsLeaveNoParseCopy)
     for (const std::string& folder : killed)
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " of a killed program is still there";
     std::filesystem::remove_all(own);
+}
+
+// Folders an older version left (no owner file; its parse copy named by its process id) go once
+// they are a minute old and no process of theirs runs; any other folder stays.
+TEST(SettingsStore, FoldersOlderVersionsLeftGoOnceTheirProcessesEnded)
+{
+    StoreFile file;
+    const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    struct Case {
+        const char* what;
+        std::string file;  // the one file inside; empty for none
+        int age;           // seconds since its last change
+        bool goes;
+    };
+    const Case cases[] = {
+        {"an ended process's copy", std::to_string(ended) + "-3.ini", 120, true},
+        {"an empty folder", "", 120, true},
+        {"a running process's copy", std::to_string(::getpid()) + "-1.ini", 120, false},
+        {"a folder made a moment ago", std::to_string(ended) + "-1.ini", 0, false},
+        {"a file that is no parse copy", "notes.txt", 120, false},
+    };
+    std::vector<std::string> folders;
+    for (const Case& c : cases) {
+        std::string templ = base + "/orvane-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        folders.push_back(templ);
+        if (!c.file.empty())
+            std::ofstream(templ + "/" + c.file) << "[Software]\n";
+        const timespec times[2] = {{std::time(nullptr) - c.age, 0}, {std::time(nullptr) - c.age, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, templ.c_str(), times, 0), 0);
+    }
+
+    // A new program's first parse (a child: this process has its folder already).
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(SettingsStore::GetInt(kAppKey, "Language", -1) == -1 ? 0 : 1);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    for (size_t i = 0; i < folders.size(); ++i) {
+        EXPECT_EQ(std::filesystem::exists(folders[i]), !cases[i].goes) << cases[i].what;
+        std::filesystem::remove_all(folders[i]);
+    }
 }

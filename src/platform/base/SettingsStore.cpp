@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
+#include <signal.h>
 #include <mutex>
 #include <optional>
 #include <sys/file.h>
@@ -71,8 +74,27 @@ std::string DecodeName(QString n)
 // first parse and removed when the program ends (by the process that made it only: a forked
 // child leaves it alone); a process that is killed cannot remove it, so each folder holds a lock
 // on its "owner" file for as long as its process runs, and a new folder's maker removes the
-// folders whose lock nobody holds any more.
+// folders whose lock nobody holds any more (and those older versions left behind).
 const char* const kSnapshotPrefix = "orvane-settings-";
+
+// A folder without an owner file is one being made (for a moment), or one an older version made:
+// that kept its last parse copy, named "<its pid>-<n>.ini", for as long as it ran. Such a folder
+// is taken as left behind once it is a minute old and no process of the names inside runs.
+bool MadeByAnEndedOlderVersion(const QByteArray& folder, const struct stat& st)
+{
+    if (std::time(nullptr) - st.st_mtime < 60)
+        return false;
+    const QStringList files = QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& file : files) {
+        bool number = false;
+        const qint64 pid = file.section('-', 0, 0).toLongLong(&number);
+        if (!number || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+            return false;  // not a parse copy: not ours to remove
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            return false;
+    }
+    return true;
+}
 
 void SweepFoldersOfEndedProcesses(const QString& base)
 {
@@ -84,10 +106,12 @@ void SweepFoldersOfEndedProcesses(const QString& base)
         struct stat st {};
         if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        // A folder without an owner file is being made, or was made by an older version: left.
         const int fd = ::open((folder + "/owner").constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == ENOENT && MadeByAnEndedOlderVersion(folder, st))
+                QDir(QFile::decodeName(folder)).removeRecursively();
             continue;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             QDir(QFile::decodeName(folder)).removeRecursively();
         ::close(fd);
