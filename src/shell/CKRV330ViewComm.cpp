@@ -6,10 +6,6 @@
 #include "CAdv_Seting.h"
 #include "CLevelDelayWnd.h"
 
-#include "CComBoxBtn.h"
-#include "CDropBtn.h"
-#include "CDropWnd.h"
-
 #include "CDisplayDlg.h"
 #include "CSaveData_Dlg.h"
 #include "CKRV330App.h"

@@ -45,7 +45,7 @@ BOOL CSaveData_Dlg::OnInitDialog()
     // The offline question says what each answer does: its lines take the room above the buttons.
     const bool offline = m_nQuestion == SAVEDATA_OFFLINE_EDITS;
     m_stQuestion.Create("", shown | (offline ? SS_LEFT : SS_CENTER),
-                        offline ? DialogRect(7, 4, 172, 48, base) : DialogRect(1, 30, 180, 16, base), this,
+                        offline ? DialogRect(7, 3, 172, 50, base) : DialogRect(1, 30, 180, 16, base), this,
                         IDC_SAVEDATA_QUESTION);
     for (CWnd* w : std::initializer_list<CWnd*>{&m_btnYes, &m_btnNo, &m_btnCancel, &m_stQuestion})
         w->SetFont(&m_font, FALSE);

@@ -28,8 +28,8 @@ const CString g_strOfflineEditsQuestionCn =
     "否: 直接读取设备, 修改将丢失。\n"
     "取消: 保留修改并断开连接。";
 const CString g_strOfflineEditsQuestionEn =
-    "A device was found. Reading it replaces the edits made while no device was connected.\n"
-    "YES: save the edits to a PC Presets file, then read the device.\n"
+    "A device was found. Reading it replaces the edits made while unlinked.\n"
+    "YES: save the edits to a PC Presets file, then read.\n"
     "NO: read the device; the edits are lost.\n"
     "Cancel: keep the edits and disconnect.";
 const CString g_strSaveMapErrCn = "保存输出配置错误!";

@@ -70,19 +70,24 @@ TEST(ConnectBatch, PopupShowsDuringTheBatchAndTheModelHoldsTheDevicesScene)
     EXPECT_FALSE(g_pDisplayDlg->IsWindowVisible());
 
     bool popupSeen = false;
-    bool viewDisabledSeen = false;
+    bool pagesWaitSeen = false;
+    bool viewTakenSeen = false;
     ASSERT_TRUE(PumpUntil([&] {
         if (g_pDisplayDlg->IsWindowVisible()) {
             popupSeen = true;
-            viewDisabledSeen = viewDisabledSeen || !rig.view->IsWindowEnabled();
+            pagesWaitSeen = pagesWaitSeen || !rig.view->GetPageTab().IsWindowEnabled();
+            viewTakenSeen = viewTakenSeen || !rig.view->IsWindowEnabled() ||
+                            !rig.view->GetConnectButton().IsWindowEnabled();
         }
         return g_bOnline && !g_bTransferBusy && rig.view->IsLinked() && g_pProgress->GetPos() > 0;
     }));
     EXPECT_TRUE(popupSeen);
-    // The live scene's read is shown in mode 0: the view itself waits for it.
-    EXPECT_TRUE(viewDisabledSeen);
+    // The live scene's read is shown in mode 0: the pages wait for it, Disconnect stays live.
+    EXPECT_TRUE(pagesWaitSeen);
+    EXPECT_FALSE(viewTakenSeen);
     ASSERT_TRUE(PumpUntil([&] { return !g_pDisplayDlg->IsWindowVisible(); }));
     EXPECT_TRUE(rig.view->IsWindowEnabled());
+    EXPECT_TRUE(rig.view->GetPageTab().IsWindowEnabled());
 
     rig.emu.SetReplyDelayMs(0);
     ASSERT_TRUE(rig.WaitConnected());
@@ -199,13 +204,15 @@ TEST(ConnectBatch, LinkLostDuringTheBatchGivesTheViewBack)
     LinkRig rig(LinkRig::Door::Usb);
     rig.emu.SetReplyDelayMs(20);
     rig.Start();
-    // The batch runs (the popup is up and the view waits) when the device goes silent.
-    ASSERT_TRUE(PumpUntil([&] { return g_pDisplayDlg->IsWindowVisible() && !rig.view->IsWindowEnabled(); }));
+    // The batch runs (the popup is up and the pages wait) when the device goes silent.
+    ASSERT_TRUE(
+        PumpUntil([&] { return g_pDisplayDlg->IsWindowVisible() && !rig.view->GetPageTab().IsWindowEnabled(); }));
     rig.emu.DropReplies(1000);
     ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }));
     PumpFor(100);
     EXPECT_FALSE(g_pDisplayDlg->IsWindowVisible());
     EXPECT_TRUE(rig.view->IsWindowEnabled());
+    EXPECT_TRUE(rig.view->GetPageTab().IsWindowEnabled());
     EXPECT_EQ(g_bTransferBusy, 0);
     EXPECT_EQ(g_bOnline, 0);
     const std::vector<ShownMessage> shown = {{"Connection failure!", 2000}};

@@ -220,3 +220,42 @@ TEST(ReadHold, DisconnectIsTakenDuringAReadWithTheTransferPopup)
     EXPECT_TRUE(pages.IsWindowEnabled());
     EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
 }
+
+// A window the desktop closes during the read (its close box still answers) takes its veil
+// with it; the read's end gives back the rest and finds nothing of it left.
+TEST(ReadHold, AWindowClosedDuringTheReadLeavesNothingBehind)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    LeaveTheNetwork(rig);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && !rig.messages.Shown().empty(); }, 20000));
+
+    bool closedDuringRead = false;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* widget = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
+        auto* mixer = widget ? dynamic_cast<CMixInPutCom*>(widget->Owner()) : nullptr;
+        if (!mixer || !mixer->IsWindowVisible())
+            return;
+        watcher.stop();
+        rig.emu.SetReplyDelayMs(100);
+        ComeBack(rig);
+        if (PumpUntil([&] { return rig.view->IsDeviceReadRunning() && VeilOver(*mixer); }, 20000)) {
+            widget->close();  // as the desktop's close box does
+            closedDuringRead = rig.view->IsDeviceReadRunning();
+        }
+        mixer->SendMessage(WM_CLOSE);  // never met the read: ends the test
+    });
+    watcher.start();
+    rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_MIXER), BN_CLICKED), 0);
+    watcher.stop();
+    ASSERT_TRUE(closedDuringRead);
+    rig.emu.SetReplyDelayMs(0);
+    ASSERT_TRUE(rig.WaitConnected());
+    EXPECT_FALSE(rig.view->IsDeviceReadRunning());
+    EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
+    EXPECT_EQ(VeilOver(rig.view->GetPageTab()), nullptr);
+}

@@ -173,3 +173,32 @@ TEST_F(SmallDialogScreens, TwoChineseCaptionsDrawDifferently)
     const QImage no = img.copy(noRect.left, noRect.top, w, h);
     EXPECT_NE(yes, no) << "是 and 否 rendered the same";
 }
+
+// The question a connect asks about edits made unlinked says what each answer does, one line
+// each: every line is drawn, above the buttons, in both languages.
+TEST_F(SmallDialogScreens, OfflineEditsQuestionShowsEveryLineAboveTheButtons)
+{
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "Chinese" : "English");
+        g_bChinese = lang;
+        CSaveData_Dlg dlg(nullptr, SAVEDATA_OFFLINE_EDITS);
+        ASSERT_TRUE(dlg.Create(IDD_SAVEDATA));
+        const CString text = dlg.m_stQuestion.GetWindowText();
+        const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
+        const CRect question = ChildRect(dlg, dlg.m_stQuestion);
+        for (CWnd* button : {static_cast<CWnd*>(&dlg.m_btnYes), static_cast<CWnd*>(&dlg.m_btnNo),
+                             static_cast<CWnd*>(&dlg.m_btnCancel)})
+            EXPECT_LE(question.bottom, ChildRect(dlg, *button).top);
+        // Rows of text are runs of rows with dark pixels: at least one per line of the text.
+        const QImage img = Grab(dlg);
+        int drawnLines = 0;
+        bool inLine = false;
+        for (int y = question.top; y < question.bottom; ++y) {
+            const bool dark = CountPixels(img, CRect(question.left, y, question.right, y + 1), IsDark) > 0;
+            drawnLines += dark && !inLine ? 1 : 0;
+            inLine = dark;
+        }
+        EXPECT_GE(drawnLines, lines) << "a line of the question is cut off";
+        EXPECT_FALSE(inLine) << "the last line runs into the static's lower edge";
+    }
+}
