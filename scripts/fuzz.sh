@@ -54,7 +54,7 @@ edges() {
         /^#[0-9]+[[:space:]]+INITED/ { for (i = 1; i < NF; ++i) if ($i == "cov:") seeds = $(i + 1) }
         /^#[0-9]+[[:space:]]+DONE/ { for (i = 1; i < NF; ++i) if ($i == "cov:") end = $(i + 1) }
         /^Done [0-9]+ runs in [0-9]+ second/ { runs = $2; secs = $5 }
-        END { printf "%-20s %10d %8d %8d %8d %8d\n", p, runs, secs > 0 ? runs / secs : runs, seeds, end, end - seeds }
+        END { printf "%-20s %10d %8d %8d %8d %8d\n", p, runs, (secs > 0 ? runs / secs : runs), seeds, end, end - seeds }
     ' "$2"
 }
 summary=()
