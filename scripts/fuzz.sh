@@ -47,15 +47,16 @@ folder() {
     esac
 }
 
-# One summary line of a finished run: its runs ("Done N runs in S second(s)"), the edges once
-# the seeds ran (INITED) and at the end (DONE), and what the bytes found beyond the seeds.
+# One summary line of a finished run: its runs ("Done N runs in S second(s)"), the edges of the
+# seeds alone (the seeds-only pass's DONE: the corpus a run keeps from earlier runs would hide
+# them) and at the end, and what the runs found beyond the seeds.
 edges() {
     awk -v p="$1" '
-        /^#[0-9]+[[:space:]]+INITED/ { for (i = 1; i < NF; ++i) if ($i == "cov:") seeds = $(i + 1) }
-        /^#[0-9]+[[:space:]]+DONE/ { for (i = 1; i < NF; ++i) if ($i == "cov:") end = $(i + 1) }
-        /^Done [0-9]+ runs in [0-9]+ second/ { runs = $2; secs = $5 }
-        END { printf "%-20s %10d %8d %8d %8d %8d\n", p, runs, secs > 0 ? runs / secs : runs, seeds, end, end - seeds }
-    ' "$2"
+        FNR == 1 { ++file }
+        /^#[0-9]+[[:space:]]+DONE/ { for (i = 1; i < NF; ++i) if ($i == "cov:") cov[file] = $(i + 1) }
+        file == 2 && /^Done [0-9]+ runs in [0-9]+ second/ { runs = $2; secs = $5 }
+        END { printf "%-20s %10d %8d %8d %8d %8d\n", p, runs, (secs > 0 ? runs / secs : runs), cov[1], cov[2], cov[2] - cov[1] }
+    ' "$2" "$3"
 }
 summary=()
 
@@ -84,12 +85,15 @@ for p in "${PROGRAMS[@]}"; do
         tail -n 20 "$log" >&2
         continue
     fi
+    # The seeds alone, for the edges they reach.
+    (cd "$dir" && ORVANE_LOOPBACK_ONLY=1 "$bin" -runs=0 -max_len="$(max_len "$p")" seeds) >"$log.seeds" 2>&1 || true
     # Crash inputs land in the program's folder (crash-*), to be turned into tests.
     run_status=0
     (cd "$dir" && ORVANE_LOOPBACK_ONLY=1 "$bin" -max_total_time="$seconds" -max_len="$(max_len "$p")" \
         -print_final_stats=1 -timeout=30 corpus seeds) >"$log" 2>&1 || run_status=$?
-    # Coverage (edges: "cov") once the seeds ran and at the end, and the run's totals; the summary
-# at the end gives each program's runs per second and the edges it gained over its seeds.
+    # Coverage (edges: "cov") once the seeds and the kept corpus ran and at the end, and the run's
+    # totals; the summary at the end gives each program's runs per second and the edges it
+    # gained over its seeds.
     grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^(stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)|ERROR|SUMMARY" \
         "$log" || true
     if [ "$run_status" -ne 0 ] || ! grep -qE "^Done [0-9]+ runs" "$log"; then
@@ -97,9 +101,9 @@ for p in "${PROGRAMS[@]}"; do
         tail -n 30 "$log" >&2
         continue
     fi
-    summary+=("$(edges "$p" "$log")")
+    summary+=("$(edges "$p" "$log.seeds" "$log")")
 done
-echo "== summary: runs, runs per second, edges after the seeds and at the end, edges gained over the seeds =="
+echo "== summary: runs, runs per second, edges of the seeds alone and at the end, edges gained over the seeds =="
 printf '%-20s %10s %8s %8s %8s %8s\n' program runs runs/s seeds end gained
 printf '%s\n' "${summary[@]}"
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up (packages, build) and runs every test through CTest (each program whole, in one
-# shuffled process: a test that leaves state for another, ends its process early by any means,
+# shuffled process, the end-to-end program in one shuffled share of its tests per job: a test
+# that leaves state for another, ends its process early by any means,
 # or a suite whose every test skipped fails the run; the failing program's output names its seed
 # and how to replay it); then the tests that need a real X display, on a virtual X server with a
 # window manager; then builds every layer again
@@ -39,7 +40,8 @@ summary=()
 
 # Line tables only (-g1): a backtrace still names function and line, and the build takes a
 # quarter less time than with the full debug information.
-scripts/setup.sh -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# The end-to-end program, by far the longest, runs as one shuffled share of its tests per job.
+scripts/setup.sh -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DORVANE_SHARDS_test_e2e="$JOBS"
 status=0
 # File-local helpers of two files of one target with one name and other parameters: a unity
 # batch would silently make them overloads of each other.

@@ -236,7 +236,7 @@ TEST(SettingsWindows, EnterAndEscLeaveTheLevelWindowOpen)
     ASSERT_TRUE(rig.WaitConnected());
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
-        bool pressed = false, stillOpen = false;
+        bool pressed = false, stillOpen = false, looked = false;
         QTimer::singleShot(300, [&] {
             if (CLevelDelayWnd* wnd = CLevelDelayWnd::GetOpen()) {
                 CNumEdit& field = wnd->GetPage().m_editGain[2];
@@ -251,9 +251,11 @@ TEST(SettingsWindows, EnterAndEscLeaveTheLevelWindowOpen)
             stillOpen = wnd != nullptr;
             if (wnd)
                 wnd->SendMessage(WM_CLOSE);
+            looked = true;
         });
         rig.view->OnOpenLevelDelay();
-        PumpFor(700);  // a window closed by the key left the second timer still to run
+        // A window closed by the key leaves the second timer still to run.
+        ASSERT_TRUE(PumpUntil([&] { return looked; }));
         EXPECT_TRUE(pressed);
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(CLevelDelayWnd::GetOpen(), nullptr);
