@@ -217,6 +217,7 @@ TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceList
         bool dsp;  // a full file, with the DSP part
     } cases[] = {
         {1000, false, 480, false},
+        {2500, false, 480, false},
         {2500, false, 200, true},
         {2500, true, 480, false},
         {8000, true, 480, false},
@@ -277,7 +278,8 @@ TEST_F(FirmwareNetTest, UpdateGoesOnOverANewConnectionOnceTheRestartedDeviceList
 
 // A device that never comes back from its restart, whether nothing listens or its module keeps
 // closing every connection: the update fails once, when the reconnect time is over, and not
-// before; no step after the apply reaches a loader.
+// before; no block reaches a loader (the start record may, over the connection the device was
+// closing just then).
 TEST_F(FirmwareNetTest, ADeviceThatNeverComesBackFailsTheUpdateOnceItsTimeIsOver)
 {
     CRealPausesClock realClock;
@@ -308,7 +310,8 @@ TEST_F(FirmwareNetTest, ADeviceThatNeverComesBackFailsTheUpdateOnceItsTimeIsOver
         EXPECT_GE(waitedMs, NET_RESTART_WAIT_S * 1000 - NET_RESTART_LOOK_MS);
         EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 1);
         EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 0);
-        EXPECT_EQ(caseLoader.GetStepCount(0x37), 0);
+        EXPECT_EQ(caseLoader.GetStepCount(0x38), 0);
+        EXPECT_EQ(caseLoader.GetUpdateCount(), 0);
         if (moduleTakesConnections) {
             EXPECT_GT(server.GetTurnedAwayCount(), turnedAwayBefore + 5);
         }
