@@ -29,6 +29,7 @@
 #include "SpeakerTypes.h"
 #include "Texts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -310,8 +311,10 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
 
 void CKRV330View::RefuseDevice(BOOL bReport)
 {
-    if (m_bLinked)
+    if (m_bLinked) {
         DisconnectLink();
+        FinishClose();  // a refused device is let go at once
+    }
     m_SendQueue.RemoveAllSendData();
     if (bReport)
         ReportVersionMismatch();
@@ -482,9 +485,13 @@ void CKRV330View::SetDeviceRead(BOOL bRunning)
 std::vector<BYTE> CKRV330View::ModelImage()
 {
     CSingleLock lock(g_csComm);
+    // Packed into the live image and taken from there; the image itself keeps what the device
+    // sent (fields the model does not hold included).
+    const std::vector<BYTE> image(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
     if (m_pScene)
         m_pScene->PackAll();
     std::vector<BYTE> bytes(g_Scene + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_IMAGE_SIZE);
+    std::copy(image.begin(), image.end(), g_Scene);
     const size_t system = bytes.size();
     bytes.insert(bytes.end(), SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
     // Which stored scene is in use is the link's bookkeeping (a recall sets it before its
@@ -525,6 +532,7 @@ BOOL CKRV330View::OfferToSaveOfflineEdits()
     m_Session.UserDisconnected();
     if (sameLink) {
         DisconnectLink();
+        FinishClose();
         m_SendQueue.RemoveAllSendData();
     }
     return FALSE;

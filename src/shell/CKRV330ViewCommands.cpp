@@ -365,8 +365,10 @@ LRESULT CKRV330View::OnWifiResetResult(WPARAM, LPARAM lParam)
         }
         if (g_pDisplayDlg && g_pDisplayDlg->m_bFactory)
             g_pDisplayDlg->HideProgress();
-        if (m_bLinked)
+        if (m_bLinked) {
             DisconnectLink();
+            FinishClose();  // the module restarts: nothing to pause for
+        }
         if (CNet_Socket* socket = m_Link.GetNetSocket())
             socket->m_bReachable = 0;
         if (g_pAdvSetingDlg)

@@ -217,6 +217,14 @@ LRESULT CKRV330View::OnNetReconnected(WPARAM, LPARAM)
         g_bNetOpen = 1;  // the update's own steps go on over the new connection
         return 0;
     }
+    // A device that takes connections but has not completed a read on this one (it answers
+    // the identify pair, then nothing or garbage) would be identified over and over: that is a
+    // lost link, told once, and left to the watchdog.
+    if (!m_Session.IsReadDone()) {
+        // As the transport's own loss report: the watchdog links it again once it answers.
+        m_Link.GetNetSocket()->m_bReachable = 0;
+        return OnLinkLost(0, 0);
+    }
     StopResetWait();
     m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
     RunIdentifySequence(2);

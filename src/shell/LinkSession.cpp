@@ -96,11 +96,11 @@ void CLinkSession::WatchRestore(EMuteOp op, BYTE byRestore, unsigned long long n
 
 std::optional<CLinkSession::OwedRestore> CLinkSession::TakeOwedRestore()
 {
-    if (!m_restore.bOwed || !m_bOpen)
+    // Another device never had the transfer; the one it was cut from stays muted and is still
+    // owed the restore when it is linked again.
+    if (!m_restore.bOwed || !m_bOpen || !m_restore.owedTo.SameDevice(m_device))
         return std::nullopt;
     m_restore.bOwed = false;
-    if (!m_restore.owedTo.SameDevice(m_device))
-        return std::nullopt;
     return OwedRestore{m_restore.op, m_restore.byRestore};
 }
 

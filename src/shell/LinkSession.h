@@ -53,6 +53,8 @@ public:
     unsigned Connection() const { return m_nConnection; }
     // The connection is open (from Opened to Closed).
     bool IsOpen() const { return m_bOpen; }
+    // The open connection's read of the device has completed.
+    bool IsReadDone() const { return m_bReadDone; }
 
     // ---- what the device holds ----
     // The device's live scene has been read into the model (connect, recall): it holds it.
@@ -88,7 +90,7 @@ public:
         BYTE byRestore = 0;
     };
     // After a read on the open connection: the restore owed to this device, taken (once).
-    // Owed to another device, it is dropped: that one never had the transfer.
+    // Another device gets none; the one it is owed to gets it when linked again.
     std::optional<OwedRestore> TakeOwedRestore();
 
     // ---- Save All Presets' read ----

@@ -261,7 +261,7 @@ TEST(LinkLoss, DisconnectIsTakenAtOnceWhileTheWatchdogsAttemptsFail)
     // As the desktop delivers a click: a disabled window takes none.
     mouse::ClickCentre(rig.view->GetConnectButton());
     EXPECT_FALSE(rig.view->IsLinked()) << "the click was not taken";
-    EXPECT_EQ(g_nLinkType, 0);
+    ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; })) << "closed once the disconnect's pause is over";
     EXPECT_FALSE(LooksLinked(*rig.view));
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
     EXPECT_EQ(rig.messages.Shown(), oneBox);
@@ -456,8 +456,9 @@ TEST(LinkLoss, LostLinkNoticeAfterADisconnectIsIgnored)
     rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
     ASSERT_FALSE(rig.view->IsLinked());
     rig.view->SendMessage(WM_LINK_LOST, 0, 0);
+    // The disconnect's pause ends with the link closed.
+    ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; }));
     EXPECT_TRUE(rig.messages.Shown().empty());
-    EXPECT_EQ(g_nLinkType, 0);
 }
 
 // Every way a link closes leaves the form as after start-up: no transfer popup (the view usable
@@ -497,6 +498,8 @@ TEST(LinkLoss, EveryCloseResetsTheFormAndHidesTheTransferPopup)
             break;
         case Close::Button:
             view.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
+            // The link closes once the disconnect's pause is over.
+            ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; }));
             break;
         case Close::NetLoss:
             rig.reach.onSubnet = 0;

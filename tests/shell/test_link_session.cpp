@@ -126,7 +126,14 @@ TEST(LinkSession, ARestoreIsOwedOnlyToTheDeviceItWasCutFrom)
             EXPECT_EQ(owed->op, EMuteOp::Recall);
             EXPECT_EQ(owed->byRestore, 1);
         }
-        EXPECT_FALSE(s.TakeOwedRestore().has_value()) << "taken once, or dropped for good";
+        EXPECT_FALSE(s.TakeOwedRestore().has_value()) << "taken once, and never by another device";
+        if (!c.restored) {
+            // Back on the device the transfer was cut from: it is still muted and owed.
+            s.Closed(kDevice, 10);
+            s.Opened(c.cut);
+            s.Identified(c.cut.strVersion);
+            EXPECT_TRUE(s.TakeOwedRestore().has_value());
+        }
     }
 }
 
