@@ -130,7 +130,9 @@ void CKTVCommand::OnSystemReply()
         break;
     case SYS_SCENE_SELECT: {
         const int scene = payload[0];
-        if (scene != 0)
+        // The live name the device reported in the same read is its own: a stored scene's
+        // name fills the field only when none came.
+        if (scene != 0 && g_Scene[SCENE_NAME_OFFSET] == 0)
             std::memcpy(g_Scene + SCENE_NAME_OFFSET, StoredSceneImage(scene) + SCENE_NAME_OFFSET,
                         SCENE_NAME_SIZE - 1);
         g_byCurScene = BYTE(scene);

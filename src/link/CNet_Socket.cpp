@@ -253,6 +253,9 @@ BOOL CNet_Socket::CheckLink(CEvent* pStop)
 
 void CNet_Socket::StartPingThread()
 {
+    // A request to try again belongs to the watchdog run it was made in: one left from before
+    // a link would connect again at once after a disconnect.
+    m_bAskAgain = 0;
     m_pingThread.SetOwner(this);
     m_pingThread.Start(PING_PERIOD_MS);
 }
@@ -331,8 +334,12 @@ void CNet_Socket::FinishTransact()
     m_eTail = ETail::None;
     switch (tail) {
     case ETail::Reconnect:
-        if (Pause(RECONNECT_PAUSE_MS))
-            ConnectAgain();
+        // A new connection may reach a device that restarted meanwhile: nothing more goes out
+        // until the view has identified it again.
+        if (Pause(RECONNECT_PAUSE_MS) && ConnectAgain()) {
+            g_bNetOpen = 0;
+            PostMessage(m_hNotifyWnd, WM_NET_RECONNECTED, 0, 0);
+        }
         break;
     case ETail::WifiRestart:
         // A stop meanwhile ends the wait; closing the link says enough then.

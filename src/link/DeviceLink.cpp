@@ -5,10 +5,13 @@
 #include "CNet_Socket.h"
 #include "Clock.h"
 #include "FirmwareUpdate.h"
+#include "FrameBuilder.h"
 #include "Globals.h"
 #include "HidHotplugWatcher.h"
 #include "SerialLink.h"
 #include "UsbLink.h"
+
+#include <algorithm>
 
 CDeviceLink::CDeviceLink(CKTVCommand& queue) : m_queue(queue), m_CommWorker(*this) {}
 
@@ -23,6 +26,9 @@ void CDeviceLink::Create(HWND hNotify, IReachability* pReach, const std::atomic<
     m_pNet->SetLinkedQuery([pLinked] { return pLinked && pLinked->load() ? TRUE : FALSE; });
     m_pNet->SetTransferBusyClear(std::move(hooks.clearTransferBusy));
     m_pNet->SetIdentifiedQuery(std::move(hooks.isIdentified));
+    m_settled = std::move(hooks.settled);
+    if (std::unique_ptr<CSendData> poll = BuildBlockPacket(BLOCK_STATE_POLL, 0, 0))
+        m_statePoll.assign(poll->GetData(), poll->GetData() + poll->GetLength());
     m_pNet->SetNotifyWnd(hNotify);
     m_pUsb = std::make_unique<CUsbLink>(m_queue);
     m_pUsb->SetNotifyWnd(hNotify);
@@ -47,7 +53,20 @@ ILinkTransport* CDeviceLink::GetTransport(int nLinkType) const
 std::unique_ptr<CSendData> CDeviceLink::NextSendData()
 {
     CKTV_Data* scene = m_pScene.load();
-    return scene ? scene->GetNextSendData() : nullptr;
+    std::unique_ptr<CSendData> item = scene ? scene->GetNextSendData() : nullptr;
+    // The scanner answers with the state poll only when nothing is stamped, and it is asked only
+    // when the queue is empty: whatever went before has been acknowledged. Between two polls
+    // the queue's heads advance by one (the last poll) unless something else went; only then
+    // is there anything new to note.
+    const bool poll = item && item->GetLength() == int(m_statePoll.size()) &&
+                      std::equal(m_statePoll.begin(), m_statePoll.end(), item->GetData());
+    if (poll && m_settled) {
+        const unsigned long long heads = m_queue.GetHeadsRemoved();
+        if (heads != m_nSettledHeads + 1)
+            m_settled();
+        m_nSettledHeads = heads;
+    }
+    return item;
 }
 
 void CDeviceLink::StartWorker(BOOL bFirmware)

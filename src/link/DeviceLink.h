@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CFirmwareUpdate;
 class CHidHotplugWatcher;
@@ -43,6 +44,9 @@ public:
         std::function<void()> startComm;          // the view's StartComm (update opens, UI thread)
         std::function<void()> clearTransferBusy;  // after the Wi-Fi module's restart (worker)
         std::function<BOOL()> isIdentified;       // the device answered the identify pair (worker)
+        // Every write so far has been acknowledged and nothing waits to be sent (worker,
+        // g_csComm held): the device holds what the model holds.
+        std::function<void()> settled;
     };
     // Makes and wires the transports, once. hNotify receives every notice of the link
     // (WM_LINK_LOST, WM_NET_REACHABLE, WM_WIFI_OP_RESULT). pReach: the reachability check (not
@@ -88,6 +92,9 @@ private:
 
     CKTVCommand& m_queue;
     std::atomic<CKTV_Data*> m_pScene{nullptr};
+    std::function<void()> m_settled;
+    std::vector<BYTE> m_statePoll;              // the scanner's answer when nothing is stamped
+    unsigned long long m_nSettledHeads = ~0ull;  // the queue's heads removed at the last poll (worker)
     std::unique_ptr<CNet_Socket> m_pNet;
     std::unique_ptr<CUsbLink> m_pUsb;
     std::unique_ptr<CHidHotplugWatcher> m_pHotplug;

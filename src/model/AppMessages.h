@@ -35,6 +35,7 @@ constexpr UINT WM_SCENE_NAME_CHANGED = WM_USER + 162;     // 0x4A2, posted by th
 constexpr UINT WM_UPDATE_THREAD_DONE = WM_USER + 200;     // 0x4C8, lParam nonzero = reconnected
 constexpr UINT WM_WIFI_OP_RESULT = WM_USER + 300;         // 0x52C, lParam 1 acknowledged, 0 failed
 constexpr UINT WM_NET_REACHABLE = WM_USER + 500;          // 0x5F4, network watchdog
+constexpr UINT WM_NET_RECONNECTED = WM_USER + 501;        // 0x5F5, the transport opened a new connection
 
 // Pages and their parts.
 constexpr UINT WM_EQ_POINT_CHANGED = WM_USER + 100;       // 0x464, wParam element, lParam channel id

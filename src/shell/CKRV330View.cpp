@@ -66,7 +66,13 @@ void CKRV330View::MakeTransports()
     m_Link.SetSceneData(m_pScene);
     m_Link.Create(m_hWnd, m_pReach, &m_bLinked,
                   {[this] { StartComm(TRUE); }, [] { g_bTransferBusy = 0; },
-                   [this] { return m_bIdentified.load() ? TRUE : FALSE; }});
+                   [this] { return m_bIdentified.load() ? TRUE : FALSE; },
+                   [this] {
+                       // Packing the model into the live image would overwrite a read's data
+                       // not yet taken; a read or a batch running is not settled anyway.
+                       if (!m_Session.IsReading() && !g_bTransferBusy)
+                           m_Session.Settled(ModelImage());
+                   }});
 }
 
 void CKRV330View::OnInitialUpdate()
@@ -154,6 +160,8 @@ void CKRV330View::ShutDownLink()
 {
     if (m_bExitDone || !m_Link.IsCreated())
         return;
+    if (m_bClosePending && GetSafeHwnd())
+        FinishClose();
     m_bExitDone = 1;
     m_Link.ShutDown();
 }
@@ -194,6 +202,10 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent == VIEW_TIMER_RESET_WAIT) {
         OnResetWaitTick();
+        return;
+    }
+    if (nIDEvent == VIEW_TIMER_CLOSE) {
+        FinishClose();
         return;
     }
     if (nIDEvent == VIEW_TIMER_LEVEL) {
@@ -239,6 +251,8 @@ LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnNetReachable(wParam, lParam);
     case WM_STOP_PING:
         return OnStopPing(wParam, lParam);
+    case WM_NET_RECONNECTED:
+        return OnNetReconnected(wParam, lParam);
     case WM_TRANSFER_DONE:
         return OnBatchDone(wParam, lParam);
     case WM_VERSION_RECEIVED:

@@ -52,6 +52,7 @@
 #include "FirmwareUpdate.h"
 #include "CSerialPort.h"
 #include "HidHotplugWatcher.h"
+#include "LinkSession.h"
 #include "SerialLink.h"
 #include "UsbLink.h"
 #include "WinApi.h"
@@ -139,6 +140,7 @@ struct DeviceInterfaceNotice {
 constexpr UINT_PTR VIEW_TIMER_LEVEL = 1;        // killed whenever the USB link closes
 constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
 constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
+constexpr UINT_PTR VIEW_TIMER_CLOSE = 9003;       // a disconnect's pause before the link closes
 constexpr int RESET_WAIT_TICK_MS = 250;
 constexpr int RESET_RESTART_LIMIT_MS = 5000;  // a device that restarts after a reset goes within this
 constexpr UINT HOTPLUG_POLL_MS = 500;
@@ -469,19 +471,14 @@ public:
     // 0..m_nBatchCount, g_bTransferBusy set. The popup is shown by the caller.
     void StartBatchTransfer(BOOL bViewBar);
 
-    // What a master-output mute the program queued was for; a recall, a PC file load and Load
-    // All are named to the user when a lost link cut them short.
-    enum class EMuteOp { Other, Recall, FileLoad, LoadAll };
+    using EMuteOp = ::EMuteOp;
     // The restore that ends a mute (and what follows it in its batch) has just been queued:
     // watched until it has left the queue by its head. Caller holds g_csComm.
     void WatchRestore(EMuteOp op);
     // Restores the master output switch (HoldSystemOutput TRUE) and watches the restore.
     void RestoreSystemOutput(EMuteOp op);
-    // A link is closing (its worker stopped): a watched restore that has not gone out is owed
-    // to the device, and a Save All Presets read that has not ended is cut.
-    void NoteCutTransfers();
-    // After the next connect's read: the owed restore is sent and the user told which
-    // transfer did not finish.
+    // After the next connect's read: the restore owed to this device is sent and the user told
+    // which transfer did not finish.
     void RestoreCutMute();
     // Tells the user that the presets were not saved when a close cut Save All Presets.
     void ReportCutSave();
@@ -495,19 +492,22 @@ public:
     void SetDeviceRead(BOOL bRunning);
     BOOL IsDeviceReadRunning() const { return m_bDeviceRead; }
 
-    // What the model holds when the program is left unlinked (start, every close): a connect
-    // finds edits made since (they never reached a device) against it.
-    void TakeOfflineBase();
+    // The model as compared with what the device holds (live scene without its name, system
+    // block). Takes g_csComm.
+    std::vector<BYTE> ModelImage();
+    // Edits no device has acknowledged (made unlinked, or not acknowledged before a close).
     BOOL HasOfflineEdits();
-    // A connect is about to read over edits made while unlinked: the exit's question offers to
+    // A connect is about to read over edits no device acknowledged: the question offers to
     // save them to a PC preset file first. YES saves (a save not made counts as Cancel), NO
-    // goes on, Cancel disconnects and keeps the edits. TRUE: the read may go on.
+    // goes on, Cancel disconnects and keeps the edits, and holds until the user connects.
+    // TRUE: the read may go on.
     BOOL OfferToSaveOfflineEdits();
 
     // =========================================================================================
     // State for the pages and tests
 
     BOOL IsLinked() const override { return m_bLinked.load(); }
+    const CLinkSession& GetLinkSession() const { return m_Session; }
     CWnd* GetHostWnd() override { return this; }
     // output page
     void SetEqModeCheck(BOOL bCheck) override { m_btnEqMode.SetCheck(bCheck); }
@@ -672,6 +672,7 @@ protected:
     LRESULT OnNeedFirmware(WPARAM wParam, LPARAM lParam);
     LRESULT OnNetReachable(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNetReconnected(WPARAM wParam, LPARAM lParam);
     LRESULT OnBatchDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnVersionReceived(WPARAM wParam, LPARAM lParam);
     LRESULT OnSceneReceived(WPARAM wParam, LPARAM lParam);
@@ -762,34 +763,18 @@ private:
     // The user has had the failure box of this outage (or was told the device restarts): the
     // watchdog's attempts add no box and read without the transfer popup until a read ends.
     int m_bOutageTold = 0;
-    // The mute of the last bulk transfer, until its restore has left the queue by its head. A
-    // link closed before that leaves the device muted: the next connect's read restores it.
-    struct MuteWatch {
-        EMuteOp op = EMuteOp::Other;
-        BYTE byRestore = 0;              // the master switch the restore gives back
-        unsigned long long nDone = 0;    // m_SendQueue.GetHeadsRemoved() once it has gone
-        int bArmed = 0;                  // queued and not yet gone
-        int bOwed = 0;                   // a close cut it: sent after the next connect's read
-    };
-    MuteWatch m_muteWatch;
-    // After a factory reset: a device that keeps its link (no restart) answers on; then the
-    // outage and identify flags the reset set go back (OnResetWaitTick).
-    struct ResetWait {
-        int bOn = 0;
-        unsigned long long nAnswered = 0;  // m_SendQueue.GetHeadsRemoved() once a later request was answered
-        int64_t nStartUs = 0;              // program clock at the reset
-        int bWasIdentified = 0;
-    };
-    ResetWait m_resetWait;
+    // The link's state: device, what it holds, unsent edits, owed restore, reset wait, read,
+    // question, a disconnect the user chose.
+    CLinkSession m_Session;
     void OnResetWaitTick();
     void StopResetWait();
-    std::vector<BYTE> m_offlineBase;    // see TakeOfflineBase
-    int m_bAskingOfflineEdits = 0;      // the question of OfferToSaveOfflineEdits is up
+    // A disconnect's pause runs (VIEW_TIMER_CLOSE): the worker has stopped, the link is not
+    // closed yet. FinishClose closes it now; anything that opens a link calls it first.
+    int m_bClosePending = 0;
+    void FinishClose();
     int m_bDeviceRead = 0;              // see SetDeviceRead
     std::vector<HWND> m_readDisabled;   // the windows SetDeviceRead disabled
     std::vector<std::unique_ptr<CWnd>> m_readShades;  // the veils over the waiting windows
-    int m_bSaveAllRunning = 0;  // the device's scenes are being read for Save All Presets
-    int m_bSaveAllCut = 0;      // a close cut that read: the user is told, no file is written
 
     int m_nSavedOn = 0;             // on/off of the channel being re-sent switched off
     int m_bSourceOn = 0;            // toggle 2824: 0 while the second audio source is off

@@ -25,6 +25,8 @@
 #include "SpeakerTypes.h"
 #include "Texts.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -97,6 +99,7 @@ void CKRV330View::RecallScene(int nScene, int)
     }
     // Once an outage has been told, the watchdog's attempts read without the popup: it takes
     // the window from the user, Disconnect included, for as long as each failing read lasts.
+    m_Session.ReadStarted();
     SetDeviceRead(TRUE);
     if (nScene > 0 || !m_bOutageTold)
         ShowTransferPopup(nScene > 0 ? 1 : 0);
@@ -289,7 +292,8 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
         RefuseDevice(TRUE);
         return 0;
     }
-    // The read replaces the model: edits made while unlinked may be saved first.
+    m_Session.Identified(version);
+    // The read replaces the model: edits no device acknowledged may be saved first.
     if (!OfferToSaveOfflineEdits())
         return 0;
     // Identified: from here on the link looks linked and a lost connection is reopened silently.
@@ -306,8 +310,10 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
 
 void CKRV330View::RefuseDevice(BOOL bReport)
 {
-    if (m_bLinked)
+    if (m_bLinked) {
         DisconnectLink();
+        FinishClose();  // a refused device is let go at once
+    }
     m_SendQueue.RemoveAllSendData();
     if (bReport)
         ReportVersionMismatch();
@@ -349,6 +355,8 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
         g_bOnline = 1;
         g_bTransferBusy = 0;
     }
+    // The device holds what the screen shows now.
+    m_Session.ReadCompleted(ModelImage());
     SetDeviceRead(FALSE);
     // A read has been completed: the device works, and a later failure is a new outage.
     m_bOutageTold = 0;
@@ -365,7 +373,7 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
 {
     // While the user decides about edits made offline, the device's input does not replace one.
-    if (!m_bLinked || m_bAskingOfflineEdits)
+    if (!m_bLinked || m_Session.IsQuestionUp())
         return 0;
     int deviceInput;
     {
@@ -420,32 +428,33 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
 // ---------------------------------------------------------------------------------------------
 // Edits made while unlinked
 
-namespace {
-
-// The live scene as the model packs it and the system block. The name is left out: the link
-// calls the scene "Custom" by itself when it sends an edit.
-std::vector<BYTE> ModelBytes(CKTV_Data* scene)
+// The name is left out: the link calls the scene "Custom" by itself when it sends an edit.
+std::vector<BYTE> CKRV330View::ModelImage()
 {
     CSingleLock lock(g_csComm);
-    if (scene)
-        scene->PackAll();
+    // Packed into the live image and taken from there; the image itself keeps what the device
+    // sent (fields the model does not hold included).
+    const std::vector<BYTE> image(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+    if (m_pScene)
+        m_pScene->PackAll();
     std::vector<BYTE> bytes(g_Scene + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_IMAGE_SIZE);
+    std::copy(image.begin(), image.end(), g_Scene);
+    const size_t system = bytes.size();
     bytes.insert(bytes.end(), SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
+    // Which stored scene is in use is the link's bookkeeping (a recall sets it before its
+    // read), not a value the user edits.
+    bytes[system + offsetof(SystemBlock, byCurScene)] = 0;
     return bytes;
 }
 
-}  // namespace
-
-void CKRV330View::TakeOfflineBase() { m_offlineBase = ModelBytes(m_pScene); }
-
-BOOL CKRV330View::HasOfflineEdits() { return !m_offlineBase.empty() && ModelBytes(m_pScene) != m_offlineBase; }
+BOOL CKRV330View::HasOfflineEdits() { return m_Session.HasUnsentEdits(ModelImage()) ? TRUE : FALSE; }
 
 BOOL CKRV330View::OfferToSaveOfflineEdits()
 {
     if (!HasOfflineEdits())
         return TRUE;
     int answer;
-    m_bAskingOfflineEdits = 1;
+    m_Session.QuestionShown();
     {
         CSaveData_Dlg dlg(nullptr, SAVEDATA_OFFLINE_EDITS);
         dlg.DoModal();
@@ -458,17 +467,20 @@ BOOL CKRV330View::OfferToSaveOfflineEdits()
         CSingleLock lock(g_csComm);
         g_bSendSceneName = 0;
     }
-    m_bAskingOfflineEdits = 0;
-    // The link may have gone while the question was up: then nothing is read.
-    if (!m_bLinked)
-        return FALSE;
-    if (answer == IDNO || saved)
-        return TRUE;
-    // Cancel, or a save that was not made: the edits stay, the device is left alone. A
-    // connect asked for later asks again, against the same base.
-    const std::vector<BYTE> base = m_offlineBase;
-    DisconnectLink();
-    m_SendQueue.RemoveAllSendData();
-    m_offlineBase = base;
+    // The link may have gone while the question was up (no connect went ahead meanwhile):
+    // the answer still holds for the next one.
+    const bool sameLink = m_Session.QuestionAnswered() && m_bLinked;
+    if (answer == IDNO || saved) {
+        m_Session.EditsDecided(ModelImage());
+        return sameLink ? TRUE : FALSE;
+    }
+    // Cancel, or a save that was not made: the edits stay, the device is left alone until the
+    // user connects; a connect then asks again, against the same base.
+    m_Session.UserDisconnected();
+    if (sameLink) {
+        DisconnectLink();
+        FinishClose();
+        m_SendQueue.RemoveAllSendData();
+    }
     return FALSE;
 }

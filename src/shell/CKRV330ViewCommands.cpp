@@ -26,6 +26,8 @@
 #include "Texts.h"
 #include "CWinApp.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kMenuGap = 2;  // a popup opens this far below its button
@@ -155,43 +157,42 @@ void CKRV330View::OnFactoryReset()
     // The device restarts after the reset, as the warning said: its loss is no news, and what
     // answers afterwards is identified and read whole again (the link does not silently reopen
     // onto it), so the screen shows the factory values once it is back.
-    m_resetWait.bWasIdentified = m_bIdentified.load();
+    const bool wasIdentified = m_bIdentified.load() != 0;
     m_bOutageTold = 1;
     m_bIdentified = 0;
     // A device that keeps its link instead is watched for: see OnResetWaitTick.
+    unsigned long long answered;
     {
         CSingleLock lock(g_csComm);
         // The reset leaves by the head at this count; one more is a later request answered.
-        m_resetWait.nAnswered = m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount() + 1;
+        answered = m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount() + 1;
     }
-    m_resetWait.nStartUs = Clock::Get().NowUs();
-    m_resetWait.bOn = 1;
+    m_Session.ResetSent(wasIdentified, answered, Clock::Get().NowUs());
     SetTimer(VIEW_TIMER_RESET_WAIT, RESET_WAIT_TICK_MS);
 }
 
 void CKRV330View::OnResetWaitTick()
 {
-    if (!m_resetWait.bOn || !m_bLinked) {
+    if (!m_Session.IsResetWaiting() || !m_bLinked) {
         StopResetWait();
         return;
     }
     // The device answered a request sent after the reset, or stayed past the time a restart
     // takes: it keeps the link. Its next real outage is told, and a break is bridged again.
-    const bool answered = m_SendQueue.GetHeadsRemoved() >= m_resetWait.nAnswered;
-    const bool stayed = Clock::Get().NowUs() - m_resetWait.nStartUs >= int64_t(RESET_RESTART_LIMIT_MS) * 1000;
-    if (!answered && !stayed)
+    const std::optional<bool> kept = m_Session.ResetKeptLink(m_SendQueue.GetHeadsRemoved(), Clock::Get().NowUs(),
+                                                             int64_t(RESET_RESTART_LIMIT_MS) * 1000);
+    if (!kept)
         return;
-    const int identified = m_resetWait.bWasIdentified;
     StopResetWait();
     m_bOutageTold = 0;
-    m_bIdentified = identified;
+    m_bIdentified = *kept ? 1 : 0;
 }
 
 void CKRV330View::StopResetWait()
 {
-    if (m_resetWait.bOn && GetSafeHwnd())
+    if (GetSafeHwnd())
         KillTimer(VIEW_TIMER_RESET_WAIT);
-    m_resetWait.bOn = 0;
+    m_Session.StopResetWait();
 }
 
 void CKRV330View::OnLanguage() { SwitchLanguage(TRUE); }
@@ -365,8 +366,10 @@ LRESULT CKRV330View::OnWifiResetResult(WPARAM, LPARAM lParam)
         }
         if (g_pDisplayDlg && g_pDisplayDlg->m_bFactory)
             g_pDisplayDlg->HideProgress();
-        if (m_bLinked)
+        if (m_bLinked) {
             DisconnectLink();
+            FinishClose();  // the module restarts: nothing to pause for
+        }
         if (CNet_Socket* socket = m_Link.GetNetSocket())
             socket->m_bReachable = 0;
         if (g_pAdvSetingDlg)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -87,11 +88,28 @@ BOOL CKRV330View::StopComm(BOOL bFull)
 
 void CKRV330View::RunIdentifySequence(int nLinkType)
 {
+    // Every new connection meets its device anew: which one it is, and nothing yet of what it
+    // holds.
+    DeviceIdentity device;
+    device.nLinkType = nLinkType;
+    {
+        CSingleLock lock(g_csComm);
+        if (nLinkType == 1)
+            device.strPlace = g_strUsbPath;
+        else if (nLinkType == 2)
+            device.strPlace = g_strDeviceIp + ":" + std::to_string(g_nDevicePort);
+    }
+    m_Session.Opened(device);
     m_SendQueue.RemoveAllSendData();
     {
         CSingleLock lock(g_csComm);
         if (m_pScene)
             m_pScene->ClearAllModified(0);
+        // A name write left from a transfer a close cut, or from edits made unlinked, would go
+        // out before the read (and before the question about those edits): the read brings the
+        // device's own name, which stays as read.
+        g_bSendSceneName = 0;
+        g_bSceneModified = 0;
     }
     if (nLinkType == 2)
         m_SendQueue.SetNotifyWnd(m_hWnd);
@@ -113,6 +131,7 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
     // a device that answers late, or not at all, must not look linked.
     StartComm(TRUE);
     // The read that follows replaces the model: from now on until it ends, no edit.
+    m_Session.ReadStarted();
     SetDeviceRead(TRUE);
 }
 
@@ -121,13 +140,14 @@ LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
     if (ConnectUsb())
         RunIdentifySequence(1);
     else
-        TakeOfflineBase();  // the program starts unlinked: edits from now on reach no device
+        m_Session.StartUnlinked(ModelImage());  // edits from now on reach no device
     m_Link.GetNetSocket()->StartPingThread();
     return 0;
 }
 
 BOOL CKRV330View::ConnectUsbPath(const CString& path)
 {
+    FinishClose();
     // OpenUsbPath refuses a path another copy holds and any HID device that is not a processor.
     if (!OpenUsbPath(path))
         return FALSE;
@@ -137,6 +157,7 @@ BOOL CKRV330View::ConnectUsbPath(const CString& path)
 
 BOOL CKRV330View::ConnectNet(BOOL bFromWatchdog)
 {
+    FinishClose();
     if (g_nLinkType != 0)
         return FALSE;
     g_nLinkType = 2;
@@ -152,6 +173,15 @@ BOOL CKRV330View::ConnectNet(BOOL bFromWatchdog)
 
 LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 {
+    // A disconnect the user chose holds until the user connects.
+    if (m_Session.IsHeldOff())
+        return 0;
+    // While the user decides about unsent edits no connect reads over them; the watchdog asks
+    // again at its next step.
+    if (m_Session.IsQuestionUp()) {
+        m_Link.GetNetSocket()->AskAgain();
+        return 0;
+    }
     if (ConnectNet(TRUE)) {
         PostMessage(WM_STOP_PING);
         return 0;
@@ -175,6 +205,32 @@ LRESULT CKRV330View::OnStopPing(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CKRV330View::OnNetReconnected(WPARAM, LPARAM)
+{
+    // The transport lost its connection and opened a new one by itself. The device behind it
+    // may have restarted and hold nothing the screen shows: it is identified and read again,
+    // and edits it did not acknowledge are kept for the question, as after any close.
+    if (!m_bLinked || g_nLinkType != 2)
+        return 0;
+    if (g_bUpdating) {
+        CSingleLock lock(g_csComm);
+        g_bNetOpen = 1;  // the update's own steps go on over the new connection
+        return 0;
+    }
+    // A device that takes connections but has not completed a read on this one (it answers
+    // the identify pair, then nothing or garbage) would be identified over and over: that is a
+    // lost link, told once, and left to the watchdog.
+    if (!m_Session.IsReadDone()) {
+        // As the transport's own loss report: the watchdog links it again once it answers.
+        m_Link.GetNetSocket()->m_bReachable = 0;
+        return OnLinkLost(0, 0);
+    }
+    StopResetWait();
+    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
+    RunIdentifySequence(2);
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The connect button and its popups
 
@@ -185,9 +241,12 @@ void CKRV330View::OnConnect()
         g_bHandshake = 0;
     }
     if (m_bLinked) {
+        m_Session.UserDisconnected();
         DisconnectLink();
         return;
     }
+    FinishClose();
+    m_Session.UserConnects();
     // A click starts afresh: whatever comes of it is told, whatever the watchdog told before.
     m_bOutageTold = 0;
     // The USB devices that no running copy holds; the popups' USB entries index into this.
@@ -278,6 +337,7 @@ void CKRV330View::CloseByLinkType()
 
 void CKRV330View::CloseLink()
 {
+    FinishClose();
     if (!m_bLinked)
         return;
     StopComm(TRUE);
@@ -293,19 +353,31 @@ void CKRV330View::DisconnectLink()
     // and a device that was linked a moment ago needs no new ping to be left alone.
     if (bNet && m_Link.GetNetSocket())
         m_Link.GetNetSocket()->m_bReachable = 1;
-    Sleep(CONNECT_CLOSE_PAUSE_MS);
+    // The link closes after a pause; the window goes on meanwhile and shows it unlinked now.
+    ShowLinkState(FALSE);
+    m_bClosePending = 1;
+    SetTimer(VIEW_TIMER_CLOSE, CONNECT_CLOSE_PAUSE_MS);
+}
+
+void CKRV330View::FinishClose()
+{
+    if (!m_bClosePending)
+        return;
+    m_bClosePending = 0;
+    if (GetSafeHwnd())
+        KillTimer(VIEW_TIMER_CLOSE);
     CloseByLinkType();
     ReportCutSave();
 }
 
 void CKRV330View::EndLinkSession()
 {
-    NoteCutTransfers();
     // The reset's restart (or any close) ends the wait: a later link is read whole.
     StopResetWait();
+    // Unacknowledged edits stay the user's, a restore not gone is owed to this device, a
+    // Save All read is cut.
+    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
     SetDeviceRead(FALSE);
-    // What the device had (or was sent): edits from now on never reach it.
-    TakeOfflineBase();
 }
 
 void CKRV330View::ResetFormAfterClose()
@@ -501,7 +573,8 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
     if (!pNotice || pNotice->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
         return TRUE;
     if (nEventType == DBT_DEVICEARRIVAL) {
-        if (g_nLinkType == 0 && !m_bLinked && !g_bUpdateWaiting)
+        FinishClose();
+        if (g_nLinkType == 0 && !m_bLinked && !g_bUpdateWaiting && !m_Session.IsQuestionUp())
             ConnectUsbPath(pNotice->dbcc_name);
         return TRUE;
     }

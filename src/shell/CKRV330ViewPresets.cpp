@@ -186,8 +186,9 @@ BOOL CKRV330View::BeginSaveAllScenes()
                 items.push_back(std::move(block));
         QueueCountedBatch(std::move(items), EBatchEnd::Read);
         StartBatchTransfer(TRUE);
-        m_bSaveAllRunning = 1;
+        m_Session.SaveAllStarted();
     }
+    m_Session.ReadStarted();
     SetDeviceRead(TRUE);
     ShowTransferPopup(1);
     return TRUE;
@@ -195,7 +196,8 @@ BOOL CKRV330View::BeginSaveAllScenes()
 
 LRESULT CKRV330View::OnAllScenesReceived(WPARAM, LPARAM)
 {
-    m_bSaveAllRunning = 0;
+    m_Session.SaveAllEnded();
+    m_Session.ReadEnded();
     SetDeviceRead(FALSE);
     WriteAllScenesFile();
     g_bTransferBusy = 0;

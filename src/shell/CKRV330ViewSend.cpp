@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -389,6 +390,10 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
     }
     m_nBatchCount = 0;
     CSingleLock lock(g_csComm);  // scene 0: the caller holds it already; taken again
+    // What goes out is the user's file or scene, not an edit: cut, it is restored and told.
+    // Taken before the mute, which the restore undoes.
+    if (nScene == 0)
+        m_Session.Settled(ModelImage());
     if (bPack) {
         if (m_pScene)
             m_pScene->PackAll();
@@ -433,6 +438,8 @@ void CKRV330View::WriteAllScenesToDevice()
     QueueCountedBatch(std::move(items), EBatchEnd::Write);
     // The saved switch goes back in with command 5 below, not with a restore of its own.
     g_bySysParams[4] = savedSwitch;
+    // What goes out is the user's file, not an edit: cut, it is restored and told.
+    m_Session.Settled(ModelImage());
     m_SendQueue.AddSendData(BuildCommand(SYS_INPUT_SOURCE, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_GROUP8, 0));
@@ -495,43 +502,28 @@ void CKRV330View::RestoreSystemOutput(EMuteOp op)
 
 void CKRV330View::WatchRestore(EMuteOp op)
 {
-    m_muteWatch.op = op;
-    m_muteWatch.byRestore = g_bySysParams[4];
-    m_muteWatch.nDone = m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount();
-    m_muteWatch.bArmed = 1;
-}
-
-void CKRV330View::NoteCutTransfers()
-{
-    if (m_muteWatch.bArmed) {
-        m_muteWatch.bArmed = 0;
-        // Emptying the queue counts no request as gone: a restore still queued never went out.
-        if (m_SendQueue.GetHeadsRemoved() < m_muteWatch.nDone)
-            m_muteWatch.bOwed = 1;
-    }
-    if (m_bSaveAllRunning) {
-        m_bSaveAllRunning = 0;
-        m_bSaveAllCut = 1;
-    }
+    m_Session.WatchRestore(op, g_bySysParams[4],
+                           m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount());
 }
 
 void CKRV330View::RestoreCutMute()
 {
-    if (!m_muteWatch.bOwed || !m_bLinked)
+    if (!m_bLinked)
         return;
-    const EMuteOp op = m_muteWatch.op;
+    const std::optional<CLinkSession::OwedRestore> owed = m_Session.TakeOwedRestore();
+    if (!owed)
+        return;
     {
         CSingleLock lock(g_csComm);
-        m_muteWatch.bOwed = 0;
         // The connect has just read the device's switch, muted by the cut transfer.
-        g_bySysParams[4] = m_muteWatch.byRestore;
+        g_bySysParams[4] = owed->byRestore;
         m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
         // Cut again, it is sent again, but the user has been told once.
         WatchRestore(EMuteOp::Other);
     }
     // The master panel and the level page show the switch on again.
     ReloadFromScene();
-    switch (op) {
+    switch (owed->op) {
     case EMuteOp::Recall: ShowPrompt(g_strRecallCutCn, g_strRecallCutEn); break;
     case EMuteOp::FileLoad: ShowPrompt(g_strFileLoadCutCn, g_strFileLoadCutEn); break;
     case EMuteOp::LoadAll: ShowPrompt(g_strLoadAllCutCn, g_strLoadAllCutEn); break;
@@ -541,8 +533,6 @@ void CKRV330View::RestoreCutMute()
 
 void CKRV330View::ReportCutSave()
 {
-    if (!m_bSaveAllCut)
-        return;
-    m_bSaveAllCut = 0;
-    ShowPrompt(g_strSaveAllCutCn, g_strSaveAllCutEn);
+    if (m_Session.TakeSaveAllCut())
+        ShowPrompt(g_strSaveAllCutCn, g_strSaveAllCutEn);
 }

@@ -36,10 +36,10 @@ TEST(ConnectButton, ConnectsTheOneFreeDeviceAndDisconnects)
     ASSERT_TRUE(rig.WaitConnected());
     ExpectConnectSequence(rig);
 
-    // Pressed while linked: disconnects.
+    // Pressed while linked: disconnects, closing the link once its pause is over.
     PressConnect(rig);
     EXPECT_FALSE(rig.view->IsLinked());
-    EXPECT_EQ(g_nLinkType, 0);
+    ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; }));
     EXPECT_FALSE(rig.view->GetCommWorker().HasThread());
     EXPECT_EQ(rig.backend.GetOpenCount(), 0);
     EXPECT_FALSE(SettingsStore::HasValue(g_pszUsbKey, rig.hid->GetPath()));

@@ -164,6 +164,11 @@ TEST(CutTransfers, MuteCutByALostLinkIsRestoredAfterTheRelinkAndToldOnce)
         const auto relink = std::find(log.begin(), log.end(), kHandshake);
         const auto restored = std::find(log.begin(), log.end(), restore);
         EXPECT_LT(relink - log.begin(), restored - log.begin()) << "the restore goes after the relink";
+        for (auto f = relink; f != log.end(); ++f) {
+            if (f->size() > 4 && (*f)[4] == 0xA1) {
+                EXPECT_EQ(*f, restore) << "after the relink only the restore is written: " << ToHex(*f);
+            }
+        }
         EXPECT_EQ(g_bySysParams[4], 1);
         EXPECT_FALSE(rig.view->GetOutputPage().m_dlgGain.m_btnOn.GetCheck()) << "the master panel shows no mute";
         const std::vector<ShownMessage> told = {{"Connection failure!", 2000}, {*c.told, CAPTION_PROMPT_EN}};
@@ -240,4 +245,57 @@ TEST(CutTransfers, EditTriedDuringTheWatchdogsSilentReadChangesNothing)
     EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Live One");
     EXPECT_FALSE(rig.view->IsDeviceReadRunning());
     EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
+}
+
+// A recall cut on one device, then the address switched to another: the restore and its box
+// belong to the device the recall was cut from. The other one is only read.
+TEST(CutTransfers, ARestoreOwedToOneDeviceNeverGoesToAnother)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    CDeviceEmulator emuB;
+    CEmuTcpServer serverB(emuB);
+    ASSERT_TRUE(serverB.Start(0));
+
+    rig.emu.SetReplyDelayMs(200);
+    const FrameWatch watch(rig.emu, SwitchFrame(0));
+    rig.view->RecallScene(3);
+    ASSERT_TRUE(PumpUntil([&] { return watch.Seen(); }, 10000));
+    LeaveTheNetwork(rig);
+    rig.emu.SetReplyDelayMs(0);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 20000));
+    {
+        CSingleLock lock(g_csComm);
+        g_nDevicePort = serverB.GetPort();
+    }
+    ComeBack(rig);
+
+    // B is read whole, then polled.
+    const std::vector<Frame> expected = ExpectedConnectRequests();
+    const Frame poll = PollFrame();
+    auto nonPolls = [&] {
+        std::vector<Frame> out;
+        for (const Frame& f : emuB.GetRequestLog())
+            if (f != poll)
+                out.push_back(f);
+        return out;
+    };
+    // The read's end handled by the window (where an owed restore is queued), then three
+    // polls: whatever it queued has gone out before them.
+    ASSERT_TRUE(PumpUntil([&] {
+        return rig.view->IsLinked() && g_bOnline && !rig.view->IsDeviceReadRunning() &&
+               nonPolls().size() >= expected.size();
+    }, 30000));
+    const size_t seen = emuB.GetRequestLog().size();
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<Frame> log = emuB.GetRequestLog();
+        return log.size() >= seen + 3 && std::count(log.end() - 3, log.end(), poll) == 3;
+    }));
+    EXPECT_EQ(nonPolls(), expected) << "the other device is read, nothing written";
+    const std::vector<ShownMessage> lostOnly = {{"Connection failure!", 2000}};
+    EXPECT_EQ(rig.messages.Shown(), lostOnly) << "no box speaks of a recall";
+    serverB.Stop();
 }

@@ -261,7 +261,7 @@ TEST(LinkLoss, DisconnectIsTakenAtOnceWhileTheWatchdogsAttemptsFail)
     // As the desktop delivers a click: a disabled window takes none.
     mouse::ClickCentre(rig.view->GetConnectButton());
     EXPECT_FALSE(rig.view->IsLinked()) << "the click was not taken";
-    EXPECT_EQ(g_nLinkType, 0);
+    ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; })) << "closed once the disconnect's pause is over";
     EXPECT_FALSE(LooksLinked(*rig.view));
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
     EXPECT_EQ(rig.messages.Shown(), oneBox);
@@ -456,8 +456,9 @@ TEST(LinkLoss, LostLinkNoticeAfterADisconnectIsIgnored)
     rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
     ASSERT_FALSE(rig.view->IsLinked());
     rig.view->SendMessage(WM_LINK_LOST, 0, 0);
+    // The disconnect's pause ends with the link closed.
+    ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; }));
     EXPECT_TRUE(rig.messages.Shown().empty());
-    EXPECT_EQ(g_nLinkType, 0);
 }
 
 // Every way a link closes leaves the form as after start-up: no transfer popup (the view usable
@@ -497,6 +498,8 @@ TEST(LinkLoss, EveryCloseResetsTheFormAndHidesTheTransferPopup)
             break;
         case Close::Button:
             view.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
+            // The link closes once the disconnect's pause is over.
+            ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; }));
             break;
         case Close::NetLoss:
             rig.reach.onSubnet = 0;
@@ -514,4 +517,87 @@ TEST(LinkLoss, EveryCloseResetsTheFormAndHidesTheTransferPopup)
         EXPECT_FALSE(view.GetSceneNameButton().GetCheck());
         EXPECT_EQ(g_nLinkType, 0);
     }
+}
+
+// A Disconnect the user chose holds until the user connects, whatever the watchdog was left
+// with: here a request to try again from a notice refused before the link (its next step would
+// ping and ask the view to connect).
+TEST(LinkLoss, ADisconnectHoldsAgainstALeftoverRequestToTryAgain)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const int accepted = rig.server->GetAcceptCount();
+    rig.view->GetNetSocket()->AskAgain();
+
+    mouse::ClickCentre(rig.view->GetConnectButton());
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && g_nLinkType == 0; }));
+    const int checks = rig.reach.subnetChecks.load();
+    ASSERT_TRUE(PumpUntil([&] { return rig.reach.subnetChecks.load() >= checks + 4 || rig.view->IsLinked(); }, 60000));
+    EXPECT_FALSE(rig.view->IsLinked());
+    EXPECT_EQ(rig.server->GetAcceptCount(), accepted) << "no connection without a click";
+
+    // The user connects: linked again.
+    mouse::ClickCentre(rig.view->GetConnectButton());
+    ASSERT_TRUE(rig.WaitConnected());
+    EXPECT_EQ(rig.server->GetAcceptCount(), accepted + 1);
+}
+
+// Disconnect gives the window back at once: the click's handler returns before the link's
+// pause is over and the link closes, and the link then closes by itself.
+TEST(LinkLoss, DisconnectReturnsBeforeItsPauseAndTheLinkClosesAfter)
+{
+    const struct {
+        const char* name;
+        LinkRig::Door door;
+    } cases[] = {{"network", LinkRig::Door::Tcp}, {"USB", LinkRig::Door::Usb}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig(c.door);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        if (rig.server) {
+            ASSERT_TRUE(rig.view->GetNetSocket()->IsOpen());
+        }
+        mouse::ClickCentre(rig.view->GetConnectButton());
+        EXPECT_FALSE(rig.view->IsLinked());
+        EXPECT_NE(g_nLinkType, 0) << "the handler returned before the pause was over";
+        EXPECT_EQ(rig.view->GetLinkIndicator().GetWindowText(), g_bChinese ? g_strNotConnectedCn : g_strNotConnectedEn)
+            << "it looks unlinked at once";
+        ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; }));
+        if (rig.server) {
+            EXPECT_FALSE(rig.view->GetNetSocket()->IsOpen());
+        } else {
+            EXPECT_EQ(rig.backend.GetOpenCount(), 0);
+        }
+        EXPECT_TRUE(rig.messages.Shown().empty());
+    }
+}
+
+// A stored scene recalled, then edited (the device's live name becomes "Custom" while it still
+// reports the stored scene in use): after a loss and the relink, the name box shows the live
+// name the device reported, not the stored scene's.
+TEST(LinkLoss, TheRelinkShowsTheLiveNameTheDeviceReported)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    rig.view->RecallScene(3);
+    ASSERT_TRUE(rig.WaitSettled());
+    const CString stored = rig.view->GetSceneNameButton().GetWindowText();
+    ASSERT_NE(stored, g_strCustomName);
+    mouse::ClickCentre(rig.view->GetOutputPage().m_strip[0].m_btnPolarity);
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->GetSceneNameButton().GetWindowText() == g_strCustomName; }));
+    ASSERT_TRUE(rig.WaitSettled());
+
+    rig.reach.onSubnet = 0;
+    rig.reach.answers = 0;
+    rig.server->CloseClient();
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 20000));
+    rig.emu.ClearRequestLog();
+    rig.reach.onSubnet = 1;
+    rig.reach.answers = 1;
+    ASSERT_TRUE(rig.WaitConnected());
+    EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), g_strCustomName) << "not " << stored;
 }

@@ -65,16 +65,15 @@ TEST(ResetKeepsLink, AfterTheDeviceAnswersOnBreaksAreBridgedAndOutagesTold)
     rig.messages.Clear();
 
     // A break the device comes back from at once, after another reset: the link reconnects by
-    // itself, with no new identify pair and no box.
+    // itself, with no box; the new connection identifies the device and reads it again.
     ASSERT_TRUE(resetAnsweredOn());
     const int accepted = rig.server->GetAcceptCount();
     rig.emu.ClearRequestLog();
     rig.server->CloseClient();
     ASSERT_TRUE(PumpUntil(
         [&] { return rig.server->GetAcceptCount() == accepted + 1 && rig.emu.GetRequestLog().size() >= 2; }));
-    PumpFor(500);
-    EXPECT_TRUE(rig.view->IsLinked());
+    ASSERT_TRUE(rig.WaitConnected());
     const std::vector<Frame> log = rig.emu.GetRequestLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), kHandshake), 0) << "the break was bridged";
+    EXPECT_EQ(std::count(log.begin(), log.end(), kHandshake), 1) << "identified once on the new connection";
     EXPECT_TRUE(rig.messages.Shown().empty());
 }

@@ -124,11 +124,22 @@ protected:
         }
         m_net->FinishTransact();
     }
-    // Passes while the link is up, at most limit; returns the number run.
+    // A new connection waits for the view, which identifies the device on it and so lets the
+    // link go on: the view's part, when the transport has told it of one.
+    bool TakeNewConnection()
+    {
+        const std::vector<Posted> all = PostedToView(m_sink);
+        if (all.empty() || all.back().msg != WM_NET_RECONNECTED)
+            return false;
+        g_bNetOpen = 1;
+        return true;
+    }
+    // Passes while the link is up (each new connection taken), at most limit; returns the
+    // number run.
     int TransactUntilLost(int limit)
     {
         int passes = 0;
-        while (g_bNetOpen.load() && passes < limit) {
+        while ((g_bNetOpen.load() || TakeNewConnection()) && passes < limit) {
             Transact();
             ++passes;
         }
@@ -282,7 +293,8 @@ TEST_F(NetLinkTest, UnansweredRequestIsRetriedThenTheLinkIsLost)
 
     EXPECT_EQ(m_emu->GetRequestLog(), (std::vector<Bytes>{frame, frame}));
     EXPECT_TRUE(m_server->WaitForAcceptCount(3, kWaitMs));
-    EXPECT_EQ(PostedToView(m_sink), (std::vector<Posted>{{WM_LINK_LOST, 0, 0}}));
+    EXPECT_EQ(PostedToView(m_sink),
+              (std::vector<Posted>{{WM_NET_RECONNECTED, 0, 0}, {WM_NET_RECONNECTED, 0, 0}, {WM_LINK_LOST, 0, 0}}));
     EXPECT_EQ(g_bNetOpen.load(), 0);
     EXPECT_EQ(m_net->m_bReachable.load(), 0);
     ASSERT_EQ(m_command.GetSendDataCount(), 1);
@@ -300,16 +312,20 @@ TEST_F(NetLinkTest, ReplyCutOffIsForgottenOnReconnect)
     Transact();
     ASSERT_TRUE(m_server->WaitForAcceptCount(2, kWaitMs));
     EXPECT_EQ(m_command.GetSendDataCount(), 1);
+    ASSERT_TRUE(TakeNewConnection());
 
     Transact();
     EXPECT_EQ(m_command.GetSendDataCount(), 0);
     EXPECT_EQ(m_emu->GetRequestLog(), (std::vector<Bytes>{frame, frame}));
-    EXPECT_EQ(PostedToView(m_sink), (std::vector<Posted>{{WM_INPUT_TYPE_RECEIVED, 0, DEVICE_INFO_COUNT}}));
+    EXPECT_EQ(PostedToView(m_sink),
+              (std::vector<Posted>{{WM_NET_RECONNECTED, 0, 0}, {WM_INPUT_TYPE_RECEIVED, 0, DEVICE_INFO_COUNT}}));
 }
 
 // The device closes the connection while a request waits: after 4 s without a reply the link
-// reconnects when this machine is still on the device's subnet, reports the device gone
-// (lParam 2) when it is not, and leaves everything to the view when the view has unlinked.
+// reconnects when this machine is still on the device's subnet (and tells the view, which
+// identifies the device on the new connection before anything more goes out), reports the
+// device gone (lParam 2) when it is not, and leaves everything to the view when the view has
+// unlinked.
 TEST_F(NetLinkTest, ConnectionClosedByTheDevice)
 {
     struct Case {
@@ -319,7 +335,7 @@ TEST_F(NetLinkTest, ConnectionClosedByTheDevice)
         std::vector<Posted> posted;
         bool reconnects;
     } const cases[] = {
-        {"still on the subnet", 1, TRUE, {}, true},
+        {"still on the subnet", 1, TRUE, {{WM_NET_RECONNECTED, 0, 0}}, true},
         {"device left the network", 0, TRUE, {{WM_LINK_LOST, 0, 2}}, false},
         {"view already unlinked", 1, FALSE, {}, false},
     };
@@ -347,6 +363,7 @@ TEST_F(NetLinkTest, ConnectionClosedByTheDevice)
         EXPECT_EQ(g_bNetOpen.load(), c.posted.empty() ? 1 : 0);
         if (c.reconnects) {
             ASSERT_TRUE(m_server->WaitForAcceptCount(accepted + 2, kWaitMs));
+            ASSERT_TRUE(TakeNewConnection());
             Transact();  // the same request again, on the new connection
             EXPECT_EQ(m_command.GetSendDataCount(), 0);
             EXPECT_EQ(m_emu->GetRequestCount(), 1u);

@@ -257,13 +257,21 @@ TEST_F(ReplyTest, OverlappingWindowsLaterReplyWins)
     EXPECT_EQ(Bytes(Sys(84), Sys(92)), Range(0xB0, 8));
 }
 
-TEST_F(ReplyTest, SceneSelectTakesTheStoredName)
+// The scene in use names the live scene only when the device reported no live name: a live
+// name read in the same connect is the device's own ("Custom" after an edit of a recalled scene).
+TEST_F(ReplyTest, SceneSelectTakesTheStoredNameOnlyWhenNoLiveNameCame)
 {
     std::memcpy(Stored(3), "Stage Three  \x01Q", 16);
     std::memcpy(g_Scene, "live name here\0Z", 16);
     Queue(SYS_SCENE_SELECT);
     EXPECT_TRUE(FeedNet(Reply(0x53, 0, 9, 52, 0, {3}, 0x6D)));
     EXPECT_EQ(g_byCurScene, 3);
+    EXPECT_EQ(0, std::memcmp(g_Scene, "live name here\0Z", 16)) << "the live name read stays";
+
+    std::memset(g_Scene, 0, 15);
+    g_Scene[15] = 'Z';
+    Queue(SYS_SCENE_SELECT);
+    EXPECT_TRUE(FeedNet(Reply(0x53, 0, 9, 52, 0, {3}, 0x6D)));
     EXPECT_EQ(0, std::memcmp(g_Scene, "Stage Three  \x01QZ", 16));  // name byte 15 stays the live one
     EXPECT_EQ(m_command.GetSendDataCount(), 0);
     EXPECT_TRUE(m_sink.posted.empty());

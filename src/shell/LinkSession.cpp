@@ -1,0 +1,142 @@
+#include "LinkSession.h"
+
+bool DeviceIdentity::SameDevice(const DeviceIdentity& other) const
+{
+    if (nLinkType == 0 || nLinkType != other.nLinkType || strPlace != other.strPlace)
+        return false;
+    return strVersion.empty() || other.strVersion.empty() || strVersion == other.strVersion;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The connection
+
+void CLinkSession::Opened(const DeviceIdentity& device)
+{
+    m_device = device;
+    m_device.strVersion.clear();
+    ++m_nConnection;
+    m_bOpen = true;
+    m_bReadDone = false;
+    m_bReading = false;
+}
+
+void CLinkSession::Identified(const CString& strVersion) { m_device.strVersion = strVersion; }
+
+// ---------------------------------------------------------------------------------------------
+// What the device holds
+
+void CLinkSession::ReadCompleted(const Image& model)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_heldMutex);
+        m_held = model;
+    }
+    if (m_bOpen)
+        m_bReadDone = true;
+    m_bReading = false;
+}
+
+void CLinkSession::Settled(const Image& model)
+{
+    std::lock_guard<std::mutex> lock(m_heldMutex);
+    m_held = model;
+}
+
+CLinkSession::Image CLinkSession::Held() const
+{
+    std::lock_guard<std::mutex> lock(m_heldMutex);
+    return m_held;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
+{
+    if (m_bOpen && m_bReadDone) {
+        const Image held = Held();
+        m_base = held.empty() ? model : held;
+    } else if (m_base.empty()) {
+        m_base = model;
+    }
+    if (m_restore.bArmed) {
+        m_restore.bArmed = false;
+        // Emptying the queue counts no request as gone: a restore still queued never went out.
+        if (nHeadsRemoved < m_restore.nDone) {
+            m_restore.bOwed = true;
+            m_restore.owedTo = m_device;
+        }
+    }
+    if (m_bSaveAllRunning) {
+        m_bSaveAllRunning = false;
+        m_bSaveAllCut = true;
+    }
+    m_bOpen = false;
+    m_bReadDone = false;
+    m_bReading = false;
+    m_reset.bOn = false;
+}
+
+void CLinkSession::StartUnlinked(const Image& model) { m_base = model; }
+
+bool CLinkSession::HasUnsentEdits(const Image& model) const { return !m_base.empty() && model != m_base; }
+
+void CLinkSession::EditsDecided(const Image& model) { m_base = model; }
+
+// ---------------------------------------------------------------------------------------------
+// The restore a cut transfer owes
+
+void CLinkSession::WatchRestore(EMuteOp op, BYTE byRestore, unsigned long long nDone)
+{
+    m_restore.op = op;
+    m_restore.byRestore = byRestore;
+    m_restore.nDone = nDone;
+    m_restore.bArmed = true;
+}
+
+std::optional<CLinkSession::OwedRestore> CLinkSession::TakeOwedRestore()
+{
+    // Another device never had the transfer; the one it was cut from stays muted and is still
+    // owed the restore when it is linked again.
+    if (!m_restore.bOwed || !m_bOpen || !m_restore.owedTo.SameDevice(m_device))
+        return std::nullopt;
+    m_restore.bOwed = false;
+    return OwedRestore{m_restore.op, m_restore.byRestore};
+}
+
+bool CLinkSession::TakeSaveAllCut()
+{
+    const bool cut = m_bSaveAllCut;
+    m_bSaveAllCut = false;
+    return cut;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The factory reset's wait
+
+void CLinkSession::ResetSent(bool bWasIdentified, unsigned long long nAnswered, int64_t nNowUs)
+{
+    m_reset.bOn = true;
+    m_reset.bWasIdentified = bWasIdentified;
+    m_reset.nAnswered = nAnswered;
+    m_reset.nStartUs = nNowUs;
+}
+
+std::optional<bool> CLinkSession::ResetKeptLink(unsigned long long nHeadsRemoved, int64_t nNowUs, int64_t nLimitUs)
+{
+    if (!m_reset.bOn)
+        return std::nullopt;
+    if (nHeadsRemoved < m_reset.nAnswered && nNowUs - m_reset.nStartUs < nLimitUs)
+        return std::nullopt;
+    m_reset.bOn = false;
+    return m_reset.bWasIdentified;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The offline-edits question
+
+bool CLinkSession::QuestionAnswered()
+{
+    m_bQuestion = false;
+    return m_bOpen && m_nQuestionOn == m_nConnection;
+}

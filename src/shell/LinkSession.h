@@ -1,0 +1,165 @@
+// What the program knows of its link, in one place: which device it talks to, what that device
+// is known to hold, the user's edits it has not acknowledged, the restore it is owed, the reset
+// wait, the read in progress, the offline-edits question and a disconnect the user chose.
+//
+// The view tells this object what happens (a connection opened, a read completed, the link
+// settled, a close) and asks it what to do; every interrupted path (a loss, a silent
+// reconnect, another device, a close during the question) is one of these calls, so no path
+// reads or clears a flag of its own.
+//
+// "Images" are the model's bytes as the view packs them (the live scene without its name, and
+// the system block): what the device holds is compared with what the screen shows by them.
+//
+// Threads: Settled runs on the comm worker (under g_csComm, the model unchanged meanwhile);
+// everything else runs on the user-interface thread. The held image alone is shared, under
+// its own lock.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// What a master-output mute the program queued was for; a recall, a PC file load and Load All
+// are named to the user when a lost link cut them short.
+enum class EMuteOp { Other, Recall, FileLoad, LoadAll };
+
+// The device at the other end of a link: its transport, its place (address and port, USB path
+// or serial port) and the version it reported (empty until it has).
+struct DeviceIdentity {
+    int nLinkType = 0;  // 1 USB, 2 network, 3 serial; 0 none
+    CString strPlace;
+    CString strVersion;
+
+    // The same device: same transport and place, and the same version where both are known.
+    bool SameDevice(const DeviceIdentity& other) const;
+};
+
+class CLinkSession {
+public:
+    using Image = std::vector<BYTE>;
+
+    // ---- the connection ----
+    // A new connection: every connect and every silent reconnect of the transport. The device
+    // is met anew: until its read completes, nothing is known of what it holds.
+    void Opened(const DeviceIdentity& device);
+    // The device answered the identify pair with this version.
+    void Identified(const CString& strVersion);
+    const DeviceIdentity& Device() const { return m_device; }
+    // Counts the connections opened; a question or a read belongs to the one it began on.
+    unsigned Connection() const { return m_nConnection; }
+    // The connection is open (from Opened to Closed).
+    bool IsOpen() const { return m_bOpen; }
+    // The open connection's read of the device has completed.
+    bool IsReadDone() const { return m_bReadDone; }
+
+    // ---- what the device holds ----
+    // The device's live scene has been read into the model (connect, recall): it holds it.
+    void ReadCompleted(const Image& model);
+    // Every write has been acknowledged and nothing is pending: the device holds the model.
+    // A transfer from a file is taken as given the moment it is queued (a cut one is restored
+    // and told, never offered as the user's edit).
+    void Settled(const Image& model);
+    // The image the device is known to hold; empty before any read.
+    Image Held() const;
+
+    // ---- closing ----
+    // The connection closed (a loss, a disconnect, a silent reconnect). model: what the screen
+    // shows. Edits the device did not acknowledge stay the user's unsent edits: the base a
+    // later connect compares with is what the device held, not what the screen shows. A
+    // connection whose read never completed changed nothing the device is known to hold, so
+    // the base stays. A restore watched and not gone is owed to this device.
+    void Closed(const Image& model, unsigned long long nHeadsRemoved);
+    // The program starts unlinked with this model.
+    void StartUnlinked(const Image& model);
+    // Edits the device has not acknowledged: the model differs from the base.
+    bool HasUnsentEdits(const Image& model) const;
+    // The user decided about them (saved, or chose the device's values): no longer offered.
+    void EditsDecided(const Image& model);
+    const Image& Base() const { return m_base; }
+
+    // ---- the restore a cut transfer owes ----
+    // The restore that ends a mute was queued: it has gone once the queue's heads removed
+    // reach nDone.
+    void WatchRestore(EMuteOp op, BYTE byRestore, unsigned long long nDone);
+    struct OwedRestore {
+        EMuteOp op = EMuteOp::Other;
+        BYTE byRestore = 0;
+    };
+    // After a read on the open connection: the restore owed to this device, taken (once).
+    // Another device gets none; the one it is owed to gets it when linked again.
+    std::optional<OwedRestore> TakeOwedRestore();
+
+    // ---- Save All Presets' read ----
+    void SaveAllStarted() { m_bSaveAllRunning = true; }
+    void SaveAllEnded() { m_bSaveAllRunning = false; }
+    // A close cut the read: true once, for the box that says the presets were not saved.
+    bool TakeSaveAllCut();
+
+    // ---- the factory reset's wait ----
+    // The reset went out; the device may restart (its loss is no news) or keep the link. A
+    // later request has been answered once the queue's heads removed reach nAnswered.
+    void ResetSent(bool bWasIdentified, unsigned long long nAnswered, int64_t nNowUs);
+    bool IsResetWaiting() const { return m_reset.bOn; }
+    // The device kept its link: it answered after the reset, or stayed linked nLimitUs. Then
+    // the wait ends and the identified state before the reset is returned.
+    std::optional<bool> ResetKeptLink(unsigned long long nHeadsRemoved, int64_t nNowUs, int64_t nLimitUs);
+    void StopResetWait() { m_reset.bOn = false; }
+
+    // ---- the read of the device ----
+    void ReadStarted() { m_bReading = true; }
+    void ReadEnded() { m_bReading = false; }
+    // Also asked on the comm worker (a read's data must not be packed over).
+    bool IsReading() const { return m_bReading.load(); }
+
+    // ---- the offline-edits question ----
+    // No connect goes ahead while it is up.
+    void QuestionShown() { m_nQuestionOn = m_nConnection; m_bQuestion = true; }
+    // The answer came: true when it is for the connection still open (a close meanwhile
+    // leaves the answer without a link to act on).
+    bool QuestionAnswered();
+    bool IsQuestionUp() const { return m_bQuestion; }
+
+    // ---- a disconnect the user chose ----
+    // Holds against every connect the program would make by itself until the user connects.
+    void UserDisconnected() { m_bHeldOff = true; }
+    void UserConnects() { m_bHeldOff = false; }
+    bool IsHeldOff() const { return m_bHeldOff; }
+
+private:
+    DeviceIdentity m_device;
+    unsigned m_nConnection = 0;
+    bool m_bOpen = false;
+    bool m_bReadDone = false;  // the open connection's read has completed
+
+    mutable std::mutex m_heldMutex;  // guards m_held (the worker's Settled)
+    Image m_held;
+    Image m_base;
+
+    struct Restore {
+        EMuteOp op = EMuteOp::Other;
+        BYTE byRestore = 0;
+        unsigned long long nDone = 0;
+        bool bArmed = false;          // queued, not yet gone
+        bool bOwed = false;           // a close cut it
+        DeviceIdentity owedTo;        // the device it was cut from
+    } m_restore;
+
+    bool m_bSaveAllRunning = false;
+    bool m_bSaveAllCut = false;
+
+    struct ResetWait {
+        bool bOn = false;
+        bool bWasIdentified = false;
+        unsigned long long nAnswered = 0;
+        int64_t nStartUs = 0;
+    } m_reset;
+
+    std::atomic<bool> m_bReading{false};
+    bool m_bQuestion = false;
+    unsigned m_nQuestionOn = 0;
+    bool m_bHeldOff = false;
+};

@@ -1,0 +1,222 @@
+// The link's state as one object: each interrupted path (a loss before or after the read, a
+// silent reconnect, another device, a close while the question is up, a reset) is a row of a
+// table over the same calls the view makes.
+#include "LinkSession.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Image = CLinkSession::Image;
+const Image kDevice = {1, 2, 3, 4};  // what the device holds
+const Image kEdited = {1, 2, 9, 4};  // the screen after an edit
+
+DeviceIdentity Net(const char* place, const char* version = "")
+{
+    return DeviceIdentity{2, place, version};
+}
+
+}  // namespace
+
+TEST(LinkSession, EditsTheDeviceDidNotAcknowledgeOutliveEveryClose)
+{
+    const struct {
+        const char* name;
+        std::function<void(CLinkSession&)> run;
+        bool unsent;  // what the screen shows (kEdited) is offered at the next connect
+    } cases[] = {
+        {"edit acknowledged, then lost",
+         [](CLinkSession& s) {
+             s.Opened(Net("127.0.0.1:1"));
+             s.ReadCompleted(kDevice);
+             s.Settled(kEdited);
+             s.Closed(kEdited, 0);
+         },
+         false},
+        {"edit not acknowledged, then lost",
+         [](CLinkSession& s) {
+             s.Opened(Net("127.0.0.1:1"));
+             s.ReadCompleted(kDevice);
+             s.Closed(kEdited, 0);
+         },
+         true},
+        {"silent reconnect, then lost before its read",
+         [](CLinkSession& s) {
+             s.Opened(Net("127.0.0.1:1"));
+             s.ReadCompleted(kDevice);
+             s.Closed(kEdited, 0);
+             s.Opened(Net("127.0.0.1:1"));
+             s.Closed(kEdited, 0);
+         },
+         true},
+        {"offline edit, connect lost before its read",
+         [](CLinkSession& s) {
+             s.StartUnlinked(kDevice);
+             s.Opened(Net("127.0.0.1:1"));
+             s.Closed(kEdited, 0);
+         },
+         true},
+        {"offline edit, lost under the question, answered NO",
+         [](CLinkSession& s) {
+             s.StartUnlinked(kDevice);
+             s.Opened(Net("127.0.0.1:1"));
+             s.QuestionShown();
+             s.Closed(kEdited, 0);
+             EXPECT_FALSE(s.QuestionAnswered()) << "the answer has no link to act on";
+             s.EditsDecided(kEdited);
+         },
+         false},
+        {"edited while linked, acknowledged, read again after a reconnect",
+         [](CLinkSession& s) {
+             s.Opened(Net("127.0.0.1:1"));
+             s.ReadCompleted(kDevice);
+             s.Settled(kEdited);
+             s.Closed(kEdited, 0);
+             s.Opened(Net("127.0.0.1:1"));
+             s.ReadCompleted(kEdited);
+             s.Closed(kEdited, 0);
+         },
+         false},
+        {"offline edit read over after a NO",
+         [](CLinkSession& s) {
+             s.StartUnlinked(kDevice);
+             s.Opened(Net("127.0.0.1:1"));
+             s.ReadCompleted(kEdited);
+             s.Closed(kEdited, 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        c.run(s);
+        EXPECT_EQ(s.HasUnsentEdits(kEdited), c.unsent);
+    }
+}
+
+TEST(LinkSession, ARestoreIsOwedOnlyToTheDeviceItWasCutFrom)
+{
+    const struct {
+        const char* name;
+        DeviceIdentity cut;
+        DeviceIdentity next;
+        bool restored;
+    } cases[] = {
+        {"same address", Net("127.0.0.1:9100", "DSP V1.0"), Net("127.0.0.1:9100"), true},
+        {"another port", Net("127.0.0.1:9100", "DSP V1.0"), Net("127.0.0.1:9101"), false},
+        {"another version", Net("127.0.0.1:9100", "DSP V1.0"), Net("127.0.0.1:9100"), false},
+        {"USB after network", Net("127.0.0.1:9100"), DeviceIdentity{1, "/dev/hidraw0", ""}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        s.Opened(c.cut);
+        s.Identified(c.cut.strVersion);
+        s.WatchRestore(EMuteOp::Recall, 1, 5);
+        s.Closed(kDevice, 4);  // one short of the restore
+        s.Opened(c.next);
+        s.Identified(c.name == std::string("another version") ? "DSP V2.0" : c.cut.strVersion);
+        const std::optional<CLinkSession::OwedRestore> owed = s.TakeOwedRestore();
+        ASSERT_EQ(owed.has_value(), c.restored);
+        if (owed) {
+            EXPECT_EQ(owed->op, EMuteOp::Recall);
+            EXPECT_EQ(owed->byRestore, 1);
+        }
+        EXPECT_FALSE(s.TakeOwedRestore().has_value()) << "taken once, and never by another device";
+        if (!c.restored) {
+            // Back on the device the transfer was cut from: it is still muted and owed.
+            s.Closed(kDevice, 10);
+            s.Opened(c.cut);
+            s.Identified(c.cut.strVersion);
+            EXPECT_TRUE(s.TakeOwedRestore().has_value());
+        }
+    }
+}
+
+TEST(LinkSession, ARestoreThatLeftTheQueueIsNotOwed)
+{
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:9100"));
+    s.WatchRestore(EMuteOp::LoadAll, 1, 5);
+    s.Closed(kDevice, 5);
+    s.Opened(Net("127.0.0.1:9100"));
+    EXPECT_FALSE(s.TakeOwedRestore().has_value());
+}
+
+TEST(LinkSession, AnAnswerBelongsToTheConnectionItWasAskedOn)
+{
+    const struct {
+        const char* name;
+        std::function<void(CLinkSession&)> meanwhile;
+        bool same;
+    } cases[] = {
+        {"nothing", [](CLinkSession&) {}, true},
+        {"closed", [](CLinkSession& s) { s.Closed(kDevice, 0); }, false},
+        {"closed and another connection",
+         [](CLinkSession& s) {
+             s.Closed(kDevice, 0);
+             s.Opened(Net("127.0.0.1:1"));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        s.Opened(Net("127.0.0.1:1"));
+        s.QuestionShown();
+        EXPECT_TRUE(s.IsQuestionUp());
+        c.meanwhile(s);
+        EXPECT_EQ(s.QuestionAnswered(), c.same);
+        EXPECT_FALSE(s.IsQuestionUp());
+    }
+}
+
+TEST(LinkSession, TheResetWaitEndsWhenTheDeviceKeepsItsLinkOrTheLinkCloses)
+{
+    constexpr int64_t kLimit = 5000000;
+    const struct {
+        const char* name;
+        unsigned long long heads;
+        int64_t nowUs;
+        bool close;
+        bool kept;
+    } cases[] = {
+        {"a later request answered", 11, 100, false, true},
+        {"stayed past a restart's time", 10, kLimit, false, true},
+        {"neither yet", 10, kLimit - 1, false, false},
+        {"closed (restarted)", 11, kLimit, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        s.Opened(Net("127.0.0.1:1"));
+        s.ResetSent(true, 11, 0);
+        if (c.close)
+            s.Closed(kDevice, 0);
+        const std::optional<bool> kept = s.ResetKeptLink(c.heads, c.nowUs, kLimit);
+        EXPECT_EQ(kept.has_value(), c.kept);
+        if (kept) {
+            EXPECT_TRUE(*kept) << "identified as before the reset";
+        }
+        EXPECT_EQ(s.IsResetWaiting(), !c.kept && !c.close);
+    }
+}
+
+TEST(LinkSession, ASaveAllReadCutByACloseIsToldOnce)
+{
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:1"));
+    s.SaveAllStarted();
+    s.SaveAllEnded();
+    s.Closed(kDevice, 0);
+    EXPECT_FALSE(s.TakeSaveAllCut()) << "it had ended";
+    s.Opened(Net("127.0.0.1:1"));
+    s.SaveAllStarted();
+    s.Closed(kDevice, 0);
+    EXPECT_TRUE(s.TakeSaveAllCut());
+    EXPECT_FALSE(s.TakeSaveAllCut());
+}
