@@ -354,7 +354,11 @@ void CKRV330View::DisconnectLink()
     if (bNet && m_Link.GetNetSocket())
         m_Link.GetNetSocket()->m_bReachable = 1;
     // The link closes after a pause; the window goes on meanwhile and shows it unlinked now.
+    // The worker has stopped, so no read goes on: its hold and its popup go with the click.
     ShowLinkState(FALSE);
+    SetDeviceRead(FALSE);
+    if (g_pDisplayDlg)
+        g_pDisplayDlg->HideProgress();
     m_bClosePending = 1;
     SetTimer(VIEW_TIMER_CLOSE, CONNECT_CLOSE_PAUSE_MS);
 }
