@@ -187,4 +187,19 @@ void ExpectConnectSequence(LinkRig& rig);
 // The program-wide link state back to its start values.
 void ResetLinkGlobals();
 
+// The device drops the connection and leaves the network (the link is given up at the next
+// time-out), then comes back when asked (the watchdog links it again).
+inline void LeaveTheNetwork(LinkRig& rig)
+{
+    rig.reach.onSubnet = 0;
+    rig.reach.answers = 0;
+    rig.server->CloseClient();
+}
+
+inline void ComeBack(LinkRig& rig)
+{
+    rig.reach.onSubnet = 1;
+    rig.reach.answers = 1;
+}
+
 }  // namespace e2e

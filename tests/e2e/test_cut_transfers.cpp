@@ -95,21 +95,6 @@ private:
     std::atomic<bool> m_bSeen{false};
 };
 
-// The device drops the connection and leaves the network (the link is given up at the next
-// time-out), then comes back (the watchdog links it again).
-void LeaveTheNetwork(LinkRig& rig)
-{
-    rig.reach.onSubnet = 0;
-    rig.reach.answers = 0;
-    rig.server->CloseClient();
-}
-
-void ComeBack(LinkRig& rig)
-{
-    rig.reach.onSubnet = 1;
-    rig.reach.answers = 1;
-}
-
 void MenuItem(CKRV330View& view, UINT id) { view.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 struct CutCase {

@@ -32,20 +32,6 @@ using namespace e2e;
 
 namespace {
 
-// The device drops the connection and leaves the network; it comes back when asked.
-void LeaveTheNetwork(LinkRig& rig)
-{
-    rig.reach.onSubnet = 0;
-    rig.reach.answers = 0;
-    rig.server->CloseClient();
-}
-
-void ComeBack(LinkRig& rig)
-{
-    rig.reach.onSubnet = 1;
-    rig.reach.answers = 1;
-}
-
 // The veil laid over the window, or null.
 CReadShade* VeilOver(CWnd& wnd)
 {
