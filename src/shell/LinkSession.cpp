@@ -56,6 +56,8 @@ void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
     if (m_bOpen && m_bReadDone) {
         const Image held = Held();
         m_base = held.empty() ? model : held;
+        // Writes that went out unacknowledged may have reached the device all the same.
+        m_closedModel = model;
     } else if (m_base.empty()) {
         m_base = model;
     }
@@ -77,11 +79,24 @@ void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
     m_reset.bOn = false;
 }
 
-void CLinkSession::StartUnlinked(const Image& model) { m_base = model; }
+void CLinkSession::StartUnlinked(const Image& model)
+{
+    m_base = model;
+    m_closedModel.clear();
+}
 
-bool CLinkSession::HasUnsentEdits(const Image& model) const { return !m_base.empty() && model != m_base; }
+bool CLinkSession::HasUnsentEdits(const Image& model) const
+{
+    // The device holds what it acknowledged, or what the screen showed at the close if the
+    // writes it had not acknowledged reached it: a screen that differs from either is at risk.
+    return !m_base.empty() && (model != m_base || (!m_closedModel.empty() && model != m_closedModel));
+}
 
-void CLinkSession::EditsDecided(const Image& model) { m_base = model; }
+void CLinkSession::EditsDecided(const Image& model)
+{
+    m_base = model;
+    m_closedModel.clear();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The restore a cut transfer owes

@@ -75,7 +75,8 @@ public:
     void Closed(const Image& model, unsigned long long nHeadsRemoved);
     // The program starts unlinked with this model.
     void StartUnlinked(const Image& model);
-    // Edits the device has not acknowledged: the model differs from the base.
+    // Edits the device may not hold: the model differs from the base, or from what the screen
+    // showed when a connection that had read the device closed.
     bool HasUnsentEdits(const Image& model) const;
     // The user decided about them (saved, or chose the device's values): no longer offered.
     void EditsDecided(const Image& model);
@@ -138,6 +139,7 @@ private:
     mutable std::mutex m_heldMutex;  // guards m_held (the worker's Settled)
     Image m_held;
     Image m_base;
+    Image m_closedModel;  // the screen at the last close of a read connection; empty: as m_base
 
     struct Restore {
         EMuteOp op = EMuteOp::Other;

@@ -44,6 +44,15 @@ TEST(LinkSession, EditsTheDeviceDidNotAcknowledgeOutliveEveryClose)
              s.Closed(kEdited, 0);
          },
          true},
+        // The device read as kEdited; a change to kDevice went out unacknowledged before the
+        // close and may have reached it; the user undid it while unlinked.
+        {"edit not acknowledged, undone while unlinked",
+         [](CLinkSession& s) {
+             s.Opened(Net("127.0.0.1:1"));
+             s.ReadCompleted(kEdited);
+             s.Closed(kDevice, 0);
+         },
+         true},
         {"silent reconnect, then lost before its read",
          [](CLinkSession& s) {
              s.Opened(Net("127.0.0.1:1"));
