@@ -56,8 +56,6 @@ function(orvane_gtest name)
     target_compile_options(${name} PRIVATE ${ORVANE_TEST_CXX_FLAGS})
     # Brings in the program-state lists of the layers it links (tests/support/CMakeLists.txt).
     set_target_properties(${name} PROPERTIES ORVANE_TEST_PROGRAM ON)
-    file(GLOB state_lists ${PROJECT_SOURCE_DIR}/tests/support/ProgramState?*.cpp)
-    set_source_files_properties(${state_lists} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     set(run_test ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh)
     set(offscreen_filter "")
     if(ARG_DESKTOP)
