@@ -56,14 +56,12 @@ std::unique_ptr<CSendData> CDeviceLink::NextSendData()
     std::unique_ptr<CSendData> item = scene ? scene->GetNextSendData() : nullptr;
     // The scanner answers with the state poll only when nothing is stamped, and it is asked only
     // when the queue is empty: whatever went before has been acknowledged. Between two polls
-    // the queue's heads advance by one (the last poll) unless something else went; only then
-    // is there anything new to note.
+    // the queue's heads advance by one (the last poll) unless something else went.
     const bool poll = item && item->GetLength() == int(m_statePoll.size()) &&
                       std::equal(m_statePoll.begin(), m_statePoll.end(), item->GetData());
     if (poll && m_settled) {
         const unsigned long long heads = m_queue.GetHeadsRemoved();
-        if (heads != m_nSettledHeads + 1)
-            m_settled();
+        m_settled(heads, heads != m_nSettledHeads + 1);
         m_nSettledHeads = heads;
     }
     return item;

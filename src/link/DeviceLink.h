@@ -44,9 +44,10 @@ public:
         std::function<void()> startComm;          // the view's StartComm (update opens, UI thread)
         std::function<void()> clearTransferBusy;  // after the Wi-Fi module's restart (worker)
         std::function<BOOL()> isIdentified;       // the device answered the identify pair (worker)
-        // Every write so far has been acknowledged and nothing waits to be sent (worker,
-        // g_csComm held): the device holds what the model holds.
-        std::function<void()> settled;
+        // A state poll goes out: every write so far has been acknowledged and nothing waits to
+        // be sent (worker, g_csComm held). heads: the send queue's heads removed; bSentSince:
+        // something other than the last poll left the queue since then.
+        std::function<void(unsigned long long heads, bool bSentSince)> settled;
     };
     // Makes and wires the transports, once. hNotify receives every notice of the link
     // (WM_LINK_LOST, WM_NET_REACHABLE, WM_WIFI_OP_RESULT). pReach: the reachability check (not
@@ -92,7 +93,7 @@ private:
 
     CKTVCommand& m_queue;
     std::atomic<CKTV_Data*> m_pScene{nullptr};
-    std::function<void()> m_settled;
+    std::function<void(unsigned long long, bool)> m_settled;
     std::vector<BYTE> m_statePoll;              // the scanner's answer when nothing is stamped
     unsigned long long m_nSettledHeads = ~0ull;  // the queue's heads removed at the last poll (worker)
     std::unique_ptr<CNet_Socket> m_pNet;

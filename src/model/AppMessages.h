@@ -32,6 +32,7 @@ constexpr UINT WM_UPDATE_FAILED = WM_USER + 158;          // 0x49E
 constexpr UINT WM_DEVICE_ERROR = WM_USER + 160;           // 0x4A0, empty data reply
 constexpr UINT WM_VERSION_RECEIVED = WM_USER + 161;       // 0x4A1
 constexpr UINT WM_SCENE_NAME_CHANGED = WM_USER + 162;     // 0x4A2, posted by the change scanner
+constexpr UINT WM_LINK_SETTLED = WM_USER + 163;           // 0x4A3, a quiet state poll went out
 constexpr UINT WM_UPDATE_THREAD_DONE = WM_USER + 200;     // 0x4C8, lParam nonzero = reconnected
 constexpr UINT WM_WIFI_OP_RESULT = WM_USER + 300;         // 0x52C, lParam 1 acknowledged, 0 failed
 constexpr UINT WM_NET_REACHABLE = WM_USER + 500;          // 0x5F4, network watchdog

@@ -67,11 +67,10 @@ void CKRV330View::MakeTransports()
     m_Link.Create(m_hWnd, m_pReach, &m_bLinked,
                   {[this] { StartComm(TRUE); }, [] { g_bTransferBusy = 0; },
                    [this] { return m_bIdentified.load() ? TRUE : FALSE; },
-                   [this] {
-                       // Packing the model into the live image would overwrite a read's data
-                       // not yet taken; a read or a batch running is not settled anyway.
-                       if (!m_Session.IsReading() && !g_bTransferBusy)
-                           m_Session.Settled(ModelImage());
+                   [this](unsigned long long heads, bool bSentSince) {
+                       // The model is packed on this window's thread, where it is edited.
+                       if (m_Session.PolledQuiet(heads, bSentSince))
+                           ::PostMessage(g_hMainViewWnd, WM_LINK_SETTLED, 0, 0);
                    }});
 }
 
@@ -265,6 +264,12 @@ LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnSpeakerMapChanged(wParam, lParam);
     case WM_SCENE_NAME_CHANGED:
         return OnSceneNameChanged(wParam, lParam);
+    case WM_LINK_SETTLED:
+        // Packing the model into the live image would overwrite a read's data not yet taken;
+        // a read or a batch running is not settled anyway.
+        if (!m_Session.IsReading() && !g_bTransferBusy)
+            m_Session.SettleStep([this] { return ModelImage(); });
+        return 0;
     case WM_MIX_MATRIX_CHANGED:
         return OnMixMatrixChanged(wParam, lParam);
     case WM_WIFI_OP_RESULT:

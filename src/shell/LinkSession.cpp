@@ -42,6 +42,41 @@ void CLinkSession::Settled(const Image& model)
     m_held = model;
 }
 
+bool CLinkSession::PolledQuiet(unsigned long long heads, bool bSentSince)
+{
+    if (bSentSince)
+        m_nQuietFrom = heads;
+    ++m_nPolls;
+    return bSentSince || m_bSettleWanted.load();
+}
+
+void CLinkSession::SettleStep(const std::function<Image()>& model)
+{
+    if (!m_bOpen || !m_bReadDone || m_bReading) {
+        m_candidate.bOn = false;
+        m_bSettleWanted = false;
+        return;
+    }
+    // Read before the model is packed: a poll counted after this went out after the packing.
+    const unsigned long long quietFrom = m_nQuietFrom.load();
+    const unsigned long long polls = m_nPolls.load();
+    if (m_candidate.bOn && m_candidate.nConnection == m_nConnection && m_candidate.nQuietFrom == quietFrom) {
+        if (polls > m_candidate.nPolls) {
+            Settled(m_candidate.image);
+            m_candidate.bOn = false;
+            m_bSettleWanted = false;
+        }
+        return;
+    }
+    // Something went since (or nothing was waiting): what the screen shows now waits for a poll.
+    m_candidate.bOn = true;
+    m_candidate.image = model();
+    m_candidate.nQuietFrom = quietFrom;
+    m_candidate.nPolls = polls;
+    m_candidate.nConnection = m_nConnection;
+    m_bSettleWanted = true;
+}
+
 CLinkSession::Image CLinkSession::Held() const
 {
     std::lock_guard<std::mutex> lock(m_heldMutex);
@@ -77,6 +112,8 @@ void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
     m_bReadDone = false;
     m_bReading = false;
     m_reset.bOn = false;
+    m_candidate.bOn = false;
+    m_bSettleWanted = false;
 }
 
 void CLinkSession::StartUnlinked(const Image& model)

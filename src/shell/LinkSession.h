@@ -10,15 +10,16 @@
 // "Images" are the model's bytes as the view packs them (the live scene without its name, and
 // the system block): what the device holds is compared with what the screen shows by them.
 //
-// Threads: Settled runs on the comm worker (under g_csComm, the model unchanged meanwhile);
-// everything else runs on the user-interface thread. The held image alone is shared, under
-// its own lock.
+// Threads: PolledQuiet runs on the comm worker; everything else runs on the user-interface
+// thread, which is where the model is edited (the pages write parts of it without the model's
+// lock), so the model is only ever packed there. The held image and the poll counts are shared.
 #pragma once
 
 #include "WinTypes.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -63,6 +64,15 @@ public:
     // A transfer from a file is taken as given the moment it is queued (a cut one is restored
     // and told, never offered as the user's edit).
     void Settled(const Image& model);
+    // Comm worker: a state poll goes out with nothing stamped and nothing queued. heads: the
+    // send queue's heads removed; bSentSince: something else left the queue since the last
+    // poll. True when the window thread has a settle step to take.
+    bool PolledQuiet(unsigned long long heads, bool bSentSince);
+    // Window thread, after PolledQuiet asked for it: the model the screen shows (packed by
+    // model()) is taken once; it counts as held when a later poll has gone out with nothing
+    // else sent since the quiet run it was taken in began (an edit made before it was taken
+    // would have gone out first).
+    void SettleStep(const std::function<Image()>& model);
     // The image the device is known to hold; empty before any read.
     Image Held() const;
 
@@ -140,6 +150,18 @@ private:
     Image m_held;
     Image m_base;
     Image m_closedModel;  // the screen at the last close of a read connection; empty: as m_base
+
+    // The polls (written by the worker) and the image waiting for a poll to confirm it.
+    std::atomic<unsigned long long> m_nQuietFrom{~0ull};  // heads where the quiet run began
+    std::atomic<unsigned long long> m_nPolls{0};
+    std::atomic<bool> m_bSettleWanted{false};
+    struct Candidate {
+        bool bOn = false;
+        Image image;
+        unsigned long long nQuietFrom = 0;
+        unsigned long long nPolls = 0;
+        unsigned nConnection = 0;
+    } m_candidate;
 
     struct Restore {
         EMuteOp op = EMuteOp::Other;

@@ -229,3 +229,79 @@ TEST(LinkSession, ASaveAllReadCutByACloseIsToldOnce)
     EXPECT_TRUE(s.TakeSaveAllCut());
     EXPECT_FALSE(s.TakeSaveAllCut());
 }
+
+// The window thread packs the model only after a quiet poll asked for it, and takes it as held
+// only once a later poll went out with nothing else sent since: an edit made before the packing
+// would have gone out ahead of that poll.
+TEST(LinkSession, TheScreenIsHeldOnlyOnceAQuietPollFollowsItsPacking)
+{
+    const Image kOther = {7, 7, 7, 7};
+    struct Step {
+        enum Kind { Poll, SentThenPoll, Pack, Close, Reopen, Read } kind;
+        Image screen;  // what model() packs at a Pack
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        Image held;
+    } cases[] = {
+        {"packed, then a quiet poll", {{Step::SentThenPoll, {}}, {Step::Pack, kEdited}, {Step::Poll, {}}, {Step::Pack, kOther}}, kEdited},
+        {"packed, no poll since", {{Step::SentThenPoll, {}}, {Step::Pack, kEdited}, {Step::Pack, kOther}}, kDevice},
+        {"packed, an edit went out before the next poll",
+         {{Step::SentThenPoll, {}}, {Step::Pack, kEdited}, {Step::SentThenPoll, {}}, {Step::Pack, kOther}},
+         kDevice},
+        {"packed, then the link closed and opened again",
+         {{Step::SentThenPoll, {}}, {Step::Pack, kEdited}, {Step::Close, {}}, {Step::Reopen, {}}, {Step::Read, {}},
+          {Step::Poll, {}}, {Step::Pack, kOther}},
+         kDevice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        s.Opened(Net("127.0.0.1:1"));
+        s.ReadCompleted(kDevice);
+        unsigned long long heads = 10;
+        bool asked = false;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Poll:
+                asked = s.PolledQuiet(++heads, false) || asked;
+                break;
+            case Step::SentThenPoll:
+                heads += 2;
+                asked = s.PolledQuiet(heads, true) || asked;
+                break;
+            case Step::Pack:
+                if (asked)
+                    s.SettleStep([&] { return step.screen; });
+                asked = false;
+                break;
+            case Step::Close:
+                s.Closed(kEdited, 0);
+                break;
+            case Step::Reopen:
+                s.Opened(Net("127.0.0.1:1"));
+                break;
+            case Step::Read:
+                s.ReadCompleted(kDevice);
+                break;
+            }
+        }
+        EXPECT_EQ(s.Held(), c.held);
+    }
+}
+
+TEST(LinkSession, NothingIsPackedDuringARead)
+{
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:1"));
+    ASSERT_TRUE(s.PolledQuiet(5, true));
+    int packed = 0;
+    s.SettleStep([&] { ++packed; return kEdited; });
+    EXPECT_EQ(packed, 0) << "the read has not completed";
+    s.ReadCompleted(kDevice);
+    s.ReadStarted();
+    s.SettleStep([&] { ++packed; return kEdited; });
+    EXPECT_EQ(packed, 0) << "a read runs";
+    EXPECT_EQ(s.Held(), kDevice);
+}

@@ -131,9 +131,13 @@ void CInputNoise::Send(int nCmd)
 void CInputNoise::OnSwitch()
 {
     const BYTE v = m_btnSwitch.GetCheck() ? 0 : 1;
-    g_bySysParams[kSwitchByte] = v;
+    {
+        // The byte and its command under the model's lock: the worker reads the system block.
+        const CModelEdit edit;
+        g_bySysParams[kSwitchByte] = v;
+        Send(5);
+    }
     m_btnSwitch.SetCheck(v);
-    Send(5);
 }
 
 void CInputNoise::OnDropListSelect(UINT nNotifyId, int)
@@ -144,6 +148,7 @@ void CInputNoise::OnDropListSelect(UINT nNotifyId, int)
     const int entry = m_cmbPercent.GetCurSel();
     if (entry == AdvPercentEntryOfByte(g_bySysGroup8[kPercentByte]))
         return;
+    const CModelEdit edit;
     g_bySysGroup8[kPercentByte] = BYTE(AdvPercentByteOfEntry(entry));
     Send(8);
 }
@@ -155,6 +160,7 @@ void CInputNoise::OnPair(CNumSpin& spin, CNumEdit& edit, int nByte)
         return;
     edit.SetValue(v);
     spin.SetPos(v);
+    const CModelEdit lock;
     g_bySysGroup8[nByte] = BYTE(v);
     // Command 2 as before; the byte itself travels with command 8.
     Send(2);
