@@ -26,9 +26,15 @@ constexpr int kEffectEchoBalance = 128;  // inside the effect block
 constexpr int kInputCodeMax = 5;        // S/PDIF, Hi.Level, Phone, AUX1..AUX3
 constexpr int kInputKindMax = 2;        // 2 CH, 4CH 2CH, 6 CH
 constexpr int kMasterLevelMax = 66;     // +6 dB
-constexpr int kAdvancedValueMax = 100;  // the advanced settings' fields of switches 0 and 1
+constexpr int kAdvancedValueMax = 100;  // the advanced settings' field of switch 1
 constexpr int kInputLevelMax = 120;     // group bytes 5 and 6
 constexpr int kInputTimeMin = 2, kInputTimeMax = 30;  // group byte 7, seconds
+// Inside the 23 system bytes.
+constexpr int kSysSource = 0, kSysKind = 4, kSysSourceAgain = 6, kSysSpeakerTypes = 15;
+constexpr int kSysSpeakerTypeCount = 8;
+// Input codes and AUX modes the input page names.
+constexpr int kAux1 = 3, kAux2 = 4, kAux3 = 5;
+constexpr int kKindFourTwo = 1, kKindSix = 2;
 
 class FieldList {
 public:
@@ -126,7 +132,7 @@ std::vector<SceneFieldRange> BuildSystemRanges()
     std::vector<SceneFieldRange> all;
     FieldList f(all);
     f.Add(0, 1, 0, kInputCodeMax, "input source");
-    f.Add(1, 1, 0, kAdvancedValueMax, "system switch 0");
+    // Byte 1 (switch 0) is the device's own: carried as it is.
     f.Add(2, 2, 0, kMasterLevelMax, "master level");
     f.Add(4, 1, 0, kInputKindMax, "input kind");
     f.Add(5, 1, 0, kAdvancedValueMax, "system switch 1");
@@ -146,11 +152,57 @@ std::vector<SceneFieldRange> BuildSystemRanges()
     return all;
 }
 
+void SetFieldValue(BYTE* bytes, const SceneFieldRange& f, int v)
+{
+    bytes[f.nOffset] = BYTE(v & 0xFF);
+    if (f.nWidth == 2)
+        bytes[f.nOffset + 1] = BYTE(v >> 8);
+}
+
+bool OutOfRange(const SceneFieldRange& f, int v) { return (v < f.nMin || v > f.nMax) && v != f.nAlso; }
+
+void FitToRanges(BYTE* bytes, const std::vector<SceneFieldRange>& ranges, std::vector<FittedValue>& fitted,
+                 CString (*where)(const SceneFieldRange&))
+{
+    for (const SceneFieldRange& f : ranges) {
+        const int v = SceneFieldValue(bytes, f);
+        if (!OutOfRange(f, v))
+            continue;
+        const int to = v < f.nMin ? f.nMin : f.nMax;
+        SetFieldValue(bytes, f, to);
+        fitted.push_back(FittedValue{where(f), v, to});
+    }
+}
+
+CString DescribeSystemField(const SceneFieldRange& f)
+{
+    if (f.nOffset >= kSysSpeakerTypes)
+        return "output " + std::to_string(f.nOffset - kSysSpeakerTypes + 1) + " speaker type";
+    return CString("system ") + f.pszWhat;
+}
+
+// The speaker type byte of an output in a scene image.
+int ImageTypeAt(int out) { return OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7; }
+
+// The byte that holds output out's speaker type (0..9): the system bytes for outputs 1..8, the
+// live image for 9 and 10.
+template <typename Byte>
+Byte& TypeByte(Byte* fields, Byte* live, int out)
+{
+    return out < kSysSpeakerTypeCount ? fields[kSysSpeakerTypes + out] : live[ImageTypeAt(out)];
+}
+
+// An input source the input page cannot show with this AUX mode.
+bool SourceHiddenByKind(int source, int kind)
+{
+    return (kind == kKindFourTwo && source == kAux3) || (kind == kKindSix && (source == kAux2 || source == kAux3));
+}
+
 bool AllInRange(const BYTE* bytes, const std::vector<SceneFieldRange>& ranges, const SceneFieldRange** pBad)
 {
     for (const SceneFieldRange& f : ranges) {
         const int v = SceneFieldValue(bytes, f);
-        if ((v < f.nMin || v > f.nMax) && v != f.nAlso) {
+        if (OutOfRange(f, v)) {
             if (pBad)
                 *pBad = &f;
             return false;
@@ -187,4 +239,57 @@ const std::vector<SceneFieldRange>& SystemFieldRanges()
 bool IsSystemFieldsInRange(const BYTE* fields, const SceneFieldRange** pBad)
 {
     return AllInRange(fields, SystemFieldRanges(), pBad);
+}
+
+bool IsSystemFieldsConsistent(const BYTE* fields, const BYTE* live)
+{
+    const int kind = fields[kSysKind];
+    if (SourceHiddenByKind(fields[kSysSource], kind) || SourceHiddenByKind(fields[kSysSourceAgain], kind))
+        return false;
+    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
+        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b)
+            if (TypeByte(fields, live, a) != 0 && TypeByte(fields, live, a) == TypeByte(fields, live, b))
+                return false;
+    return true;
+}
+
+CString DescribeSceneField(const SceneFieldRange& f)
+{
+    const int at = f.nOffset;
+    CString where;
+    if (at < MIC_BLOCK_OFFSET)
+        where = "effect";
+    else if (at < MUSIC_BLOCK_OFFSET)
+        where = "microphone";
+    else if (at < OUTPUT_BLOCK_OFFSET)
+        where = "music input " + std::to_string((at - MUSIC_BLOCK_OFFSET) / MUSIC_BLOCK_SIZE + 1);
+    else
+        where = "output " + std::to_string((at - OUTPUT_BLOCK_OFFSET) / OUTPUT_BLOCK_SIZE + 1);
+    return where + " " + f.pszWhat;
+}
+
+void FitSceneImageToRanges(BYTE* image, std::vector<FittedValue>& fitted)
+{
+    FitToRanges(image, SceneFieldRanges(), fitted, DescribeSceneField);
+}
+
+void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted)
+{
+    FitToRanges(fields, SystemFieldRanges(), fitted, DescribeSystemField);
+    // The input page falls back on AUX1 where the AUX mode hides the input.
+    const int kind = fields[kSysKind];
+    for (int at : {kSysSource, kSysSourceAgain})
+        if (SourceHiddenByKind(fields[at], kind)) {
+            fitted.push_back(FittedValue{"system input source", fields[at], kAux1});
+            fields[at] = BYTE(kAux1);
+        }
+    // One output per type: the first output keeps it, a later one is left without a type.
+    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
+        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b) {
+            BYTE& later = TypeByte(fields, live, b);
+            if (later != 0 && later == TypeByte(fields, live, a)) {
+                fitted.push_back(FittedValue{"output " + std::to_string(b + 1) + " speaker type", later, 0});
+                later = 0;
+            }
+        }
 }

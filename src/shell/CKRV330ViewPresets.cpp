@@ -45,6 +45,27 @@ void ShowFileError(const CString& cn, const CString& en)
         AfxMessageBox(en, MB_OK, CAPTION_PROMPT_EN);
 }
 
+// Values a save wrote other than the program held them: the count and the first of them (the
+// program's message box holds four lines).
+void TellFittedValues(const std::vector<FittedValue>& fitted)
+{
+    if (fitted.empty())
+        return;
+    const bool cn = g_bChinese != 0;
+    const size_t n = fitted.size();
+    const CString count = std::to_string(n);
+    CString text = cn ? "已保存。有 " + count + " 个值超出本程序可设置的范围, 文件中保存为页面显示的值:"
+                 : n == 1 ? "Saved. 1 value is beyond what the program sets; the file holds it as shown:"
+                          : "Saved. " + count + " values are beyond what the program sets; the file holds them as shown:";
+    const FittedValue& first = fitted.front();
+    text += "\n" + first.strWhere + ": " + std::to_string(first.nFrom) + " -> " + std::to_string(first.nTo);
+    if (n > 1) {
+        const CString more = std::to_string(n - 1);
+        text += cn ? "\n(另有 " + more + " 个)" : "\n(and " + more + " more)";
+    }
+    AfxMessageBox(text, MB_OK, cn ? CAPTION_PROMPT_CN : CAPTION_PROMPT_EN);
+}
+
 // The file's name without folder and extension.
 CString FileTitle(const CString& path)
 {
@@ -120,10 +141,14 @@ BOOL CKRV330View::WriteSceneFile()
         return FALSE;
     CPresetArchive ar;
     CKRV330Doc::SerializeScene(*m_pScene, ar);
-    if (!WritePresetFile(path, ar.Bytes())) {
+    // The file holds only what its load takes.
+    std::vector<BYTE> file = ar.Bytes();
+    const std::vector<FittedValue> fitted = FitSceneFile(file);
+    if (!WritePresetFile(path, file)) {
         ShowFileError(g_strSaveSceneFileErrCn, g_strSaveSceneFileErrEn);
         return FALSE;
     }
+    TellFittedValues(fitted);
     // The file holds the name the scene had; from now on the scene is called after the file.
     SetSceneNameFromTitle(FileTitle(path));
     CSingleLock lock(g_csComm);  // the comm worker's change scanner reads the flag
@@ -210,10 +235,13 @@ BOOL CKRV330View::WriteAllScenesFile()
         return FALSE;
     CPresetArchive ar;
     CKRV330Doc::SerializeAllScenes(*m_pScene, ar);
-    if (g_strAllPresetFilePath.empty() || !WritePresetFile(g_strAllPresetFilePath, ar.Bytes())) {
+    std::vector<BYTE> file = ar.Bytes();
+    const std::vector<FittedValue> fitted = FitAllScenesFile(file);
+    if (g_strAllPresetFilePath.empty() || !WritePresetFile(g_strAllPresetFilePath, file)) {
         ShowFileError(g_strSaveAllFileErrCn, g_strSaveAllFileErrEn);
         return FALSE;
     }
+    TellFittedValues(fitted);
     return TRUE;
 }
 

@@ -145,12 +145,50 @@ bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& conten
             return false;
     if (!ar.ReadBytes(read->live, SCENE_IMAGE_SIZE) || !IsSceneImageInRange(read->live))
         return false;
-    // The system settings go to the device as they stand: each is checked as the images are.
-    if (ar.Remaining() != size_t(PRESET_SYSTEM_BYTES) ||
-        !IsSystemFieldsInRange(bytes.data() + (bytes.size() - ar.Remaining())) || !ReadSystemFields(ar, read->sys))
+    // The system settings go to the device as they stand: each is checked as the images are,
+    // and together as the pages keep them.
+    const BYTE* sys = bytes.data() + (bytes.size() - ar.Remaining());
+    if (ar.Remaining() != size_t(PRESET_SYSTEM_BYTES) || !IsSystemFieldsInRange(sys) ||
+        !IsSystemFieldsConsistent(sys, read->live) || !ReadSystemFields(ar, read->sys))
         return false;
     content = *read;
     return true;
+}
+
+namespace {
+
+constexpr size_t kSceneFileImage = SCENE_FILE_SIZE - SCENE_IMAGE_SIZE;
+constexpr size_t kAllFileImages = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - (STORED_SCENES + 1) * SCENE_IMAGE_SIZE;
+
+void FitImage(BYTE* image, const CString& scene, std::vector<FittedValue>& fitted)
+{
+    const size_t first = fitted.size();
+    FitSceneImageToRanges(image, fitted);
+    for (size_t i = first; i < fitted.size(); ++i)
+        fitted[i].strWhere = scene + fitted[i].strWhere;
+}
+
+}  // namespace
+
+std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file)
+{
+    std::vector<FittedValue> fitted;
+    if (file.size() == SCENE_FILE_SIZE)
+        FitImage(file.data() + kSceneFileImage, CString(), fitted);
+    return fitted;
+}
+
+std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file)
+{
+    std::vector<FittedValue> fitted;
+    if (file.size() != ALL_SCENES_FILE_SIZE)
+        return fitted;
+    BYTE* image = file.data() + kAllFileImages;
+    for (int s = 0; s < STORED_SCENES; ++s, image += SCENE_IMAGE_SIZE)
+        FitImage(image, "scene " + std::to_string(s + 1) + ": ", fitted);
+    FitImage(image, CString(), fitted);
+    FitSystemFieldsToRanges(image + SCENE_IMAGE_SIZE, image, fitted);
+    return fitted;
 }
 
 std::vector<BYTE> BuildMapFile(const MapContent& c)

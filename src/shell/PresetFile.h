@@ -13,6 +13,7 @@
 // or takes a lock; the document does that with what a parse produced. Any thread.
 #pragma once
 
+#include "SceneCheck.h"
 #include "SceneImage.h"
 #include "WinTypes.h"
 
@@ -113,11 +114,19 @@ std::vector<BYTE> BuildModeFile(const ModeContent& content);
 
 // Content from whole files: true and the output written only when every check passed (the
 // scene files' checks include every value of every scene, IsSceneImageInRange, and every
-// system setting of the all-scenes file, IsSystemFieldsInRange).
+// system setting of the all-scenes file, IsSystemFieldsInRange and IsSystemFieldsConsistent).
 bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive);
 bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& content);
 bool ParseMapFile(const std::vector<BYTE>& bytes, MapContent& content);
 bool ParseModeFile(const std::vector<BYTE>& bytes, ModeContent& content);
+
+// What a save writes, made a file its load takes: every checked value outside its range is put
+// at the range's nearest end (what the pages show of it), and in an all-scenes file the system
+// settings are made to keep the rules between them. Returns the values changed, in file order,
+// each named with its scene ("scene 2: output 1 mix level"; the live scene unnamed). A buffer
+// of another size is left alone.
+std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file);
+std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file);
 
 // The system fields from the system block and back (the caller holds g_csComm).
 PresetSystemFields TakePresetSystemFields();

@@ -17,6 +17,7 @@
 #include "SceneCheck.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
+#include "ShowTimedMessage.h"
 #include "NonRegularFiles.h"
 #include "TestEnv.h"
 
@@ -428,4 +429,64 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
         EXPECT_EQ(OutputBlocks(rig.emu.GetScene(s).data()), OutputBlocks(stored[s - 1].data())) << "scene " << s;
         EXPECT_EQ(MusicBlocks(rig.emu.GetScene(s).data()), MusicBlocks(stored[s - 1].data())) << "scene " << s;
     }
+}
+
+// A device that holds a value no field of the program sets (output 1's first mix level at 150)
+// and a system byte the program only carries (byte 86 at 150): both files saved from it load
+// back, and their bytes reach the device. The save says which value the file holds as the
+// pages show it; the carried byte goes as it is.
+TEST(PresetFiles, FilesSavedFromADeviceHoldingValuesNoFieldSetsLoadBack)
+{
+    g_bChinese = 0;
+    const std::string dir = Folder("device-values");
+    constexpr size_t kMix = OUTPUT_BLOCK_OFFSET + OUT_REC_MIX_A * RECORD_SIZE;  // output 1, input 1
+    constexpr size_t kSwitch0 = 86;
+    LinkRig rig(LinkRig::Door::Usb);
+    const auto deviceHolds = [&](BYTE mix, BYTE switch0) {
+        std::vector<BYTE> live = rig.emu.GetScene(0);
+        live[kMix] = mix;
+        rig.emu.SetScene(0, live);
+        std::vector<BYTE> system = rig.emu.GetSystemBlock();
+        system[kSwitch0] = switch0;
+        rig.emu.SetSystemBlock(system);
+    };
+    deviceHolds(150, 150);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    const CString told =
+        "Saved. 1 value is beyond what the program sets; the file holds it as shown:\noutput 1 mix level: 150 -> 100";
+
+    FileChoice choice(dir + "/Stage");
+    MenuItem(*rig.view, ID_SAVE_SCENE_FILE);
+    const std::vector<BYTE> scene = ReadBytes(dir + "/Stage.ekds");
+    ASSERT_EQ(scene.size(), SCENE_FILE_SIZE);
+    EXPECT_EQ(scene[17 + kMix], 100);
+    EXPECT_EQ(rig.messages.Shown(), std::vector<ShownMessage>({{told, CAPTION_PROMPT_EN}}));
+    rig.messages.Clear();
+
+    choice.Set(dir + "/everything");
+    MenuItem(*rig.view, ID_SAVE_ALL_SCENES_FILE);
+    ASSERT_TRUE(PumpUntil([&] { return ReadBytes(dir + "/everything.ekda").size() == ALL_SCENES_FILE_SIZE; }));
+    ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && !rig.messages.Shown().empty(); }));
+    const std::vector<BYTE> all = ReadBytes(dir + "/everything.ekda");
+    EXPECT_EQ(all[ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES + 1], 150) << "the carried byte as the device holds it";
+    EXPECT_EQ(all[ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE + kMix], 100);
+    EXPECT_EQ(rig.messages.Shown(), std::vector<ShownMessage>({{told, CAPTION_PROMPT_EN}}));
+    rig.messages.Clear();
+
+    // The device changed meanwhile: each file's load brings back what the file holds.
+    ASSERT_TRUE(rig.WaitSettled());
+    const auto load = [&](UINT menu, const std::string& path) {
+        deviceHolds(30, 7);
+        choice.Set(path);
+        MenuItem(*rig.view, menu);
+        ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && rig.QueuedCount() == 0; }));
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_TRUE(rig.messages.Shown().empty()) << path;
+        EXPECT_EQ(rig.emu.GetScene(0)[kMix], 100) << path;
+    };
+    load(ID_LOAD_ALL_SCENES_FILE, dir + "/everything.ekda");
+    EXPECT_EQ(rig.emu.GetSystemBlock()[kSwitch0], 150);
+    load(ID_LOAD_SCENE_FILE, dir + "/Stage.ekds");
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -74,6 +75,27 @@ void InRangePattern(BYTE* image, int seed)
 }
 
 Bytes Slice(const Bytes& b, size_t offset, size_t size) { return Bytes(b.begin() + offset, b.begin() + offset + size); }
+
+// The first offset where two files differ (their sizes counted), -1 for none.
+long FirstDifference(const Bytes& a, const Bytes& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return long(i);
+    return a.size() == b.size() ? -1 : long(n);
+}
+
+// A file with its live scene's effect block blanked: a file's load leaves the effect to the
+// device (the program takes it only from the device's reads), so a file written after a load
+// holds the effect the program held before it.
+Bytes WithoutEffect(Bytes file)
+{
+    const size_t live = file.size() == SCENE_FILE_SIZE ? SCENE_FILE_SIZE - SCENE_IMAGE_SIZE
+                                                       : ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
+    std::fill(file.begin() + long(live + EFFECT_BLOCK_OFFSET), file.begin() + long(live + MIC_BLOCK_OFFSET), BYTE(0));
+    return file;
+}
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
@@ -170,7 +192,7 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     for (int i = 0; i < SYSTEM_BLOCK_SIZE; ++i)
         sys[i] = BYTE(0x80 + i);
     g_wMasterLevel = 0x0041;
-    g_byInputSource = 4;
+    g_byInputSource = 3;  // AUX1: one the page shows with 6 CH
     const BYTE params[5] = {17, 93, 1, 0xC3, 0};
     std::memcpy(g_bySysParams, params, sizeof params);
     g_bySysGroup8[1] = 2;
@@ -365,8 +387,9 @@ TEST_F(PresetFileTest, SystemSettingOutsideItsRangeRefusesTheAllScenesFile)
     };
     const Case cases[] = {
         {"input source", 0, 1, 5, true},          {"input source", 0, 1, 6, false},
-        {"input source", 0, 1, 200, false},       {"system switch 0", 1, 1, 100, true},
-        {"system switch 0", 1, 1, 101, false},    {"master level", 2, 2, 0, true},
+        {"input source", 0, 1, 200, false},       {"switch 0 is carried", 1, 1, 100, true},
+        {"switch 0 is carried", 1, 1, 150, true}, {"switch 0 is carried", 1, 1, 255, true},
+        {"master level", 2, 2, 0, true},
         {"master level", 2, 2, 66, true},         {"master level", 2, 2, 67, false},
         {"master level", 2, 2, 65535, false},     {"master level", 2, 2, 256 + 60, false},
         {"input kind", 4, 1, 2, true},            {"input kind", 4, 1, 3, false},
@@ -413,6 +436,212 @@ TEST_F(PresetFileTest, SystemSettingOutsideItsRangeRefusesTheAllScenesFile)
         CKRV330Doc::SerializeAllScenes(*scene, again);
         const size_t at = c.at == 0 ? 6 : size_t(c.at);
         EXPECT_EQ(Slice(again.Bytes(), sysAt + at, size_t(c.width)), Slice(file, sysAt + at, size_t(c.width)));
+    }
+}
+
+// Settings each in range that the pages cannot show together: an input the AUX mode hides (the
+// kept copy or the other), a speaker type on two of the ten outputs (outputs 9 and 10 as the
+// live image holds them). Such a file is refused; the pairs the pages show are taken.
+TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
+{
+    constexpr size_t kSource = 0, kKind = 4, kSourceAgain = 6, kTypes = 15;
+    const size_t sysAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES;
+    const size_t liveAt = sysAt - SCENE_IMAGE_SIZE;
+    const auto liveType = [&](int out) {
+        return liveAt + size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+    };
+    struct Poke {
+        size_t at;
+        BYTE value;
+    };
+    const struct {
+        const char* name;
+        std::vector<Poke> pokes;
+        bool taken;
+    } cases[] = {
+        {"AUX3 with 2 CH", {{kKind, 0}, {kSource, 5}, {kSourceAgain, 5}}, true},
+        {"AUX3 with 4CH 2CH", {{kKind, 1}, {kSource, 5}, {kSourceAgain, 5}}, false},
+        {"AUX2 with 4CH 2CH", {{kKind, 1}, {kSource, 4}, {kSourceAgain, 4}}, true},
+        {"AUX2 with 6 CH", {{kKind, 2}, {kSource, 4}, {kSourceAgain, 4}}, false},
+        {"AUX3 with 6 CH", {{kKind, 2}, {kSource, 5}, {kSourceAgain, 5}}, false},
+        {"AUX3 with 6 CH, first copy only", {{kKind, 2}, {kSource, 5}, {kSourceAgain, 3}}, false},
+        {"AUX3 with 6 CH, kept copy only", {{kKind, 2}, {kSource, 3}, {kSourceAgain, 5}}, false},
+        {"AUX1 with 6 CH", {{kKind, 2}, {kSource, 3}, {kSourceAgain, 3}}, true},
+        {"outputs 1 and 3 one type", {{kTypes + 0, 4}, {kTypes + 2, 4}}, false},
+        {"outputs 2 and 8 one type", {{kTypes + 1, 17}, {kTypes + 7, 17}}, false},
+        {"output 1 with output 9's type", {{liveType(8), 22}, {kTypes + 0, 22}}, false},
+        {"output 8 with output 10's type", {{liveType(9), 23}, {kTypes + 7, 23}}, false},
+        {"outputs 9 and 10 one type", {{liveType(8), 14}, {liveType(9), 14}}, false},
+        {"outputs 9 and 10 typed apart", {{liveType(8), 22}, {liveType(9), 23}}, true},
+        {"several outputs without a type", {{kTypes + 0, 0}, {kTypes + 1, 0}, {liveType(8), 0}, {liveType(9), 0}}, true},
+    };
+    g_bySysGroup8[2] = 3;  // a channel mode that plays every input: the source is not replaced
+    CPresetArchive store;
+    ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
+    Bytes good = store.Bytes();
+    // Ten types apart to start from, none of them those the cases use.
+    const BYTE apart[OUTPUT_CHANNELS] = {1, 7, 2, 8, 3, 9, 15, 18, 5, 11};
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        good[out < 8 ? sysAt + kTypes + size_t(out) : liveType(out)] = apart[out];
+    AllScenesContent parsed;
+    ASSERT_TRUE(ParseAllScenesFile(good, parsed));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = good;
+        for (const Poke& p : c.pokes)
+            file[p.at < PRESET_SYSTEM_BYTES ? sysAt + p.at : p.at] = p.value;
+        const ModelState before = ModelState::Take();
+        CPresetArchive load(file);
+        EXPECT_EQ(CKRV330Doc::SerializeAllScenes(*scene, load), c.taken ? 1 : 0);
+        if (!c.taken) {
+            EXPECT_TRUE(ModelState::Take() == before) << "a refused file changed the model";
+        }
+    }
+}
+
+// A device may report any byte. Whatever it reports in a checked field, at a field's end or
+// one past it, Save writes a file that Load takes, and the load leaves the program holding
+// exactly the file's bytes; where the file holds other than the program held, the save named
+// the field, the value held and the value written (the range's nearest end, or for settings
+// the pages cannot show together, what the pages show).
+TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
+{
+    const auto put = [](BYTE* at, const SceneFieldRange& f, int v) {
+        at[f.nOffset] = BYTE(v);
+        if (f.nWidth == 2)
+            at[f.nOffset + 1] = BYTE(v >> 8);
+    };
+    const auto fits = [](const SceneFieldRange& f, int v) { return f.nWidth == 2 ? v <= 0xFFFF : v <= 0xFF; };
+    // Each run puts every field at the same place of its range: its ends, and one past each.
+    enum class Where { Top, PastTop, Bottom, PastBottom };
+    const auto valueAt = [&](const SceneFieldRange& f, Where w) {
+        switch (w) {
+        case Where::Top: return f.nMax;
+        case Where::PastTop: return fits(f, f.nMax + 1) ? f.nMax + 1 : f.nMax;
+        case Where::Bottom: return f.nMin;
+        case Where::PastBottom: return f.nMin > 0 && f.nMin - 1 != f.nAlso ? f.nMin - 1 : f.nMin;
+        }
+        return f.nMin;
+    };
+    // The save named the field and the value it wrote (a value put in its range and then made
+    // to keep a rule between settings is named twice, the second time with what was written).
+    const auto told = [](const std::vector<FittedValue>& fitted, const CString& where, int from, int to) {
+        bool named = false;
+        for (const FittedValue& v : fitted)
+            if (v.strWhere == where && v.nTo == to)
+                named = named || v.nFrom == from || to == 0 || where.find("input source") != CString::npos;
+        return named;
+    };
+    // Every field that differs between what the program held and the file was told of.
+    const auto expectTold = [&](const BYTE* held, const BYTE* saved, const std::vector<SceneFieldRange>& ranges,
+                                const std::vector<FittedValue>& fitted, const CString& prefix,
+                                CString (*name)(const SceneFieldRange&)) {
+        int changed = 0;
+        for (const SceneFieldRange& f : ranges) {
+            const int was = SceneFieldValue(held, f), now = SceneFieldValue(saved, f);
+            if (was == now)
+                continue;
+            ++changed;
+            EXPECT_TRUE(told(fitted, prefix + name(f), was, now)) << prefix << name(f) << " " << was << " -> " << now;
+        }
+        return changed;
+    };
+    const auto systemName = [](const SceneFieldRange& f) -> CString {
+        return f.nOffset >= 15 ? "output " + std::to_string(f.nOffset - 15 + 1) + " speaker type"
+                               : CString("system ") + f.pszWhat;
+    };
+    const size_t sysAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES;
+    for (Where w : {Where::Top, Where::PastTop, Where::Bottom, Where::PastBottom}) {
+        SCOPED_TRACE(int(w));
+        const bool past = w == Where::PastTop || w == Where::PastBottom;
+
+        // The one-scene file: the device's live scene as a read stores it.
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        scene->PackAll();
+        for (const SceneFieldRange& f : SceneFieldRanges())
+            put(g_Scene, f, valueAt(f, w));
+        const Bytes reported(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+        scene->SetFromDevice(g_Scene, 0);
+        CPresetArchive store;
+        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store), 1);
+        const Bytes held = store.Bytes();
+        Bytes file = held;
+        const std::vector<FittedValue> fitted = FitSceneFile(file);
+        const size_t image = SCENE_FILE_SIZE - SCENE_IMAGE_SIZE;
+        const int changed =
+            expectTold(held.data() + image, file.data() + image, SceneFieldRanges(), fitted, "", DescribeSceneField);
+        EXPECT_EQ(fitted.size(), size_t(changed));
+        if (!past) {
+            EXPECT_TRUE(fitted.empty()) << fitted.front().strWhere;
+        }
+        if (w == Where::PastTop) {  // the mix levels at least are held as the device reports them
+            EXPECT_TRUE(told(fitted, "output 1 mix level", 101, 100));
+        }
+        CPresetArchive load(file);
+        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
+        CPresetArchive again;
+        CKRV330Doc::SerializeScene(*scene, again);
+        EXPECT_EQ(FirstDifference(WithoutEffect(again.Bytes()), WithoutEffect(file)), -1)
+            << "the program holds other than the file it loaded";
+
+        // The all-scenes file: the same scene in every slot, and every system setting the
+        // device reports at the same place of its range.
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        for (SceneImage& img : g_StoredScenes)
+            std::memcpy(img, reported.data(), SCENE_IMAGE_SIZE);
+        std::memcpy(g_Scene, reported.data(), SCENE_IMAGE_SIZE);
+        scene->SetFromDevice(g_Scene, 0);
+        BYTE sys[PRESET_SYSTEM_BYTES] = {};
+        for (const SceneFieldRange& f : SystemFieldRanges())
+            put(sys, f, valueAt(f, w));
+        PresetSystemFields device;
+        device.byInputSource = device.byInputSourceAgain = sys[6];
+        device.bySysParams0 = 150;  // switches 0 and 3: carried, whatever they hold
+        device.wMasterLevel = WORD(sys[2] | (sys[3] << 8));
+        device.byInputKind = sys[4];
+        device.bySysParams1 = sys[5];
+        std::memcpy(device.byGroup8, &sys[7], sizeof device.byGroup8);
+        std::memcpy(device.bySysParams2to4, &sys[12], sizeof device.bySysParams2to4);
+        device.bySysParams2to4[1] = 0xA7;
+        std::memcpy(device.bySpeakerType, &sys[15], sizeof device.bySpeakerType);
+        ApplyPresetSystemFields(device);
+        CPresetArchive storeAll;
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, storeAll), 1);
+        const Bytes heldAll = storeAll.Bytes();
+        Bytes fileAll = heldAll;
+        const std::vector<FittedValue> fittedAll = FitAllScenesFile(fileAll);
+        EXPECT_EQ(fileAll[sysAt + 1], 150) << "switch 0 is carried as it is";
+        EXPECT_EQ(fileAll[sysAt + 13], 0xA7) << "switch 3 is carried as it is";
+        size_t changedAll = 0;
+        for (int s = 0; s <= STORED_SCENES; ++s) {
+            const size_t at = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - size_t(STORED_SCENES + 1 - s) * SCENE_IMAGE_SIZE;
+            const CString prefix = s < STORED_SCENES ? "scene " + std::to_string(s + 1) + ": " : CString();
+            changedAll += size_t(expectTold(heldAll.data() + at, fileAll.data() + at, SceneFieldRanges(), fittedAll,
+                                            prefix, DescribeSceneField));
+        }
+        // The system settings: each field fitted to its range, then the rules between them
+        // (so the input source and a speaker type may be told of twice).
+        for (const SceneFieldRange& f : SystemFieldRanges()) {
+            const int was = SceneFieldValue(heldAll.data() + sysAt, f), now = SceneFieldValue(fileAll.data() + sysAt, f);
+            if (was == now)
+                continue;
+            ++changedAll;
+            bool said = false;
+            for (const FittedValue& v : fittedAll)
+                said = said || (v.strWhere == systemName(f) && v.nTo == now);
+            EXPECT_TRUE(said) << systemName(f) << " " << was << " -> " << now;
+        }
+        EXPECT_GE(fittedAll.size(), changedAll);
+        AllScenesContent parsed;
+        EXPECT_TRUE(ParseAllScenesFile(fileAll, parsed));
+        CPresetArchive loadAll(fileAll);
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, loadAll), 1);
+        CPresetArchive againAll;
+        CKRV330Doc::SerializeAllScenes(*scene, againAll);
+        EXPECT_EQ(FirstDifference(WithoutEffect(againAll.Bytes()), WithoutEffect(fileAll)), -1)
+            << "the program holds other than the all-scenes file it loaded";
     }
 }
 

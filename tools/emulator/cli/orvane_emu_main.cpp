@@ -3,7 +3,7 @@
 // pseudo-terminal that the program opens as its COM port. Its firmware loader takes updates.
 //
 //   orvane-emu [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--restart-ms MS]
-//              [--band1-gain DB] [--trace]
+//              [--band1-gain DB] [--poke WHERE:OFFSET=VALUE]... [--trace]
 //
 // The processor starts as a device fresh from its factory (speaker types and their crossovers,
 // outputs playing, flat equalisers, six named scenes; EmuStartImages.h); --blank starts it with
@@ -31,7 +31,7 @@ namespace {
 void PrintUsage(const char* argv0)
 {
     std::printf("usage: %s [--port N | --pty] [--blank] [--version TEXT] [--delay MS] [--restart-ms MS]\n"
-                "          [--band1-gain DB] [--trace]\n"
+                "          [--band1-gain DB] [--poke WHERE:OFFSET=VALUE]... [--trace]\n"
                 "  --port N        TCP port on 127.0.0.1 (default 8899, 0 = any free port)\n"
                 "  --pty           serve a pseudo-terminal (a serial line) instead, print its path\n"
                 "  --blank         start blank (every output off, zeroed crossovers) instead of as\n"
@@ -42,6 +42,11 @@ void PrintUsage(const char* argv0)
                 "                  takes MS milliseconds (default 1000); nothing listens meanwhile\n"
                 "  --band1-gain DB play band 1 of output 1 and of music input 1 at DB (-20..20,\n"
                 "                  whole dB), beyond what the program's fields can be set to\n"
+                "  --poke WHERE:OFFSET=VALUE\n"
+                "                  start with one byte (0..255) set: WHERE is a scene, 0 the live one\n"
+                "                  and 1..6 the stored ones (OFFSET 0..4983), or sys for the system\n"
+                "                  block (OFFSET 0..123); a value no field of the program can hold\n"
+                "                  is how a device that reports one is tried; may be given again\n"
                 "  --trace         print every request and answer as hex\n",
                 argv0);
 }
@@ -77,6 +82,43 @@ void SetBand1Gain(CDeviceEmulator& emu, int db)
     emu.SetScene(0, live);
 }
 
+// One byte of the start: "sys:86=150" or "0:2288=150".
+struct Poke {
+    int nScene = 0;  // -1: the system block
+    int nOffset = 0;
+    int nValue = 0;
+};
+
+bool ParsePoke(const char* text, Poke& poke)
+{
+    const std::string t = text;
+    const size_t colon = t.find(':'), equals = t.find('=');
+    if (colon == std::string::npos || equals == std::string::npos || equals < colon)
+        return false;
+    const std::string where = t.substr(0, colon);
+    const bool sys = where == "sys";
+    if (!sys && !ParseInt(where.c_str(), 0, EMU_STORED_SCENES, poke.nScene))
+        return false;
+    if (sys)
+        poke.nScene = -1;
+    const int size = sys ? EMU_SYSTEM_SIZE : EMU_SCENE_SIZE;
+    return ParseInt(t.substr(colon + 1, equals - colon - 1).c_str(), 0, size - 1, poke.nOffset) &&
+           ParseInt(t.substr(equals + 1).c_str(), 0, 255, poke.nValue);
+}
+
+void ApplyPoke(CDeviceEmulator& emu, const Poke& p)
+{
+    if (p.nScene < 0) {
+        std::vector<BYTE> block = emu.GetSystemBlock();
+        block[size_t(p.nOffset)] = BYTE(p.nValue);
+        emu.SetSystemBlock(block);
+        return;
+    }
+    std::vector<BYTE> image = emu.GetScene(p.nScene);
+    image[size_t(p.nOffset)] = BYTE(p.nValue);
+    emu.SetScene(p.nScene, image);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -90,6 +132,7 @@ int main(int argc, char** argv)
     std::string version;
     int band1Db = 0;
     bool band1 = false;
+    std::vector<Poke> pokes;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -103,6 +146,8 @@ int main(int argc, char** argv)
             version = argv[++i];
         } else if (!std::strcmp(a, "--band1-gain") && hasValue && ParseInt(argv[i + 1], -20, 20, band1Db)) {
             band1 = true;
+            ++i;
+        } else if (!std::strcmp(a, "--poke") && hasValue && ParsePoke(argv[i + 1], pokes.emplace_back())) {
             ++i;
         } else if (!std::strcmp(a, "--trace")) {
             trace = true;
@@ -133,6 +178,8 @@ int main(int argc, char** argv)
         emu.SetVersion(version);
     if (band1)
         SetBand1Gain(emu, band1Db);
+    for (const Poke& p : pokes)
+        ApplyPoke(emu, p);
     emu.SetReplyDelayMs(delayMs);
     if (trace)
         emu.SetTrace(PrintFrame);
