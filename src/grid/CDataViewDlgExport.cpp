@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdio>
 #include <dlfcn.h>
 
 namespace {
@@ -58,13 +60,26 @@ CString CutUtf8(const CString& text, size_t nMax)
     return text.substr(0, n);
 }
 
+// Whether the user lets the export replace the file at path; true where nothing is there.
+bool MayReplace(const CString& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.exists())
+        return true;
+    const CString name = info.fileName().toStdString();
+    const CString text = g_bChinese ? name + " 已存在。\n要替换它吗?" : name + " already exists.\nDo you want to replace it?";
+    return AfxMessageBox(text, MB_YESNO, g_bChinese ? -2 : -3) == IDYES;
+}
+
 // The save dialog of the export: the platform's file dialog with the export's own title, opened
-// in the proposed folder with the proposed name in its name box.
+// in the proposed folder with the proposed name in its name box. The name chosen is made the
+// workbook's final name (".xlsx" added) before the question about an existing file, so the
+// question is asked about the file the export writes: the dialog's own check saw the name
+// without the extension a dotted name gets only afterwards.
 class CExportFileDialog : public CFileDialog {
 public:
     CExportFileDialog(const CString& strTitle, const CString& strFolder, const CString& strName, CWnd* pParent)
-        : CFileDialog(FALSE, "xlsx", strName.c_str(), OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
-                      "Excel(*.xlsx)|*.xlsx||", pParent),
+        : CFileDialog(FALSE, "xlsx", strName.c_str(), OFN_PATHMUSTEXIST, "Excel(*.xlsx)|*.xlsx||", pParent),
           m_strTitle(strTitle),
           m_pParent(pParent)
     {
@@ -73,30 +88,52 @@ public:
 
     INT_PTR DoModal() override
     {
-        // A test's hook answers in place of any dialog.
+        // A test's hook answers in place of any dialog; No to the question ends the export.
         Hook hook = SetHook(Hook());
         SetHook(hook);
-        if (hook)
-            return CFileDialog::DoModal();
+        if (hook) {
+            if (CFileDialog::DoModal() != IDOK)
+                return IDCANCEL;
+            SetPathName(CDataViewDlg::WithWorkbookExt(GetPathName()));
+            return MayReplace(GetPathName()) ? IDOK : IDCANCEL;
+        }
         QFileDialog dlg(m_pParent ? m_pParent->GetWidget() : nullptr, QString::fromStdString(m_strTitle));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setDefaultSuffix(QString::fromStdString(GetDefExt()));
         dlg.setNameFilter(QString::fromStdString(QtFilter(GetFilter())));
         dlg.setDirectory(QString::fromStdString(GetInitialDir()));
         dlg.selectFile(QString::fromStdString(GetPathName()));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return IDCANCEL;
-        SetPathName(WithDefaultExt(QFileInfo(dlg.selectedFiles().first()).absoluteFilePath().toStdString(),
-                                   GetDefExt()));
-        return IDOK;
+        // No to the question goes back to the dialog, as its own question would.
+        for (;;) {
+            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+                return IDCANCEL;
+            const CString path = CDataViewDlg::WithWorkbookExt(
+                WithDefaultExt(QFileInfo(dlg.selectedFiles().first()).absoluteFilePath().toStdString(), GetDefExt()));
+            if (MayReplace(path)) {
+                SetPathName(path);
+                return IDOK;
+            }
+            dlg.selectFile(QString::fromStdString(path));
+        }
     }
 
 private:
     CString m_strTitle;
     CWnd* m_pParent;
 };
+
+// A name beside path for the workbook while it is written: the file at path is replaced only
+// by a whole workbook.
+CString PartName(const CString& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    return (info.absolutePath() + "/." + info.fileName() + "." + QString::number(QCoreApplication::applicationPid()) +
+            ".part")
+        .toStdString();
+}
 
 }  // namespace
 
@@ -126,7 +163,7 @@ CString CDataViewDlg::GetExportFileName()
     CExportFileDialog dlg(g_bChinese ? "导出" : "Export", GetExportFolder(), kExportName, this);
     if (dlg.DoModal() != IDOK)
         return CString();
-    return WithWorkbookExt(dlg.GetPathName());
+    return dlg.GetPathName();
 }
 
 CString CDataViewDlg::WithWorkbookExt(const CString& strPath)
@@ -157,8 +194,6 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
                       g_bChinese ? -2 : -3);
         return false;
     }
-    if (QFileInfo::exists(qpath) && !QFile::remove(qpath))
-        return false;
 
     std::vector<CString> headings;
     for (int c = 0;; ++c) {
@@ -174,7 +209,10 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
     }
 
     const WorkbookLibrary& lib = Workbook();
-    lxw_workbook* book = lib.IsLoaded() ? lib.newBook(path.c_str()) : nullptr;
+    const CString part = PartName(path);
+    const QString qpart = QString::fromStdString(part);
+    QFile::remove(qpart);  // one a killed export left
+    lxw_workbook* book = lib.IsLoaded() ? lib.newBook(part.c_str()) : nullptr;
     lxw_worksheet* sheet = book ? lib.addSheet(book, strTable.c_str()) : nullptr;
     bool ok = sheet != nullptr;
     for (size_t c = 0; ok && c < headings.size(); ++c)
@@ -187,8 +225,10 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
         }
     if (book && lib.closeBook(book) != LXW_NO_ERROR)
         ok = false;
+    // In place of the earlier file only now: a failed export leaves it as it was.
+    ok = ok && ::rename(part.c_str(), path.c_str()) == 0;
     if (!ok) {
-        QFile::remove(qpath);
+        QFile::remove(qpart);
         AfxMessageBox(g_bChinese ? "导出失败: " + path : "Export failed: " + path, MB_OK, g_bChinese ? -2 : -3);
     }
     return ok;

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -208,9 +212,15 @@ TEST_F(DataViewTest, ExportWritesTheTableIntoTheWorkbookCellByCell)
         }
     EXPECT_EQ(sheet.cells.at(CellRef(CDataViewDlg::kGainRow + 1, 9)), "OFF");
 
-    // A second export replaces the file.
+    // A second export replaces the file, once the user has said so.
+    std::vector<CString> asked;
+    SetMessageBoxHandler([&](const CString& text, UINT, int) {
+        asked.push_back(text);
+        return IDYES;
+    });
     list.SetItemText(0, 1, "changed");
     Click(dlg.m_btnExport);
+    EXPECT_EQ(asked, std::vector<CString>{"TR420.xlsx already exists.\nDo you want to replace it?"});
     EXPECT_EQ(ReadWorkbook(path).cells.at("B2"), "changed");
 }
 
@@ -320,41 +330,117 @@ TEST_F(DataViewTest, ExportEndsTheNameInXlsxAndRefusesAFolderThatIsNotThere)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(music + "/tune 2026.12.13")));
 }
 
-TEST_F(DataViewTest, AnExportThatCannotBeWrittenEndsWithoutAFile)
+// A second export under a name already used asks before it replaces the file, whatever the
+// name (a dotted one gets its ".xlsx" before the question): No leaves the earlier workbook as
+// it was, Yes replaces it.
+TEST_F(DataViewTest, AnExportOverAnEarlierOneAsksFirst)
+{
+    const std::string music = m_work + "/MusicFile";
+    CDataViewDlg dlg;
+    Open(dlg);
+    for (const char* typed : {"tune 2026.12.13", "a.b", "plain", "upper.XLSX"}) {
+        SCOPED_TRACE(typed);
+        const CString typedPath = dlg.GetExportFolder() + "/" + typed;
+        const CString file = CDataViewDlg::WithWorkbookExt(typedPath);
+        QFile::remove(QString::fromStdString(file));
+        CFileDialog::SetHook([&](CFileDialog& fd) {
+            fd.SetPathName(typedPath);
+            return INT_PTR(IDOK);
+        });
+        std::vector<CString> messages;
+        int answer = IDNO;
+        SetMessageBoxHandler([&](const CString& text, UINT, int) {
+            messages.push_back(text);
+            return answer;
+        });
+        // The first time nothing is there: nothing to ask.
+        Click(dlg.m_btnExport);
+        EXPECT_TRUE(messages.empty());
+        ASSERT_TRUE(QFileInfo(QString::fromStdString(file)).isFile());
+        // The earlier workbook marked, to tell it from a new one.
+        {
+            QFile mark(QString::fromStdString(file));
+            ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+            mark.write("earlier");
+        }
+        const CString name = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
+        const std::vector<CString> question = {name + " already exists.\nDo you want to replace it?"};
+        Click(dlg.m_btnExport);
+        EXPECT_EQ(messages, question);
+        QFile kept(QString::fromStdString(file));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("earlier")) << "No replaced the earlier workbook";
+        kept.close();
+        messages.clear();
+        answer = IDYES;
+        Click(dlg.m_btnExport);
+        EXPECT_EQ(messages, question);
+        EXPECT_EQ(ReadWorkbook(file).cells.at("A1"), "Args");
+    }
+}
+
+// A workbook that cannot be written ends with the message naming its path, and no file: where
+// a folder of the path is a file, where a folder stands at the file's name, in a place no file
+// can be made, and over an earlier export in a folder the user cannot write to (which is
+// left as it was).
+TEST_F(DataViewTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
 {
     // A file where a folder of the path should be, and a folder where the file should be.
     QFile blocker(QString::fromStdString(m_work + "/plain-file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QDir().mkpath(QString::fromStdString(m_work + "/taken.xlsx/inside"));
+    // An earlier export in a folder that is then made read-only.
+    const std::string locked = m_work + "/locked";
+    QDir().mkpath(QString::fromStdString(locked));
+    {
+        QFile keep(QString::fromStdString(locked + "/keep.xlsx"));
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("earlier");
+    }
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    // Root writes into a read-only folder all the same: those two cases cannot fail for it (the
+    // folder at the file's name is the same fault for every user).
+    const bool lockedHolds = ::access(locked.c_str(), W_OK) != 0;
+    const CString replace = " already exists.\nDo you want to replace it?";
     struct Case {
         std::string path;
-        bool message;  // a write that failed is reported; a file that cannot be replaced ends quietly
-        std::string text;
+        std::vector<CString> messages;
+        bool existed;
     } cases[] = {
-        {m_work + "/plain-file/a.xlsx", true, "Export failed, no such folder: " + m_work + "/plain-file"},
-        {m_work + "/taken.xlsx", false, ""},
-        {"/proc/orvane-export.xlsx", true, "Export failed: /proc/orvane-export.xlsx"},
+        {m_work + "/plain-file/a.xlsx", {"Export failed, no such folder: " + m_work + "/plain-file"}, false},
+        {m_work + "/taken.xlsx", {"taken.xlsx" + replace, "Export failed: " + m_work + "/taken.xlsx"}, true},
+        {"/proc/orvane-export.xlsx", {"Export failed: /proc/orvane-export.xlsx"}, false},
+        {locked + "/keep.xlsx", {"keep.xlsx" + replace, "Export failed: " + locked + "/keep.xlsx"}, true},
+        {locked + "/new.xlsx", {"Export failed: " + locked + "/new.xlsx"}, false},
     };
     CDataViewDlg dlg;
     Open(dlg);
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        if (k.path.rfind(locked, 0) == 0 && !lockedHolds)
+            continue;
         CFileDialog::SetHook([&](CFileDialog& fd) {
             fd.SetPathName(k.path);
             return INT_PTR(IDOK);
         });
         std::vector<CString> messages;
-        SetMessageBoxHandler([&](const CString& text, UINT, int) {
+        SetMessageBoxHandler([&](const CString& text, UINT type, int) {
             messages.push_back(text);
-            return IDOK;
+            return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
         });
-        EXPECT_FALSE(dlg.ExportListToExcel(&dlg.m_listData, "TR420")) << k.path;
-        EXPECT_EQ(messages.size(), k.message ? 1u : 0u) << k.path;
-        if (k.message && !messages.empty()) {
-            EXPECT_EQ(messages[0], k.text);
+        EXPECT_FALSE(dlg.ExportListToExcel(&dlg.m_listData, "TR420"));
+        EXPECT_EQ(messages, k.messages);
+        if (!k.existed) {
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(k.path)));
         }
-        EXPECT_FALSE(QFileInfo(QString::fromStdString(k.path)).isFile()) << k.path;
     }
+    // The earlier export is as it was, and nothing else is in the folder.
+    ::chmod(locked.c_str(), 0755);
+    QFile keep(QString::fromStdString(locked + "/keep.xlsx"));
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(QString::fromStdString(locked)).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
