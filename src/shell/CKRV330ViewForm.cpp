@@ -7,6 +7,7 @@
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
 #include "CLevelDelayWnd.h"
+#include "CProgramDlg.h"
 #include "CWindowDC.h"
 #include "FixedField.h"
 #include "GdiGlobals.h"
@@ -266,12 +267,17 @@ void CKRV330View::InitControls()
 
 void CKRV330View::LoadOutputSourceBits()
 {
-    CSingleLock lock(g_csComm);
-    for (int i = 0; i < OUTPUT_CHANNELS; ++i) {
-        const BYTE flags = g_Scene[BlockOffset(BLOCK_OUTPUT, i) + kOutputFlagByte];
-        for (int k = 0; k < OUTPUT_SOURCE_BITS; ++k)
-            g_bOutputSourceBit[i][k] = (flags >> k) & 1;
+    {
+        CSingleLock lock(g_csComm);
+        for (int i = 0; i < OUTPUT_CHANNELS; ++i) {
+            const BYTE flags = g_Scene[BlockOffset(BLOCK_OUTPUT, i) + kOutputFlagByte];
+            for (int k = 0; k < OUTPUT_SOURCE_BITS; ++k)
+                g_bOutputSourceBit[i][k] = (flags >> k) & 1;
+        }
     }
+    // The strips' toggles show the bits of the scene just loaded, whichever device or file it
+    // came from.
+    m_OutputPage.ShowStripFlags();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,6 +337,7 @@ void CKRV330View::ReloadFromScene()
     SetInputSource(g_byInputSource, FALSE);
     if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
         level->RefreshFromModel();
+    RefreshOpenPresetDialog();
 }
 
 void CKRV330View::RefreshInputSourceButtons()

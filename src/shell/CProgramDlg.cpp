@@ -150,6 +150,21 @@ void CProgramDlg::FillNames()
     Invalidate();
 }
 
+void CProgramDlg::RefreshNames()
+{
+    if (!m_Grid.GetSafeHwnd())
+        return;
+    for (int i = 0; i < STORED_SCENES; ++i)
+        m_Grid.SetItemText(i + 1, 1, StoredName(i + 1).c_str());
+    m_Grid.Invalidate();
+}
+
+void RefreshOpenPresetDialog()
+{
+    if (CProgramDlg* dlg = dynamic_cast<CProgramDlg*>(g_pProgramDlg))
+        dlg->RefreshNames();
+}
+
 void CProgramDlg::SetTexts()
 {
     m_Grid.SetEditEnabled(FALSE);

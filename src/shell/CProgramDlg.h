@@ -53,6 +53,8 @@ public:
     // message) when refused.
     BOOL SaveName();
     void FillNames();
+    // The name cells again from the stored scenes, the selection and focus left where they are.
+    void RefreshNames();
     void SetTexts();
 
 protected:
@@ -78,6 +80,11 @@ private:
 
     CFont m_font;  // the template's Arial 9
 };
+
+// The open preset dialog, if any, shows the names the program now holds for the stored scenes:
+// called after every read of the device's scenes, so a dialog left open across a new link
+// lists the linked device's names.
+void RefreshOpenPresetDialog();
 
 // Runs the preset dialog for one of the view's scene-menu items (720 load, 721 save as, 722
 // delete); returns FALSE for any other id.

@@ -11,6 +11,7 @@
 #include "FixedField.h"
 #include "Globals.h"
 #include "MouseKit.h"
+#include "OutputPageGlobals.h"
 #include "SceneImage.h"
 
 #include <QApplication>
@@ -149,3 +150,45 @@ TEST_F(OutputStripsE2e, LeavingAGroupUpdatesTheViewsGroupTables)
 }
 
 }  // namespace
+
+// The strips' flag toggles follow every scene the program loads: two lit on OUT1 stay lit only
+// as long as the device holds their bits. After the device has restarted fresh and the link has
+// come back, the toggles are off as the device now holds them, and the pair that excludes each
+// other is free again.
+TEST(OutputStripsRelink, FlagTogglesShowWhatTheRestartedDeviceHolds)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    COutputDlg& page = rig.view->GetOutputPage();
+    COutRoute_Dlg& strip = page.m_strip[0];
+    const auto deviceFlags = [&] { return rig.emu.GetScene(0)[BlockOffset(BLOCK_OUTPUT, 0) + OUT_REC_LIMIT * RECORD_SIZE + 7]; };
+    ASSERT_EQ(deviceFlags() & 0x05, 0);
+    // Toggles 2 and 3 of the strip: bits 2 and 0.
+    mouse::ClickCentre(strip.m_btnFlag[1]);
+    mouse::ClickCentre(strip.m_btnFlag[2]);
+    ASSERT_TRUE(PumpUntil([&] { return (deviceFlags() & 0x05) == 0x05; }));
+    ASSERT_TRUE(rig.WaitSettled());  // the device holds what the screen shows
+    ASSERT_EQ(strip.GetFlag(1), 1);
+    ASSERT_EQ(strip.GetFlag(2), 1);
+    ASSERT_FALSE(strip.m_btnFlag[3].IsWindowEnabled());
+
+    LeaveTheNetwork(rig);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && !rig.messages.Shown().empty(); }, 20000));
+    rig.emu.SetStart(EEmuStart::Factory);  // restarted as it left its factory
+    ASSERT_EQ(deviceFlags() & 0x05, 0);
+    ComeBack(rig);
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->IsLinked() && g_bOnline && !rig.view->IsDeviceReadRunning(); }, 20000));
+    EXPECT_EQ(strip.GetFlag(1), 0);
+    EXPECT_EQ(strip.GetFlag(2), 0);
+    EXPECT_TRUE(strip.m_btnFlag[3].IsWindowEnabled());
+    EXPECT_EQ(g_bOutputSourceBit[0][2], 0);
+    EXPECT_EQ(g_bOutputSourceBit[0][0], 0);
+    // The toggles say what the device holds: a click now sets the bit again, from the
+    // restarted device's byte.
+    rig.emu.ClearRequestLog();
+    mouse::ClickCentre(strip.m_btnFlag[2]);
+    ASSERT_TRUE(PumpUntil([&] { return (deviceFlags() & 0x01) == 0x01; }));
+    EXPECT_EQ(deviceFlags() & 0x04, 0);
+}

@@ -638,3 +638,24 @@ TEST(E2ePresets, SceneMenuItemsOpenTheDialogInTheirMode)
         EXPECT_EQ(g_pProgramDlg, nullptr);
     }
 }
+
+// The dialog left open across a lost link and the relink to a device that holds other names
+// lists the linked device's names once its read is done.
+TEST(E2ePresets, AnOpenDialogListsTheNamesOfTheDeviceLinkedAfterALoss)
+{
+    PresetRig p(0);
+    ASSERT_TRUE(p.connected);
+    ASSERT_EQ(p.dlg.m_Grid.GetItemText(4, 1), "Scene 4");
+    LeaveTheNetwork(p.rig);
+    ASSERT_TRUE(PumpUntil([&] { return !p.rig.view->IsLinked(); }, 20000));
+    // Another device, or this one restarted with other names.
+    SetDeviceName(p.rig.emu, 4, "Golf 3way");
+    SetDeviceName(p.rig.emu, 1, "");
+    ComeBack(p.rig);
+    ASSERT_TRUE(PumpUntil([&] { return p.rig.view->IsLinked() && g_bOnline && !p.rig.view->IsDeviceReadRunning(); },
+                          20000));
+    EXPECT_EQ(p.dlg.m_Grid.GetItemText(4, 1), "Golf 3way");
+    EXPECT_EQ(p.dlg.m_Grid.GetItemText(1, 1), "");
+    EXPECT_EQ(p.dlg.m_Grid.GetItemText(3, 1), "Scene 3");
+    EXPECT_EQ(p.dlg.m_Grid.GetItemText(4, 0), "4");
+}

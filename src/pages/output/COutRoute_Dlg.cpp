@@ -351,6 +351,19 @@ void COutRoute_Dlg::OnFlag(int i)
     Post(kFlagMessage[i], m_bFlag[i]);
 }
 
+void COutRoute_Dlg::ShowFlagBits(const int* bits)
+{
+    for (int i = 0; i < FLAG_BIT_TOGGLES; ++i) {
+        m_bFlag[i] = bits[kFlagBit[i]] ? 1 : 0;
+        if (m_btnFlag[i].GetSafeHwnd())
+            SetFlagLook(i);
+    }
+    if (m_btnFlag[2].GetSafeHwnd() && m_btnFlag[3].GetSafeHwnd()) {
+        m_btnFlag[3].EnableWindow(!m_bFlag[2]);
+        m_btnFlag[2].EnableWindow(!m_bFlag[3]);
+    }
+}
+
 void COutRoute_Dlg::SetFlagLook(int i)
 {
     if (m_bFlag[i])

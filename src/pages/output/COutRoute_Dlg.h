@@ -78,6 +78,12 @@ public:
     int GetOn() const { return m_bOn; }
     int GetPolarity() const { return m_bPolarity; }
     int GetFlag(int i) const { return i >= 0 && i < STRIP_FLAGS ? m_bFlag[i] : 0; }
+    // The four toggles that carry a bit of the output's flag byte show the byte (toggle 0 bit 1,
+    // 1 bit 2, 2 bit 0, 3 bit 4), toggles 2 and 3 excluding each other as a click makes them.
+    // Nothing is posted: the byte already holds what the toggles show.
+    void ShowFlagBits(const int* bits);
+    static constexpr int FLAG_BIT_TOGGLES = 4;
+    static constexpr int kFlagBit[FLAG_BIT_TOGGLES] = {1, 2, 0, 4};
 
     // The speaker-type menu prepared for this channel (items checked and greyed by the type
     // states); OnSpeakerTypeButton shows it below the button.

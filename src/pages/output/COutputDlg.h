@@ -107,6 +107,9 @@ public:
     void UpdateBands();
     // Mix records of the live image into the channels (no stamps), then UpdateChannelView.
     void LoadRoutingFromImage();
+    // Each strip's flag toggles show its output's flag bits as g_bOutputSourceBit holds them:
+    // after every scene load, so toggles lit for another device or scene do not stay lit.
+    void ShowStripFlags();
     // The language-dependent texts, lists and images of the page and its children.
     void SetLanguageTexts();
     // Tab from the form: the focus goes to the first band's frequency field.

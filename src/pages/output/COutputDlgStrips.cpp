@@ -175,6 +175,12 @@ void COutputDlg::SetOutputFlagBit(int nCh, int nBit, int bState)
     out->SetLimitModified(TRUE);
 }
 
+void COutputDlg::ShowStripFlags()
+{
+    for (int i = 0; i < OUTPUT_STRIPS; ++i)
+        m_strip[i].ShowFlagBits(g_bOutputSourceBit[i]);
+}
+
 void COutputDlg::OnStripPaste(int nSrc, int nDst)
 {
     if (!Channel(nSrc) || !Channel(nDst))
