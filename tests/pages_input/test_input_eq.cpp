@@ -5,11 +5,14 @@
 #include "AppMessages.h"
 #include "Texts.h"
 
+#include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace input_test;
 
@@ -121,6 +124,11 @@ TEST_F(InputPageTest, GeqHasOneLookHoweverItIsReached)
         {"from there to PEQ and back", [&] { page->SelectInputChannel(0); page->SelectInputChannel(1); }, true},
     };
     page->UpdateChannelView();
+    // The faders as painted, and where, in the first GEQ look reached: every later GEQ look
+    // draws them the same (a page opened on a GEQ input drew bands 2..15 on another track,
+    // their thumbs shifted and cut).
+    std::vector<QImage> geqFaders;
+    std::vector<CRect> geqPlaces;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.how);
         s.go();
@@ -128,6 +136,22 @@ TEST_F(InputPageTest, GeqHasOneLookHoweverItIsReached)
         for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
             EXPECT_EQ(Visible(page->GetFreqEdit(n)), !s.geq) << n;
             EXPECT_TRUE(Visible(page->GetGainEdit(n))) << n;
+        }
+        if (!s.geq)
+            continue;
+        for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+            CBitmapSlider& fader = page->GetFader(n);
+            const QImage look = fader.GetWidget()->grab().toImage();
+            CRect place;
+            fader.GetWindowRect(&place);
+            page->ScreenToClient(&place);
+            if (geqFaders.size() < size_t(INPUT_LIVE_BANDS)) {
+                geqFaders.push_back(look);
+                geqPlaces.push_back(place);
+                continue;
+            }
+            EXPECT_TRUE(look == geqFaders[size_t(n)]) << "fader " << n + 1 << " drawn otherwise";
+            EXPECT_EQ(place, geqPlaces[size_t(n)]) << "fader " << n + 1;
         }
     }
 }

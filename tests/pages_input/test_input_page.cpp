@@ -90,6 +90,40 @@ TEST_F(InputPageTest, AuxModeTwoWithAux3ShownMovesToAux1)
     EXPECT_TRUE(host->commands.empty());
 }
 
+// One click on an AUX mode sends record 8 once, whether or not the new mode also turns the
+// second source off (both travel in that record).
+TEST_F(InputPageTest, AnAuxModeClickSendsRecordEightOnce)
+{
+    const struct {
+        const char* name;
+        int shown;      // the input shown before
+        int second;     // the second-source entry chosen before (6 off)
+        int kind;       // the mode clicked
+        std::vector<int> commands;
+        int secondCode;  // g_bySysGroup8[4] after
+    } cases[] = {
+        {"4CH 2CH from AUX3 with Phone: the input and the second source both change", 5, 2, 1, {8, 2}, 255},
+        {"6 CH from AUX2 with Phone", 4, 2, 2, {8, 2}, 255},
+        {"4CH 2CH from AUX3, no second source", 5, 6, 1, {2, 8}, 255},
+        {"4CH 2CH from Hi.Level with Phone kept", 1, 2, 1, {8}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_nInputKind = 0;
+        g_bySysGroup8[1] = 0;
+        g_nShownInput = c.shown;
+        g_byInputSource = BYTE(c.shown);
+        g_nSourceSelect = c.second;
+        g_bySysGroup8[4] = BYTE(SecondSourceCode(c.second));
+        MakePage();
+        host->commands.clear();
+        Click(IDC_IN_KIND + c.kind);
+        EXPECT_EQ(host->commands, c.commands);
+        EXPECT_EQ(g_bySysGroup8[1], c.kind);
+        EXPECT_EQ(g_bySysGroup8[4], c.secondCode);
+    }
+}
+
 TEST_F(InputPageTest, ChoosingAnInputSendsCommandTwoOnceAndLoadsIt)
 {
     Music(4).GetFilter(2)->SetFreq(777, TRUE);

@@ -163,7 +163,9 @@ public:
     void OnSourceMenuItem(UINT nID);
     void SelectSource(int k);
     void UpdateSourceButton();
-    void UpdateSourceState();
+    // The source rules follow the shown input and AUX mode; a second source that does not go
+    // with them is turned off on the device too (record 8). TRUE when record 8 went out.
+    BOOL UpdateSourceState();
 
     // Controls and state, for the host and the tests.
     CNumEdit& GetFreqEdit(int n) { return m_editFreq[n]; }

@@ -242,6 +242,10 @@ LRESULT CInPutDlg::OnSelectEqBand(WPARAM wParam, LPARAM lParam)
 void CInPutDlg::ApplyEqModeLayout(int nMode)
 {
     for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+        // The faders' tracks are the same in both modes: a page opened on a GEQ input draws
+        // them as one switched from PEQ does.
+        const UINT track = n == 0 ? kTrackFirst : n == INPUT_LIVE_BANDS - 1 ? kTrackLast : kTrackOther;
+        m_sliderGain[n].SetBitmapChannel(track, track, FALSE);
         if (nMode == 1) {
             m_editFreq[n].ShowWindow(SW_HIDE);
             m_editQ[n].ShowWindow(SW_HIDE);
@@ -252,8 +256,6 @@ void CInPutDlg::ApplyEqModeLayout(int nMode)
         m_editGain[n].SetWindowPos(nullptr, m_rcGain[n].left, m_rcGain[n].top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         m_sliderGain[n].SetWindowPos(nullptr, m_rcSlider[n].left, m_rcSlider[n].top, 0, 0,
                                      SWP_NOSIZE | SWP_NOZORDER);
-        const UINT track = n == 0 ? kTrackFirst : n == INPUT_LIVE_BANDS - 1 ? kTrackLast : kTrackOther;
-        m_sliderGain[n].SetBitmapChannel(track, track, FALSE);
     }
     // One look for GEQ however it was reached: the cover reads the one row left over the
     // labels of the rows it hides.

@@ -106,13 +106,15 @@ void CInPutDlg::SetInputKind(int nKind)
     g_nShownInput = shown;
     g_bySysGroup8[1] = BYTE(nKind);
     StoreInputSource(shown);
-    UpdateSourceState();
+    // A second source the new mode turns off goes out in record 8 with the mode: one record.
+    const BOOL modeSent = UpdateSourceState();
     // Record 2 carries the input, record 8 the AUX mode: only what changed goes out.
     if (inputChanged) {
         SendSys(2);
         ShowInputInUseOnHost();
     }
-    SendSys(8);
+    if (!modeSent)
+        SendSys(8);
     UpdateInputButtons();
     PumpViewMessages();
 }

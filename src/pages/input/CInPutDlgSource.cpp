@@ -83,17 +83,19 @@ int SecondSourceCode(int k)
 
 namespace {
 
-// The device's byte takes the code; command 8 goes out when that changed it.
-void SendSecondSourceCode(CPageHost* host, int code)
+// The device's byte takes the code; command 8 goes out when that changed it (TRUE then).
+BOOL SendSecondSourceCode(CPageHost* host, int code)
 {
     {
         CSingleLock lock(g_csComm);
         if (g_bySysGroup8[4] == code)
-            return;
+            return FALSE;
         g_bySysGroup8[4] = BYTE(code);
     }
-    if (host)
-        host->SendCommand(SYS_GROUP8, 0);
+    if (!host)
+        return FALSE;
+    host->SendCommand(SYS_GROUP8, 0);
+    return TRUE;
 }
 
 }  // namespace
@@ -175,11 +177,12 @@ void CInPutDlg::UpdateSourceButton()
     }
 }
 
-void CInPutDlg::UpdateSourceState()
+BOOL CInPutDlg::UpdateSourceState()
 {
     if (g_SourceRules.SelectSourceRow(g_nShownInput, g_nInputKind))
-        return;
+        return FALSE;
     // The shown input does not go with that second source: it is off on the device too.
-    SendSecondSourceCode(Host(), SecondSourceCode(g_nSourceSelect));
+    const BOOL sent = SendSecondSourceCode(Host(), SecondSourceCode(g_nSourceSelect));
     SetSourceButtonImages(g_nSourceSelect);
+    return sent;
 }
