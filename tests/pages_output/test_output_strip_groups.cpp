@@ -557,6 +557,46 @@ TEST_F(StripGroupTest, FirstBandFocusFollowsTheModeAndLeavesAnEditAlone)
     }
 }
 
+// Every output typed, the three subwoofers among them: each shown delay field stands clear of
+// every other shown field and of every shown position button, so each can be read and clicked.
+TEST_F(StripGroupTest, EveryShownPositionFieldStandsClearOfTheOthers)
+{
+    const int setups[][10] = {
+        {1, 7, 2, 8, 3, 9, 15, 18, 22, 23},  // as the factory types them
+        {1, 7, 2, 8, 3, 9, 24, 18, 22, 23},  // the three subwoofers
+        {1, 7, 2, 8, 19, 20, 15, 24, 22, 23},
+    };
+    for (const auto& types : setups) {
+        UseSpeakerTypes(types);
+        Pump();
+        std::vector<std::pair<int, CRect>> fields, buttons;
+        for (int p = 0; p < SPEAKER_POSITIONS; ++p) {
+            CRect rc;
+            if (page->m_editPosDelay[p].IsWindowVisible()) {
+                page->m_editPosDelay[p].GetWindowRect(&rc);
+                fields.push_back({p, rc});
+            }
+            if (page->m_btnPosition[p].IsWindowVisible()) {
+                page->m_btnPosition[p].GetWindowRect(&rc);
+                buttons.push_back({p, rc});
+            }
+        }
+        ASSERT_EQ(fields.size(), 10u);
+        const auto overlap = [](const CRect& a, const CRect& b) {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        };
+        for (size_t a = 0; a < fields.size(); ++a) {
+            for (size_t b = a + 1; b < fields.size(); ++b)
+                EXPECT_FALSE(overlap(fields[a].second, fields[b].second))
+                    << "fields " << fields[a].first << " and " << fields[b].first;
+            for (const auto& button : buttons)
+                EXPECT_FALSE(overlap(fields[a].second, button.second))
+                    << "field " << fields[a].first << " and button " << button.first;
+        }
+    }
+    ResetSpeakerTypes();
+}
+
 // The big-curve view hides every speaker position; leaving it shows those of typed outputs only.
 TEST_F(StripGroupTest, BigCurveHidesThePositionsAndBringsBackTheTypedOnes)
 {

@@ -61,15 +61,21 @@ constexpr int kStripLampY = 349;
 struct Point {
     int x, y;
 };
+constexpr int kUnitPlaceX = 231;  // the delay unit buttons' column
 constexpr Point kPosField[kPositions] = {
     {22, 193}, {22, 215}, {22, 236}, {230, 193}, {230, 215}, {230, 236}, {127, 150}, {127, 211},
-    {22, 267}, {22, 289}, {230, 267}, {230, 289}, {98, 347},  {158, 347}, {127, 347},
+    {22, 267}, {22, 289}, {230, 267}, {230, 289}, {78, 347},  {176, 347}, {127, 347},
 };
 constexpr int kPosFieldWidth = 44;
 constexpr int kPosFieldHeight = 10;
+// The three subwoofer fields (left, right, centre) stand in one row, apart: all three show
+// when all three types are in use.
+static_assert(kPosField[12].x + kPosFieldWidth < kPosField[14].x &&
+                  kPosField[14].x + kPosFieldWidth < kPosField[13].x && kPosField[13].x + kPosFieldWidth < kUnitPlaceX,
+              "apart");
 
 // Delay unit buttons ms, cm, inch (50 x 9).
-constexpr Point kUnitPlace[3] = {{231, 323}, {231, 335}, {231, 347}};
+constexpr Point kUnitPlace[3] = {{kUnitPlaceX, 323}, {kUnitPlaceX, 335}, {kUnitPlaceX, 347}};
 
 // The car the speaker icons stand on, in background pixels (left, top, width, height): between
 // the left and right columns of delay fields, below the centre field and above the subwoofer

@@ -46,14 +46,22 @@ struct Position {
     int ex, ey;
     UINT png;
 };
-const Position kPositions[SPEAKER_POSITIONS] = {
+constexpr Position kPositions[SPEAKER_POSITIONS] = {
     {60, 122, 24, 124, 7123},  {91, 122, 111, 124, 7120}, {73, 120, 69, 104, 7123},  {35, 172, 3, 176, 7106},
     {35, 155, 3, 159, 7103},   {35, 143, 3, 144, 7100},   {35, 140, 3, 145, 7103},   {34, 172, 3, 176, 7103},
     {35, 151, 3, 155, 7103},   {117, 172, 132, 176, 7116}, {117, 155, 132, 159, 7113}, {117, 143, 131, 144, 7110},
     {117, 140, 132, 145, 7113}, {117, 172, 132, 176, 7113}, {117, 151, 132, 155, 7113}, {34, 205, 2, 209, 7106},
     {34, 193, 2, 194, 7100},   {117, 205, 131, 209, 7116}, {117, 193, 132, 194, 7110}, {34, 205, 2, 209, 7106},
-    {117, 205, 132, 209, 7116}, {53, 230, 17, 234, 585},   {89, 230, 118, 234, 588},   {71, 230, 96, 234, 582},
+    {117, 205, 132, 209, 7116}, {53, 230, 17, 234, 585},   {89, 230, 118, 234, 588},   {71, 230, 60, 243, 582},
 };
+// The three subwoofer fields all show when all three types are in use: the left and right ones
+// beside their buttons, the centre one under its own (beside it, it covered the right one).
+constexpr int kPosFieldWidth = 31, kPosFieldHeight = 10;
+constexpr int kDelayButtonsTop = 254;  // the delay unit and left/right link buttons
+static_assert(kPositions[21].ex + kPosFieldWidth <= kPositions[21].bx && kPositions[22].bx + 8 <= kPositions[22].ex &&
+                  kPositions[23].ey >= kPositions[23].by + 11 && kPositions[23].ex + kPosFieldWidth <= kPositions[22].ex &&
+                  kPositions[23].ey + kPosFieldHeight <= kDelayButtonsTop,
+              "the subwoofer fields apart from each other, their buttons and the unit buttons below");
 
 // Strip i's left edge on the page.
 int StripX(int i) { return int(115 + 109.3 * i); }
@@ -175,14 +183,15 @@ void COutputDlg::CreateControls()
         const Position& pos = kPositions[p];
         m_btnPosition[p].Create("", hidden, TemplateRect(pos.bx, pos.by, 8, 11), this,
                                 IDC_POSITION_BUTTON + UINT(p));
-        m_editPosDelay[p].Create(WS_CHILD | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, TemplateRect(pos.ex, pos.ey, 31, 10),
-                                 this, IDC_POSITION_DELAY_EDIT + UINT(p));
+        m_editPosDelay[p].Create(WS_CHILD | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
+                                 TemplateRect(pos.ex, pos.ey, kPosFieldWidth, kPosFieldHeight), this,
+                                 IDC_POSITION_DELAY_EDIT + UINT(p));
         m_spinPosDelay[p].Create(spin, none, this, IDC_POSITION_DELAY_SPIN + UINT(p));
         // Shown only while a channel holds the position's speaker type.
         m_editPosDelay[p].ShowWindow(SW_HIDE);
     }
     m_btnDelayUnit.Create("", vis, TemplateRect(40, 255, 38, 14), this, IDC_DELAY_UNIT);
-    m_btnLinkLR.Create("", vis, TemplateRect(102, 254, 50, 14), this, IDC_PAGE_LINK_LR);
+    m_btnLinkLR.Create("", vis, TemplateRect(102, kDelayButtonsTop, 50, 14), this, IDC_PAGE_LINK_LR);
 
     const int pairX[5] = {18, 39, 0, 62, 88};
     for (int k = 0; k < 5; ++k)
