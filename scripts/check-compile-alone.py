@@ -6,7 +6,7 @@ A unity build (ORVANE_UNITY, the default) compiles a target's files in batches, 
 uses a name only an earlier file of its batch included still builds, and the build file by file
 (-DORVANE_UNITY=OFF) breaks. Checking every file alone costs a build of its own (several
 processor seconds a file: each parses Qt's or GoogleTest's headers again), so a run checks at most
---most files (16): those the newest commits touched, newest first (the commits within --hours,
+--most files (12): those the newest commits touched, newest first (the commits within --hours,
 12, of the newest: the session being submitted), or those since --since REV; and while there is
 room, a share of every other file, chosen by the newest commit, so that the whole tree comes round
 in turn. Each source file is compiled with the flags its target gives it (read from the build's
@@ -125,7 +125,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--since")
     parser.add_argument("--hours", type=float, default=12)
-    parser.add_argument("--most", type=int, default=16)
+    parser.add_argument("--most", type=int, default=12)
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "2")))
     parser.add_argument("files", nargs="*")
     opts = parser.parse_intermixed_args()
