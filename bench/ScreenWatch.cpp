@@ -11,15 +11,21 @@
 
 struct CScreenWatch::Impl {
     struct WindowInfo {
+        int x = 0;
+        int y = 0;
         int width = 0;
         int height = 0;
-        Damage damage = 0;
     };
 
     ~Impl()
     {
         if (dpy)
             XCloseDisplay(dpy);
+    }
+
+    bool Overlaps(const WindowInfo& w, const XRectangle& r) const
+    {
+        return r.x < w.x + w.width && w.x < r.x + r.width && r.y < w.y + w.height && w.y < r.y + r.height;
     }
 
     // Takes every event that has arrived; with note false only throws them away.
@@ -41,17 +47,21 @@ struct CScreenWatch::Impl {
             if (c.parent != DefaultRootWindow(dpy) || windows.count(c.window))
                 break;
             WindowInfo& info = windows[c.window];
+            info.x = c.x;
+            info.y = c.y;
             info.width = c.width;
             info.height = c.height;
             // Its own map and size reach the benchmark even when a window manager takes it in.
             XSelectInput(dpy, c.window, StructureNotifyMask);
-            info.damage = XDamageCreate(dpy, c.window, XDamageReportNonEmpty);
             XFlush(dpy);
             break;
         }
         case ConfigureNotify: {
             auto it = windows.find(e.xconfigure.window);
             if (it != windows.end()) {
+                // Relative to the root: the windows followed are the root's children.
+                it->second.x = e.xconfigure.x;
+                it->second.y = e.xconfigure.y;
                 it->second.width = e.xconfigure.width;
                 it->second.height = e.xconfigure.height;
             }
@@ -67,12 +77,12 @@ struct CScreenWatch::Impl {
         }
         default:
             if (e.type == damageEvent + XDamageNotify) {
+                // Drawing anywhere on the screen, as a rectangle of the root window: the first
+                // that meets the mapped window is its first pixel.
                 const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
-                if (target && d.drawable == target && !w.drawnAt)
+                const auto it = target ? windows.find(target) : windows.end();
+                if (it != windows.end() && !w.drawnAt && Overlaps(it->second, d.area))
                     w.drawnAt = now;
-                // Ready for the next report (only the first counts, but the server waits for this).
-                XDamageSubtract(dpy, d.damage, None, None);
-                XFlush(dpy);
             }
             break;
         }
@@ -80,6 +90,7 @@ struct CScreenWatch::Impl {
 
     Display* dpy = nullptr;
     int damageEvent = 0;
+    Damage screenDamage = 0;  // of the root window, whose drawing includes its children's
     std::map<Window, WindowInfo> windows;  // top-level windows made since the start
     Window target = 0;                     // the window whose start is measured
 };
@@ -105,6 +116,10 @@ bool CScreenWatch::Open()
     // A window may be gone before the benchmark asks about it: that is no reason to end.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    // One report of the whole screen's drawing, made before any child starts: a report asked of
+    // each new window once the benchmark had seen it made missed a start whose first pixels
+    // came before the benchmark ran (1 start in 6 on a loaded machine).
+    m_p->screenDamage = XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportRawRectangles);
     XSync(dpy, False);
     return true;
 }
@@ -113,9 +128,6 @@ void CScreenWatch::BeforeStart()
 {
     XSync(m_p->dpy, False);
     m_p->Drain(*this, false);
-    for (auto& [window, info] : m_p->windows)
-        if (info.damage)
-            XDamageDestroy(m_p->dpy, info.damage);
     m_p->windows.clear();
     m_p->target = 0;
     mappedAt = drawnAt = 0;

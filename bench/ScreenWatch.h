@@ -1,10 +1,11 @@
 // The start of a child as the X server sees it: when the child's window is mapped and when the
 // first pixels are drawn into it, on the benchmark's clock (StartupClock.h). The benchmark is
 // an X client of its own beside the child: it learns of every new top-level window from the
-// root window, asks the server to report drawing into it (DAMAGE extension) and notes the
-// first map of a window of at least kMinSide pixels a side and the first drawing into it once
-// mapped. Nothing is polled: the benchmark sleeps until the server has news, so it takes no
-// processor time from the child.
+// root window, has the server report every drawing on the screen (DAMAGE extension, asked once
+// before any child starts, so no first pixel comes before the report was asked) and notes the
+// first map of a window of at least kMinSide pixels a side and the first drawing that meets it
+// once mapped. Nothing is polled: the benchmark sleeps until the server has news, so it takes
+// no processor time from the child.
 //
 // Only under an X display (QT_QPA_PLATFORM=xcb and DISPLAY set); Open is false elsewhere. The X
 // headers stay in ScreenWatch.cpp: their macros clash with Qt's names.

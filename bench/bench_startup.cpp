@@ -27,6 +27,8 @@
 //   screen_bare_ms     the same for the bare window
 //   screen_ratio       screen_program_ms / screen_bare_ms
 //   map_program_ms, map_bare_ms, map_ratio  to the map of the window
+//   screen_missed      iterations whose pair of starts the X server was not seen to draw
+//                      (or map) in full: left out of the screen figures, the run goes on
 // Once done it prints the three pairs and their ratios as one table on standard error.
 #include "ProgramChild.h"
 #include "ScreenWatch.h"
@@ -114,6 +116,7 @@ struct Figures {
     double drawnProgram = 0, drawnBare = 0;    // outside: to the first pixel the X server drew
     double mappedProgram = 0, mappedBare = 0;  // outside: to the map of the window
     bool screen = false;
+    int screenSeen = 0, screenMissed = 0;  // iterations whose starts the X server was seen to draw, or not
 };
 Figures g_figures;
 
@@ -130,13 +133,20 @@ void PrintFigures(const Figures& f)
     std::fprintf(stderr, "  inside:  the program's own first paint          %8.1f %7.1f %6.2f\n", f.program, f.bare,
                  Ratio(f.program, f.bare));
     if (!f.screen) {
-        std::fprintf(stderr, "  outside: not measured (needs QT_QPA_PLATFORM=xcb on an X display)\n");
+        if (f.screenMissed)
+            std::fprintf(stderr, "  outside: the X server was not seen to draw any start (%d iterations)\n",
+                         f.screenMissed);
+        else
+            std::fprintf(stderr, "  outside: not measured (needs QT_QPA_PLATFORM=xcb on an X display)\n");
         return;
     }
     std::fprintf(stderr, "  outside: first pixel of the window (X server)   %8.1f %7.1f %6.2f\n", f.drawnProgram,
                  f.drawnBare, Ratio(f.drawnProgram, f.drawnBare));
     std::fprintf(stderr, "  outside: the window mapped (X server)           %8.1f %7.1f %6.2f\n", f.mappedProgram,
                  f.mappedBare, Ratio(f.mappedProgram, f.mappedBare));
+    if (f.screenMissed)
+        std::fprintf(stderr, "  outside: %d of %d iterations left out: the X server was not seen to draw a start\n",
+                     f.screenMissed, f.screenMissed + f.screenSeen);
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
@@ -149,6 +159,7 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
     std::vector<double> program, bare, programMapped, bareMapped, programDrawn, bareDrawn;
     std::vector<std::vector<double>> phases(4);
     std::vector<double> bareExec;
+    int screenMissed = 0;
     bool bareFirst = false;
     for (auto _ : state) {
         Start b, p;
@@ -163,18 +174,19 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
             state.SkipWithError(p.inside < 0 ? "the program did not show its window" : "the bare window did not show");
             break;
         }
-        if (programs->screen && (!p.drawn || !b.drawn)) {
-            state.SkipWithError(!p.drawn ? "the X server saw no pixel of the program's window"
-                                         : "the X server saw no pixel of the bare window");
-            break;
-        }
         state.SetIterationTime(p.inside / 1000.0);
         program.push_back(p.inside);
         bare.push_back(b.inside);
-        programMapped.push_back(p.mapped);
-        bareMapped.push_back(b.mapped);
-        programDrawn.push_back(p.drawn);
-        bareDrawn.push_back(b.drawn);
+        // A start whose first pixel the watch missed counts as missed; the pair stays out of the
+        // screen figures so that both sides keep the same starts.
+        if (programs->screen && (!p.drawn || !b.drawn)) {
+            ++screenMissed;
+        } else {
+            programMapped.push_back(p.mapped);
+            bareMapped.push_back(b.mapped);
+            programDrawn.push_back(p.drawn);
+            bareDrawn.push_back(b.drawn);
+        }
         for (size_t i = 0; i < 4; ++i)
             phases[i].push_back(p.phases[i]);
         bareExec.push_back(b.phases[0]);
@@ -193,6 +205,11 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         state.counters["init_ms"] = Median(phases[2]);
         state.counters["paint_ms"] = Median(phases[3]);
         if (programs->screen) {
+            state.counters["screen_missed"] = screenMissed;
+            g_figures.screenMissed = screenMissed;
+            g_figures.screenSeen = int(programDrawn.size());
+        }
+        if (programs->screen && !programDrawn.empty()) {
             const double pd = Median(programDrawn), bd = Median(bareDrawn);
             const double pmap = Median(programMapped), bmap = Median(bareMapped);
             state.counters["screen_program_ms"] = pd;

@@ -25,7 +25,8 @@ option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else who
 # pointer, clipboard or window manager): they leave the program's offscreen entries and run in an
 # entry of their own, <target>.desktop (label "desktop"), on a virtual X server with a window
 # manager. Without DESKTOP such a test would skip in every run: ORVANE_NEEDS_DESKTOP() fails it
-# (ORVANE_DESKTOP_ENTRY tells it which kind of program it is in).
+# (ORVANE_DESKTOP_ENTRY tells it which kind of program it is in), and so does the main, naming
+# it, when it skipped by a check of its own (SuiteRun::kDesktopEntry).
 # Every entry runs through tests/support/run-test.sh, which fails a process that ended before
 # its run did, whatever its exit status.
 # CTest runs the program whole, in one process, its tests in shuffled order, so a test that
@@ -50,8 +51,10 @@ function(orvane_gtest name)
     target_compile_definitions(${name} PRIVATE ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(ARG_DESKTOP)
         target_compile_definitions(${name} PRIVATE ORVANE_DESKTOP_ENTRY=1)
+        target_link_libraries(${name} PRIVATE desktop_entry_1)
     else()
         target_compile_definitions(${name} PRIVATE ORVANE_DESKTOP_ENTRY=0)
+        target_link_libraries(${name} PRIVATE desktop_entry_0)
     endif()
     target_compile_options(${name} PRIVATE ${ORVANE_TEST_CXX_FLAGS})
     # Brings in the program-state lists of the layers it links (tests/support/CMakeLists.txt).

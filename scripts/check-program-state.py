@@ -188,6 +188,7 @@ class Sources:
             self.texts[path] = text
             self.consts[path] = const_names_in(text)
         self.headers = [p for p in self.texts if p.endswith((".h", ".hpp"))]
+        self.code, self.scope_changes, self.bodies = {}, {}, {}
 
     def object_sources(self, build, library, member):
         """The source files of one object of the library; every source when it cannot be told."""
@@ -207,23 +208,106 @@ class Sources:
     def is_const(self, symbol, files):
         """Whether the symbol's own files (or a header, for what a header defines in every file
         that includes it) declare it const or as a reference, by its qualified name. A function's
-        static counts when a file that has the function declares it "static const" or
-        "static constexpr"."""
+        static counts when the body of that very function (by its qualified name and its number
+        of parameters) declares it "static const" or "static constexpr": another function of the
+        same name, in the same batch or not, says nothing about it."""
         places = [f for f in files if f in self.texts] + self.headers
         if not in_function(symbol):
             return any(symbol in self.consts[f] for f in places)
+        function, parameters = split_function(symbol)
         last = last_name(symbol)
-        function = symbol.replace(ANONYMOUS, "").split("(", 1)[0].rsplit("::", 1)[-1]
-        local = re.compile(r"\bstatic\s+(?:const|constexpr)\s+[^;=({]*?\b" + re.escape(last) +
+        local = re.compile(r"\bstatic\s+(const|constexpr)\s+([^;=({]*?)\b" + re.escape(last) +
                            r"\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\()")
-        has_function = re.compile(r"\b" + re.escape(function) + r"\s*\(")
-        return any(has_function.search(self.texts[f]) and local.search(self.texts[f]) for f in places)
 
+        def unchangeable(m):
+            # "static const char* kNames[]" holds pointers that can be set: a pointer must itself
+            # be const (constexpr makes it so).
+            return m.group(1) == "constexpr" or not re.search(r"\*(?!\s*const\b)[^*]*$", m.group(2))
+        return any(unchangeable(m) for f in places
+                   for body in self.function_bodies(f, function, parameters)
+                   for m in local.finditer(body))
 
+    def function_bodies(self, path, function, parameters):
+        """The bodies of the definitions in the file of the function of that qualified name
+        (a tuple of its scopes and its name) with that many parameters."""
+        key = (path, function, parameters)
+        if key in self.bodies:
+            return self.bodies[key]
+        if path not in self.code:
+            self.code[path] = strip_code(self.texts[path])
+            self.scope_changes[path] = scopes(self.code[path])
+        code, changes = self.code[path], self.scope_changes[path]
+        found = []
+        name = re.compile(r"((?:[A-Za-z_]\w*\s*(?:<[^;{}()]*?>)?\s*::\s*)*)~?\b" + re.escape(function[-1]) +
+                          r"\s*(?:<[^;{}()]*?>\s*)?\(")
+        for m in name.finditer(code):
+            close = matching(code, m.end() - 1)
+            if close < 0 or count_parameters(code[m.end():close]) != parameters:
+                continue
+            # Up to the body: qualifiers, a trailing return type, a constructor's initialisers.
+            after = re.match(r"[^;{}]*", code[close + 1:])
+            start = close + 1 + after.end()
+            if start >= len(code) or code[start] != "{":
+                continue  # a declaration or a call
+            scope = scope_at(changes, m.start())
+            if scope is None:
+                continue  # a call inside another function's body
+            written = tuple(re.sub(r"<.*>", "", x).strip() for x in m.group(1).split("::") if x.strip())
+            if scope + written + (function[-1],) != function:
+                continue
+            end = matching(code, start)
+            found.append(code[start:end if end > 0 else len(code)])
+        self.bodies[key] = found
+        return found
 def in_function(symbol):
     """Whether the symbol is a function's static (nm names it after the function's signature)."""
     return "(" in symbol.replace(ANONYMOUS, "")
 
+
+
+def matching(code, at):
+    """The offset of the bracket that closes the one at the offset; -1 when none does."""
+    pairs = {"(": ")", "{": "}", "[": "]"}
+    opening, closing = code[at], pairs[code[at]]
+    depth = 0
+    for i in range(at, len(code)):
+        if code[i] == opening:
+            depth += 1
+        elif code[i] == closing:
+            depth -= 1
+            if depth == 0:
+                return i
+    return -1
+
+
+def count_parameters(text):
+    """The number of parameters in a parameter list (without its parentheses), as written in
+    the source or as nm prints it."""
+    text = text.strip()
+    if not text or text == "void":
+        return 0
+    depth, count = 0, 1
+    for c in text:
+        if c in "(<[{":
+            depth += 1
+        elif c in ")>]}":
+            depth -= 1
+        elif c == "," and depth == 0:
+            count += 1
+    return count
+
+
+def split_function(symbol):
+    """The function a static belongs to, as (its qualified name as a tuple, its number of
+    parameters): "x::Text(int, char)::kNames" gives (("x", "Text"), 2). A static of a lambda or a
+    local class counts as its outermost function's, whose body holds it."""
+    masked = symbol.replace(ANONYMOUS, "\0")
+    open_at = masked.index("(")
+    close = matching(masked, open_at)
+    # A template's arguments go, and so does the return type nm prints before its name.
+    name = re.sub(r"<.*>$", "", masked[:open_at]).rsplit(" ", 1)[-1]
+    parts = tuple(x.replace("\0", ANONYMOUS) for x in name.split("::"))
+    return parts, count_parameters(masked[open_at + 1:close])
 
 def last_name(symbol):
     return symbol.rsplit("::", 1)[-1]

@@ -88,6 +88,10 @@ struct BitmapData : GdiData {
     // Starts the decoding on a thread of its own; Image() takes its result, waiting for it if
     // need be. Nothing for pixels decoded already or being decoded.
     void DecodeAhead();
+    // A large resource picture lets its decoded pixels go and holds its resource's bytes again,
+    // to be decoded at its next use; false (nothing done) for any other, and for one that was
+    // drawn into or is selected into a device context now.
+    bool LetPixelsGo();
 
     CDC* selectedIn = nullptr;  // the memory context drawing into it, if any
 
@@ -103,6 +107,12 @@ private:
 
 // The decoded pixels of bitmap resource nID that some bitmap holds, or a null picture.
 QImage SharedResourcePixels(UINT nID);
+
+// Lets the pixels of the large pictures decoded from bitmap resources go (1 MiB and more: a
+// form's background, whose own pages go back to the system at once); each is decoded again where
+// it is next used. A picture drawn into since it was decoded, or selected into a device context
+// now, keeps its pixels. The number of pictures let go. User-interface thread.
+int LetLargeResourcePicturesGo();
 
 struct RgnData : GdiData {
     RgnData() : GdiData(OBJ_REGION) {}

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -233,7 +235,9 @@ void UnmapPixels(void* info)
 // A picture of that size and format whose pixels are not set yet. A large one is given its
 // memory in 2 MiB pages where the system offers them: touching fresh memory 4 KiB at a time
 // cost more than decoding the picture into it (a form's background is 3 MiB), and these
-// pictures live as long as their windows. A null picture when no memory can be had.
+// pictures live as long as their windows. Only the 2 MiB pages the picture fills are asked for:
+// its last part takes small pages, or a 3.2 MiB background would hold 4 MiB. A null picture
+// when no memory can be had.
 QImage NewPicture(const QSize& size, QImage::Format format)
 {
     constexpr size_t kLarge = size_t(1) << 20;
@@ -249,7 +253,11 @@ QImage NewPicture(const QSize& size, QImage::Format format)
     if (mapped == MAP_FAILED)
         return QImage(size, format);
     auto* start = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(mapped) + kHugePage - 1) & ~(kHugePage - 1));
-    madvise(start, pages, MADV_HUGEPAGE);  // a hint: ordinary pages where it is refused
+    // Hints: ordinary pages where they are refused.
+    const size_t whole = bytes / kHugePage * kHugePage;
+    if (whole)
+        madvise(start, whole, MADV_HUGEPAGE);
+    madvise(start + whole, pages - whole, MADV_NOHUGEPAGE);  // where every mapping gets them
     return QImage(start, size.width(), size.height(), qsizetype(bytesPerLine), format, UnmapPixels,
                   new std::pair<void*, size_t>(mapped, length));
 }
@@ -281,6 +289,16 @@ std::unordered_map<UINT, QImage>& DecodedResources()
     return *decoded;
 }
 
+// The bitmaps holding large decoded resource pictures, the ones a change of language lets go.
+// User-interface thread.
+std::unordered_set<BitmapData*>& LargeResourcePictures()
+{
+    static auto* large = new std::unordered_set<BitmapData*>;
+    return *large;
+}
+
+constexpr qsizetype kLargePicture = qsizetype(1) << 20;
+
 }  // namespace
 
 QImage SharedResourcePixels(UINT nID)
@@ -293,6 +311,7 @@ BitmapData::~BitmapData()
 {
     if (!m_nResourceId)
         return;
+    LargeResourcePictures().erase(this);
     m_image = QImage();
     auto& decoded = DecodedResources();
     const auto it = decoded.find(m_nResourceId);
@@ -312,12 +331,47 @@ QImage& BitmapData::Image()
         if (!m_image.isNull() && SharedResourcePixels(m_nResourceId).isNull())
             DecodedResources()[m_nResourceId] = m_image;
         m_encoded = QByteArray();
+        if (m_image.sizeInBytes() >= kLargePicture)
+            LargeResourcePictures().insert(this);
     }
     return m_image;
 }
 
+bool BitmapData::LetPixelsGo()
+{
+    if (!m_nResourceId || !m_encoded.isNull() || m_image.sizeInBytes() < kLargePicture || selectedIn)
+        return false;
+    // Drawn into: the pixels are no longer the resource's (a drawing detached them from the
+    // shared decoded copy), and only this bitmap holds them.
+    auto& decoded = DecodedResources();
+    const auto it = decoded.find(m_nResourceId);
+    if (it == decoded.end() || it->second.constBits() != m_image.constBits())
+        return false;
+    QByteArray bytes;
+    if (!LoadResourceData(m_nResourceId, RT_BITMAP, bytes))
+        return false;
+    m_encodedSize = m_image.size();
+    m_image = QImage();
+    m_encoded = std::move(bytes);
+    LargeResourcePictures().erase(this);
+    if (it->second.isDetached())
+        decoded.erase(it);
+    return true;
+}
+
+int LetLargeResourcePicturesGo()
+{
+    // A copy: each bitmap let go leaves the set.
+    const std::vector<BitmapData*> large(LargeResourcePictures().begin(), LargeResourcePictures().end());
+    int n = 0;
+    for (BitmapData* d : large)
+        n += d->LetPixelsGo() ? 1 : 0;
+    return n;
+}
+
 void BitmapData::SetImage(QImage img)
 {
+    LargeResourcePictures().erase(this);
     m_image = std::move(img);
     m_encoded = QByteArray();
 }

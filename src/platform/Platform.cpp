@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "DisplayChange.h"
+#include "GdiData.h"
 #include "QtMessageSink.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -54,9 +56,11 @@ FontConfigReading& FontConfigAhead()
 //   a few MiB stays resident after its free (an 8 MiB one: ~9.6 MB resident, against ~1.4 MB
 //   with the defaults), for the whole run.
 // Then the heap grows by 10 MiB at once (one block, freed at once: it stays as the heap's free
-// top), and the 2 MiB-aligned stretch inside it is offered for 2 MiB pages (madvise
-// MADV_HUGEPAGE), so the start's objects there cost a fault per 2 MiB. Should the system refuse
-// the pages, the thresholds hold all the same.
+// top), and the first 4 MiB of the 2 MiB-aligned stretch inside it, where the start's objects
+// land, are offered for 2 MiB pages (madvise MADV_HUGEPAGE), so they cost a fault per 2 MiB.
+// Beyond that the heap keeps small pages: a 2 MiB page that a few later objects fault in stays
+// resident for the whole run. Should the system refuse the pages, the thresholds hold all the
+// same.
 void PrepareHeapForTheStart()
 {
     constexpr size_t kBlock = size_t(10) << 20;
@@ -68,7 +72,7 @@ void PrepareHeapForTheStart()
         return;
     const uintptr_t start = reinterpret_cast<uintptr_t>(block);
     const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (start + kBlock - 4096) & ~(kHugePage - 1);
+    const uintptr_t end = std::min((start + kBlock - 4096) & ~(kHugePage - 1), first + 2 * kHugePage);
     if (end > first)
         (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     free(block);
@@ -108,6 +112,7 @@ void PlatformInit()
 
 bool SetQtTextsChinese(bool bChinese)
 {
+    LetLargeResourcePicturesGo();
     if (!bChinese) {
         if (g_pQtChinese)
             QCoreApplication::removeTranslator(g_pQtChinese.get());

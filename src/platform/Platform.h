@@ -15,5 +15,8 @@ void PlatformShutdown();
 // simplified Chinese from the translations Qt installs beside itself (Debian's
 // qt6-translations-l10n), or Qt's built-in English. False when the Chinese translations cannot
 // be found; Qt then stays English. A dialog made afterwards reads in the language chosen.
+// The program's pictures follow too: the large decoded pictures (a form's background, a few MiB
+// each) are let go, so those of the language no longer shown do not stay for the rest of the
+// run; the repaint that follows decodes what the language shows (GdiData.h).
 // User-interface thread.
 bool SetQtTextsChinese(bool bChinese);

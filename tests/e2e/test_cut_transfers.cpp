@@ -10,6 +10,7 @@
 #include "CDropWnd.h"
 #include "CFileDialog.h"
 #include "CKRV330Doc.h"
+#include "FrameBuilder.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "PresetFile.h"

@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "LinkKitWait.h"
+#include "LinkState.h"
 #include "LinkTexts.h"
 #include "ModelUi.h"
 

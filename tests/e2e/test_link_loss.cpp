@@ -11,6 +11,7 @@
 #include "CDisplayDlg.h"
 #include "CKTV_OutData.h"
 #include "CNet_Socket.h"
+#include "FixedField.h"
 #include "SceneImage.h"
 #include "Globals.h"
 #include "LinkState.h"

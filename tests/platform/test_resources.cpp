@@ -4,6 +4,7 @@
 #include "CImage.h"
 #include "Cursor.h"
 #include "GdiData.h"
+#include "Platform.h"
 #include "Resources.h"
 
 #include <QBuffer>
@@ -37,6 +38,25 @@ struct Surface {
         dc.FillSolidRect(0, 0, w, h, kWhite);
     }
 };
+
+// The id of the largest bitmap resource (a form's background among the program's skin).
+UINT LargestBitmapResource()
+{
+    QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
+    UINT largest = 0;
+    qint64 largestArea = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        bool isId = false;
+        const UINT id = QFileInfo(path).completeBaseName().toUInt(&isId);
+        const QSize size = QImageReader(path).size();
+        if (isId && id != kBrokenBitmap && qint64(size.width()) * size.height() > largestArea) {
+            largest = id;
+            largestArea = qint64(size.width()) * size.height();
+        }
+    }
+    return largest;
+}
 
 }  // namespace
 
@@ -247,19 +267,7 @@ TEST(Resources, ImagesOfOneResourceShareTheirPixelsUntilOneIsChanged)
 // while its decoding is still under way; a broken picture decoded ahead has no pixels either.
 TEST(Resources, BitmapDecodedAheadIsThePictureDecodedInPlace)
 {
-    QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
-    UINT largest = 0;
-    qint64 largestArea = 0;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        bool isId = false;
-        const UINT id = QFileInfo(path).completeBaseName().toUInt(&isId);
-        const QSize size = QImageReader(path).size();
-        if (isId && id != kBrokenBitmap && qint64(size.width()) * size.height() > largestArea) {
-            largest = id;
-            largestArea = qint64(size.width()) * size.height();
-        }
-    }
+    const UINT largest = LargestBitmapResource();
     ASSERT_NE(largest, 0u);
     for (UINT id : {largest, kBitmap}) {
         CBitmap inPlace, ahead;
@@ -303,6 +311,57 @@ TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem
     dst.dc.BitBlt(1, 1, 3, 3, &src, 0, 0, SRCCOPY);
     EXPECT_NE(dst.dc.GetPixel(2, 2), RGB(0, 200, 0));
     src.SelectObject(old);
+}
+
+// A change of language lets the large decoded pictures go (a form's background of the language
+// no longer shown would stay for the run): the bitmap keeps its size and decodes its picture
+// again, to the pixel, where it is next used; the shared pixels go with the last holder. A
+// large picture drawn into, or selected into a device context at the time, keeps its pixels,
+// and so does a small one.
+TEST(Resources, LanguageChangeLetsLargePicturesGoAndTheyDecodeAgainWhenUsed)
+{
+    const UINT largest = LargestBitmapResource();
+    ASSERT_NE(largest, 0u);
+    const auto decoded = [](const CBitmap& bmp) {
+        const BitmapData* d = BitmapOf(bmp.GetSafeHandle());
+        return d && d->IsDecoded();
+    };
+    CBitmap shown, drawn, selected, small;
+    for (CBitmap* bmp : {&shown, &drawn, &selected, &small})
+        ASSERT_TRUE(bmp->LoadBitmap(bmp == &small ? kBitmap : largest));
+    const QImage want = shown.GetImage()->copy();
+    ASSERT_GE(want.sizeInBytes(), qsizetype(1) << 20) << "no large picture among the resources";
+    const CSize size = shown.GetSize();
+    ASSERT_FALSE(small.GetImage()->isNull());
+    {
+        CDC painter;
+        painter.CreateCompatibleDC(nullptr);
+        CBitmap* old = painter.SelectObject(&drawn);
+        painter.FillSolidRect(0, 0, 4, 4, RGB(200, 0, 0));
+        painter.SelectObject(old);
+    }
+    CDC holder;
+    holder.CreateCompatibleDC(nullptr);
+    CBitmap* held = holder.SelectObject(&selected);
+
+    SetQtTextsChinese(true);
+    EXPECT_FALSE(decoded(shown));
+    EXPECT_EQ(shown.GetSize(), size);
+    EXPECT_TRUE(decoded(drawn));
+    EXPECT_EQ(QColor(drawn.GetImage()->pixel(0, 0)), QColor(200, 0, 0));
+    EXPECT_TRUE(decoded(selected));
+    EXPECT_TRUE(decoded(small));
+    ASSERT_NE(shown.GetImage(), nullptr);
+    EXPECT_TRUE(*shown.GetImage() == want);
+
+    // Only one holder left: the decoded pixels themselves go.
+    holder.SelectObject(held);
+    drawn.DeleteObject();
+    selected.DeleteObject();
+    SetQtTextsChinese(false);
+    EXPECT_FALSE(decoded(shown));
+    EXPECT_TRUE(SharedResourcePixels(largest).isNull());
+    EXPECT_TRUE(*shown.GetImage() == want);
 }
 
 // The program's skin is compiled into the window layer: every bitmap of it, decoded where it is

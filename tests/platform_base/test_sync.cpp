@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 TEST(Events, WaitForAnyReportsTheFirstSetEventAndManualEventsStaySet)
@@ -457,17 +458,18 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Runs body in a child process as a user other than the file's owner (root here ignores file
-// modes), with its standard error in errPath; the child's exit status.
+// Runs body in a child process, with its standard error in errPath; asAnotherUser: as a user
+// other than the files' owner (root here ignores file modes). The child's exit status.
 template <class Body>
-int RunAsAnotherUser(const std::string& errPath, const Body& body)
+int RunInChild(const std::string& errPath, const Body& body, bool asAnotherUser = false)
 {
     const pid_t child = fork();
     if (child == 0) {
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (err < 0 || ::dup2(err, 2) < 0)
             _exit(90);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        if (asAnotherUser && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(91);
         _exit(body());
     }
@@ -493,7 +495,7 @@ TEST(SettingsStore, FileTheUserCannotReadIsLeftAsItIsAndTheRunKeepsItsChanges)
     const std::vector<std::string> names = FolderNames(file.path);
     const std::string errPath = file.dir + "/stderr";
 
-    const int status = RunAsAnotherUser(errPath, [] {
+    const int status = RunInChild(errPath, [] {
         if (SettingsStore::GetInt(kAppKey, "Language", -1) != -1)
             return 1;  // a file it cannot read holds no values it could show
         SettingsStore::SetInt(kAppKey, "Language", 1);
@@ -503,7 +505,7 @@ TEST(SettingsStore, FileTheUserCannotReadIsLeftAsItIsAndTheRunKeepsItsChanges)
             SettingsStore::SetInt(kAppKey, "Other", 5);
         }
         return SettingsStore::GetInt(kAppKey, "Language") == 1 && SettingsStore::GetInt(kAppKey, "Other") == 5 ? 0 : 2;
-    });
+    }, true);
     ASSERT_EQ(::chmod(file.path.c_str(), 0600), 0);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadAll(file.path), old) << "the file was written over";
@@ -514,20 +516,31 @@ TEST(SettingsStore, FileTheUserCannotReadIsLeftAsItIsAndTheRunKeepsItsChanges)
     EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
 }
 
-// A settings file that is a symbolic link stays one: the change goes to the link's target,
-// which keeps its mode.
-TEST(SettingsStore, WriteThroughALinkReachesItsTargetAndKeepsItsMode)
+// A settings file that is a symbolic link stays one, whatever is at its end: the change goes to
+// the target, which keeps its mode; a target that cannot be parsed is set aside beside itself and
+// written afresh; a dangling link's target is made; a target this user cannot read, and a loop of
+// links, are left as they are, and the run keeps its changes (and says so once).
+TEST(SettingsStore, LinkedSettingsFileStaysALink)
 {
+    enum class End { Settings, Garbage, Missing, Unreadable, Loop };
     struct Case {
         const char* what;
         std::vector<std::string> links;  // from the settings file on, each to the next
         bool absolute;
+        End end;
     };
     const Case cases[] = {
-        {"a relative link", {"../real/orvane.ini"}, false},
-        {"an absolute link", {"real/orvane.ini"}, true},
-        {"a link to a link", {"../real/hop.ini", "orvane.ini"}, false},
+        {"a relative link", {"../real/orvane.ini"}, false, End::Settings},
+        {"an absolute link", {"real/orvane.ini"}, true, End::Settings},
+        {"a link to a link", {"../real/hop.ini", "orvane.ini"}, false, End::Settings},
+        {"a link to a file that cannot be parsed", {"../real/orvane.ini"}, false, End::Garbage},
+        {"a link to a link to a file that cannot be parsed", {"../real/hop.ini", "orvane.ini"}, false, End::Garbage},
+        {"a dangling link", {"../real/orvane.ini"}, false, End::Missing},
+        {"a link to a file this user cannot read", {"../real/orvane.ini"}, false, End::Unreadable},
+        {"a loop of links", {"../real/hop.ini", "../Orvane/orvane.ini"}, false, End::Loop},
     };
+    const std::string settingsText = "[Software]\nZQ-ORVANE-GV1.00_GB2312.exe\\DspMcu\\Language=2\n";
+    const std::string garbage("\x01\xff[\x00=\x80\xfe\n\x02[[\x7f", 13);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StoreFile file;
@@ -535,23 +548,80 @@ TEST(SettingsStore, WriteThroughALinkReachesItsTargetAndKeepsItsMode)
         std::filesystem::create_directories(settings.parent_path());
         std::filesystem::create_directories(std::filesystem::path(file.dir) / "real");
         const std::string target = file.dir + "/real/orvane.ini";
-        std::ofstream(target, std::ios::binary) << "[Software]\nZQ-ORVANE-GV1.00_GB2312.exe\\DspMcu\\Language=2\n";
-        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        if (c.end == End::Settings || c.end == End::Unreadable)
+            std::ofstream(target, std::ios::binary) << settingsText;
+        else if (c.end == End::Garbage)
+            std::ofstream(target, std::ios::binary) << garbage;
+        if (c.end == End::Settings) {
+            ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        }
+        if (c.end == End::Unreadable) {
+            ASSERT_EQ(::chmod(target.c_str(), geteuid() == 0 ? 0600 : 0000), 0);
+            for (const std::string& folder : {file.dir, file.dir + "/real", settings.parent_path().string()})
+                ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        }
+        std::vector<std::pair<std::filesystem::path, std::string>> made;  // each link and what it says
         std::filesystem::path from = settings;
         for (const std::string& to : c.links) {
             const std::string link = c.absolute ? file.dir + "/" + to : to;
             std::filesystem::create_symlink(link, from);
-            from = from.parent_path() / link;
+            made.emplace_back(from, link);
+            from = c.absolute ? std::filesystem::path(link) : from.parent_path() / link;
+        }
+        const std::vector<std::string> settingsFolder = FolderNames(file.path);
+        const std::string errPath = file.dir + "/stderr";
+
+        const int expectRead = c.end == End::Settings ? 2 : -1;
+        const int status = RunInChild(errPath, [expectRead] {
+            if (SettingsStore::GetInt(kAppKey, "Language", -1) != expectRead)
+                return 1;
+            SettingsStore::SetInt(kAppKey, "Language", 1);
+            return SettingsStore::GetInt(kAppKey, "Language", -1) == 1 ? 0 : 2;
+        }, c.end == End::Unreadable);
+        if (c.end == End::Unreadable) {
+            ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
         }
 
-        ASSERT_EQ(SettingsStore::GetInt(kAppKey, "Language"), 2);
-        SettingsStore::SetInt(kAppKey, "Language", 1);
-        EXPECT_TRUE(std::filesystem::is_symlink(settings)) << "the link was replaced";
-        EXPECT_NE(ReadAll(target).find("Language=1"), std::string::npos) << ReadAll(target);
-        struct stat st {};
-        ASSERT_EQ(::stat(target.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0640u);
-        EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language"), 1);
+        EXPECT_EQ(status, 0) << "1: the first read, 2: the read after the write";
+        for (const auto& [link, says] : made) {
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << link << " was replaced";
+            std::error_code ec;
+            EXPECT_EQ(std::filesystem::read_symlink(link, ec).string(), says) << link;
+        }
+        EXPECT_EQ(FolderNames(file.path), settingsFolder) << "a file was moved, or left, beside the link";
+        const std::string said = ReadAll(errPath);
+        switch (c.end) {
+        case End::Settings: {
+            EXPECT_NE(ReadAll(target).find("Language=1"), std::string::npos) << ReadAll(target);
+            struct stat st {};
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            EXPECT_EQ(said, "");
+            break;
+        }
+        case End::Garbage:
+            EXPECT_NE(ReadAll(target).find("Language=1"), std::string::npos) << ReadAll(target);
+            EXPECT_TRUE(ReadAll(target + ".unreadable") == garbage) << "the target's bytes were not kept aside";
+            // The path as the links spell it (".." and all): the target's, not the link's.
+            EXPECT_NE(said.find("real/orvane.ini.unreadable\n"), std::string::npos) << said;
+            break;
+        case End::Missing:
+            EXPECT_NE(ReadAll(target).find("Language=1"), std::string::npos) << "no target was made";
+            EXPECT_EQ(said, "");
+            break;
+        case End::Unreadable:
+            EXPECT_EQ(ReadAll(target), settingsText) << "the target was written over";
+            EXPECT_EQ(FolderNames(target), (std::vector<std::string>{"orvane.ini"}));
+            EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+            break;
+        case End::Loop:
+            EXPECT_EQ(FolderNames(target), (std::vector<std::string>{"hop.ini"}));
+            EXPECT_NE(said.find("cannot be saved"), std::string::npos) << said;
+            break;
+        }
+        if (c.end == End::Unreadable || c.end == End::Loop) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
     }
 }
 

@@ -35,6 +35,63 @@ FILES = {
     "other.cpp": "int Other()\n{\n    static const int n = 1;\n    return n;\n}\n",
     "ref.cpp": "QString& g_ref = Store();\n",
     "pointer.cpp": "namespace p {\nconst char* const kFixed = \"a\";\nconst char* kMoving = \"b\";\n}\n",
+    # Two functions of one name, one keeping a const table, the other a table it writes: a unity
+    # batch holds both files, and so does any header-defined pair.
+    "class_text.cpp": textwrap.dedent("""\
+        namespace x {
+        QString GetClassText(int n)
+        {
+            static QString kEnglish[4];
+            if (kEnglish[n].isEmpty())
+                kEnglish[n] = "?";
+            return kEnglish[n];
+        }
+        }
+        namespace y {
+        const char* GetClassText(int n)
+        {
+            static const char* const kEnglish[] = {"a", "b"};
+            return kEnglish[n];
+        }
+        }
+        """),
+    # A table of pointers to const text is no const table: its pointers can be set.
+    "labels.cpp": textwrap.dedent("""\
+        const char* Labels(int n)
+        {
+            static const char* kNames[2];
+            return kNames[n];
+        }
+        const char* Fixed(int n)
+        {
+            static const char* const kNames[] = {"a", "b"};
+            return kNames[n];
+        }
+        """),
+    "methods.cpp": textwrap.dedent("""\
+        namespace m {
+        class Page {
+        public:
+            int Count() const
+            {
+                static const int kFixed = 3;
+                return kFixed;
+            }
+            int Next();
+            int Next(int step);
+        };
+        int Page::Next()
+        {
+            static int kFixed = 0;
+            return ++kFixed;
+        }
+        int Page::Next(int step)
+        {
+            static constexpr int kFixed = 1;
+            return step + kFixed + Count();
+        }
+        }
+        """),
 }
 
 # (symbol as nm prints it, the file that defines it, whether it counts as unchangeable)
@@ -54,6 +111,13 @@ CASES = [
     ("g_ref", "ref.cpp", True),
     ("p::kFixed", "pointer.cpp", True),
     ("p::kMoving", "pointer.cpp", False),
+    ("x::GetClassText(int)::kEnglish", "class_text.cpp", False),
+    ("y::GetClassText(int)::kEnglish", "class_text.cpp", True),
+    ("Labels(int)::kNames", "labels.cpp", False),
+    ("Fixed(int)::kNames", "labels.cpp", True),
+    ("m::Page::Count() const::kFixed", "methods.cpp", True),
+    ("m::Page::Next()::kFixed", "methods.cpp", False),
+    ("m::Page::Next(int)::kFixed", "methods.cpp", True),
 ]
 
 

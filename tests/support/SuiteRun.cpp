@@ -122,6 +122,30 @@ std::string SuitesThatOnlySkipped(const ::testing::UnitTest& unit)
     return report;
 }
 
+// The tests named for the desktop entry that skipped in a run off the X display, in a program
+// without a desktop entry: such a test skips in every run there is (offscreen, under the
+// sanitizers), whether it skips by ORVANE_NEEDS_DESKTOP() or by a check of its own, so it never
+// checks anything while its run passes.
+std::string DesktopTestsThatNeverRun(const ::testing::UnitTest& unit)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (SuiteRun::kDesktopEntry || (platform && std::strcmp(platform, "xcb") == 0))
+        return {};
+    std::string report;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(t);
+            const std::string name = std::string(suite.name()) + "." + test.name();
+            if (!test.should_run() || !test.result()->Skipped() || name.find("Desktop") == std::string::npos)
+                continue;
+            report += "[  FAILED  ] " + name + " needs the X display and skipped, in a program without a desktop "
+                      "entry (DESKTOP in its orvane_gtest): no run would ever run it\n";
+        }
+    }
+    return report;
+}
+
 bool HasArg(int argc, char** argv, const char* prefix)
 {
     for (int i = 1; i < argc; ++i)
@@ -164,9 +188,10 @@ int SuiteRun::Finish(int result)
                              "every test it matched is disabled\n");
         return 1;
     }
-    const std::string skippedOnly = SuitesThatOnlySkipped(unit);
-    if (!skippedOnly.empty()) {
-        std::fprintf(stderr, "%s", skippedOnly.c_str());
+    for (const std::string& failure : {SuitesThatOnlySkipped(unit), DesktopTestsThatNeverRun(unit)}) {
+        if (failure.empty())
+            continue;
+        std::fprintf(stderr, "%s", failure.c_str());
         result = 1;
     }
     for (const EndCheck& end : EndChecks()) {

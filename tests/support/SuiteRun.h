@@ -4,7 +4,9 @@
 //   test it was in, so the tests after it cannot pass unseen; an end no handler sees (_exit(0))
 //   the runner catches by the end file the run leaves (tests/support/run-test.sh);
 // - a run in which no test ran (all filtered out or disabled) fails, and so does one with a
-//   suite whose every test was skipped, naming them;
+//   suite whose every test was skipped, naming them, and one in which a test named for the
+//   desktop entry ("Desktop") skipped off the X display in a program that has no such entry
+//   (no run would ever run it);
 // - a shuffled run names its seed and how to replay it.
 #pragma once
 
@@ -18,4 +20,7 @@ int Finish(int result);
 // A check of the whole run, made by Finish once every test has ended: it returns what went wrong
 // (empty: nothing), which fails the run. Register during static initialisation.
 bool AddEndCheck(const char* name, std::string (*check)());
+// Whether this program has a desktop entry (DESKTOP in its orvane_gtest), where its tests named
+// "Desktop" run on a virtual X server (tests/support/DesktopEntry.cpp).
+extern const bool kDesktopEntry;
 }  // namespace SuiteRun

@@ -11,6 +11,7 @@
 #include "CKTV_OutData.h"
 #include "CPageHost.h"
 #include "Globals.h"
+#include "MessageBox.h"
 
 #include <algorithm>
 #include <functional>

@@ -297,10 +297,11 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, const char** why)
 }
 
 // A file that cannot be parsed is kept aside under a name of its own (never over an earlier
-// one), so a fresh one can be written without losing what it held.
+// one), so a fresh one can be written without losing what it held. A settings file that is a
+// link stays one: its target is set aside, and the fresh file is written through the link.
 bool SetAside(const QString& path)
 {
-    const QByteArray from = QFile::encodeName(path);
+    const QByteArray from = FinalTarget(QFile::encodeName(path));
     for (int n = 0; n < 100; ++n) {
         const QByteArray to = from + ".unreadable" + (n ? "-" + QByteArray::number(n) : QByteArray());
         if (::access(to.constData(), F_OK) == 0)
