@@ -58,7 +58,10 @@ LONGLONG SecondsSince(LONGLONG start)
 
 }  // namespace
 
-CNet_Socket::CNet_Socket(IReachability* reach) : m_pReach(reach ? reach : &m_systemReach) {}
+CNet_Socket::CNet_Socket(IReachability* reach) : m_pReach(reach ? reach : &m_systemReach)
+{
+    m_pingThread.SetOwner(this);
+}
 
 CNet_Socket::~CNet_Socket()
 {
@@ -67,57 +70,204 @@ CNet_Socket::~CNet_Socket()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The socket
+// The connection's owner
+
+CNet_Socket::EConn CNet_Socket::GetConnState() const
+{
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    return m_eConn;
+}
+
+unsigned CNet_Socket::GetTicket() const
+{
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    return m_eConn == EConn::Closed ? 0 : m_nTicket;
+}
+
+unsigned CNet_Socket::RequestConnect(int why)
+{
+    CString ip;
+    int port = 0;
+    DeviceAddress(ip, port);
+    unsigned ticket;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        if (m_eConn != EConn::Closed)
+            return 0;
+        m_eConn = EConn::Connecting;
+        ticket = ++m_nTicket;
+    }
+    m_pingThread.Post([this, ticket, why, ip, port] {
+        // The device is looked for only where this machine has an adapter on its subnet.
+        const BOOL open = Reach().IsDeviceOnSubnet(ip) ? RunConnect(ticket, ip, port) : RunConnect(ticket, CString(), 0);
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        // A connect a close overtook tells nothing: whoever closed knows.
+        if (m_nTicket == ticket)
+            PostMessage(m_hNotifyWnd, open ? WM_NET_CONNECTED : WM_NET_CONNECT_FAILED, WPARAM(why), LPARAM(ticket));
+    });
+    return ticket;
+}
 
 BOOL CNet_Socket::Connect()
 {
-    DeviceAddress(m_strLinkIp, m_nLinkPort);
-    return ConnectTo(m_strLinkIp, m_nLinkPort);
+    CString ip;
+    int port = 0;
+    DeviceAddress(ip, port);
+    unsigned ticket;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        CloseSocket();
+        m_eConn = EConn::Connecting;
+        ticket = ++m_nTicket;
+    }
+    return RunConnect(ticket, ip, port);
 }
 
-BOOL CNet_Socket::ConnectAgain() { return ConnectTo(m_strLinkIp, m_nLinkPort); }
-
-BOOL CNet_Socket::ConnectTo(const CString& ip, int port)
+BOOL CNet_Socket::RunConnect(unsigned ticket, const CString& ip, int port)
 {
-    // A socket left from an earlier attempt would otherwise leak.
-    Close();
-    if (!m_bReachable.load() || !Reach().PingDevice(ip))
+    const int fd = port > 0 ? OpenSocket(ip, port) : -1;
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    if (m_nTicket != ticket || m_eConn != EConn::Connecting) {
+        if (fd >= 0)
+            close(fd);
         return FALSE;
+    }
+    if (fd < 0) {
+        m_eConn = EConn::Closed;
+        return FALSE;
+    }
+    m_socket = fd;
+    m_nSocketRecvTimeoutMs = m_nRecvTimeoutMs;
+    m_strLinkIp = ip;
+    m_nLinkPort = port;
+    m_bPeerClosed = 0;
+    m_eConn = EConn::Open;
+    // A device linked needs no watchdog; a close starts it again.
+    m_pingThread.Stop();
+    return TRUE;
+}
+
+void CNet_Socket::BeginReopen()
+{
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    if (m_eConn != EConn::Open)
+        return;
+    CloseSocket();
+    m_eConn = EConn::Reopening;
+    ++m_nTicket;
+}
+
+BOOL CNet_Socket::FinishReopen(bool bIdentifyAgain)
+{
+    unsigned ticket;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        if (m_eConn != EConn::Reopening)
+            return FALSE;
+        ticket = m_nTicket;
+        m_reopenDone.ResetEvent();
+        m_bReopened = 0;
+    }
+    m_pingThread.Post([this, ticket, bIdentifyAgain] { RunReopen(ticket, bIdentifyAgain); });
+    // The worker waits here, not the window: a stop of the worker ends the wait at once and the
+    // close that follows drops the reopen's result.
+    CEvent* events[2] = {&g_hCommEvents[COMM_EVENT_QUIT], &m_reopenDone};
+    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+        return FALSE;
+    return m_bReopened.load() ? TRUE : FALSE;
+}
+
+BOOL CNet_Socket::ReopenNow(bool bIdentifyAgain)
+{
+    BeginReopen();
+    return FinishReopen(bIdentifyAgain);
+}
+
+void CNet_Socket::RunReopen(unsigned ticket, bool bIdentifyAgain)
+{
+    CString ip;
+    int port = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        ip = m_strLinkIp;
+        port = m_nLinkPort;
+    }
+    const int fd = OpenSocket(ip, port);
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    if (m_nTicket != ticket || m_eConn != EConn::Reopening) {
+        if (fd >= 0)
+            close(fd);
+    } else {
+        m_eConn = EConn::Open;
+        if (fd >= 0) {
+            m_socket = fd;
+            m_nSocketRecvTimeoutMs = m_nRecvTimeoutMs;
+            m_bReopened = 1;
+            if (bIdentifyAgain) {
+                // The device behind the new connection may have restarted: nothing goes out
+                // until the view has identified it.
+                g_bNetOpen = 0;
+                PostMessage(m_hNotifyWnd, WM_NET_RECONNECTED, WPARAM(m_bPeerClosed.load()), LPARAM(ticket));
+            }
+            m_bPeerClosed = 0;
+        }
+    }
+    m_reopenDone.SetEvent();
+}
+
+BOOL CNet_Socket::Close()
+{
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    CloseSocket();
+    if (m_eConn != EConn::Closed)
+        ++m_nTicket;
+    m_eConn = EConn::Closed;
+    // A worker waiting for a reopen goes on: there is nothing to wait for any more.
+    m_reopenDone.SetEvent();
+    return TRUE;
+}
+
+void CNet_Socket::CloseSocket()
+{
+    const int fd = m_socket.exchange(-1);
+    if (fd >= 0)
+        close(fd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The socket
+
+int CNet_Socket::OpenSocket(const CString& ip, int port)
+{
+    if (!m_bReachable.load() || !Reach().PingDevice(ip))
+        return -1;
 
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     if (!MayContactAddress(ip) || inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1 || port <= 0 || port > 65535)
-        return FALSE;
+        return -1;
     addr.sin_port = htons(uint16_t(port));
 
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return FALSE;
-    m_socket = fd;
+        return -1;
     // A frame goes out whole at once; the reply is awaited before the next one.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // The send time-out also bounds connect().
-    SetTimeoutOption(fd, SO_SNDTIMEO, m_nSendTimeoutMs);
-    if (!SetRecvTimeout(m_nRecvTimeoutMs))
-        return FALSE;
+    if (!SetTimeoutOption(fd, SO_SNDTIMEO, m_nSendTimeoutMs) || !SetTimeoutOption(fd, SO_RCVTIMEO, m_nRecvTimeoutMs)) {
+        close(fd);
+        return -1;
+    }
     int r;
     do {
         r = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
-        Close();
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CNet_Socket::Close()
-{
-    const int fd = m_socket.exchange(-1);
-    if (fd >= 0)
         close(fd);
-    return TRUE;
+        return -1;
+    }
+    return fd;
 }
 
 BOOL CNet_Socket::Send(const BYTE* data, int length, int flags)
@@ -196,7 +346,7 @@ BOOL CNet_Socket::SetRecvTimeout(int ms)
         m_nSocketRecvTimeoutMs = ms;
         return TRUE;
     }
-    Close();
+    CloseSocket();
     return FALSE;
 }
 
@@ -207,7 +357,15 @@ BOOL CNet_Socket::PingDevice() { return Reach().PingDevice(DeviceIp()); }
 
 BOOL CNet_Socket::IsDeviceOnSubnet() { return Reach().IsDeviceOnSubnet(DeviceIp()); }
 
-BOOL CNet_Socket::IsLinkOnSubnet() { return Reach().IsDeviceOnSubnet(m_strLinkIp); }
+BOOL CNet_Socket::IsLinkOnSubnet()
+{
+    CString ip;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        ip = m_strLinkIp;
+    }
+    return Reach().IsDeviceOnSubnet(ip);
+}
 
 // After a firmware update the device first gets 5000 ms to settle before the view connects.
 // Both pauses wait on the stop itself, so Stop ends them at once and need not wait them out.
@@ -222,9 +380,17 @@ BOOL CNet_Socket::CheckLink(CEvent* pStop)
         }
         return !Clock::Get().WaitForStop(ms, *pStop);
     };
+    // A connection open, being made or being reopened is the owner's business: the watchdog
+    // neither pings beside it nor asks for another.
+    if (GetConnState() != EConn::Closed)
+        return m_bReachable.load();
     if (IsDeviceOnSubnet()) {
-        int result = m_bReachable.load();
-        if (enabled() && (!result || m_bAskAgain.exchange(0))) {
+        const int before = m_bReachable.load();
+        int result = before;
+        // While the program wants a link, a device that answers a ping but took no connection
+        // (it restarts, or its server is not up yet) is tried again at every step.
+        const bool wanted = m_bAutoConnect.load();
+        if (enabled() && (!result || wanted)) {
             result = PingDevice();
             if (result) {
                 // A stop during the settling pause ends the step: the notice waits for the
@@ -235,7 +401,8 @@ BOOL CNet_Socket::CheckLink(CEvent* pStop)
                 // Stored before the notice: the view's connect refuses while it reads 0.
                 if (enabled())
                     m_bReachable = 1;
-                PostMessage(m_hNotifyWnd, WM_NET_REACHABLE, 0, 0);
+                if (!before || wanted)
+                    PostMessage(m_hNotifyWnd, WM_NET_REACHABLE, 0, 0);
             }
         }
         if (enabled()) {
@@ -253,9 +420,6 @@ BOOL CNet_Socket::CheckLink(CEvent* pStop)
 
 void CNet_Socket::StartPingThread()
 {
-    // A request to try again belongs to the watchdog run it was made in: one left from before
-    // a link would connect again at once after a disconnect.
-    m_bAskAgain = 0;
     m_pingThread.SetOwner(this);
     m_pingThread.Start(PING_PERIOD_MS);
 }
@@ -335,11 +499,9 @@ void CNet_Socket::FinishTransact()
     switch (tail) {
     case ETail::Reconnect:
         // A new connection may reach a device that restarted meanwhile: nothing more goes out
-        // until the view has identified it again.
-        if (Pause(RECONNECT_PAUSE_MS) && ConnectAgain()) {
-            g_bNetOpen = 0;
-            PostMessage(m_hNotifyWnd, WM_NET_RECONNECTED, 0, 0);
-        }
+        // until the view has identified it again. The owner makes it; this thread waits.
+        if (Pause(RECONNECT_PAUSE_MS))
+            FinishReopen(true);
         break;
     case ETail::WifiRestart:
         // A stop meanwhile ends the wait; closing the link says enough then.
@@ -365,6 +527,9 @@ int CNet_Socket::NetRead()
             return 1;
         if (IsStopping())
             return 0;
+        // Closed or reset by the device: it went away (a restart), it is not merely late.
+        if ((count == 0 && result == 0 && IsOpen()) || result == NET_ERR_CONNRESET)
+            m_bPeerClosed = 1;
         // Closed by a device that has not answered the identify pair (one that restarts): no
         // reply can come on this connection, so the connect has failed now, not in 4 s.
         if (count == 0 && result == 0 && m_isIdentified && !m_isIdentified()) {
@@ -396,7 +561,7 @@ int CNet_Socket::NetRead()
 
 void CNet_Socket::Reconnect()
 {
-    Close();
+    BeginReopen();
     // A new connection is a new byte stream: a reply cut off on the old one must not be
     // completed with the bytes of the next.
     if (m_pCommand)

@@ -2,19 +2,27 @@
 // network transaction the comm worker runs once per pass while the link type is 2, and the
 // watchdog that keeps asking whether the processor can be reached while no network link is open.
 //
+// This object is the one owner of the device's connection: every connect and every close goes
+// through its state (closed, connecting, open, reopening), and every ping and connect runs on
+// its network thread (CPing_Net_Thread), never on the window thread and never two at once. The
+// others only ask or report: the view asks for a connection (the button, the watchdog's notice,
+// the update) and is told the result by a posted message; the transaction reports that its
+// connection failed and waits, interruptibly, while the owner opens a new one; the watchdog
+// reports that the device answers a ping, and only while no connection is open or being
+// opened. A connect or reopen that a close overtook leaves nothing open: its ticket is stale.
+//
 // Frames travel as over USB: a whole frame in one send, the reply in whatever pieces recv
 // returns, each piece handed to the reply engine (CKTVCommand::OnNetReceive), which removes the
 // head request once its answer is complete. The transaction gives up on a request at its third
 // attempt and reports WM_LINK_LOST to the notify window (lParam 0; lParam 2 when no adapter of
 // this machine is on the device's subnet any more, i.e. the device left the network). Before
-// that it reconnects silently, always to the address the link was opened with, and only once
-// the device has answered the identify pair; earlier, any failure is a failed connect.
+// that it has the owner reconnect silently, always to the address the link was opened with, and
+// only once the device has answered the identify pair; earlier, any failure is a failed connect.
 //
-// Threads: Connect and Close run on the user-interface thread while no transaction runs, or on
-// the comm worker inside a transaction; the transaction runs on the comm worker, holding
-// g_csComm while it writes (queue, scanner) but not while it waits for the reply, whose pieces
-// the engine takes under the lock itself; its other waits (FinishTransact) run without it too;
-// CheckLink runs on the watchdog thread. m_bReachable is shared by all three.
+// Threads: the owner's calls may come from any thread; the transaction runs on the comm worker,
+// holding g_csComm while it writes (queue, scanner) but not while it waits for the reply, whose
+// pieces the engine takes under the lock itself; its other waits (FinishTransact) run without it
+// too; CheckLink and the connects run on the network thread. m_bReachable is shared by all.
 //
 // Every give-up time and pause reads the program clock (Clock.h); the socket time-outs and
 // the ping limit are real time.
@@ -28,6 +36,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CKTVCommand;
 class CSendData;
@@ -63,18 +72,53 @@ public:
     void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }
     HWND GetNotifyWnd() const { return m_hNotifyWnd; }
 
-    // ---- the socket; also what the network firmware sender works with ----
-    // Connects to g_strDeviceIp : g_nDevicePort, which becomes the link's own address. Refused
-    // unless the device is reachable and answers a fresh ping. Any earlier socket is closed
-    // first; a failed connect leaves none.
+    // ---- the connection's owner ----
+    // Where the connection stands. Changed only here, under m_connMutex.
+    enum class EConn { Closed, Connecting, Open, Reopening };
+    // Why a connection is asked for: the notice of its result carries it in wParam.
+    enum EConnectFor { CONNECT_FOR_USER = 0, CONNECT_FOR_WATCHDOG = 1, CONNECT_FOR_UPDATE = 2 };
+    EConn GetConnState() const;
+    // The ticket of the connection open or being opened; a close or a reopen takes a new one.
+    unsigned GetTicket() const;
+    // Asks for a connection to g_strDeviceIp : g_nDevicePort (taken now), which becomes the
+    // link's own address; returns at once. Refused (0) unless the connection is closed. The
+    // subnet check, the ping and the connect run on the network thread; the result is posted to
+    // the notify window: WM_NET_CONNECTED or WM_NET_CONNECT_FAILED, wParam why, lParam the
+    // ticket returned here. Once open the watchdog's timer stops.
+    unsigned RequestConnect(int why);
+    // Connects as RequestConnect does, on the calling thread, and waits for the result: for a
+    // thread that may wait (the tests', the tools'); never the window thread. Any earlier
+    // connection is closed first. TRUE when open.
     BOOL Connect();
-    // Connects again to the link's own address (the last Connect's), whatever address has been
-    // applied since: a reconnect inside a link must reach the device the link identified. The
-    // same refusals as Connect.
-    BOOL ConnectAgain();
-    // Closes the socket (nothing when none is open). TRUE.
+    // The connection failed inside a transaction (comm worker): the socket is closed now, and
+    // a new one to the link's own address (the last connect's, whatever address has been
+    // applied since: a reconnect inside a link must reach the device the link identified)
+    // follows with FinishReopen. Nothing when the connection is not open (closed meanwhile).
+    void BeginReopen();
+    // The new connection of a reopen: asked of the network thread, awaited until it is made or
+    // has failed, or the comm worker is stopped. bIdentifyAgain: the link's device may have
+    // restarted, so nothing more goes out (g_bNetOpen cleared) and WM_NET_RECONNECTED (wParam
+    // 1 when the device had closed the connection, lParam the ticket) tells the view to
+    // identify it; else (the firmware update) the transaction goes on at once. TRUE when open;
+    // a failed one leaves the connection open with no socket, so the next write fails and counts
+    // its attempt. FALSE at once when the connection is not being reopened (closed meanwhile).
+    BOOL FinishReopen(bool bIdentifyAgain);
+    // BeginReopen and FinishReopen at once (comm worker).
+    BOOL ReopenNow(bool bIdentifyAgain);
+    // Closes the connection, whatever its state: the socket now, a connect or reopen under way
+    // has its result dropped (nothing is posted for it). TRUE.
     BOOL Close() override;
+    // The program wants a link: while none is open, every watchdog step pings the device and
+    // tells the view when it answers, until a connection is open. Off: as after a disconnect the
+    // user chose, only the change to reachable is told.
+    void SetAutoConnect(bool on) { m_bAutoConnect = on; }
+    bool IsAutoConnect() const { return m_bAutoConnect.load(); }
+
+    // ---- the socket; also what the network firmware sender works with ----
     BOOL IsOpen() const { return m_socket.load() >= 0; }
+    // The device closed or reset the connection since it was opened (it went away), as the
+    // transaction saw it.
+    bool DidDeviceClose() const { return m_bPeerClosed.load() != 0; }
     // Writes the whole buffer; TRUE when every byte went out within the send time-out.
     // flags: extra send() flags.
     BOOL Send(const BYTE* data, int length, int flags);
@@ -97,19 +141,18 @@ public:
     // The device answered a ping / an adapter lies on its subnet (through the IReachability).
     BOOL PingDevice();
     BOOL IsDeviceOnSubnet();
-    // One watchdog step (watchdog thread). On the device's subnet and not yet reachable (or
-    // asked again): ping, and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0), so
-    // the notice goes out only on the change to reachable. Off the subnet: m_bReachable = 0. Ends with a
-    // 1000 ms pause. pStop: the watchdog's stop, read at the start and before the result is
-    // stored (set, the step stores nothing) and ending its pauses at once. Returns m_bReachable.
+    // One watchdog step (network thread); nothing while a connection is open or being made. On
+    // the device's subnet and not yet reachable, or while the program wants a link
+    // (SetAutoConnect): ping, and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0),
+    // so without the wish the notice goes out only on the change to reachable. Off the subnet:
+    // m_bReachable = 0. Ends with a 1000 ms pause. pStop: the watchdog's stop, read at the start
+    // and before the result is stored (set, the step stores nothing) and ending its pauses at
+    // once. Returns m_bReachable.
     BOOL CheckLink(CEvent* pStop);
-    // The view could not act on the last WM_NET_REACHABLE: the next watchdog step pings again
-    // and, when the device answers, posts the notice once more (any thread).
-    void AskAgain() { m_bAskAgain = 1; }
     // Makes this object the watchdog's owner and starts its 500 ms tick.
     void StartPingThread();
-    // Stops the tick (waiting for a running step); keep FALSE also ends the watchdog thread
-    // (program shut-down).
+    // Stops the tick (a running step stores nothing); keep FALSE also ends the network thread
+    // (program shut-down: the step or connect under way is waited for).
     void StopPingThread(BOOL keep);
     // The watchdog's tick runs / its thread is alive.
     bool IsPingTimerRunning() const { return m_pingThread.IsEnabled(); }
@@ -158,7 +201,15 @@ public:
 
 private:
     IReachability& Reach() { return *m_pReach; }
-    BOOL ConnectTo(const CString& ip, int port);
+    // A new socket connected to ip:port (the ping included), or -1. Touches nothing shared.
+    int OpenSocket(const CString& ip, int port);
+    // Closes the socket alone; the connection's state stays.
+    void CloseSocket();
+    // The connect job of ticket (network thread): opens, then takes the socket as the open
+    // connection unless a close or another connect overtook it. TRUE when it took it.
+    BOOL RunConnect(unsigned ticket, const CString& ip, int port);
+    // The reopen job of ticket (network thread).
+    void RunReopen(unsigned ticket, bool bIdentifyAgain);
     // An adapter lies on the subnet of the link's own address.
     BOOL IsLinkOnSubnet();
     int ReceiveInto(int max, int* pCount);
@@ -171,7 +222,16 @@ private:
     CSystemReachability m_systemReach;
     IReachability* const m_pReach;
     std::atomic<int> m_socket{-1};
-    std::atomic<int> m_bAskAgain{0};  // see AskAgain
+    mutable std::mutex m_connMutex;  // guards m_eConn, m_nTicket and the taking of a new socket
+    EConn m_eConn = EConn::Closed;
+    unsigned m_nTicket = 0;
+    std::atomic<bool> m_bAutoConnect{false};
+    // A reopen's end: set by the network thread, awaited by the comm worker.
+    CEvent m_reopenDone{TRUE, FALSE};
+    std::atomic<int> m_bReopened{0};  // the last reopen made its connection
+    // The transaction saw the device close or reset the connection since it was opened: the
+    // device went away (a restart), not merely late.
+    std::atomic<int> m_bPeerClosed{0};
     int m_nSendTimeoutMs = 1000;
     int m_nRecvTimeoutMs = 1000;        // what a connect sets
     int m_nSocketRecvTimeoutMs = 1000;  // the open socket's, as last set (comm worker)
@@ -179,9 +239,8 @@ private:
     NextSendData m_nextSendData;
     std::function<BOOL()> m_isLinked;
     std::function<BOOL()> m_isIdentified;
-    // The link's own address, taken by Connect (user-interface thread, or the update's
-    // reconnect thread, while no transaction runs) and read by ConnectAgain and the
-    // transaction (comm worker).
+    // The link's own address, stored with a new connection (under m_connMutex) and read by the
+    // reopen and the transaction's subnet check.
     CString m_strLinkIp;
     int m_nLinkPort = 0;
     std::function<void()> m_clearTransferBusy;

@@ -85,13 +85,18 @@ BOOL CFirmwareUpdate::OpenNetForUpdate()
 {
     if (!m_net.m_bReachable.load() || !m_net.Connect())
         return FALSE;
+    BeginNetUpdate();
+    return TRUE;
+}
+
+void CFirmwareUpdate::BeginNetUpdate()
+{
     m_command.RemoveAllSendData();
     g_nLinkType = 2;
     g_bUpdating = 1;
     g_bNetOpen = 1;
     if (m_startComm)
         m_startComm();
-    return TRUE;
 }
 
 void CFirmwareUpdate::EndUpdate()

@@ -81,9 +81,13 @@ public:
     // Opens path for the update when no running copy holds it: empty queue, link type 1,
     // g_bUpdating, StartComm. TRUE on success.
     BOOL OpenUsbForUpdate(const CString& path);
-    // Connects over TCP when the device is reachable: empty queue, link type 2, g_bUpdating,
-    // g_bNetOpen, StartComm. TRUE on success.
+    // Connects over TCP when the device is reachable, on the calling thread (never the window's:
+    // the view asks the connection's owner and calls BeginNetUpdate with its answer), then
+    // BeginNetUpdate. TRUE on success.
     BOOL OpenNetForUpdate();
+    // The network connection is open: empty queue, link type 2, g_bUpdating, g_bNetOpen,
+    // StartComm.
+    void BeginNetUpdate();
     // The update is over (done, failed or abandoned), after the worker has stopped: nothing
     // more to queue, g_bUpdating and g_bMcuImageLoaded cleared, firmware step back to idle.
     // g_bUpdateDone stays: the network watchdog reads it before it reconnects.
@@ -132,8 +136,6 @@ private:
     int UsbReadApply();
     // After the apply step over USB: the processor restarts into its loader; reopen it.
     int RestartAfterApply();
-    // Network: close, forget a partial answer, connect again.
-    void Reconnect();
     // Network: close, forget a partial answer, and try new connections, NET_RESTART_LOOK_MS
     // apart, until the device takes one: for NET_RESTART_WAIT_S of the program clock, counted
     // during a restart from the moment the device went. FALSE when it does not or it has left

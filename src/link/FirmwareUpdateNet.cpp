@@ -1,6 +1,12 @@
 // CFirmwareUpdate: the firmware transaction over TCP. Every item goes out as whole 65-byte
 // reports (report id 0 and the 64 report bytes), the same bytes as over USB; the answers are
 // read 16 bytes at a time.
+//
+// Only the device's restart into its loader after the apply step is met with a new connection.
+// A connection closed at any other time may have been closed by a device that restarted into
+// its ordinary firmware (killed, power lost): no update step may reach that device, so the
+// update fails at once and the device is left alone. A step that is merely late is written
+// again over the same connection.
 #include "FirmwareUpdate.h"
 
 #include "CKTVCommand.h"
@@ -20,17 +26,9 @@ constexpr int NET_SEND_ROUNDS = 2;  // a step that a new connection did not carr
 
 }  // namespace
 
-void CFirmwareUpdate::Reconnect()
-{
-    m_net.Close();
-    // A new connection is a new byte stream: half an answer of the old one is gone.
-    m_command.ResetRecv();
-    m_net.ConnectAgain();
-}
-
 BOOL CFirmwareUpdate::ConnectWhenListening()
 {
-    m_net.Close();
+    m_net.BeginReopen();
     m_command.ResetRecv();
     // The device closed the connection: it restarts (into its loader after the apply step) and
     // takes no new one until it is up again, which takes it seconds; meanwhile its Wi-Fi module
@@ -53,7 +51,8 @@ BOOL CFirmwareUpdate::ConnectWhenListening()
             break;  // no adapter on its network any more: it cannot come back
         if (SecondsSince(start) >= NET_RESTART_WAIT_S)
             break;
-        if (m_net.ConnectAgain())
+        // The connect runs on the connection's owner; this worker waits for it.
+        if (m_net.ReopenNow(false))
             return TRUE;
     }
     Fail();
@@ -62,7 +61,7 @@ BOOL CFirmwareUpdate::ConnectWhenListening()
 
 void CFirmwareUpdate::OnConnectionGone(int step)
 {
-    m_net.Close();
+    m_net.BeginReopen();
     m_command.ResetRecv();
     if (!m_bRestarting)
         return;
@@ -93,9 +92,16 @@ int CFirmwareUpdate::NetWriteHex()
     if (!m_net.m_bReachable.load())
         return 0;
     // A step goes out only over a connection the device still holds: one it has closed would
-    // take the step without a word and use up one of its attempts for nothing.
-    if (m_net.IsPeerGone() && !ConnectWhenListening())
-        return 0;
+    // take the step without a word. Only the loader the device restarts into after the apply
+    // step gets a new one.
+    if (m_net.IsPeerGone()) {
+        if (!m_bRestarting) {
+            Fail();
+            return 0;
+        }
+        if (!ConnectWhenListening())
+            return 0;
+    }
     CSendData* head = nullptr;
     {
         CSingleLock lock(g_csComm);
@@ -115,10 +121,9 @@ int CFirmwareUpdate::NetWriteHex()
         FillLoaderEntryReport(report);
         while (!CNet_Socket::IsStopping()) {
             if (!m_net.Send(report, USB_REPORT_SIZE, 0)) {
-                m_net.Close();
-                if (!CNet_Socket::Pause(CNet_Socket::RECONNECT_PAUSE_MS))
-                    return 0;
-                m_net.ConnectAgain();
+                // The device went while still in its ordinary firmware.
+                Fail();
+                return 0;
             }
             ShowTip(g_strHexNetCn, g_strHexNetEn);
             if (SecondsSince(m_liTransactStart) > NET_LOADER_ENTRY_S) {
@@ -130,9 +135,9 @@ int CFirmwareUpdate::NetWriteHex()
     }
 
     // The item goes out whole; after a failed send it starts over on a new connection, once
-    // the device takes one. Nothing answers the end step, so a connection the processor has
-    // already closed would take it without a word: it goes out only over one that is still
-    // open at the far end.
+    // the restarting device takes one (any other failed send fails the update). Nothing answers
+    // the end step, so a connection the processor has already closed would take it without a
+    // word: it goes out only over one that is still open at the far end.
     // While the device restarts, the rounds end only with the restart's own time (a failed
     // ConnectWhenListening).
     for (int round = 0; m_bRestarting || round < NET_SEND_ROUNDS; ++round) {
@@ -145,6 +150,10 @@ int CFirmwareUpdate::NetWriteHex()
         }
         if (sent)
             return 1;
+        if (!m_bRestarting) {
+            Fail();
+            return 0;
+        }
         if (!ConnectWhenListening())
             return 0;
         head->SetPos(0);
@@ -177,33 +186,26 @@ int CFirmwareUpdate::NetReadHex()
         // A stop ended the wait: nothing to report and no new connection to make.
         if (CNet_Socket::IsStopping())
             return 0;
-        if (result == NET_ERR_CONNRESET && m_bRestarting) {
-            // Reset by a device on its way down or by its module: the next write waits for it.
-            OnConnectionGone(step);
+        // Closed or reset: during the restart after the apply step (or by a device restarting
+        // on the apply step itself, its answer lost) the next write waits for the loader;
+        // at any other time the device went away in its ordinary firmware.
+        if (result == NET_ERR_CONNRESET || (count <= 0 && result != NET_ERR_TIMEDOUT)) {
+            if (m_bRestarting || step == FW_STEP_APPLY) {
+                m_bRestarting = true;
+                OnConnectionGone(step);
+            } else {
+                Fail();
+            }
             return 0;
         }
-        if (result == NET_ERR_CONNRESET) {
-            if (!CNet_Socket::Pause(CNet_Socket::RECONNECT_PAUSE_MS))
-                return 0;
-            if (m_net.m_bReachable.load())
-                Reconnect();
-            else
-                Fail();
-            return 1;
-        }
-        bool reconnected = false;
         if (result == NET_ERR_TIMEDOUT) {
             if (!m_net.m_bReachable.load()) {
                 Fail();
                 return 1;
             }
-            Reconnect();
-            reconnected = true;
-        } else if (count <= 0) {
-            // The device closed the connection (it restarts) or there is none: nothing more
-            // can arrive on it. The next write waits until the device takes a new one.
-            OnConnectionGone(step);
-            return 0;
+            // Late: written again over the same connection on the next pass, which counts the
+            // attempt.
+            return 1;
         }
         if (count > 0) {
             if (m_command.OnNetReceive(count)) {
@@ -219,7 +221,5 @@ int CFirmwareUpdate::NetReadHex()
                 return 0;
             }
         }
-        if (reconnected)
-            return 1;
     }
 }

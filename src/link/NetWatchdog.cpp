@@ -27,21 +27,31 @@ void CPing_Net_Thread::Start(int ms)
     if (m_stopped.IsSet()) {
         ++m_nTimerId;
         m_stopped.ResetEvent();
+        if (m_jobs.empty())
+            m_interrupt.ResetEvent();
     }
     m_cv.notify_all();
 }
 
 void CPing_Net_Thread::Stop()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_stopped.IsSet()) {
         m_stopped.SetEvent();
+        m_interrupt.SetEvent();
         ++m_nTimerId;
         m_cv.notify_all();
     }
-    // A step calling Stop on its own thread must not wait for itself.
-    if (std::this_thread::get_id() != m_thread.get_id())
-        m_cv.wait(lock, [this] { return !m_bBusy; });
+}
+
+void CPing_Net_Thread::Post(std::function<void()> job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bQuit || !job)
+        return;
+    m_jobs.push_back(std::move(job));
+    m_interrupt.SetEvent();
+    m_cv.notify_all();
 }
 
 void CPing_Net_Thread::Quit()
@@ -50,6 +60,7 @@ void CPing_Net_Thread::Quit()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bQuit = true;
+        m_jobs.clear();
         m_cv.notify_all();
     }
     if (m_thread.joinable() && std::this_thread::get_id() != m_thread.get_id())
@@ -69,8 +80,19 @@ void CPing_Net_Thread::Run()
     unsigned timerId = 0;
     Clock::time_point due;
     while (!m_bQuit) {
+        if (!m_jobs.empty()) {
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+            continue;
+        }
+        // No job waits: a step may run uncut again.
+        if (!m_stopped.IsSet())
+            m_interrupt.ResetEvent();
         if (m_stopped.IsSet()) {
-            m_cv.wait(lock, [this] { return m_bQuit || !m_stopped.IsSet(); });
+            m_cv.wait(lock, [this] { return m_bQuit || !m_stopped.IsSet() || !m_jobs.empty(); });
             continue;
         }
         if (timerId != m_nTimerId) {  // a new timer: its first tick is one period away
@@ -78,7 +100,8 @@ void CPing_Net_Thread::Run()
             due = Clock::now() + std::chrono::milliseconds(m_nPeriodMs);
         }
         if (Clock::now() < due) {
-            m_cv.wait_until(lock, due, [this, timerId] { return m_bQuit || m_nTimerId != timerId; });
+            m_cv.wait_until(lock, due,
+                            [this, timerId] { return m_bQuit || m_nTimerId != timerId || !m_jobs.empty(); });
             continue;
         }
         // Ticks missed while a step ran collapse into one: the next step follows at once.
@@ -86,11 +109,8 @@ void CPing_Net_Thread::Run()
         CNet_Socket* owner = m_pOwner;
         if (!owner)
             continue;
-        m_bBusy = true;
         lock.unlock();
-        owner->CheckLink(&m_stopped);
+        owner->CheckLink(&m_interrupt);
         lock.lock();
-        m_bBusy = false;
-        m_cv.notify_all();
     }
 }

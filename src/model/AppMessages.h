@@ -37,6 +37,8 @@ constexpr UINT WM_UPDATE_THREAD_DONE = WM_USER + 200;     // 0x4C8, lParam nonze
 constexpr UINT WM_WIFI_OP_RESULT = WM_USER + 300;         // 0x52C, lParam 1 acknowledged, 0 failed
 constexpr UINT WM_NET_REACHABLE = WM_USER + 500;          // 0x5F4, network watchdog
 constexpr UINT WM_NET_RECONNECTED = WM_USER + 501;        // 0x5F5, the transport opened a new connection
+constexpr UINT WM_NET_CONNECTED = WM_USER + 502;          // 0x5F6, wParam why, lParam ticket: a connection asked for is open
+constexpr UINT WM_NET_CONNECT_FAILED = WM_USER + 503;     // 0x5F7, wParam why, lParam ticket: it could not be made
 
 // Pages and their parts.
 constexpr UINT WM_EQ_POINT_CHANGED = WM_USER + 100;       // 0x464, wParam element, lParam channel id

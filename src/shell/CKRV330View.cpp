@@ -66,7 +66,10 @@ void CKRV330View::MakeTransports()
     m_Link.SetSceneData(m_pScene);
     m_Link.Create(m_hWnd, m_pReach, &m_bLinked,
                   {[this] { StartComm(TRUE); }, [] { g_bTransferBusy = 0; },
-                   [this] { return m_bIdentified.load() ? TRUE : FALSE; },
+                   // A connection the transport reopened under a linked device is tried again
+                   // like any other until its attempts are used up, also before the device has
+                   // answered its identify pair on it.
+                   [this] { return m_bIdentified.load() || m_bReidentifying.load() ? TRUE : FALSE; },
                    [this](unsigned long long heads, bool bSentSince) {
                        // The model is packed on this window's thread, where it is edited.
                        if (m_Session.PolledQuiet(heads, bSentSince))
@@ -252,6 +255,10 @@ LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnStopPing(wParam, lParam);
     case WM_NET_RECONNECTED:
         return OnNetReconnected(wParam, lParam);
+    case WM_NET_CONNECTED:
+        return OnNetConnected(wParam, lParam);
+    case WM_NET_CONNECT_FAILED:
+        return OnNetConnectFailed(wParam, lParam);
     case WM_TRANSFER_DONE:
         return OnBatchDone(wParam, lParam);
     case WM_VERSION_RECEIVED:

@@ -356,9 +356,17 @@ public:
 
     // Reads g_strFirmwarePath into the update's images; FALSE (after the message) when unusable.
     BOOL LoadUpdateFile();
-    // Reopen the link in firmware mode over USB (path) / the network; TRUE on success.
+    // Reopen the link in firmware mode over USB (path); TRUE on success.
     BOOL OpenUsbForUpdate(const CString& path);
+    // Asks the connection's owner for the update's network connection and returns FALSE at
+    // once: the update then waits for its device, and starts when the connection is open
+    // (WM_NET_CONNECTED), as after a reconnect attempt.
     BOOL OpenNetForUpdate();
+    // The update is over, however it ended: nothing more to queue, and the program looks for
+    // its device again by itself (a disconnect the user chose before the update no longer holds).
+    void EndFirmwareUpdate();
+    // The open update dialog, which hears from a network connect the update asked for.
+    void SetUpdateDialog(HWND hDlg) { m_hUpdateDlg = hDlg; }
     // One reconnect attempt of an update waiting for its device (the reconnect polling calls it);
     // bMore FALSE: the last attempt, which reports the failure. TRUE when the update can run.
     BOOL ReconnectForUpdate(BOOL bMore);
@@ -673,6 +681,10 @@ protected:
     LRESULT OnNetReachable(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
     LRESULT OnNetReconnected(WPARAM wParam, LPARAM lParam);
+    // WM_NET_CONNECTED / WM_NET_CONNECT_FAILED: the connection's owner answers a connect asked
+    // for (wParam why, lParam its ticket); an answer a close overtook is dropped.
+    LRESULT OnNetConnected(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNetConnectFailed(WPARAM wParam, LPARAM lParam);
     LRESULT OnBatchDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnVersionReceived(WPARAM wParam, LPARAM lParam);
     LRESULT OnSceneReceived(WPARAM wParam, LPARAM lParam);
@@ -709,6 +721,21 @@ private:
     void ResetFormAfterClose();
     // The button's disconnect: StopComm(TRUE), a pause, close by link type.
     void DisconnectLink();
+    // The owner's answer belongs to the connection open or being made now.
+    bool IsCurrentNetTicket(LPARAM lParam) const;
+    // The program looks for its device by itself unless the user chose to be unlinked.
+    void SyncAutoConnect();
+    // The network connection an update asked for is open: the update starts over it.
+    void OnUpdateConnected();
+    // The relink's read of a device while the screen holds edits it did not acknowledge: the
+    // screen stays as it is until the read is compared with what the device was known to hold.
+    void BeginResumeRead();
+    // At the end of that read. TRUE when the device's values are to be loaded as after any
+    // read; FALSE when the screen stays (the device was brought to it, or the user kept the
+    // edits and the link closed).
+    BOOL FinishResumeRead();
+    // The screen's model, live image and system block as they were before the read.
+    void RestoreResumeScreen();
     // Reports a firmware update that the link took down, in a box and in the update's status line.
     void ReportUpdateFailed();
     // A device whose version does not fit: link closed, queue emptied, version text blanked;
@@ -757,7 +784,23 @@ private:
     // then the link does not look linked and the network transaction does not reconnect
     // silently. Written here, read by the network transaction.
     std::atomic<int> m_bIdentified{0};
+    // The transport reopened the connection of an identified link and the device is being
+    // identified on the new one (OnNetReconnected to OnVersionReceived or a close).
+    std::atomic<int> m_bReidentifying{0};
     int m_nBatchCount = 0;          // index of the next item of the counted batch being queued
+    // What the next close was (the paths that close a link say so before they close it).
+    ECloseKind m_eCloseKind = ECloseKind::Asked;
+    HWND m_hUpdateDlg = nullptr;  // see SetUpdateDialog
+    // The user clicked Connect for the network connect under way: its failure is told.
+    int m_bUserAwaitsConnect = 0;
+    struct ResumeRead {
+        bool bOn = false;
+        std::vector<BYTE> rawScene;     // the live image before the read
+        std::vector<BYTE> system;       // the system block before the read
+        std::vector<BYTE> screenScene;  // the model packed into the live image
+        std::vector<BYTE> screen;       // the model image
+        int nDeferredMaps = 0;          // speaker-map notices held back, bit wParam
+    } m_Resume;
     int m_nSavedMasterSwitch = 0;   // g_bySysParams[4] while a bulk transfer mutes the outputs
     int m_bExitDone = 0;            // the link has been shut down
     // The user has had the failure box of this outage (or was told the device restarts): the

@@ -16,6 +16,7 @@
 #include "FrameBuilder.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
+#include "ResumePlan.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
@@ -293,12 +294,14 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
         return 0;
     }
     m_Session.Identified(version);
-    // The read replaces the model: edits no device acknowledged may be saved first.
-    if (!OfferToSaveOfflineEdits())
-        return 0;
     // Identified: from here on the link looks linked and a lost connection is reopened silently.
     m_bIdentified = 1;
+    m_bReidentifying = 0;
     ShowLinkState(TRUE);
+    // Edits no device acknowledged: the read is compared with what the device held before the
+    // screen takes anything of it (FinishResumeRead).
+    if (HasOfflineEdits())
+        BeginResumeRead();
     {
         CSingleLock lock(g_csComm);
         RequestDeviceData(TRUE);
@@ -341,6 +344,8 @@ void CKRV330View::ReportVersionMismatch()
 LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 {
     const int scene = int(wParam);
+    if (m_Resume.bOn && scene == 0 && !FinishResumeRead())
+        return 0;
     {
         // One repaint for the whole reload, after the lock: the comm worker waits for it, and
         // the strips, link marks and fields repainted one by one kept the link quiet.
@@ -372,8 +377,9 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 
 LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
 {
-    // While the user decides about edits made offline, the device's input does not replace one.
-    if (!m_bLinked || m_Session.IsQuestionUp())
+    // While the user decides about edits made offline, or the device's read is still to be
+    // compared with them, the device's input does not replace one.
+    if (!m_bLinked || m_Session.IsQuestionUp() || m_Resume.bOn)
         return 0;
     int deviceInput;
     {
@@ -381,16 +387,28 @@ LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
         deviceInput = g_nDeviceInfo[0];
         if (BYTE(deviceInput) == g_byInputSource)
             return 0;
+    }
+    // The device switched by itself and says so: what it reports is what it holds, not an edit
+    // of the user's that a later break would offer.
+    const std::vector<BYTE> before = ModelImage();
+    {
+        CSingleLock lock(g_csComm);
         StoreInputSource(deviceInput);
     }
+    m_Session.DeviceChanged(before, ModelImage());
     SetInputSource(deviceInput, FALSE);
     return 0;
 }
 
 // Posted by the reply engine, so the lock is free to take here: the worker never waits for
 // this handler.
-LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM, LPARAM)
+LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM wParam, LPARAM)
 {
+    // A read still to be compared with the screen's edits changes nothing on it yet.
+    if (m_Resume.bOn) {
+        m_Resume.nDeferredMaps |= 1 << (wParam ? 1 : 0);
+        return 0;
+    }
     BOOL removed = FALSE;
     {
         CSingleLock lock(g_csComm);
@@ -448,6 +466,99 @@ std::vector<BYTE> CKRV330View::ModelImage()
 }
 
 BOOL CKRV330View::HasOfflineEdits() { return m_Session.HasUnsentEdits(ModelImage()) ? TRUE : FALSE; }
+
+void CKRV330View::BeginResumeRead()
+{
+    m_Resume = {};
+    m_Resume.screen = ModelImage();
+    CSingleLock lock(g_csComm);
+    m_Resume.rawScene.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+    m_Resume.system.assign(SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
+    if (m_pScene)
+        m_pScene->PackAll();
+    m_Resume.screenScene.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+    std::copy(m_Resume.rawScene.begin(), m_Resume.rawScene.end(), g_Scene);
+    m_Resume.bOn = true;
+}
+
+void CKRV330View::RestoreResumeScreen()
+{
+    m_Resume.bOn = false;
+    CSingleLock lock(g_csComm);
+    if (m_pScene && m_Resume.screenScene.size() == size_t(SCENE_IMAGE_SIZE))
+        m_pScene->SetFromDevice(m_Resume.screenScene.data(), 0);
+    if (m_Resume.rawScene.size() == size_t(SCENE_IMAGE_SIZE))
+        std::copy(m_Resume.rawScene.begin(), m_Resume.rawScene.end(), g_Scene);
+    if (m_Resume.system.size() == size_t(SYSTEM_BLOCK_SIZE))
+        std::copy(m_Resume.system.begin(), m_Resume.system.end(), SystemBlockBytes());
+}
+
+BOOL CKRV330View::FinishResumeRead()
+{
+    m_Resume.bOn = false;
+    // What the device holds, in the model's terms (the model takes it for a moment, on this
+    // thread, under the lock: nothing paints it), then the screen's model back.
+    std::vector<BYTE> deviceScene;
+    std::vector<BYTE> deviceSystem;
+    {
+        CSingleLock lock(g_csComm);
+        deviceScene.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+        deviceSystem.assign(SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
+        if (m_pScene)
+            m_pScene->SetFromDevice(g_Scene, 0);
+    }
+    const std::vector<BYTE> device = ModelImage();
+    const ResumePlan plan = PlanResume(device, m_Resume.screen, m_Session.Base(), m_Session.ClosedModel());
+    const bool bSameName = std::equal(g_Scene + SCENE_NAME_OFFSET, g_Scene + SCENE_NAME_OFFSET + SCENE_NAME_SIZE,
+                                      m_Resume.screenScene.begin() + SCENE_NAME_OFFSET);
+    auto takeDevice = [&] {
+        CSingleLock lock(g_csComm);
+        std::copy(deviceScene.begin(), deviceScene.end(), g_Scene);
+        std::copy(deviceSystem.begin(), deviceSystem.end(), SystemBlockBytes());
+    };
+    if (plan.bSame || (plan.bHoldsKnown && m_Session.MayResume())) {
+        // The device the link had, only behind: the screen stays and the edits it lacks go to
+        // it, one record each, as the change scanner would have sent them.
+        {
+            CSingleLock lock(g_csComm);
+            if (m_pScene) {
+                m_pScene->SetFromDevice(m_Resume.screenScene.data(), 0);
+                m_pScene->PackAll();  // over what the device sent: the records to write
+            }
+            std::copy(m_Resume.system.begin(), m_Resume.system.end(), SystemBlockBytes());
+            for (const ResumeRecord& rec : plan.records)
+                m_SendQueue.AddSendData(BuildBlockPacket(rec.nType, rec.nChannel, rec.nRecord));
+            for (int cmd : plan.commands)
+                m_SendQueue.AddSendData(BuildCommand(cmd, 0));
+            if (!bSameName) {
+                std::copy(m_Resume.screenScene.begin() + SCENE_NAME_OFFSET,
+                          m_Resume.screenScene.begin() + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_NAME_OFFSET);
+                m_SendQueue.AddSendData(BuildCommand(SYS_SCENE_NAME, 0));
+            }
+            g_bSceneModified = 0;
+            g_bOnline = 1;
+            g_bTransferBusy = 0;
+        }
+        m_Session.Resumed(device);
+        SetDeviceRead(FALSE);
+        m_bOutageTold = 0;
+        if (g_pDisplayDlg)
+            g_pDisplayDlg->HideProgress();
+        RestoreCutMute();
+        return FALSE;
+    }
+    // Anything else (it restarted, or it is another device): the user decides, with the screen
+    // as it was under the question.
+    RestoreResumeScreen();
+    if (!OfferToSaveOfflineEdits())
+        return FALSE;
+    takeDevice();
+    // The device's speaker types, channel mode and input come with its values.
+    for (WPARAM w : {WPARAM(1), WPARAM(0)})
+        if (m_Resume.nDeferredMaps & (1 << w))
+            OnSpeakerMapChanged(w, 0);
+    return TRUE;
+}
 
 BOOL CKRV330View::OfferToSaveOfflineEdits()
 {

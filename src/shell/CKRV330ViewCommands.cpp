@@ -160,6 +160,7 @@ void CKRV330View::OnFactoryReset()
     const bool wasIdentified = m_bIdentified.load() != 0;
     m_bOutageTold = 1;
     m_bIdentified = 0;
+    m_bReidentifying = 0;
     // A device that keeps its link instead is watched for: see OnResetWaitTick.
     unsigned long long answered;
     {

@@ -7,6 +7,7 @@
 #include "DevicePopup.h"
 
 #include "AppMessages.h"
+#include "CNet_Socket.h"
 #include "FirmwareState.h"
 #include "FirmwareTexts.h"
 #include "Globals.h"
@@ -42,7 +43,39 @@ BOOL CKRV330View::OpenUsbForUpdate(const CString& path)
     return m_Link.GetFirmwareUpdate() ? m_Link.GetFirmwareUpdate()->OpenUsbForUpdate(path) : FALSE;
 }
 
-BOOL CKRV330View::OpenNetForUpdate() { return m_Link.GetFirmwareUpdate() ? m_Link.GetFirmwareUpdate()->OpenNetForUpdate() : FALSE; }
+BOOL CKRV330View::OpenNetForUpdate()
+{
+    // The ping and the connect run on the connection's owner: this thread never waits for them.
+    if (m_Link.GetFirmwareUpdate() && m_Link.GetNetSocket()->m_bReachable.load())
+        m_Link.GetNetSocket()->RequestConnect(CNet_Socket::CONNECT_FOR_UPDATE);
+    return FALSE;
+}
+
+void CKRV330View::OnUpdateConnected()
+{
+    // An update no longer waiting for its device (given up, quit) has no use for it.
+    if (!g_bUpdateWaiting || g_nLinkType != 2 || m_bLinked || !m_Link.GetFirmwareUpdate()) {
+        m_Link.GetNetSocket()->Close();
+        return;
+    }
+    g_bUpdateWaiting = 0;
+    m_Link.GetFirmwareUpdate()->BeginNetUpdate();
+    // The dialog's polling ends as after a successful attempt of its own.
+    if (m_hUpdateDlg)
+        ::PostMessage(m_hUpdateDlg, WM_UPDATE_THREAD_DONE, 0, 1);
+}
+
+void CKRV330View::EndFirmwareUpdate()
+{
+    if (m_Link.GetFirmwareUpdate())
+        m_Link.GetFirmwareUpdate()->EndUpdate();
+    // Whatever the device does now (new firmware, its loader, a restart), the program looks
+    // for it until it answers.
+    m_Session.UserConnects();
+    SyncAutoConnect();
+    if (!m_bLinked && m_Link.GetNetSocket())
+        m_Link.GetNetSocket()->StartPingThread();
+}
 
 LRESULT CKRV330View::OnUpdateDone(WPARAM, LPARAM lParam)
 {
@@ -55,8 +88,7 @@ LRESULT CKRV330View::OnUpdateDone(WPARAM, LPARAM lParam)
     StopComm(TRUE);
     g_bUpdating = 0;
     CloseByLinkType();
-    if (m_Link.GetFirmwareUpdate())
-        m_Link.GetFirmwareUpdate()->EndUpdate();
+    EndFirmwareUpdate();
     ShowMessage(g_strHexDoneCn, g_strHexDoneEn, TIMED_PROMPT);
     return 0;
 }
@@ -90,8 +122,7 @@ BOOL CKRV330View::ReconnectForUpdate(BOOL bMore)
         g_bUpdating = 0;
         ShowConnectFailure();
         m_SendQueue.RemoveAllSendData();
-        if (m_Link.GetFirmwareUpdate())
-            m_Link.GetFirmwareUpdate()->EndUpdate();
+        EndFirmwareUpdate();
         // Nothing is open: the next connect must not find a link type left behind.
         g_nLinkType = 0;
         {
@@ -102,16 +133,22 @@ BOOL CKRV330View::ReconnectForUpdate(BOOL bMore)
         ShowMessage(g_strUpdateFailedBangCn, g_strUpdateFailedBangEn, TIMED_WARNING);
         return FALSE;
     case 2:
-        if (m_Link.GetFirmwareUpdate() && m_Link.GetFirmwareUpdate()->OpenNetForUpdate())
-            return TRUE;
+        if (g_bUpdating)
+            return TRUE;  // the connection asked for by an earlier attempt is open: it runs
         if (bMore) {
+            // One connect at a time: a new one is asked for once the last has failed. Its
+            // success starts the update (OnUpdateConnected).
+            if (m_Link.GetNetSocket()->GetConnState() == CNet_Socket::EConn::Closed)
+                OpenNetForUpdate();
             ShowUpdateTip(g_strHexNetCn, g_strHexNetEn);
             return FALSE;
         }
+        // The device had its time: a connect still under way is given up with the update.
+        if (!m_bLinked)
+            m_Link.GetNetSocket()->Close();
         g_bUpdating = 0;
         m_SendQueue.RemoveAllSendData();
-        if (m_Link.GetFirmwareUpdate())
-            m_Link.GetFirmwareUpdate()->EndUpdate();
+        EndFirmwareUpdate();
         ShowUpdateTip(g_strUpdateFailedCn, g_strUpdateFailedEn);
         PostMessage(WM_UPDATE_FAILED);
         return FALSE;
@@ -140,8 +177,7 @@ void CKRV330View::AbortFirmwareUpdate()
         CloseByLinkType();
     }
     g_bUpdating = 0;
-    if (m_Link.GetFirmwareUpdate())
-        m_Link.GetFirmwareUpdate()->EndUpdate();
+    EndFirmwareUpdate();
     ShowMessage(g_strUpdateFailedBangCn, g_strUpdateFailedBangEn, TIMED_WARNING);
 }
 
@@ -158,6 +194,7 @@ void CKRV330View::OnFirmwareUpdate()
         CUpgradeDlg dlg(this, this);
         dlg.DoModal();
     }
+    m_hUpdateDlg = nullptr;
     g_bUpdateWaiting = 0;
     {
         CSingleLock lock(g_csComm);

@@ -116,6 +116,7 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
     m_nBatchCount = 0;
     m_bLinked = 1;
     m_bIdentified = 0;
+    m_bReidentifying = 0;
     g_nLinkType = nLinkType;
     // A removal is judged by the step of a running update, never by one that has ended.
     ResetFirmwareStep();
@@ -141,6 +142,8 @@ LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
         RunIdentifySequence(1);
     else
         m_Session.StartUnlinked(ModelImage());  // edits from now on reach no device
+    // The program looks for its device until one is linked.
+    SyncAutoConnect();
     m_Link.GetNetSocket()->StartPingThread();
     return 0;
 }
@@ -158,59 +161,92 @@ BOOL CKRV330View::ConnectUsbPath(const CString& path)
 BOOL CKRV330View::ConnectNet(BOOL bFromWatchdog)
 {
     FinishClose();
-    if (g_nLinkType != 0)
-        return FALSE;
-    g_nLinkType = 2;
-    if (m_Link.GetNetSocket()->IsDeviceOnSubnet() && m_Link.GetNetSocket()->Connect()) {
-        RunIdentifySequence(2);
+    CNet_Socket* net = m_Link.GetNetSocket();
+    if (!bFromWatchdog && !m_bLinked && g_nLinkType == 2 && net->GetConnState() == CNet_Socket::EConn::Connecting) {
+        // The watchdog's connect is under way: the click takes it over, and its failure is told.
+        m_bUserAwaitsConnect = 1;
         return TRUE;
     }
-    // Cleared before the box, whose loop may handle the watchdog's next notice.
+    if (g_nLinkType != 0)
+        return FALSE;
+    // The subnet check, the ping and the connect run on the connection's owner, off this
+    // thread; WM_NET_CONNECTED or WM_NET_CONNECT_FAILED says how it went. The link type is
+    // taken meanwhile, so no other connect goes ahead.
+    if (!net->RequestConnect(bFromWatchdog ? CNet_Socket::CONNECT_FOR_WATCHDOG : CNet_Socket::CONNECT_FOR_USER))
+        return FALSE;
+    g_nLinkType = 2;
+    m_bUserAwaitsConnect = bFromWatchdog ? 0 : 1;
+    return TRUE;
+}
+
+// The owner's answer names the connect it belongs to: one that a close overtook has no ticket
+// any more, and its connection is gone already.
+bool CKRV330View::IsCurrentNetTicket(LPARAM lParam) const
+{
+    const CNet_Socket* net = m_Link.GetNetSocket();
+    return net && lParam != 0 && unsigned(lParam) == net->GetTicket();
+}
+
+LRESULT CKRV330View::OnNetConnected(WPARAM wParam, LPARAM lParam)
+{
+    if (!IsCurrentNetTicket(lParam))
+        return 0;
+    if (int(wParam) == CNet_Socket::CONNECT_FOR_UPDATE) {
+        OnUpdateConnected();
+        return 0;
+    }
+    if (m_bLinked || g_nLinkType != 2) {
+        // Nothing waits for this connection any more.
+        m_Link.GetNetSocket()->Close();
+        return 0;
+    }
+    RunIdentifySequence(2);
+    return 0;
+}
+
+LRESULT CKRV330View::OnNetConnectFailed(WPARAM wParam, LPARAM lParam)
+{
+    if (int(wParam) == CNet_Socket::CONNECT_FOR_UPDATE)
+        return 0;  // the update's polling tries again, and reports its end itself
+    if (m_bLinked || g_nLinkType != 2 || m_Link.GetNetSocket()->GetConnState() != CNet_Socket::EConn::Closed)
+        return 0;
+    (void)lParam;
     g_nLinkType = 0;
-    ReportLinkFailure(2, !bFromWatchdog);
-    return FALSE;
+    const BOOL bAsked = m_bUserAwaitsConnect;
+    m_bUserAwaitsConnect = 0;
+    ReportLinkFailure(2, bAsked);
+    return 0;
 }
 
 LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 {
-    // A disconnect the user chose holds until the user connects.
-    if (m_Session.IsHeldOff())
+    // A disconnect the user chose holds until the user connects; while the user decides about
+    // unsent edits no connect reads over them; an update takes its device itself. While the
+    // program wants a link the watchdog tells again at its next step.
+    if (m_Session.IsHeldOff() || m_Session.IsQuestionUp() || m_bLinked || g_bUpdating || g_bUpdateWaiting)
         return 0;
-    // While the user decides about unsent edits no connect reads over them; the watchdog asks
-    // again at its next step.
-    if (m_Session.IsQuestionUp()) {
-        m_Link.GetNetSocket()->AskAgain();
-        return 0;
-    }
-    if (ConnectNet(TRUE)) {
-        PostMessage(WM_STOP_PING);
-        return 0;
-    }
-    // The device answers a ping but took no connection: a restarted device answers before its
-    // server listens, and an update waiting for its device keeps the link type set. The
-    // watchdog tells only of a change to reachable, so it is asked to try again at its next
-    // step, and goes on trying while the device answers a ping.
-    if (!m_bLinked)
-        m_Link.GetNetSocket()->AskAgain();
+    // A restarted device answers a ping before its server listens: the connect then fails and
+    // the watchdog's next notice tries again.
+    ConnectNet(TRUE);
     return 0;
 }
 
 LRESULT CKRV330View::OnStopPing(WPARAM, LPARAM)
 {
-    // Posted by a connect; a box's message loop can hand it over only after that link was lost
-    // and its close had started the watchdog again, which must then keep running.
+    // Only a link that is open and identified needs no watchdog: a notice handed over by a box's
+    // message loop after that link was lost (its close started the watchdog again) stops nothing.
     if (!m_bLinked || g_nLinkType != 2)
         return 0;
     m_Link.GetNetSocket()->StopPingThread(TRUE);
     return 0;
 }
 
-LRESULT CKRV330View::OnNetReconnected(WPARAM, LPARAM)
+LRESULT CKRV330View::OnNetReconnected(WPARAM wParam, LPARAM lParam)
 {
-    // The transport lost its connection and opened a new one by itself. The device behind it
+    // The transport lost its connection and the owner opened a new one. The device behind it
     // may have restarted and hold nothing the screen shows: it is identified and read again,
-    // and edits it did not acknowledge are kept for the question, as after any close.
-    if (!m_bLinked || g_nLinkType != 2)
+    // and edits it did not acknowledge are kept, as after any close.
+    if (!m_bLinked || g_nLinkType != 2 || !IsCurrentNetTicket(lParam))
         return 0;
     if (g_bUpdating) {
         CSingleLock lock(g_csComm);
@@ -226,8 +262,12 @@ LRESULT CKRV330View::OnNetReconnected(WPARAM, LPARAM)
         return OnLinkLost(0, 0);
     }
     StopResetWait();
-    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
+    // A device that closed the connection itself went away (a restart): what it holds now is
+    // not known to be what it held.
+    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved(),
+                     wParam ? ECloseKind::DeviceWent : ECloseKind::Interrupted);
     RunIdentifySequence(2);
+    m_bReidentifying = 1;
     return 0;
 }
 
@@ -242,11 +282,13 @@ void CKRV330View::OnConnect()
     }
     if (m_bLinked) {
         m_Session.UserDisconnected();
+        SyncAutoConnect();
         DisconnectLink();
         return;
     }
     FinishClose();
     m_Session.UserConnects();
+    SyncAutoConnect();
     // A click starts afresh: whatever comes of it is told, whatever the watchdog told before.
     m_bOutageTold = 0;
     // The USB devices that no running copy holds; the popups' USB entries index into this.
@@ -315,6 +357,12 @@ void CKRV330View::OnConnectUsb()
 
 void CKRV330View::OnConnectNet() { ConnectNet(); }
 
+void CKRV330View::SyncAutoConnect()
+{
+    if (CNet_Socket* net = m_Link.GetNetSocket())
+        net->SetAutoConnect(!m_Session.IsHeldOff());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Closing
 
@@ -338,8 +386,16 @@ void CKRV330View::CloseByLinkType()
 void CKRV330View::CloseLink()
 {
     FinishClose();
-    if (!m_bLinked)
+    if (!m_bLinked) {
+        // A network connect under way is given up too: whoever closes wants nothing open.
+        CNet_Socket* net = m_Link.GetNetSocket();
+        if (g_nLinkType == 2 && net && net->GetConnState() == CNet_Socket::EConn::Connecting) {
+            net->Close();
+            g_nLinkType = 0;
+            m_bUserAwaitsConnect = 0;
+        }
         return;
+    }
     StopComm(TRUE);
     CloseByLinkType();
 }
@@ -378,9 +434,14 @@ void CKRV330View::EndLinkSession()
 {
     // The reset's restart (or any close) ends the wait: a later link is read whole.
     StopResetWait();
+    // A read cut before it could be compared leaves the screen as it was before it.
+    if (m_Resume.bOn)
+        RestoreResumeScreen();
     // Unacknowledged edits stay the user's, a restore not gone is owed to this device, a
     // Save All read is cut.
-    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
+    const ECloseKind kind = m_eCloseKind;
+    m_eCloseKind = ECloseKind::Asked;
+    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved(), kind);
     SetDeviceRead(FALSE);
 }
 
@@ -389,6 +450,7 @@ void CKRV330View::ResetFormAfterClose()
     EndLinkSession();
     m_bLinked = 0;
     m_bIdentified = 0;
+    m_bReidentifying = 0;
     g_bTransferBusy = 0;
     g_bOnline = 0;
     m_Progress.SetPos(0);
@@ -472,8 +534,7 @@ void CKRV330View::DropLink()
     CloseByLinkType();
     if (g_bUpdating) {
         ReportUpdateFailed();
-        if (m_Link.GetFirmwareUpdate())
-            m_Link.GetFirmwareUpdate()->EndUpdate();
+        EndFirmwareUpdate();
     }
 }
 
@@ -485,14 +546,18 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     StopComm(TRUE);
     const BOOL bWasUpdating = g_bUpdating;
     g_bUpdating = 0;
-    if (bWasUpdating && m_Link.GetFirmwareUpdate())
-        m_Link.GetFirmwareUpdate()->EndUpdate();
+    if (bWasUpdating)
+        EndFirmwareUpdate();
     // A batch that the loss cut short never ends: its popup goes now, giving the view back.
     if (g_pDisplayDlg)
         g_pDisplayDlg->HideProgress();
     // Closed before any box: a box runs a message loop, and the watchdog's notice that the
     // device answers again, handled in it, must find no link type left to refuse the connect.
     const int nLinkType = g_nLinkType;
+    // An interruption, unless the device itself closed the connection: a device that went
+    // (restarted) may hold anything when it comes back.
+    const CNet_Socket* net = m_Link.GetNetSocket();
+    m_eCloseKind = nLinkType == 2 && net && net->DidDeviceClose() ? ECloseKind::DeviceWent : ECloseKind::Interrupted;
     CloseByLinkType();
     m_SendQueue.RemoveAllSendData();
     if (bWasUpdating)
@@ -604,6 +669,7 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
         break;
     default:
         g_bUsbOpen = 0;
+        m_eCloseKind = ECloseKind::DeviceWent;
         DropLink();
         // Told once for one outage, as a lost link is: a device restarting after a factory
         // reset, which the user was warned of, adds none.

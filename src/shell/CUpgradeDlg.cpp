@@ -134,6 +134,8 @@ BOOL CUpgradeDlg::OnInitDialog()
     FillComPorts();
     ApplyLanguage();
     m_pThread = std::make_unique<CUpData_Thread>(m_hWnd);
+    if (CKRV330View* view = View())
+        view->SetUpdateDialog(m_hWnd);
     g_bUpdateWaiting = 0;
     m_editPath.SetWindowText(g_strFirmwarePath);
 
@@ -155,6 +157,8 @@ BOOL CUpgradeDlg::OnInitDialog()
 
 void CUpgradeDlg::OnDestroy()
 {
+    if (CKRV330View* view = View())
+        view->SetUpdateDialog(nullptr);
     StopPolling();
     if (m_pThread)
         m_pThread->Quit();
@@ -421,8 +425,7 @@ void CUpgradeDlg::OnQuit()
         g_bUpdateWaiting = 0;
         if (view && !view->IsLinked()) {
             g_nLinkType = 0;
-            if (view->GetFirmwareUpdate())
-                view->GetFirmwareUpdate()->EndUpdate();
+            view->EndFirmwareUpdate();
         }
     }
     EndDialog(IDCANCEL);

@@ -86,15 +86,21 @@ CLinkSession::Image CLinkSession::Held() const
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
+void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved, ECloseKind kind)
 {
     if (m_bOpen && m_bReadDone) {
         const Image held = Held();
         m_base = held.empty() ? model : held;
         // Writes that went out unacknowledged may have reached the device all the same.
         m_closedModel = model;
-    } else if (m_base.empty()) {
-        m_base = model;
+        m_lastClose = {m_device, kind, !held.empty()};
+    } else {
+        if (m_base.empty())
+            m_base = model;
+        // A connection that never completed its read leaves what is known of the device as it
+        // was, but a device that went or a close on purpose since makes it no longer sure.
+        if (m_bOpen && kind != ECloseKind::Interrupted)
+            m_lastClose.kind = kind;
     }
     if (m_restore.bArmed) {
         m_restore.bArmed = false;
@@ -120,6 +126,49 @@ void CLinkSession::StartUnlinked(const Image& model)
 {
     m_base = model;
     m_closedModel.clear();
+    m_lastClose = {};
+}
+
+bool CLinkSession::MayResume() const
+{
+    return m_bOpen && !m_device.strVersion.empty() && m_lastClose.kind == ECloseKind::Interrupted &&
+           m_lastClose.bHeldKnown && m_lastClose.device.SameDevice(m_device);
+}
+
+void CLinkSession::Resumed(const Image& device)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_heldMutex);
+        m_held = device;
+    }
+    m_base = device;
+    m_closedModel.clear();
+    if (m_bOpen)
+        m_bReadDone = true;
+    m_bReading = false;
+}
+
+void CLinkSession::DeviceChanged(const Image& before, const Image& after)
+{
+    if (before.size() != after.size())
+        return;
+    // Only the bytes that changed: anything else of the screen may be an edit on its way.
+    auto follow = [&](Image& image) {
+        if (image.size() != after.size())
+            return;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (before[i] != after[i])
+                image[i] = after[i];
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_heldMutex);
+        follow(m_held);
+    }
+    follow(m_candidate.image);
+    if (!m_bOpen) {
+        follow(m_base);
+        follow(m_closedModel);
+    }
 }
 
 bool CLinkSession::HasUnsentEdits(const Image& model) const

@@ -28,6 +28,12 @@
 // are named to the user when a lost link cut them short.
 enum class EMuteOp { Other, Recall, FileLoad, LoadAll };
 
+// How a connection that had read its device ended: the user closed it (or the program did on
+// purpose: a refused device, an update), it was interrupted (a time-out, a lost link) with the
+// device still there as far as the program can tell, or the device itself closed it (it went
+// away: a restart, a pulled cable).
+enum class ECloseKind { Asked, Interrupted, DeviceWent };
+
 // The device at the other end of a link: its transport, its place (address and port, USB path
 // or serial port) and the version it reported (empty until it has).
 struct DeviceIdentity {
@@ -82,7 +88,7 @@ public:
     // later connect compares with is what the device held, not what the screen shows. A
     // connection whose read never completed changed nothing the device is known to hold, so
     // the base stays. A restore watched and not gone is owed to this device.
-    void Closed(const Image& model, unsigned long long nHeadsRemoved);
+    void Closed(const Image& model, unsigned long long nHeadsRemoved, ECloseKind kind = ECloseKind::Asked);
     // The program starts unlinked with this model.
     void StartUnlinked(const Image& model);
     // Edits the device may not hold: the model differs from the base, or from what the screen
@@ -91,6 +97,19 @@ public:
     // The user decided about them (saved, or chose the device's values): no longer offered.
     void EditsDecided(const Image& model);
     const Image& Base() const { return m_base; }
+    // What the screen showed when the last connection that had read its device closed; empty
+    // when that is no news (as the base).
+    const Image& ClosedModel() const { return m_closedModel; }
+    // The open connection meets again, identified, the device whose link was interrupted (not
+    // closed by the user or by the device): if it still holds what it held, the edits it did
+    // not acknowledge can simply go to it.
+    bool MayResume() const;
+    // The open connection's read found the device holding device, and the edits it lacks are
+    // on their way to it: it holds device now, and nothing is left to offer.
+    void Resumed(const Image& device);
+    // The device changed something by itself and reported it (before -> after, model images):
+    // what it reported is held, not an edit of the user's.
+    void DeviceChanged(const Image& before, const Image& after);
 
     // ---- the restore a cut transfer owes ----
     // The restore that ends a mute was queued: it has gone once the queue's heads removed
@@ -150,6 +169,11 @@ private:
     Image m_held;
     Image m_base;
     Image m_closedModel;  // the screen at the last close of a read connection; empty: as m_base
+    struct LastClose {
+        DeviceIdentity device;      // the device of the last connection that had read it
+        ECloseKind kind = ECloseKind::Asked;
+        bool bHeldKnown = false;    // that connection had read its device
+    } m_lastClose;
 
     // The polls (written by the worker) and the image waiting for a poll to confirm it.
     std::atomic<unsigned long long> m_nQuietFrom{~0ull};  // heads where the quiet run began

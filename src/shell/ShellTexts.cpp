@@ -23,14 +23,16 @@ const CString g_strLoadAllCutEn = "The link was lost: Load All Presets did not f
 const CString g_strSaveAllCutCn = "连接中断, 机器所有场景未保存!";
 const CString g_strSaveAllCutEn = "The link was lost: the presets were not saved!";
 const CString g_strOfflineEditsQuestionCn =
-    "已找到设备。读取设备将替换未连接时所做的修改。\n"
-    "是: 先将修改保存为电脑上场景文件, 再读取设备。\n"
-    "否: 直接读取设备, 修改将丢失。\n"
+    "已找到设备, 设备中没有屏幕上的修改:\n"
+    "未连接时所做的, 或连接中断时未送达的。\n"
+    "是: 先将修改保存为电脑上场景文件。\n"
+    "否: 使用设备的数值, 修改将丢失。\n"
     "取消: 保留修改并断开连接。";
 const CString g_strOfflineEditsQuestionEn =
-    "A device was found. Reading it replaces the edits made while unlinked.\n"
-    "YES: save the edits to a PC Presets file, then read.\n"
-    "NO: read the device; the edits are lost.\n"
+    "A device was found that lacks edits on screen:\n"
+    "made while unlinked, or cut off with the link.\n"
+    "YES: save them to a PC Presets file first.\n"
+    "NO: take the device's values; the edits are lost.\n"
     "Cancel: keep the edits and disconnect.";
 const CString g_strSaveMapErrCn = "保存输出配置错误!";
 const CString g_strSaveMapErrEn = "Save output map error!";

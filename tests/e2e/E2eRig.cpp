@@ -161,6 +161,8 @@ BOOL LoopbackReachability::PingDevice(const CString& deviceIp)
         return FALSE;
     }
     ++pings;
+    if (CEvent* gate = pingGate.load())
+        gate->Wait(kWaitMs);
     return answers.load() ? TRUE : FALSE;
 }
 

@@ -47,6 +47,8 @@ std::string ToHex(const Frame& bytes);
 Frame DeviceFrame(const std::string& fieldsHex);
 // The idle state poll.
 Frame PollFrame();
+// The handshake read that opens the identify pair of every new connection.
+inline Frame HandshakeFrame() { return DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8"); }
 // The frame the program builds for system command nCmd (scene 0) from the model as it is now.
 Frame CommandFrame(int nCmd);
 
@@ -99,6 +101,9 @@ public:
     std::atomic<int> foreignAddresses{0};  // calls about any other address: must stay 0
     std::atomic<int> pings{0};             // pings of the loopback address
     std::atomic<int> subnetChecks{0};      // subnet checks of the loopback address (a watchdog step makes one)
+    // Set: every ping waits until it is set (at most kWaitMs), as a ping of a device that is slow
+    // to answer; the thread that pings is held meanwhile.
+    std::atomic<CEvent*> pingGate{nullptr};
 
     BOOL IsDeviceOnSubnet(const CString& deviceIp) override;
     BOOL PingDevice(const CString& deviceIp) override;

@@ -34,8 +34,6 @@ using namespace e2e;
 
 namespace {
 
-const Frame kHandshake = DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8");
-
 // The command-5 frame with the master switch set to on.
 Frame SwitchFrame(BYTE on)
 {
@@ -147,7 +145,7 @@ TEST(CutTransfers, MuteCutByALostLinkIsRestoredAfterTheRelinkAndToldOnce)
 
         const std::vector<Frame> log = rig.RequestsWithoutPolls();
         EXPECT_EQ(std::count(log.begin(), log.end(), restore), 1) << "the restore reaches the device once";
-        const auto relink = std::find(log.begin(), log.end(), kHandshake);
+        const auto relink = std::find(log.begin(), log.end(), HandshakeFrame());
         const auto restored = std::find(log.begin(), log.end(), restore);
         EXPECT_LT(relink - log.begin(), restored - log.begin()) << "the restore goes after the relink";
         for (auto f = relink; f != log.end(); ++f) {

@@ -63,6 +63,17 @@ protected:
 class E2eNetFirmwareTest : public E2eFirmwareRig {
 protected:
     E2eNetFirmwareTest() : E2eFirmwareRig(LinkRig::Door::Tcp) {}
+
+    // As the update dialog starts it: the view asks for the connection, the update waits for
+    // its device, and runs once the connection is open.
+    bool StartNetUpdate()
+    {
+        rig.view->CloseLink();
+        g_nLinkType = 2;
+        g_bUpdateWaiting = 1;
+        EXPECT_FALSE(rig.view->OpenNetForUpdate()) << "the window does not wait for the connect";
+        return PumpUntil([] { return g_bUpdating == 1; });
+    }
 };
 
 }  // namespace
@@ -148,7 +159,7 @@ TEST_F(E2eNetFirmwareTest, SilentEndStepIsASuccessAConnectionGoneBeforeItAFailur
         g_bUpdateDone = 0;
         g_strFirmwarePath = WriteFile("e2e-net.bin", ControllerFile(kBody));
         ASSERT_TRUE(rig.view->LoadUpdateFile());
-        ASSERT_TRUE(rig.view->OpenNetForUpdate());
+        ASSERT_TRUE(StartNetUpdate());
         if (c.deviceStaysAway)
             rig.reach.answers = 0;
 
@@ -175,7 +186,7 @@ TEST_F(E2eNetFirmwareTest, EndNoticeEndsTheUpdateInSuccessEvenWithTheWorkerAlrea
 {
     g_strFirmwarePath = WriteFile("e2e-net-end.bin", ControllerFile(100));
     ASSERT_TRUE(rig.view->LoadUpdateFile());
-    ASSERT_TRUE(rig.view->OpenNetForUpdate());
+    ASSERT_TRUE(StartNetUpdate());
     // The worker runs the update to its end; the notice waits in the queue meanwhile.
     const bool ended = PollUntil([] { return g_bUpdateDone.load() != 0; }, kWaitMs);
     ASSERT_TRUE(ended);
@@ -190,4 +201,46 @@ TEST_F(E2eNetFirmwareTest, EndNoticeEndsTheUpdateInSuccessEvenWithTheWorkerAlrea
     EXPECT_EQ(g_bNetOpen, 0);
     EXPECT_EQ(rig.view->GetFirmwareUpdate()->GetCurHexCmd(), 0);
     EXPECT_FALSE(rig.view->GetCommWorker().HasThread());
+}
+
+// After an update, however it ended, the program looks for its device by itself until it
+// answers, also when the device's ping never failed (it stayed reachable all along) and when the
+// user had chosen Disconnect before the update: the device is linked and read again with no
+// click.
+TEST_F(E2eNetFirmwareTest, AfterAnyUpdateTheDeviceIsLinkedAgainOnceItAnswers)
+{
+    const struct {
+        const char* name;
+        bool fail;            // a data block is refused: the update fails
+        bool disconnectFirst;  // the user chose Disconnect before the update
+    } cases[] = {
+        {"failed update", true, false},
+        {"a Disconnect, then an update that succeeds", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rig.WaitConnected()) << "linked again after the set-up's close";
+        if (c.disconnectFirst) {
+            rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
+            ASSERT_TRUE(PumpUntil([] { return g_nLinkType == 0; }));
+        }
+        CEmuLoader caseLoader;
+        caseLoader.SetApplyRestartMs(-1);
+        if (c.fail)
+            caseLoader.AddFault(0x38, 2, CEmuLoader::EFault::Reject);
+        rig.emu.SetFirmwareSide(&caseLoader);
+        rig.messages.Clear();
+        g_bUpdateDone = 0;
+        g_strFirmwarePath = WriteFile("e2e-net-relink.bin", ControllerFile(200));
+        ASSERT_TRUE(rig.view->LoadUpdateFile());
+        ASSERT_TRUE(StartNetUpdate());
+        ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty() && !g_bUpdating; }));
+        EXPECT_EQ(rig.messages.Shown().front().text, c.fail ? g_strUpdateFailedEn : g_strHexDoneEn);
+        EXPECT_EQ(rig.reach.answers.load(), 1) << "the device answered a ping throughout";
+        rig.emu.SetFirmwareSide(&loader);
+        rig.emu.ClearRequestLog();
+        ASSERT_TRUE(rig.WaitConnected()) << "not linked again by itself";
+        ExpectConnectSequence(rig);
+        g_bUpdateWaiting = 0;
+    }
 }

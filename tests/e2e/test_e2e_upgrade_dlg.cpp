@@ -587,7 +587,8 @@ TEST_F(UpgradeDlgNetTest, EveryUpdateSurvivesTheRestartSaysSoOnceAndTheDeviceIsL
         std::memcpy(live.data(), name.data(), name.size());
         OpenDialog(ControllerFile(480));
         Click(IDC_UPGRADE_UPDATE);
-        ASSERT_EQ(g_bUpdating, 1);
+        // The connect runs off the window's thread; the update starts once it is open.
+        ASSERT_TRUE(PumpUntil([] { return g_bUpdating == 1; }));
         ASSERT_TRUE(rig.emu.SetScene(0, live));
 
         ASSERT_TRUE(PumpUntil([&] { return !Shown().empty(); }, 60000));

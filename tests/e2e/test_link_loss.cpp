@@ -160,8 +160,6 @@ TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
 
 namespace {
 
-const Frame kHandshake = DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8");
-
 int CountOf(const std::vector<Frame>& log, const Frame& frame)
 {
     return int(std::count(log.begin(), log.end(), frame));
@@ -220,7 +218,7 @@ TEST_P(LinkLossOutage, OneBoxAndAFreeWindowForTheWholeOutage)
         [&] {
             if (!rig.messages.Shown().empty() && !rig.view->IsWindowEnabled())
                 windowTakenAfterTheBox = true;
-            return CountOf(rig.emu.GetRequestLog(), kHandshake) >= 3;
+            return CountOf(rig.emu.GetRequestLog(), HandshakeFrame()) >= 3;
         },
         120000));
     ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 60000));
@@ -314,7 +312,7 @@ TEST(LinkLoss, DeviceAnsweringAfterTheTimeOutNeverLooksLinked)
     EXPECT_TRUE(rig.view->GetLinkIndicator().IsBlinking());
     const std::vector<Frame> log = rig.emu.GetRequestLog();
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(CountOf(log, kHandshake), int(log.size())) << "only the handshake goes out";
+    EXPECT_EQ(CountOf(log, HandshakeFrame()), int(log.size())) << "only the handshake goes out";
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
     EXPECT_EQ(rig.messages.Shown(), oneBox);
 
@@ -372,7 +370,7 @@ TEST(LinkLoss, AnAddressAppliedWhileLinkedIsTakenOnlyByTheNextWholeConnect)
     };
     rig.server->Stop();
     ASSERT_TRUE(PumpUntil([&] { return second.GetRequestCount() > 0; }, 60000));
-    EXPECT_EQ(ToHex(second.GetRequestLog().front()), ToHex(kHandshake)) << "reached without the identify pair";
+    EXPECT_EQ(ToHex(second.GetRequestLog().front()), ToHex(HandshakeFrame())) << "reached without the identify pair";
     ASSERT_TRUE(PumpUntil(
         [&] { return rig.view->IsLinked() && g_bOnline && sentToSecond().size() >= expected.size(); }, 60000));
     const std::vector<ShownMessage> oneBox = {{"Connection failure!", 2000}};
@@ -400,6 +398,8 @@ TEST(LinkLoss, AClickDuringAnOutageIsAnsweredAfterTheWatchdogsBox)
 
     rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);
     const std::vector<ShownMessage> twoBoxes = {{"Connection failure!", 2000}, {"Connection failure!", 2000}};
+    // The connect runs off the window's thread; its failure is told when it comes.
+    ASSERT_TRUE(PumpUntil([&] { return rig.messages.Shown().size() >= 2; }));
     EXPECT_EQ(rig.messages.Shown(), twoBoxes);
     EXPECT_FALSE(rig.view->IsLinked());
     EXPECT_EQ(g_nLinkType, 0);
@@ -521,15 +521,15 @@ TEST(LinkLoss, EveryCloseResetsTheFormAndHidesTheTransferPopup)
 }
 
 // A Disconnect the user chose holds until the user connects, whatever the watchdog was left
-// with: here a request to try again from a notice refused before the link (its next step would
-// ping and ask the view to connect).
+// with: here the wish for a link the program had before (with it every step would ping and ask
+// the view to connect).
 TEST(LinkLoss, ADisconnectHoldsAgainstALeftoverRequestToTryAgain)
 {
     LinkRig rig(LinkRig::Door::Tcp);
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
     const int accepted = rig.server->GetAcceptCount();
-    rig.view->GetNetSocket()->AskAgain();
+    rig.view->GetNetSocket()->SetAutoConnect(true);
 
     mouse::ClickCentre(rig.view->GetConnectButton());
     ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && g_nLinkType == 0; }));

@@ -3,6 +3,7 @@
 // YES writes the file with the edited values and the device's values come in, NO lets them
 // come in, Cancel keeps the program unlinked with the edits. Asked once per connect.
 #include "E2eRig.h"
+#include "SaveQuestion.h"
 #include "MouseKit.h"
 
 #include "CFileDialog.h"
@@ -14,8 +15,6 @@
 #include "SceneImage.h"
 #include "TestEnv.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,40 +22,6 @@
 #include <vector>
 
 using namespace e2e;
-
-namespace {
-
-// Answers every exit question with the button given, counting the questions.
-class QuestionAnswer {
-public:
-    explicit QuestionAnswer(UINT button) : m_button(button)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
-            auto* dlg = w ? dynamic_cast<CSaveData_Dlg*>(w->Owner()) : nullptr;
-            if (!dlg) {
-                m_bHandled = false;
-                return;
-            }
-            if (m_bHandled)
-                return;
-            m_bHandled = true;
-            ++m_nAsked;
-            if (CWnd* b = dlg->GetDlgItem(int(m_button)))
-                b->SendMessage(BM_CLICK);
-        });
-        m_poll.start(10);
-    }
-    int Asked() const { return m_nAsked; }
-
-private:
-    UINT m_button;
-    QTimer m_poll;
-    bool m_bHandled = false;
-    int m_nAsked = 0;
-};
-
-}  // namespace
 
 TEST(OfflineEdits, AConnectOffersToSaveThemFirst)
 {
@@ -95,7 +60,7 @@ TEST(OfflineEdits, AConnectOffersToSaveThemFirst)
             edited.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
         }
 
-        const QuestionAnswer answer(c.button);
+        const SaveQuestion answer(c.button);
         const CFileDialog::Hook old = CFileDialog::SetHook([&](CFileDialog& dlg) {
             dlg.SetPathName(file);
             return INT_PTR(IDOK);
@@ -131,7 +96,7 @@ TEST(OfflineEdits, EditsSentBeforeAnOutageAreNotAskedAbout)
     ASSERT_TRUE(rig.WaitConnected());
     mouse::ClickCentre(rig.view->GetOutputPage().m_strip[0].m_btnPolarity);
     ASSERT_TRUE(rig.WaitSettled());
-    const QuestionAnswer answer(IDC_SAVEDATA_NO);
+    const SaveQuestion answer(IDC_SAVEDATA_NO);
     rig.reach.onSubnet = 0;
     rig.reach.answers = 0;
     rig.server->CloseClient();

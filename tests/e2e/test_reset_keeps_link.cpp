@@ -18,8 +18,6 @@ using namespace e2e;
 
 namespace {
 
-const Frame kHandshake = DeviceFrame("A2 01 00 09 CC 00 00 00 08 00 00*8");
-
 void FactoryResetByTheMenu(CKRV330View& view)
 {
     // OK pressed: the warning opens on Cancel, so Enter alone resets nothing.
@@ -74,6 +72,6 @@ TEST(ResetKeepsLink, AfterTheDeviceAnswersOnBreaksAreBridgedAndOutagesTold)
         [&] { return rig.server->GetAcceptCount() == accepted + 1 && rig.emu.GetRequestLog().size() >= 2; }));
     ASSERT_TRUE(rig.WaitConnected());
     const std::vector<Frame> log = rig.emu.GetRequestLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), kHandshake), 1) << "identified once on the new connection";
+    EXPECT_EQ(std::count(log.begin(), log.end(), HandshakeFrame()), 1) << "identified once on the new connection";
     EXPECT_TRUE(rig.messages.Shown().empty());
 }

@@ -1,8 +1,9 @@
 // Edits the device never acknowledged, and devices met anew. A device that stalls before the
-// program notices, or restarts within seconds, or drops while the offline-edits question is up:
-// the user's edits stay on screen and are offered before any read of the outputs replaces them,
-// a device met anew is read again, and one answer leads to one read.
+// program notices is read on the relink and, holding what it held, simply gets the edits; a
+// device that restarts within seconds, or drops while the offline-edits question is up, is read
+// again with the user's edits kept on screen until the user has answered for them.
 #include "E2eRig.h"
+#include "SaveQuestion.h"
 #include "MouseKit.h"
 
 #include "CKTV_OutData.h"
@@ -12,8 +13,6 @@
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,39 +23,6 @@
 using namespace e2e;
 
 namespace {
-
-// Watches for the offline-edits question; when it is up, step() runs at every tick of its loop
-// until it returns the button to press.
-class Question {
-public:
-    explicit Question(std::function<UINT()> step) : m_step(std::move(step))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* w = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
-            auto* dlg = w ? dynamic_cast<CSaveData_Dlg*>(w->Owner()) : nullptr;
-            if (!dlg) {
-                m_bUp = false;
-                return;
-            }
-            if (!m_bUp) {
-                m_bUp = true;
-                ++m_nAsked;
-            }
-            if (const UINT button = m_step()) {
-                if (CWnd* b = dlg->GetDlgItem(int(button)))
-                    b->SendMessage(BM_CLICK);
-            }
-        });
-        m_poll.start(10);
-    }
-    int Asked() const { return m_nAsked; }
-
-private:
-    std::function<UINT()> m_step;
-    QTimer m_poll;
-    bool m_bUp = false;
-    int m_nAsked = 0;
-};
 
 // The ten reads of the live scene's output blocks, as a connect sends them.
 std::vector<Frame> OutputReads()
@@ -78,10 +44,12 @@ BYTE PolarityOf(LinkRig& rig, int ch) { return rig.scene->GetOutData(ch)->GetPol
 
 }  // namespace
 
-// The device stops answering; OUT1's and OUT2's polarity are clicked before the program notices.
-// After the loss and the relink, the edits are on screen when the question comes, and no output
-// block has been read over them.
-TEST(UnsentEdits, EditsAStalledDeviceNeverAcknowledgedAreOfferedBeforeTheRelinkReads)
+// The device stops answering; OUT1's and OUT2's polarity are clicked before the program notices
+// (the device carries out what reaches it but says nothing). After the loss and the relink the
+// device is read, found holding nothing but what it held and what it was sent, and gets the
+// edits it never acknowledged, one record each: no question, and the screen never shows
+// anything but the edits.
+TEST(UnsentEdits, EditsAStalledDeviceNeverAcknowledgedReachItWhenItAnswersAgain)
 {
     g_bChinese = 0;
     LinkRig rig(LinkRig::Door::Tcp);
@@ -91,32 +59,47 @@ TEST(UnsentEdits, EditsAStalledDeviceNeverAcknowledgedAreOfferedBeforeTheRelinkR
     const BYTE before[2] = {PolarityOf(rig, 0), PolarityOf(rig, 1)};
 
     rig.emu.DropReplies(1 << 30);  // stalled: it answers nothing
-    rig.emu.ClearRequestLog();
     for (int ch = 0; ch < 2; ++ch) {
         mouse::ClickCentre(Polarity(rig, ch));
         ASSERT_TRUE(PumpUntil([&] { return PolarityOf(rig, ch) != before[ch]; })) << "the click is taken";
     }
     ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked() && !rig.messages.Shown().empty(); }, 60000));
+    rig.emu.ClearRequestLog();
     rig.emu.DropReplies(0);  // answering again: the watchdog links it
 
-    bool editsShown = false;
-    int readsBeforeAnswer = -1;
-    const Question question([&] {
-        editsShown = PolarityOf(rig, 0) != before[0] && PolarityOf(rig, 1) != before[1];
-        readsBeforeAnswer = CountOutputReads(rig.emu.GetRequestLog());
-        return UINT(IDC_SAVEDATA_NO);
-    });
-    ASSERT_TRUE(PumpUntil([&] { return question.Asked() > 0; }, 30000)) << "the unsent edits are offered";
-    ASSERT_TRUE(rig.WaitConnected());
-    EXPECT_EQ(question.Asked(), 1);
-    EXPECT_TRUE(editsShown) << "the edits are on screen under the question";
-    EXPECT_EQ(readsBeforeAnswer, 0) << "no output block read over them before the answer";
-    EXPECT_EQ(CountOutputReads(rig.emu.GetRequestLog()), OUTPUT_CHANNELS) << "NO: the device is read once";
+    bool editsLeftTheScreen = false;
+    const SaveQuestion question(IDC_SAVEDATA_NO);
+    ASSERT_TRUE(PumpUntil([&] {
+        editsLeftTheScreen = editsLeftTheScreen || PolarityOf(rig, 0) == before[0] || PolarityOf(rig, 1) == before[1];
+        return rig.view->IsLinked() && g_bOnline && !g_bTransferBusy;
+    }, 60000));
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_EQ(question.Asked(), 0) << "the same device, holding what it held: nothing to ask";
+    EXPECT_FALSE(editsLeftTheScreen) << "the relink's read never showed over the edits";
+    const std::vector<Frame> log = rig.emu.GetRequestLog();
+    EXPECT_EQ(CountOutputReads(log), OUTPUT_CHANNELS) << "read once";
+    // After the read, the two level records (record 31 of outputs 1 and 2), nothing else.
+    const Frame lastRead = OutputReads().back();
+    const auto afterRead = std::find(log.begin(), log.end(), lastRead);
+    ASSERT_NE(afterRead, log.end());
+    std::vector<std::pair<int, int>> writes;
+    for (auto it = afterRead; it != log.end(); ++it)
+        if ((*it)[4] == 0xA1)
+            writes.push_back({(*it)[8], (*it)[9]});
+    EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, OUT_REC_LEVEL}, {1, OUT_REC_LEVEL}}));
+    for (int ch = 0; ch < 2; ++ch) {
+        const std::vector<BYTE> live = rig.emu.GetScene(0);
+        EXPECT_EQ(live[size_t(OUTPUT_BLOCK_OFFSET + ch * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 1)],
+                  PolarityOf(rig, ch))
+            << "the device plays OUT" << ch + 1 << "'s edit";
+        EXPECT_NE(PolarityOf(rig, ch), before[ch]);
+    }
 }
 
 // The device restarts (its server gone and back) 0.3 s or 3 s later, playing another scene: the
-// new connection identifies it and reads it again. An edit made while it was down is offered
-// before that read.
+// new connection identifies it and reads it again. An edit made while it was down is the user's
+// to decide about: the read does not show over it, the question comes, and NO takes the
+// device's values.
 TEST(UnsentEdits, ADeviceRestartedWithinSecondsIsReadAgain)
 {
     const struct {
@@ -154,10 +137,8 @@ TEST(UnsentEdits, ADeviceRestartedWithinSecondsIsReadAgain)
         ASSERT_TRUE(rig.server->Start(port));
 
         bool editShown = false;
-        int readsBeforeAnswer = -1;
-        const Question question([&] {
+        const SaveQuestion question([&](CSaveData_Dlg&) {
             editShown = PolarityOf(rig, 0) != before;
-            readsBeforeAnswer = CountOutputReads(rig.emu.GetRequestLog());
             return UINT(IDC_SAVEDATA_NO);
         });
         ASSERT_TRUE(PumpUntil([&] { return rig.view->GetSceneNameButton().GetWindowText() == "Scene 1"; }, 30000))
@@ -165,16 +146,17 @@ TEST(UnsentEdits, ADeviceRestartedWithinSecondsIsReadAgain)
         ASSERT_TRUE(rig.WaitConnected());
         EXPECT_EQ(question.Asked(), c.edit ? 1 : 0);
         if (c.edit) {
-            EXPECT_TRUE(editShown);
-            EXPECT_EQ(readsBeforeAnswer, 0) << "offered before the outputs were read";
+            EXPECT_TRUE(editShown) << "the edit is on screen under the question";
+            EXPECT_EQ(CountOutputReads(rig.emu.GetRequestLog()), OUTPUT_CHANNELS) << "NO takes the read it followed";
         }
         EXPECT_EQ(PolarityOf(rig, 0), before);
     }
 }
 
-// Offline edits, the device appears, the question comes; the device drops and comes back while
-// the question is up. No connect goes ahead under the question, the edits stay on screen, and
-// NO leads to one read of the device.
+// Offline edits, the device appears and is read, the question comes; the device drops and comes
+// back while the question is up. No connect goes ahead under the question, the edits stay on
+// screen, and NO, with the link gone meanwhile, leads to one read of the device when it is linked
+// again, which the screen then shows.
 TEST(UnsentEdits, ALossUnderTheQuestionKeepsTheEditsAndOneReadFollowsTheAnswer)
 {
     g_bChinese = 0;
@@ -192,7 +174,7 @@ TEST(UnsentEdits, ALossUnderTheQuestionKeepsTheEditsAndOneReadFollowsTheAnswer)
     int pings = 0;
     bool editsShown = false;
     bool linkedUnderQuestion = false;
-    const Question question([&]() -> UINT {
+    const SaveQuestion question([&](CSaveData_Dlg&) -> UINT {
         linkedUnderQuestion = linkedUnderQuestion || (stage == 2 && rig.view->IsLinked());
         switch (stage) {
         case 0:  // the device drops and leaves the network
@@ -213,6 +195,7 @@ TEST(UnsentEdits, ALossUnderTheQuestionKeepsTheEditsAndOneReadFollowsTheAnswer)
             if (rig.reach.pings < pings + 2)
                 return 0;
             editsShown = PolarityOf(rig, 0) != before;
+            rig.emu.ClearRequestLog();  // the read before the question is long over
             stage = 3;
             return UINT(IDC_SAVEDATA_NO);
         default:

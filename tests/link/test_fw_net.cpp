@@ -356,16 +356,38 @@ TEST_F(FirmwareNetTest, StopWhileWaitingForTheRestartedDeviceEndsTheWaitAtOnce)
     EXPECT_EQ(g_bUpdateDone, 0);
 }
 
-TEST_F(FirmwareNetTest, ConnectionLostMidTransferIsRetriedOnce)
+// A connection that goes in the middle of the blocks was not closed by the restart into the
+// loader (that comes only after the apply step): the device behind a new connection may be
+// running its ordinary firmware, so no step goes out again and the update fails at once.
+TEST_F(FirmwareNetTest, ConnectionLostMidTransferEndsTheUpdateWithNoStepAfterIt)
 {
-    loader.SetApplyRestartMs(-1);
-    loader.AddFault(0x38, 5, CEmuLoader::EFault::DropLink);
-    Start(ControllerFile(960));
-    Run();
-    ExpectSucceeded();
-    EXPECT_EQ(loader.GetUpdateCount(), 1);
-    EXPECT_EQ(loader.GetStepCount(0x38), 20 + 1) << "the lost block went out once more";
-    EXPECT_EQ(server.GetAcceptCount(), 2);
+    const struct {
+        const char* name;
+        CEmuLoader::EFault fault;
+    } cases[] = {
+        {"block unanswered", CEmuLoader::EFault::DropLink},
+        {"block answered, then the connection gone", CEmuLoader::EFault::AnswerThenDropLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEmuLoader caseLoader;
+        emu.SetFirmwareSide(&caseLoader);
+        caseLoader.SetApplyRestartMs(-1);
+        caseLoader.AddFault(0x38, 5, c.fault);
+        sink.Clear();
+        g_hCommEvents[COMM_EVENT_SUSPEND].ResetEvent();
+        const int accepted = server.GetAcceptCount();
+        Start(ControllerFile(960));
+        Run();
+        EXPECT_EQ(caseLoader.GetStepCount(0x38), 5) << "no block after the one the connection took with it";
+        EXPECT_EQ(caseLoader.GetStepCount(0x39), 0);
+        EXPECT_EQ(server.GetAcceptCount(), accepted + 1) << "no new connection";
+        EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 1);
+        EXPECT_EQ(sink.CountPosted(WM_UPDATE_STEP_DONE), 0);
+        EXPECT_TRUE(g_hCommEvents[COMM_EVENT_SUSPEND].IsSet());
+        ExpectBarNeverFull(*bar);
+        EndCase();
+    }
 }
 
 // Whatever the device does with the end step, the update is over once the step went out

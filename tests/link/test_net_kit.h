@@ -39,6 +39,21 @@ inline std::ostream& operator<<(std::ostream& os, const Posted& p)
     return os << "{0x" << std::hex << p.msg << std::dec << ", " << p.wParam << ", " << p.lParam << "}";
 }
 
+// The notices of a new connection carry its ticket in lParam, one the owner takes anew for every
+// connection: each must carry one (nonzero, growing), and it is left out of the comparison.
+inline std::vector<Posted> WithoutTickets(std::vector<Posted> posted)
+{
+    LPARAM last = 0;
+    for (Posted& p : posted) {
+        if (p.msg != WM_NET_RECONNECTED && p.msg != WM_NET_CONNECTED && p.msg != WM_NET_CONNECT_FAILED)
+            continue;
+        EXPECT_GT(p.lParam, last) << "a new connection's notice without a new ticket";
+        last = p.lParam;
+        p.lParam = 0;
+    }
+    return posted;
+}
+
 // What the link posted, in order; every message must go to the view.
 inline std::vector<Posted> PostedToView(const CRecordingSink& sink)
 {
@@ -56,6 +71,9 @@ class FakeReachability : public IReachability {
 public:
     std::atomic<int> onSubnet{1};
     std::atomic<int> answers{1};
+    // Set: every ping waits until it is set (at most kWaitMs), as a ping of a device slow to
+    // answer holds the thread that pings.
+    std::atomic<CEvent*> pingGate{nullptr};
 
     BOOL IsDeviceOnSubnet(const CString& deviceIp) override
     {
@@ -68,9 +86,13 @@ public:
     BOOL PingDevice(const CString& deviceIp) override
     {
         EXPECT_EQ(deviceIp, kLoopback);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_nPingCalls;
-        m_cv.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_nPingCalls;
+            m_cv.notify_all();
+        }
+        if (CEvent* gate = pingGate.load())
+            gate->Wait(kWaitMs);
         if (deviceIp != kLoopback)
             return FALSE;
         return answers.load() != 0;

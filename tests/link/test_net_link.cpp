@@ -128,7 +128,7 @@ protected:
     // link go on: the view's part, when the transport has told it of one.
     bool TakeNewConnection()
     {
-        const std::vector<Posted> all = PostedToView(m_sink);
+        const std::vector<Posted> all = WithoutTickets(PostedToView(m_sink));
         if (all.empty() || all.back().msg != WM_NET_RECONNECTED)
             return false;
         g_bNetOpen = 1;
@@ -293,7 +293,7 @@ TEST_F(NetLinkTest, UnansweredRequestIsRetriedThenTheLinkIsLost)
 
     EXPECT_EQ(m_emu->GetRequestLog(), (std::vector<Bytes>{frame, frame}));
     EXPECT_TRUE(m_server->WaitForAcceptCount(3, kWaitMs));
-    EXPECT_EQ(PostedToView(m_sink),
+    EXPECT_EQ(WithoutTickets(PostedToView(m_sink)),
               (std::vector<Posted>{{WM_NET_RECONNECTED, 0, 0}, {WM_NET_RECONNECTED, 0, 0}, {WM_LINK_LOST, 0, 0}}));
     EXPECT_EQ(g_bNetOpen.load(), 0);
     EXPECT_EQ(m_net->m_bReachable.load(), 0);
@@ -317,15 +317,15 @@ TEST_F(NetLinkTest, ReplyCutOffIsForgottenOnReconnect)
     Transact();
     EXPECT_EQ(m_command.GetSendDataCount(), 0);
     EXPECT_EQ(m_emu->GetRequestLog(), (std::vector<Bytes>{frame, frame}));
-    EXPECT_EQ(PostedToView(m_sink),
+    EXPECT_EQ(WithoutTickets(PostedToView(m_sink)),
               (std::vector<Posted>{{WM_NET_RECONNECTED, 0, 0}, {WM_INPUT_TYPE_RECEIVED, 0, DEVICE_INFO_COUNT}}));
 }
 
 // The device closes the connection while a request waits: after 4 s without a reply the link
 // reconnects when this machine is still on the device's subnet (and tells the view, which
-// identifies the device on the new connection before anything more goes out), reports the
-// device gone (lParam 2) when it is not, and leaves everything to the view when the view has
-// unlinked.
+// identifies the device on the new connection before anything more goes out, that the device
+// itself had closed it: wParam 1), reports the device gone (lParam 2) when it is not, and
+// leaves everything to the view when the view has unlinked.
 TEST_F(NetLinkTest, ConnectionClosedByTheDevice)
 {
     struct Case {
@@ -335,7 +335,7 @@ TEST_F(NetLinkTest, ConnectionClosedByTheDevice)
         std::vector<Posted> posted;
         bool reconnects;
     } const cases[] = {
-        {"still on the subnet", 1, TRUE, {{WM_NET_RECONNECTED, 0, 0}}, true},
+        {"still on the subnet", 1, TRUE, {{WM_NET_RECONNECTED, 1, 0}}, true},
         {"device left the network", 0, TRUE, {{WM_LINK_LOST, 0, 2}}, false},
         {"view already unlinked", 1, FALSE, {}, false},
     };
@@ -357,7 +357,7 @@ TEST_F(NetLinkTest, ConnectionClosedByTheDevice)
         const int64_t start = m_clock.NowUs();
         Transact();
 
-        const std::vector<Posted> all = PostedToView(m_sink);
+        const std::vector<Posted> all = WithoutTickets(PostedToView(m_sink));
         EXPECT_EQ(std::vector<Posted>(all.begin() + long(posts), all.end()), c.posted);
         EXPECT_GE(ElapsedMs(start), 4000);
         EXPECT_EQ(g_bNetOpen.load(), c.posted.empty() ? 1 : 0);

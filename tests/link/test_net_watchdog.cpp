@@ -178,7 +178,7 @@ TEST_F(NetWatchdogTest, StopKeepsTheThreadAndShutDownEndsIt)
     EXPECT_TRUE(m_net->IsPingTimerRunning());
     ASSERT_TRUE(m_reach.WaitForSubnetCalls(1));
 
-    // Stop returns once a running step has finished: no step starts after it.
+    // No step starts after Stop (which never waits for one under way).
     m_net->StopPingThread(TRUE);
     EXPECT_FALSE(m_net->IsPingTimerRunning());
     EXPECT_TRUE(m_net->IsPingThreadAlive());

@@ -305,3 +305,103 @@ TEST(LinkSession, NothingIsPackedDuringARead)
     EXPECT_EQ(packed, 0) << "a read runs";
     EXPECT_EQ(s.Held(), kDevice);
 }
+
+// A device met again may simply get the edits it lacks only when the link to that very device
+// was interrupted, after a read had shown what it held.
+TEST(LinkSession, OnlyAnInterruptedLinkToTheSameDeviceMayResume)
+{
+    const struct {
+        const char* name;
+        std::function<void(CLinkSession&)> run;
+        bool mayResume;
+    } cases[] = {
+        {"interrupted, the same device", [](CLinkSession& s) { s.Closed(kEdited, 0, ECloseKind::Interrupted); }, true},
+        {"disconnected by the user", [](CLinkSession& s) { s.Closed(kEdited, 0, ECloseKind::Asked); }, false},
+        {"the device closed the link (a restart)",
+         [](CLinkSession& s) { s.Closed(kEdited, 0, ECloseKind::DeviceWent); }, false},
+        {"interrupted, then the device went before the relink's read",
+         [](CLinkSession& s) {
+             s.Closed(kEdited, 0, ECloseKind::Interrupted);
+             s.Opened(Net("127.0.0.1:1"));
+             s.Closed(kEdited, 0, ECloseKind::DeviceWent);
+         },
+         false},
+        {"interrupted twice, the second time before the relink's read",
+         [](CLinkSession& s) {
+             s.Closed(kEdited, 0, ECloseKind::Interrupted);
+             s.Opened(Net("127.0.0.1:1"));
+             s.Closed(kEdited, 0, ECloseKind::Interrupted);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        s.Opened(Net("127.0.0.1:1"));
+        s.Identified("V1");
+        s.ReadCompleted(kDevice);
+        c.run(s);
+        s.Opened(Net("127.0.0.1:1"));
+        EXPECT_FALSE(s.MayResume()) << "not before the device has said who it is";
+        s.Identified("V1");
+        EXPECT_EQ(s.MayResume(), c.mayResume);
+    }
+    // Another device at the same place (another version), or at another place: never.
+    for (const DeviceIdentity& other : {Net("127.0.0.1:1", "V2"), Net("127.0.0.1:2")}) {
+        CLinkSession s;
+        s.Opened(Net("127.0.0.1:1"));
+        s.Identified("V1");
+        s.ReadCompleted(kDevice);
+        s.Closed(kEdited, 0, ECloseKind::Interrupted);
+        s.Opened(other);
+        s.Identified(other.strVersion.empty() ? "V1" : other.strVersion);
+        EXPECT_FALSE(s.MayResume()) << other.strPlace << " " << other.strVersion;
+    }
+    // A program that starts unlinked knows of no device.
+    CLinkSession s;
+    s.StartUnlinked(kDevice);
+    s.Opened(Net("127.0.0.1:1"));
+    s.Identified("V1");
+    EXPECT_FALSE(s.MayResume());
+}
+
+// Resumed: the device holds what its read showed, and the edits on their way are no longer
+// offered; a close before they are acknowledged offers them again against that image.
+TEST(LinkSession, AResumedDeviceHoldsWhatItsReadShowed)
+{
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:1"));
+    s.ReadCompleted(kDevice);
+    s.Closed(kEdited, 0, ECloseKind::Interrupted);
+    s.Opened(Net("127.0.0.1:1"));
+    const Image read = {1, 2, 3, 5};
+    s.Resumed(read);
+    EXPECT_EQ(s.Held(), read);
+    EXPECT_TRUE(s.IsReadDone());
+    EXPECT_FALSE(s.HasUnsentEdits(read));
+    s.Closed(kEdited, 0, ECloseKind::Interrupted);
+    EXPECT_EQ(s.Base(), read);
+    EXPECT_TRUE(s.HasUnsentEdits(kEdited));
+}
+
+// The device changed bytes 0 and 3 by itself: those follow in what it holds (and in what waits
+// for a poll to be taken as held), the user's edit of byte 2 does not.
+TEST(LinkSession, WhatTheDeviceReportsItChangedIsHeldNotAnEdit)
+{
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:1"));
+    s.ReadCompleted(kDevice);
+    // The screen with the user's edit waits for a quiet poll.
+    ASSERT_TRUE(s.PolledQuiet(1, true));
+    s.SettleStep([] { return kEdited; });
+    const Image before = kEdited;
+    const Image after = {7, 2, 9, 8};
+    s.DeviceChanged(before, after);
+    EXPECT_EQ(s.Held(), (Image{7, 2, 3, 8}));
+    // The waiting screen is taken with the device's change in it.
+    s.PolledQuiet(1, false);
+    s.SettleStep([] { return Image{}; });
+    EXPECT_EQ(s.Held(), after);
+    s.Closed(after, 0, ECloseKind::Interrupted);
+    EXPECT_FALSE(s.HasUnsentEdits(after));
+}

@@ -89,7 +89,10 @@ void CDeviceEmulator::QueueAnswerLocked(std::vector<BYTE> reply, bool wifiRestar
         m_trace(false, reply);
     Answer a;
     a.bytes = std::move(reply);
-    a.dueUs = Clk().NowUs() + int64_t(m_nDelayMs) * 1000;
+    int delayMs = m_nDelayMs;
+    if (m_nDelayMaxMs > m_nDelayMs)
+        delayMs += int(m_delayRandom() % unsigned(m_nDelayMaxMs - m_nDelayMs + 1));
+    a.dueUs = Clk().NowUs() + int64_t(delayMs) * 1000;
     a.bWifiRestart = wifiRestart;
     a.nRestartMs = restartMs;
     m_answers.push_back(std::move(a));
@@ -244,6 +247,15 @@ void CDeviceEmulator::SetReplyDelayMs(int ms)
 {
     std::lock_guard<std::mutex> lk(m_mutex);
     m_nDelayMs = std::max(ms, 0);
+    m_nDelayMaxMs = 0;
+}
+
+void CDeviceEmulator::SetReplyDelayRangeMs(int minMs, int maxMs, unsigned seed)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_nDelayMs = std::max(minMs, 0);
+    m_nDelayMaxMs = std::max(maxMs, m_nDelayMs);
+    m_delayRandom.seed(seed);
 }
 
 void CDeviceEmulator::CorruptNextReplies(int n)

@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     void DropReplies(int n);
     // Every answer is held back ms milliseconds of the device clock (0: answer at once).
     void SetReplyDelayMs(int ms);
+    // Every answer is held back a time drawn anew for each, evenly from minMs..maxMs, from a
+    // sequence fixed by seed (a loaded or flaky link); SetReplyDelayMs ends it.
+    void SetReplyDelayRangeMs(int minMs, int maxMs, unsigned seed);
     // The check byte of the next n generated answers is inverted.
     void CorruptNextReplies(int n = 1);
     // Asks the door to close the connection (TCP) or unplug (HID).
@@ -164,6 +168,8 @@ private:
     int m_nDropReplies = 0;
     int m_nCorruptReplies = 0;
     int m_nDelayMs = 0;
+    int m_nDelayMaxMs = 0;      // above m_nDelayMs: each answer's delay is drawn from the range
+    std::minstd_rand m_delayRandom;
     std::deque<std::vector<BYTE>> m_replacements;
     bool m_bDropRequested = false;
     bool m_bWifiRestart = false;

@@ -57,12 +57,19 @@ bool CEmuStreamPump::WriteAll(int fd, const BYTE* p, size_t n)
     return true;
 }
 
-CEmuStreamPump::EEnd CEmuStreamPump::Serve(int fd, const std::function<bool()>& shouldEnd)
+CEmuStreamPump::EEnd CEmuStreamPump::Serve(int fd, const std::function<bool()>& shouldEnd,
+                                           const std::function<bool()>& stalled)
 {
     BYTE buf[512];
     for (;;) {
         if (shouldEnd && shouldEnd())
             return EEnd::Stopped;
+        if (stalled && stalled()) {
+            pollfd wake{m_wake.ReadFd(), POLLIN, 0};
+            if (poll(&wake, 1, 10) > 0)
+                m_wake.Drain();
+            continue;
+        }
         if (m_emu.TakeDropRequest())
             return EEnd::Dropped;
         for (size_t n; (n = m_emu.TakeReply(buf, sizeof buf)) > 0;)

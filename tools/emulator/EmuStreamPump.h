@@ -41,9 +41,10 @@ public:
     // socket: the descriptor is a socket (writes use send without SIGPIPE), else a tty.
     CEmuStreamPump(CDeviceEmulator& emu, CEmuWakePipe& wake, bool socket);
 
-    // Serves fd until the connection is over; shouldEnd is asked after every wake.
-    // The caller owns and closes fd.
-    EEnd Serve(int fd, const std::function<bool()>& shouldEnd);
+    // Serves fd until the connection is over; shouldEnd is asked after every wake. While
+    // stalled() holds, nothing is read or written, as by a device that stopped (its host's bytes
+    // wait in the connection). The caller owns and closes fd.
+    EEnd Serve(int fd, const std::function<bool()>& shouldEnd, const std::function<bool()>& stalled = {});
 
 private:
     bool WriteAll(int fd, const BYTE* p, size_t n);

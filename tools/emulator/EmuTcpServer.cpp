@@ -76,6 +76,12 @@ void CEmuTcpServer::Stop()
     m_nPort = 0;
 }
 
+void CEmuTcpServer::Stall(bool on)
+{
+    m_bStalled = on;
+    m_wake.Signal();
+}
+
 void CEmuTcpServer::CloseClient()
 {
     m_bCloseClient = true;
@@ -117,7 +123,11 @@ void CEmuTcpServer::Run()
     CEmuStreamPump pump(m_emu, m_wake, true);
     while (!m_bStop) {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wake.ReadFd(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+        // A stalled device takes no connection: it waits in the listen queue.
+        if (m_bStalled) {
+            fds[0].fd = -1;
+        }
+        if (poll(fds, 2, m_bStalled ? 10 : -1) < 0 && errno != EINTR)
             break;
         if (fds[1].revents)
             m_wake.Drain();
@@ -141,7 +151,8 @@ void CEmuTcpServer::Run()
         }
         m_cv.notify_all();
         const CEmuStreamPump::EEnd end =
-            pump.Serve(client, [this] { return m_bStop || m_bCloseClient.exchange(false); });
+            pump.Serve(client, [this] { return m_bStop || m_bCloseClient.exchange(false); },
+                       [this] { return m_bStalled.load(); });
         // Taken before the stream is reset, which forgets it.
         const int64_t restartDueUs = end == CEmuStreamPump::EEnd::Dropped ? m_emu.TakeRestartDueUs() : -1;
         if (restartDueUs >= 0 && !m_bAcceptWhileRestarting) {

@@ -38,6 +38,9 @@ public:
     // Closes the client being served from the server side; the server then accepts again.
     // Asked while nobody is served, it is forgotten.
     void CloseClient();
+    // Stalled, the device neither reads, answers nor takes a connection, as a processor that
+    // has stopped; the host's bytes and connections wait for it. Any thread.
+    void Stall(bool on);
     bool IsClientConnected() const { return m_bClient; }
     // See the top; set before the restart begins. Off by default.
     void SetAcceptWhileRestarting(bool on) { m_bAcceptWhileRestarting = on; }
@@ -67,6 +70,7 @@ private:
     int m_nListener = 0;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bCloseClient{false};
+    std::atomic<bool> m_bStalled{false};
     std::atomic<bool> m_bClient{false};
     std::atomic<bool> m_bAcceptWhileRestarting{false};
     mutable std::mutex m_mutex;  // guards the two counters

@@ -1,0 +1,206 @@
+// One owner of the device's connection. The window asks for a connect and is told how it went;
+// it never waits for a ping or a connect. Whatever the device does (answers late for a minute,
+// stalls, restarts), never two connections are open at once, and once it answers promptly again
+// one connection stays. A short stall of the same device under an edit costs the user nothing;
+// a restart asks. A change the device made by itself is never taken for the user's edit.
+#include "ConnectionWatch.h"
+#include "E2eRig.h"
+#include "MouseKit.h"
+#include "SaveQuestion.h"
+
+#include "CKTV_OutData.h"
+#include "CNet_Socket.h"
+#include "CSaveData_Dlg.h"
+#include "Globals.h"
+#include "LinkState.h"
+#include "SceneImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+CBitButton& Polarity(LinkRig& rig, int ch) { return rig.view->GetOutputPage().m_strip[ch].m_btnPolarity; }
+
+BYTE PolarityOf(LinkRig& rig, int ch) { return rig.scene->GetOutData(ch)->GetPolarity(); }
+
+// The writes in the log after the last read of output block 10 (the end of a read), as
+// (block type, channel, record) of record writes and (9, sub-command, 0) of system writes.
+std::vector<std::vector<int>> WritesAfterTheLastRead(const std::vector<Frame>& log)
+{
+    const Frame lastRead = ExpectedConnectRequests().back();
+    const auto read = std::find(log.rbegin(), log.rend(), lastRead);
+    std::vector<std::vector<int>> writes;
+    for (auto it = read.base(); it != log.end(); ++it)
+        if (it->size() > 9 && (*it)[4] == 0xA1)
+            writes.push_back({(*it)[7], (*it)[8], (*it)[9]});
+    return writes;
+}
+
+}  // namespace
+
+// Connect clicked while the ping takes its time (held here until the test lets it go): the
+// click's handler has returned, the window goes on, and the link comes once the ping answers.
+TEST(LinkOwner, TheWindowAsksForAConnectAndNeverWaitsForThePing)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    mouse::ClickCentre(rig.view->GetConnectButton());  // Disconnect
+    ASSERT_TRUE(PumpUntil([&] { return g_nLinkType == 0; }));
+
+    CEvent pingAnswers;
+    rig.reach.pingGate = &pingAnswers;
+    const int pings = rig.reach.pings;
+    mouse::ClickCentre(rig.view->GetConnectButton());
+    // Back here with the ping under way: the window did not wait for it.
+    EXPECT_TRUE(PumpUntil([&] { return rig.reach.pings > pings; })) << "no ping was asked for";
+    EXPECT_FALSE(pingAnswers.IsSet());
+    EXPECT_FALSE(rig.view->IsLinked());
+    EXPECT_TRUE(rig.view->IsWindowEnabled());
+    pingAnswers.SetEvent();
+    ASSERT_TRUE(rig.WaitConnected());
+    rig.reach.pingGate = nullptr;
+    EXPECT_TRUE(rig.messages.Shown().empty());
+}
+
+// The device answers each request 0 to 1.5 s late, at random, for a minute (real time, real
+// boxes), then promptly. Meanwhile the link is lost and found again and again, but never are two
+// connections open at once; once the device is prompt again one connection stays, with no new
+// one for a minute.
+TEST(LinkOwner, AnswersLateForAMinuteNeverOpenTwoConnectionsAndThenOneStays)
+{
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.messages.RunBoxes();
+    const ConnectionWatch watch(rig.server->GetPort());
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+
+    rig.emu.SetReplyDelayRangeMs(0, 1500, 4711);
+    PumpFor(60000);
+    const int acceptsWhileLate = rig.server->GetAcceptCount();
+    EXPECT_LE(watch.Most(), 1) << "two connections open at once while the device was late: local ports "
+                                << watch.SeenTogether();
+
+    rig.emu.SetReplyDelayMs(0);
+    rig.emu.ClearRequestLog();
+    ASSERT_TRUE(rig.WaitConnected()) << "the prompt device is linked again";
+    const int accepted = rig.server->GetAcceptCount();
+    PumpFor(60000);
+    EXPECT_EQ(rig.server->GetAcceptCount(), accepted) << "a new connection to a device that answers promptly";
+    EXPECT_TRUE(rig.view->IsLinked());
+    EXPECT_EQ(watch.OpenNow(), 1);
+    EXPECT_LE(watch.Most(), 1) << "local ports " << watch.SeenTogether();
+    EXPECT_GT(watch.Looks(), 1000) << "the watch did not look";
+    RecordProperty("connections_while_late", acceptsWhileLate);
+}
+
+// OUT1's polarity is clicked, and the device stops before it acknowledges: for 3 s it neither
+// reads nor answers nor takes a connection. When it goes on, it is the same device holding what
+// it held (and what reached it): the read is taken without a question, the screen shows the
+// edit throughout, and the edit goes to the device after the read. The device killed and
+// started again instead (it closed the connection, and comes back as it started): the question.
+TEST(LinkOwner, AShortStallOfTheSameDeviceCostsNothingARestartAsks)
+{
+    const struct {
+        const char* name;
+        bool restart;
+    } cases[] = {{"stalled 3 s", false}, {"killed and started again", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bChinese = 0;
+        LinkRig rig(LinkRig::Door::Tcp);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        const std::vector<BYTE> startLive = rig.emu.GetScene(0);
+        const BYTE before = PolarityOf(rig, 0);
+        const SaveQuestion question(IDC_SAVEDATA_NO);
+
+        rig.server->Stall(true);
+        mouse::ClickCentre(Polarity(rig, 0));
+        ASSERT_TRUE(PumpUntil([&] { return PolarityOf(rig, 0) != before; }));
+        bool editLeftTheScreen = false;
+        auto pumpFor = [&](int ms) {
+            PumpUntil([&] {
+                editLeftTheScreen = editLeftTheScreen || PolarityOf(rig, 0) == before;
+                return false;
+            }, ms);
+        };
+        if (c.restart) {
+            pumpFor(200);
+            const int port = rig.server->GetPort();
+            rig.server->Stop();  // what was on its way to it is lost with it
+            rig.server->Stall(false);
+            rig.emu.SetScene(0, startLive);
+            pumpFor(300);
+            rig.emu.ClearRequestLog();
+            ASSERT_TRUE(rig.server->Start(port));
+        } else {
+            pumpFor(3000);
+            rig.emu.ClearRequestLog();
+            rig.server->Stall(false);
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            if (!question.Asked())
+                editLeftTheScreen = editLeftTheScreen || PolarityOf(rig, 0) == before;
+            return rig.view->IsLinked() && g_bOnline && !g_bTransferBusy && rig.view->IsWindowEnabled();
+        }, 60000));
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_FALSE(editLeftTheScreen) << "the screen showed the device's polarity before the user decided";
+        if (c.restart) {
+            EXPECT_EQ(question.Asked(), 1);
+            EXPECT_EQ(PolarityOf(rig, 0), before) << "NO: the device's values";
+            EXPECT_TRUE(WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty());
+        } else {
+            EXPECT_EQ(question.Asked(), 0);
+            EXPECT_NE(PolarityOf(rig, 0), before);
+            const std::vector<std::vector<int>> level = {{BLOCK_OUTPUT, 0, OUT_REC_LEVEL}};
+            EXPECT_EQ(WritesAfterTheLastRead(rig.emu.GetRequestLog()), level) << "the read, then the edit";
+            EXPECT_EQ(rig.emu.GetScene(0)[size_t(OUTPUT_BLOCK_OFFSET + OUT_REC_LEVEL * RECORD_SIZE + 1)],
+                      PolarityOf(rig, 0));
+            EXPECT_TRUE(rig.messages.Shown().empty()) << "no box for a stall of 3 s";
+        }
+    }
+}
+
+// The device switches its input by itself and says so in its state poll; the program follows.
+// A loss and the relink later, nothing is offered or written back: what the device reported is
+// what it holds, not an edit of the user's.
+TEST(LinkOwner, AnInputTheDeviceSwitchedIsHeldNotAnEdit)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    const SaveQuestion question(IDCANCEL);
+
+    const BYTE input = g_byInputSource == 2 ? 1 : 2;
+    std::vector<BYTE> system = rig.emu.GetSystemBlock();
+    system[offsetof(SystemBlock, byInputSource)] = input;
+    ASSERT_TRUE(rig.emu.SetSystemBlock(system));
+    std::vector<BYTE> info = rig.emu.GetStateInfo();
+    info[0] = input;
+    ASSERT_TRUE(rig.emu.SetStateInfo(info));
+    ASSERT_TRUE(PumpUntil([&] { return g_byInputSource == input; }));
+    ASSERT_TRUE(rig.WaitSettled());
+
+    LeaveTheNetwork(rig);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 30000));
+    rig.emu.ClearRequestLog();
+    ComeBack(rig);
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_EQ(question.Asked(), 0);
+    EXPECT_TRUE(rig.view->IsLinked());
+    EXPECT_TRUE(WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty()) << "nothing written back";
+    EXPECT_EQ(g_byInputSource, input);
+}
