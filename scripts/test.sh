@@ -61,7 +61,7 @@ stage_done "desktop tests"
 echo "== sanitizer pass (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) =="
 # -O1 keeps the sanitized tests quick; -g1 keeps the link small. No benchmarks here.
 BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/setup.sh -DORVANE_SANITIZE=ON -DORVANE_GUI=ON \
-    -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+    -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVANE_SHARDS_test_e2e="$JOBS"
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -69,18 +69,18 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 stage_done "address sanitizer"
 
 echo "== thread sanitizer pass (link, model and end-to-end tests) =="
-# Only the three test programs, their lists of suites and what they need. Qt is not instrumented:
+# Only the three test programs and what they need, run in one CTest call (the link and model
+# programs beside the end-to-end program's shares). Qt is not instrumented:
 # tsan.supp leaves its own libraries' calls alone and nothing else; any report fails its test
 # (exit code 66). die_after_fork=0: Qt starts a child process (QProcess: unzip, pdftotext in
 # the tests) by a clone that shares the test's memory until the child's exec, and the sanitizer's
 # note "forked while threads ran" then sticks to the test process itself, which died at its next
 # new thread; every child here runs exec at once and starts no thread.
-BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model_suites test_link_suites test_e2e_suites" scripts/setup.sh \
-    -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-for dir in model link e2e; do
-    TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0:die_after_fork=0" \
-        ctest --test-dir "build-tsan/tests/$dir" --output-on-failure -j "$JOBS" --timeout 900 || status=1
-done
+BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model test_link test_e2e" scripts/setup.sh \
+    -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DORVANE_SHARDS_test_e2e="$JOBS"
+TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0:die_after_fork=0" \
+    ctest --test-dir build-tsan -R '^test_(model|link|e2e)($|[.])' --output-on-failure -j "$JOBS" --timeout 900 || status=1
 stage_done "thread sanitizer"
 
 echo "== fuzz programs (built, not run; scripts/fuzz.sh runs them) =="
