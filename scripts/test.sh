@@ -80,7 +80,7 @@ for seconds, out in steps.values():
         kinds["links"] += seconds
     else:
         kinds["other steps"] += seconds
-print(f"-- {sys.argv[1]}: " + ", ".join(f"{k} {kinds[k]:.0f} s" for k in ("compiles", "links", "other steps"))
+print(f"-- steps of {sys.argv[1]}/ (ninja log): " + ", ".join(f"{k} {kinds[k]:.0f} s" for k in ("compiles", "links", "other steps"))
       + "; the longest compiles: " + ", ".join(f"{t} {s:.0f} s" for t, s in targets.most_common(8)) + " --")
 EOF
 }
