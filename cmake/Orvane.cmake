@@ -33,7 +33,9 @@ option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else who
 # leaves state behind for any other fails the run; SHARDS <n> (or ORVANE_SHARDS_<target>) splits
 # it into n processes, each a share of its tests, for quicker runs by hand. A program whose run
 # takes longer than CTest's default time-out sets ORVANE_TIMEOUT_<target> (seconds). The sanitizer
-# builds run one shuffled process per suite. The mains put the program state back before every test and fail
+# builds run the programs the same way: there a process's start and end cost half a second of
+# processor time and more (a GUI program's twice that), which one process per suite paid some
+# 300 times a run. The mains put the program state back before every test and fail
 # a process that ends early or runs no test (tests/support/SuiteRun.h).
 function(orvane_gtest name)
     cmake_parse_arguments(ARG "GUI;DESKTOP" "LABEL;SHARDS" "DEPS" ${ARGN})
@@ -64,22 +66,7 @@ function(orvane_gtest name)
     if(ARG_DESKTOP)
         set(offscreen_filter "--gtest_filter=-*Desktop*")
     endif()
-    if(ORVANE_SANITIZE OR ORVANE_TSAN)
-        # One process per suite: under a sanitizer a process's start and end cost more than most
-        # tests, so the suites run whole (cmake/GTestSuites.cmake).
-        set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
-        set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
-        add_custom_command(OUTPUT ${suites_file}
-            COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D CTEST_FILE=${suites_file}
-                    -D LABEL=${ARG_LABEL} -D RUN_TEST=${run_test} -D DESKTOP=${ARG_DESKTOP}
-                    -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
-            DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake VERBATIM)
-        add_custom_target(${name}_suites ALL DEPENDS ${suites_file})
-        file(WRITE ${include_file}
-             "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\n"
-             "else()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
-    elseif(ORVANE_CTEST_EACH)
+    if(ORVANE_CTEST_EACH)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
     else()
         if(NOT ARG_SHARDS)
@@ -109,7 +96,8 @@ function(orvane_gtest name)
                     ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
             endif()
         endforeach()
-        if(ARG_DESKTOP)
+        # The desktop tests run once, in the plain build.
+        if(ARG_DESKTOP AND NOT ORVANE_SANITIZE AND NOT ORVANE_TSAN)
             orvane_desktop_test(${name}.desktop ${name} "*Desktop*")
         endif()
     endif()
@@ -134,3 +122,59 @@ function(orvane_compile_alone)
     list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
     set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# orvane_compile_apart(<file>...)
+# Files of the calling folder that cannot share the unity batches of its target's other files
+# (for the reason orvane_compile_alone gives) but can share one batch with each other: each call
+# makes one such batch. Each file of a batch of its own costs the whole parse of the headers
+# again (Qt, GoogleTest), some 3 to 6 seconds of processor time a file in each of CI's builds.
+# The target's other files keep their batches of ORVANE_UNITY_BATCH.
+function(orvane_compile_apart)
+    if(NOT CMAKE_UNITY_BUILD)
+        return()
+    endif()
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+    list(GET files 0 first)
+    # The folder's target that compiles these files.
+    get_property(folder_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+    set(target "")
+    foreach(candidate IN LISTS folder_targets)
+        get_target_property(sources ${candidate} SOURCES)
+        if(sources AND first IN_LIST sources)
+            set(target ${candidate})
+            break()
+        endif()
+    endforeach()
+    if(NOT target)
+        message(FATAL_ERROR "orvane_compile_apart: no target of ${CMAKE_CURRENT_SOURCE_DIR} compiles ${first}")
+    endif()
+    get_target_property(groups ${target} ORVANE_APART_GROUPS)
+    if(NOT groups)
+        set(groups 0)
+    endif()
+    math(EXPR groups "${groups} + 1")
+    set_target_properties(${target} PROPERTIES ORVANE_APART_GROUPS ${groups} UNITY_BUILD_MODE GROUP)
+    set_source_files_properties(${files} PROPERTIES UNITY_GROUP apart${groups})
+    # A target in GROUP mode batches only the files given a group: the others go, in their order,
+    # into batches of ORVANE_UNITY_BATCH as they would without the groups.
+    get_target_property(sources ${target} SOURCES)
+    set(index 0)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+            continue()
+        endif()
+        get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+        get_source_file_property(group ${source} UNITY_GROUP)
+        if(alone OR (group AND NOT group MATCHES "^[0-9]+$"))
+            continue()
+        endif()
+        if(ORVANE_UNITY_BATCH GREATER 0)
+            math(EXPR batch "${index} / ${ORVANE_UNITY_BATCH}")
+        else()
+            set(batch 0)
+        endif()
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${batch})
+        math(EXPR index "${index} + 1")
+    endforeach()
+endfunction()
+

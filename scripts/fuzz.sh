@@ -21,8 +21,11 @@ seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && PROGRAMS=("$@")
 
+# Line tables only (-g1): a crash's stack still names function and line, and the build (CI makes
+# it on every run) takes less time than with the full debug information.
 # shellcheck disable=SC2086
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DORVANE_FUZZ=ON -DORVANE_GUI=OFF -DORVANE_BENCH=OFF ${ORVANE_FUZZ_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${PROGRAMS[@]}"

@@ -11,7 +11,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-microhei qt6-translations-l10n iputils-ping xvfb xauth openbox x11-utils
           xdotool xclip poppler-utils libxlsxwriter-dev unzip libx11-dev libxdamage-dev libfontconfig-dev
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev lld)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -22,27 +22,76 @@ export ORVANE_LOOPBACK_ONLY=1
 JOBS="${JOBS:-2}"
 export JOBS
 
-# Wall seconds and the processor seconds (user + system) of the children since the last call.
+# Wall seconds and the processor seconds (user + system) of the children: of each stage, and of
+# each part of a stage (its build, its tests) since the part before it.
 stage_start=$SECONDS
 stage_cpu=0
+part_start=$SECONDS
+part_cpu=0
 stage_times=$(mktemp)
 trap 'rm -f "$stage_times"' EXIT
-stage_done() {
-    local cpu
+children_cpu() {  # sets the caller's cpu
     times > "$stage_times"  # the builtin in this shell: a command substitution would time itself
     cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); print int(u[1] * 60 + u[2] + s[1] * 60 + s[2]) }' "$stage_times")
+}
+part_done() {
+    local cpu
+    children_cpu
+    echo "-- $1: $((SECONDS - part_start)) s wall, $((cpu - part_cpu)) s processor --"
+    parts+=("$(printf '  %-18s %6d s wall %7d s processor' "$1" $((SECONDS - part_start)) $((cpu - part_cpu)))")
+    part_start=$SECONDS
+    part_cpu=$cpu
+}
+stage_done() {
+    local cpu
+    children_cpu
     echo "== stage '$1': $((SECONDS - stage_start)) s wall, $((cpu - stage_cpu)) s processor =="
     summary+=("$(printf '%-20s %6d s wall %7d s processor' "$1" $((SECONDS - stage_start)) $((cpu - stage_cpu)))")
+    summary+=("${parts[@]}")
+    parts=()
     stage_start=$SECONDS
     stage_cpu=$cpu
+    part_start=$SECONDS
+    part_cpu=$cpu
 }
 summary=()
+parts=()
+
+# Where a build's time went, from its ninja log: its compiles, links and other steps, and the
+# targets whose compiles took longest (each step's wall time: close to its processor time while
+# no more jobs run than there are processors).
+build_steps() {
+    python3 - "$1" <<'EOF'
+import collections, os, re, sys
+steps = {}
+for line in open(os.path.join(sys.argv[1], ".ninja_log")):
+    if line.startswith("#"):
+        continue
+    start, end, _, out, command = line.rstrip("\n").split("\t")
+    steps[(start, end, command)] = (int(end) - int(start)) / 1000, out  # one step, several outputs
+kinds, targets = collections.Counter(), collections.Counter()
+for seconds, out in steps.values():
+    name = os.path.basename(out)
+    if out.endswith(".o"):
+        kinds["compiles"] += seconds
+        m = re.search(r"CMakeFiles/([^/]+)\.dir/", out)
+        targets[m.group(1) if m else out] += seconds
+    elif name.endswith(".a") or "." not in name:
+        kinds["links"] += seconds
+    else:
+        kinds["other steps"] += seconds
+print(f"-- steps of {sys.argv[1]}/ (ninja log): " + ", ".join(f"{k} {kinds[k]:.0f} s" for k in ("compiles", "links", "other steps"))
+      + "; the longest compiles: " + ", ".join(f"{t} {s:.0f} s" for t, s in targets.most_common(8)) + " --")
+EOF
+}
 
 # Line tables only (-g1): a backtrace still names function and line, and the build takes a
 # quarter less time than with the full debug information.
 # The end-to-end program, by far the longest, runs as one shuffled share of its tests per job.
 scripts/setup.sh -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DORVANE_SHARDS_test_e2e="$JOBS"
 status=0
+build_steps build || true
+part_done "build"
 # File-local helpers of two files of one target with one name and other parameters: a unity
 # batch would silently make them overloads of each other.
 python3 scripts/check-local-names.py build || status=1
@@ -52,7 +101,9 @@ python3 scripts/check-program-state.py build || status=1
 # A few files compiled each on its own, the latest change's first: a unity batch hides a file
 # that uses a name only an earlier file of its batch included, and the build file by file breaks.
 python3 scripts/check-compile-alone.py build || status=1
+part_done "checks"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 -LE desktop || status=1
+part_done "tests"
 stage_done "build and tests"
 
 echo "== desktop tests (a virtual X server with a window manager: pointer, clipboard, menus) =="
@@ -64,26 +115,32 @@ stage_done "desktop tests"
 echo "== sanitizer pass (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) =="
 # -O1 keeps the sanitized tests quick; -g1 keeps the link small. No benchmarks here.
 BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/setup.sh -DORVANE_SANITIZE=ON -DORVANE_GUI=ON \
-    -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+    -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVANE_SHARDS_test_e2e="$JOBS"
+build_steps build-asan || true
+part_done "build"
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 600 || status=1
+part_done "tests"
 stage_done "address sanitizer"
 
 echo "== thread sanitizer pass (link, model and end-to-end tests) =="
-# Only the three test programs, their lists of suites and what they need. Qt is not instrumented:
+# Only the three test programs and what they need, run in one CTest call (the link and model
+# programs beside the end-to-end program's shares). Qt is not instrumented:
 # tsan.supp leaves its own libraries' calls alone and nothing else; any report fails its test
 # (exit code 66). die_after_fork=0: Qt starts a child process (QProcess: unzip, pdftotext in
 # the tests) by a clone that shares the test's memory until the child's exec, and the sanitizer's
 # note "forked while threads ran" then sticks to the test process itself, which died at its next
 # new thread; every child here runs exec at once and starts no thread.
-BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model_suites test_link_suites test_e2e_suites" scripts/setup.sh \
-    -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
-for dir in model link e2e; do
-    TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0:die_after_fork=0" \
-        ctest --test-dir "build-tsan/tests/$dir" --output-on-failure -j "$JOBS" --timeout 900 || status=1
-done
+BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model test_link test_e2e" scripts/setup.sh \
+    -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DORVANE_SHARDS_test_e2e="$JOBS"
+build_steps build-tsan || true
+part_done "build"
+TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0:die_after_fork=0" \
+    ctest --test-dir build-tsan -R '^test_(model|link|e2e)($|[.])' --output-on-failure -j "$JOBS" --timeout 900 || status=1
+part_done "tests"
 stage_done "thread sanitizer"
 
 echo "== fuzz programs (built, not run; scripts/fuzz.sh runs them) =="
