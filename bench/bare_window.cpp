@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -43,12 +44,16 @@ private:
 int main(int argc, char** argv)
 {
     const double entered = NowMs();
+    // --stay: the window stays up until the process is ended (the idle benchmark's baseline).
+    const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
     QApplication qt(argc, argv);
     FirstFrame watch(entered);
-    qt.installEventFilter(&watch);
+    if (!stay)
+        qt.installEventFilter(&watch);
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setFixedSize(1204, 699);
     window.show();
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    if (!stay)
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
     return qt.exec();
 }

@@ -20,6 +20,8 @@ void CKTVCommand::AddSendData(std::unique_ptr<CSendData> data)
         return;
     CSingleLock lock(g_csComm);
     m_queue.push_back(std::move(data));
+    // An idle link's wait ends: the request goes at once.
+    g_hModelEdited.SetEvent();
 }
 
 int CKTVCommand::GetSendDataCount() const

@@ -449,7 +449,12 @@ void CNet_Socket::NetTransact()
     {
         CSingleLock lock(g_csComm);
         QueryPerformanceCounter(&m_liTransactStart);
+        // The scanner's request, queued by the write when the queue was empty, goes out in the
+        // same pass: nothing has been sent yet, so no pause is owed before it.
+        const bool wasEmpty = m_pCommand->GetSendDataCount() == 0;
         written = NetWrite();
+        if (written == 0 && wasEmpty && m_pCommand->GetSendDataCount() != 0)
+            written = NetWrite();
     }
     if (written == 1)
         NetRead();

@@ -12,6 +12,15 @@ bool IsCommQuitRequested() { return g_hCommEvents[COMM_EVENT_QUIT].IsSet(); }
 
 bool WaitUnlessCommQuit(int ms) { return !Clock::Get().WaitForStop(ms, g_hCommEvents[COMM_EVENT_QUIT]); }
 
+bool WaitIdle(int ms)
+{
+    // Reset first: an edit made before this wait began is already in the queue or the stamps
+    // the scanner reads next.
+    g_hModelEdited.ResetEvent();
+    CEvent* const events[] = {&g_hCommEvents[COMM_EVENT_QUIT], &g_hModelEdited};
+    return Clock::Get().WaitForAny(ms, events, 2) != 0;
+}
+
 CCommWorker::CCommWorker(ICommTransactions& transactions) : m_tx(transactions) {}
 
 // A full stop, so that no event stays set for the next worker.
@@ -161,11 +170,24 @@ void CCommWorker::RunSendPass()
         else
             idle = true;
     }
-    // No wait of the worker holds the lock: the window's sends never queue behind one.
-    if (idle)
-        Sleep(COMM_IDLE_MS);
     // Outside the lock, so that the user-interface thread can append between two exchanges
-    // and while the exchange's waits run.
+    // and while the exchange's waits run; no wait of the worker holds the lock, so the window's
+    // sends never queue behind one. One pause a pass.
     m_tx.FinishTransact();
-    Sleep(COMM_PAUSE_MS);
+    if (idle) {
+        Sleep(COMM_IDLE_MS);
+        return;
+    }
+    const int pause = m_tx.PauseAfterExchangeMs();
+    if (pause == COMM_POLL_PAUSE_MS) {
+        // Idle: a wait an edit ends, never shorter than the pause the device needs.
+        const int64_t start = Clock::Get().NowUs();
+        if (WaitIdle(pause)) {
+            const int64_t waitedMs = (Clock::Get().NowUs() - start) / 1000;
+            if (waitedMs < COMM_PAUSE_MS)
+                Sleep(int(COMM_PAUSE_MS - waitedMs));
+        }
+    } else if (pause > 0) {
+        Sleep(pause);
+    }
 }

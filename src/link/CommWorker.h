@@ -4,8 +4,9 @@
 // Each pass waits for any of them (at most 5000 ms; the lowest index wins, so quit goes first)
 // and runs one exchange through the transactions the main view implements: with the send
 // event an ordinary exchange (g_csComm held around the queue and the reply's handling, not
-// around the wait for the reply), then the waits it left (FinishTransact) and a 5 ms pause
-// without the lock, with the firmware event a firmware exchange without the lock. The events stay set, so the chosen case repeats until
+// around the wait for the reply), then the waits it left (FinishTransact) and one pause
+// without the lock (5 ms; after an idle state poll the idle wait, which an edit ends), with the
+// firmware event a firmware exchange without the lock. The events stay set, so the chosen case repeats until
 // the worker is stopped. The link state it reads: g_nLinkType, g_bUsbOpen, g_bNetOpen,
 // g_bUpdateDone (the firmware case goes idle), g_bAbortingUpdate and g_bNeedFirmware (the send
 // case goes idle).
@@ -35,10 +36,18 @@ bool IsCommQuitRequested();
 // Waits ms of the program clock on the quit event, so a stop ends the wait at once; FALSE when
 // a stop is under way (before or during the wait). The worker's own pauses.
 bool WaitUnlessCommQuit(int ms);
+// An idle link's wait: up to ms of the program clock, ended at once by a stop (FALSE) or by an
+// edit of the model or a queued request (g_hModelEdited, TRUE as after the whole wait).
+bool WaitIdle(int ms);
 
 constexpr UINT COMM_EXIT_CODE = 100;   // the worker's exit code after the quit event
 constexpr DWORD COMM_WAIT_MS = 5000;   // longest wait for an event
 constexpr int COMM_PAUSE_MS = 5;       // pause after every ordinary exchange
+// After a state poll with nothing else waiting: an idle link polls some 10 times a second (two
+// wake-ups of the worker each: the reply and the end of the wait), which still follows a switch
+// made at the device at once; an edit or a queued request ends the wait (WaitIdle), so it never
+// waits for the idle cadence.
+constexpr int COMM_POLL_PAUSE_MS = 100;
 constexpr int COMM_IDLE_MS = 50;       // pause while the chosen link is not up
 
 // What the worker runs; the main view implements it. All members are called on the worker.
@@ -58,6 +67,9 @@ public:
     // restart), run right after it without g_csComm, so a send from the window never waits
     // for them.
     virtual void FinishTransact() {}
+    // The pause owed after the pass's exchange: COMM_PAUSE_MS, or COMM_POLL_PAUSE_MS after an
+    // idle state poll.
+    virtual int PauseAfterExchangeMs() { return COMM_PAUSE_MS; }
 };
 
 class CCommWorker {

@@ -27,8 +27,6 @@ void CDeviceLink::Create(HWND hNotify, IReachability* pReach, const std::atomic<
     m_pNet->SetTransferBusyClear(std::move(hooks.clearTransferBusy));
     m_pNet->SetIdentifiedQuery(std::move(hooks.isIdentified));
     m_settled = std::move(hooks.settled);
-    if (std::unique_ptr<CSendData> poll = BuildBlockPacket(BLOCK_STATE_POLL, 0, 0))
-        m_statePoll.assign(poll->GetData(), poll->GetData() + poll->GetLength());
     m_pNet->SetNotifyWnd(hNotify);
     m_pUsb = std::make_unique<CUsbLink>(m_queue);
     m_pUsb->SetNotifyWnd(hNotify);
@@ -57,8 +55,8 @@ std::unique_ptr<CSendData> CDeviceLink::NextSendData()
     // The scanner answers with the state poll only when nothing is stamped, and it is asked only
     // when the queue is empty: whatever went before has been acknowledged. Between two polls
     // the queue's heads advance by one (the last poll) unless something else went.
-    const bool poll = item && item->GetLength() == int(m_statePoll.size()) &&
-                      std::equal(m_statePoll.begin(), m_statePoll.end(), item->GetData());
+    const bool poll = item && IsStatePoll(*item);
+    m_bPolled = poll;
     if (poll && m_settled) {
         const unsigned long long heads = m_queue.GetHeadsRemoved();
         m_settled(heads, heads != m_nSettledHeads + 1);
@@ -113,6 +111,14 @@ void CDeviceLink::FinishTransact()
 {
     if (ILinkTransport* t = GetTransport(g_nLinkType))
         t->FinishTransact();
+}
+
+int CDeviceLink::PauseAfterExchangeMs()
+{
+    // The poll has been answered and nothing else waits: the link is idle.
+    const bool idle = m_bPolled && m_queue.GetSendDataCount() == 0;
+    m_bPolled = false;
+    return idle ? COMM_POLL_PAUSE_MS : COMM_PAUSE_MS;
 }
 
 void CDeviceLink::UsbTransactHex()

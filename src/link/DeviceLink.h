@@ -85,6 +85,7 @@ public:
     void UsbTransactHex() override;
     void NetTransactHex() override;
     void FinishTransact() override;
+    int PauseAfterExchangeMs() override;
 
 private:
     // The change scanner's next request (worker, g_csComm held).
@@ -94,8 +95,8 @@ private:
     CKTVCommand& m_queue;
     std::atomic<CKTV_Data*> m_pScene{nullptr};
     std::function<void(unsigned long long, bool)> m_settled;
-    std::vector<BYTE> m_statePoll;              // the scanner's answer when nothing is stamped
     unsigned long long m_nSettledHeads = ~0ull;  // the queue's heads removed at the last poll (worker)
+    bool m_bPolled = false;  // the scanner's last answer was the state poll (worker)
     std::unique_ptr<CNet_Socket> m_pNet;
     std::unique_ptr<CUsbLink> m_pUsb;
     std::unique_ptr<CHidHotplugWatcher> m_pHotplug;

@@ -185,7 +185,13 @@ void CUsbLink::UsbTransact()
     {
         CSingleLock lock(g_csComm);
         MarkTransactStart();
-        if (UsbWriteLoop() != 1)
+        // The scanner's request, queued by the write when the queue was empty, goes out in the
+        // same pass: nothing has been sent yet, so no pause is owed before it.
+        const bool wasEmpty = m_command.GetSendDataCount() == 0;
+        int written = UsbWriteLoop();
+        if (written != 1 && wasEmpty && m_command.GetSendDataCount() != 0)
+            written = UsbWriteLoop();
+        if (written != 1)
             return;
         const CSendData* head = m_command.GetCurSendData();
         notify = head && head->GetNotify();

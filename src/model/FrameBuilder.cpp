@@ -1,5 +1,7 @@
 #include "FrameBuilder.h"
 
+#include <algorithm>
+
 #include "Globals.h"
 #include "SceneImage.h"
 
@@ -87,6 +89,13 @@ std::unique_ptr<CSendData> BuildBlockPacket(int type, int channel, int record)
         return nullptr;
     return MakeFrame({FRAME_WRITE, 0, type, channel, record, RecordLinkFlag(type, channel, record)},
                      g_Scene + offset + record * RECORD_SIZE, RECORD_SIZE);
+}
+
+bool IsStatePoll(const CSendData& item)
+{
+    static const std::unique_ptr<CSendData> poll = BuildBlockPacket(BLOCK_STATE_POLL, 0, 0);
+    return poll && item.GetLength() == poll->GetLength() &&
+           std::equal(poll->GetData(), poll->GetData() + poll->GetLength(), item.GetData());
 }
 
 std::unique_ptr<CSendData> BuildWholeBlockPacket(int scene, int type, int channel, BOOL fromLive)

@@ -59,6 +59,8 @@ BOOL IsChannelLinked(int channel);
 // 24-byte write of one record of the live image (types 1 microphone, 2 effect, 3 music,
 // 4 output). Type 7 builds the idle state poll instead (read of sub-command 3).
 std::unique_ptr<CSendData> BuildBlockPacket(int type, int channel, int record);
+// The idle state poll that BuildBlockPacket(BLOCK_STATE_POLL, ...) builds, byte for byte.
+bool IsStatePoll(const CSendData& item);
 // Write of a whole block to the given scene, from the live image (fromLive) or from the stored
 // image of that scene number. Null for a stored source other than 1..6. A live music or output
 // block marks the scene modified.

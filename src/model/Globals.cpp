@@ -8,6 +8,7 @@ int g_bOnline = 0;
 int g_bChinese = 0;
 std::atomic<int> g_nLinkType{0};
 CCriticalSection g_csComm;
+CEvent g_hModelEdited{TRUE, FALSE};
 
 int g_bPendingSys5 = 0;
 int g_bPendingSys2 = 0;

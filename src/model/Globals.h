@@ -24,10 +24,19 @@ extern CCriticalSection g_csComm;
 // the packers, loaders and the change scanner): the scanner on the comm worker sees an edit
 // whole or not at all, so it never clears a stamp whose value it has not packed. It is
 // g_csComm, taken recursively, so a caller may hold the lock around several edits already.
+// Set whenever the model is edited or a request is queued (any thread; reset by the comm
+// worker before it waits): an idle link's wait ends at once, so an edit never waits for the
+// idle cadence.
+extern CEvent g_hModelEdited;
+
 class CModelEdit {
 public:
     CModelEdit() { g_csComm.Lock(); }
-    ~CModelEdit() { g_csComm.Unlock(); }
+    ~CModelEdit()
+    {
+        g_hModelEdited.SetEvent();
+        g_csComm.Unlock();
+    }
     CModelEdit(const CModelEdit&) = delete;
     CModelEdit& operator=(const CModelEdit&) = delete;
 };

@@ -69,6 +69,9 @@ void CKRV330View::EndFirmwareUpdate()
 {
     if (m_Link.GetFirmwareUpdate())
         m_Link.GetFirmwareUpdate()->EndUpdate();
+    // Before any box tells the end: a key pressed to close that box must not start another.
+    if (m_hUpdateDlg)
+        ::SendMessage(m_hUpdateDlg, WM_UPGRADE_ENDED, 0, 0);
     // Whatever the device does now (new firmware, its loader, a restart), the program looks
     // for it until it answers.
     m_Session.UserConnects();

@@ -201,6 +201,8 @@ LRESULT CUpgradeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_UPDATE_THREAD_DONE:
         return OnUpdateResult(wParam, lParam);
+    case WM_UPGRADE_ENDED:
+        return OnUpdateEnded(wParam, lParam);
     case WM_UPDATE_THREAD_TICK:
         CUpData_Thread::DispatchTimer(UINT_PTR(wParam));
         return 0;
@@ -376,6 +378,14 @@ LRESULT CUpgradeDlg::OnUpdateResult(WPARAM, LPARAM lParam)
         m_pTipLink->SetText(FirmwareText(g_strUpdateFailedCn, g_strUpdateFailedEn));
     }
     g_bUpdateWaiting = 0;
+    return 0;
+}
+
+LRESULT CUpgradeDlg::OnUpdateEnded(WPARAM, LPARAM)
+{
+    SetDefID(IDC_UPGRADE_QUIT);
+    if (m_btnQuit.GetSafeHwnd())
+        m_btnQuit.SetFocus();
     return 0;
 }
 

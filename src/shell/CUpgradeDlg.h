@@ -72,6 +72,10 @@ private:
     CString m_strText;
 };
 
+// The view to the open dialog: the update has ended, however (sent, so it takes effect before
+// the box that tells the end).
+constexpr UINT WM_UPGRADE_ENDED = WM_USER + 272;  // 0x510
+
 class CUpgradeDlg : public CDialog {
 public:
     // pView: the main view that runs the link (null: g_pMainView when the dialog opens).
@@ -112,6 +116,9 @@ protected:
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     // WM_UPDATE_THREAD_DONE: the reconnect polling ended (lParam nonzero: reconnected).
     LRESULT OnUpdateResult(WPARAM wParam, LPARAM lParam);
+    // WM_UPGRADE_ENDED: Quit becomes the default button and takes the focus, so that no key
+    // pressed to close the box that follows can start another update.
+    LRESULT OnUpdateEnded(WPARAM wParam, LPARAM lParam);
 
 private:
     // A push button of the dialog has the focus: Enter presses it.

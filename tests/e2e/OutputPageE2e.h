@@ -24,7 +24,7 @@ protected:
         rig.Start();
         ASSERT_TRUE(rig.WaitConnected());
         page = &rig.view->GetOutputPage();
-        page->m_graph.KillTimer(CFStatic::kTimerId);
+        page->m_graph.SetTicksByCaller(TRUE);
         if (nChannel >= 0) {
             page->SendMessage(WM_STRIP_SELECT, WPARAM(nChannel), 0);
             ASSERT_EQ(g_nCurOutput, nChannel);

@@ -209,6 +209,56 @@ TEST_F(UpgradeDlgTest, TheUpdateButtonRunsTheUpdateToItsSuccess)
     EXPECT_EQ(g_pCurHexUpTip, nullptr);
 }
 
+// Once an update has ended, in success or failure, Quit is the default button and has the
+// focus: Enter pressed to close the box that tells the end (here after that box closed itself,
+// so the key reaches the dialog) never starts another update. Update still starts one when it
+// is clicked on purpose.
+TEST_F(UpgradeDlgTest, AKeyPressedToCloseTheEndBoxNeverStartsAnotherUpdate)
+{
+    StartConnected();
+    const struct {
+        const char* name;
+        bool fail;
+    } cases[] = {{"success", false}, {"failure", true}};
+    int applies = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEmuLoader caseLoader;
+        caseLoader.SetApplyRestartMs(-1);
+        if (c.fail)
+            caseLoader.AddFault(0x38, 1, CEmuLoader::EFault::Reject);
+        rig.emu.SetFirmwareSide(&caseLoader);
+        OpenDialog(ControllerFile(100));
+        dlg->ShowWindow(SW_SHOW);
+        CWnd* update = dlg->GetDlgItem(IDC_UPGRADE_UPDATE);
+        update->SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), update) << "the user clicked Update: it has the focus";
+        Click(IDC_UPGRADE_UPDATE);
+        ASSERT_TRUE(PumpUntil([&] { return !Shown().empty() && !g_bUpdating; }));
+        EXPECT_TRUE(Showed(c.fail ? g_strUpdateFailedEn : g_strHexDoneEn));
+        EXPECT_EQ(caseLoader.GetStepCount(0x36), 1);
+        EXPECT_EQ(dlg->GetDefID(), IDC_UPGRADE_QUIT);
+        EXPECT_EQ(CWnd::GetFocus(), dlg->GetDlgItem(IDC_UPGRADE_QUIT));
+
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(focus, &enter);
+        QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(focus, &enterUp);
+        PumpFor(500);
+        EXPECT_EQ(caseLoader.GetStepCount(0x36), 1) << "Enter started another update";
+        EXPECT_EQ(g_bUpdating, 0);
+        applies += caseLoader.GetStepCount(0x36);
+        if (dlg->GetSafeHwnd())
+            dlg->DestroyWindow();
+        dlg.reset();
+        Clear();
+        rig.emu.SetFirmwareSide(&loader);
+    }
+    EXPECT_EQ(applies, 2);
+}
+
 TEST_F(UpgradeDlgTest, WithTheNetworkReachableThePopupOffersUsbAndTheDeviceAddress)
 {
     rig.reach.onSubnet = 1;

@@ -98,9 +98,7 @@ TEST_F(DeviceLinkTest, ScannerRequestTravelsThroughEveryDoor)
         SCOPED_TRACE("USB HID: the emulator's in-process device");
         ASSERT_TRUE(link.GetTransport(1)->Open());
         EXPECT_EQ(g_nLinkType, 1);
-        Pass(1);  // empty queue: the scene's state poll is queued
-        EXPECT_EQ(bench.command.GetSendDataCount(), 1);
-        Pass(1);  // carried and answered
+        Pass(1);  // empty queue: the scene's state poll is queued, carried and answered
         EXPECT_EQ(bench.command.GetSendDataCount(), 0);
         ASSERT_TRUE(bench.emu.WaitForRequests(1, kWaitMs));
         EXPECT_EQ(bench.emu.GetRequestLog().back(), poll);
@@ -117,7 +115,6 @@ TEST_F(DeviceLinkTest, ScannerRequestTravelsThroughEveryDoor)
         ASSERT_TRUE(link.GetTransport(2)->Open());
         g_nLinkType = 2;
         g_bNetOpen = 1;
-        Pass(2);
         Pass(2);
         EXPECT_EQ(bench.command.GetSendDataCount(), 0);
         ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
@@ -143,4 +140,24 @@ TEST_F(DeviceLinkTest, ScannerRequestTravelsThroughEveryDoor)
         link.GetTransport(3)->Close();
         door.Stop();
     }
+}
+
+// The pause after an exchange: the idle link's longer one only after the state poll with nothing
+// else waiting; after an edit's record (the scanner had a change) the ordinary one.
+TEST_F(DeviceLinkTest, OnlyAnIdlePollEarnsTheLongerPause)
+{
+    ASSERT_TRUE(link.GetTransport(1)->Open());
+    Pass(1);
+    EXPECT_EQ(link.PauseAfterExchangeMs(), COMM_POLL_PAUSE_MS) << "a state poll, nothing waiting";
+    scene.GetOutData(0)->SetLevelModified(1);
+    Pass(1);
+    EXPECT_EQ(link.PauseAfterExchangeMs(), COMM_PAUSE_MS) << "an edit's record went";
+    {
+        CSingleLock lock(g_csComm);
+        scene.GetOutData(0)->SetLevelModified(0);
+        Pass(1);  // the poll goes out while a request of the window waits behind it
+        bench.command.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
+    }
+    EXPECT_EQ(link.PauseAfterExchangeMs(), COMM_PAUSE_MS) << "a request waits";
+    link.GetTransport(1)->Close();
 }

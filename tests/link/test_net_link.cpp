@@ -186,19 +186,18 @@ TEST_F(NetLinkTest, RequestGoesOutWholeAndItsReplyReachesTheEngine)
     EXPECT_EQ(m_view.scans, 0);
 }
 
-// With the queue empty a pass only queues the scanner's next request; the next pass sends it.
-TEST_F(NetLinkTest, IdlePassQueuesTheScannersRequest)
+// With the queue empty a pass takes the scanner's next request and sends it at once: no pass
+// (and no pause) goes by with nothing sent.
+TEST_F(NetLinkTest, IdlePassSendsTheScannersRequest)
 {
     ASSERT_TRUE(Open());
-    Transact();
-    EXPECT_EQ(m_view.scans, 1);
-    EXPECT_EQ(m_command.GetSendDataCount(), 1);
-    EXPECT_EQ(m_emu->GetRequestCount(), 0u);
-
-    Transact();
-    EXPECT_EQ(m_emu->GetRequestCount(), 1u);
-    EXPECT_EQ(m_command.GetSendDataCount(), 0);
-    EXPECT_EQ(m_view.scans, 1);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Transact();
+        EXPECT_EQ(m_view.scans, pass);
+        EXPECT_EQ(m_emu->GetRequestCount(), size_t(pass));
+        EXPECT_EQ(m_command.GetSendDataCount(), 0);
+    }
 }
 
 // Firmware items belong to the firmware sender: the ordinary pass leaves them alone.

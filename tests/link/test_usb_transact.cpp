@@ -86,7 +86,9 @@ TEST_F(UsbTransactTest, RequestGoesOutInReportsAndItsReplyEndsIt)
     }
 }
 
-TEST_F(UsbTransactTest, EmptyQueueTakesTheScannersRequestAndSendsItNextPass)
+// With the queue empty a pass takes the scanner's next request and sends it at once: no pass
+// (and no pause) goes by with nothing sent.
+TEST_F(UsbTransactTest, EmptyQueueTakesTheScannersRequestAndSendsItInTheSamePass)
 {
     g_byInputSource = 1;  // the state answer reports input 0: the view is told
     int scans = 0;
@@ -95,16 +97,14 @@ TEST_F(UsbTransactTest, EmptyQueueTakesTheScannersRequestAndSendsItNextPass)
         return BuildBlockPacket(BLOCK_STATE_POLL, 0, 0);
     });
 
-    bench.link->UsbTransact();
-    EXPECT_EQ(scans, 1);
-    EXPECT_EQ(bench.command.GetSendDataCount(), 1);
-    EXPECT_TRUE(bench.hid.GetWrittenReports().empty()) << "this pass writes nothing";
-
-    bench.link->UsbTransact();
-    EXPECT_EQ(scans, 1) << "the queue was not empty";
-    EXPECT_EQ(bench.hid.GetWrittenReports().size(), 1u);
-    EXPECT_EQ(bench.command.GetSendDataCount(), 0) << "the state answer removes the poll";
-    EXPECT_EQ(bench.sink.CountPosted(WM_INPUT_TYPE_RECEIVED), 1);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        bench.link->UsbTransact();
+        EXPECT_EQ(scans, pass) << "one request asked of the scanner a pass";
+        EXPECT_EQ(bench.hid.GetWrittenReports().size(), size_t(pass));
+        EXPECT_EQ(bench.command.GetSendDataCount(), 0) << "the state answer removes the poll";
+        EXPECT_EQ(bench.sink.CountPosted(WM_INPUT_TYPE_RECEIVED), pass);
+    }
     EXPECT_EQ(LinkLostCount(bench), 0);
 }
 

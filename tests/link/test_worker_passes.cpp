@@ -23,6 +23,7 @@ public:
     void NetTransact() override { Run(net); }
     void UsbTransactHex() override { Run(usbHex); }
     void NetTransactHex() override { Run(netHex); }
+    int PauseAfterExchangeMs() override { return pauseMs; }
 
     // The next transaction waits inside until Release.
     void HoldNext()
@@ -46,6 +47,7 @@ public:
     }
 
     std::atomic<int> usb{0}, net{0}, usbHex{0}, netHex{0};
+    std::atomic<int> pauseMs{COMM_PAUSE_MS};
 
 private:
     void Run(std::atomic<int>& counter)
@@ -176,6 +178,29 @@ TEST_F(WorkerTest, SendEventRepeatsExchangesWithoutHoldingTheLockAroundThem)
         EXPECT_TRUE(g_hCommEvents[COMM_EVENT_SEND].IsSet());
         EXPECT_EQ(tx.usbHex, 0);
         EXPECT_TRUE(worker.StopWorker(TRUE));
+    }
+}
+
+// One pause a pass, as long as the exchange asks (longer after an idle poll): the worker wakes
+// for the reply and after the pause, never for a pass that only queues.
+TEST_F(WorkerTest, EachExchangeIsFollowedByOnePauseOfTheLengthItAsks)
+{
+    CFakeClock clock;
+    ClockGuard installed(&clock);
+    for (const int pause : {COMM_PAUSE_MS, COMM_POLL_PAUSE_MS}) {
+        SCOPED_TRACE(pause);
+        FakeTransactions fake;
+        fake.pauseMs = pause;
+        CCommWorker w(fake);
+        g_nLinkType = 2;
+        g_bNetOpen = 1;
+        const int64_t start = clock.NowUs();
+        const int64_t pauses = clock.Pauses();
+        ASSERT_TRUE(w.StartWorker(FALSE));
+        ASSERT_TRUE(PollUntil([&] { return fake.net >= 20; }));
+        ASSERT_TRUE(w.StopWorker(TRUE));
+        EXPECT_EQ(clock.Pauses() - pauses, fake.net.load()) << "one pause a pass";
+        EXPECT_EQ(clock.NowUs() - start, int64_t(fake.net.load()) * pause * 1000);
     }
 }
 

@@ -59,7 +59,7 @@ struct OutputPageRig {
         if (!page->CreatePage(&stage))
             return false;
         page->AttachScene(&scene);
-        page->m_graph.KillTimer(CFStatic::kTimerId);
+        page->m_graph.SetTicksByCaller(TRUE);
         page->LoadRoutingFromImage();
         page->SetLanguageTexts();
         page->ShowPage(SW_SHOW);

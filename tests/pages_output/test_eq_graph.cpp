@@ -15,6 +15,8 @@
 #include "Globals.h"
 
 #include <QDir>
+#include "EventLoopWait.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,7 +119,7 @@ protected:
         graph.SetNotifyWnd(&stage);
         graph.Attach(&scene, 4);
         // The notification timer runs on the test's clock: Tick() stands for 200 ms passing.
-        graph.KillTimer(CFStatic::kTimerId);
+        graph.SetTicksByCaller(TRUE);
         graph.SelectOutputChannel(2);
         graph.SetDrawMode(4);
         scene.ClearAllModified(0);
@@ -348,6 +350,30 @@ TEST_F(EqGraphTest, DragScriptNotifiesOncePerTickAndOnceAfterRelease)
     EXPECT_DOUBLE_EQ(f->GetGain(), 6.0);
     EXPECT_FALSE(f->IsBypassed());
     EXPECT_NE(f->GetModified(), 0);
+}
+
+// On its own clock the graph ticks only while it has something to tell: not while idle, from
+// the first move of a drag until the receiver has taken the release.
+TEST_F(EqGraphTest, TheNotifyTimerRunsOnlyWhileThereIsSomethingToTell)
+{
+    graph.SetTicksByCaller(FALSE);
+    EXPECT_FALSE(graph.IsNotifyTimerOn()) << "an idle graph wakes nobody";
+    CFilter* f = Band(kBand1k);
+    const CPoint c = Centre(f);
+    MoveTo(graph, c);
+    EXPECT_FALSE(graph.IsNotifyTimerOn()) << "hovering has nothing to tell";
+    Press(graph, c);
+    DragTo(graph, c + CPoint(30, -20));
+    EXPECT_TRUE(graph.IsNotifyTimerOn());
+    ASSERT_TRUE(WaitUntil([&] { return Notices() == 1; }));
+    Release(graph, c + CPoint(30, -20));
+    ASSERT_TRUE(WaitUntil([&] { return Notices() >= 2; }));
+    EXPECT_TRUE(graph.IsNotifyTimerOn()) << "told again until the receiver takes the release";
+    graph.ClearMouseReleased();
+    ASSERT_TRUE(WaitUntil([&] { return !graph.IsNotifyTimerOn(); }));
+    const int told = Notices();
+    Tick();
+    EXPECT_EQ(Notices(), told);
 }
 
 TEST_F(EqGraphTest, FlatBandDraggedSidewaysStaysBypassed)

@@ -14,6 +14,7 @@
 namespace {
 void KeepModelState(ProgramState::Keeper& k)
 {
+    k.KeepUnset(g_hModelEdited);
     k.Keep(g_bOnline);
     k.Keep(g_bChinese);
     k.Keep(g_nLinkType);

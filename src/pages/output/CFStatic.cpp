@@ -133,8 +133,24 @@ void CFStatic::InitPlotArea()
     for (int k = 0; k < EqGraphGeometry::kGridLines; ++k)
         m_nGridX[k] = EqGraphGeometry::FreqToX(EqGraphGeometry::GridFreq(k), w);
     m_bLaidOut = true;
-    if (GetSafeHwnd())
-        SetTimer(kTimerId, kTimerPeriodMs);
+}
+
+void CFStatic::SetTicksByCaller(BOOL bOn)
+{
+    m_bTicksByCaller = bOn;
+    if (bOn && m_bTimerOn && GetSafeHwnd())
+        KillTimer(kTimerId);
+    if (bOn)
+        m_bTimerOn = FALSE;
+}
+
+void CFStatic::ArmNotifyTimer()
+{
+    // The ticks run only while there is something to tell: an idle graph costs no wake-ups.
+    if (m_bTimerOn || m_bTicksByCaller || !GetSafeHwnd())
+        return;
+    SetTimer(kTimerId, kTimerPeriodMs);
+    m_bTimerOn = TRUE;
 }
 
 void CFStatic::SelectOutputChannel(int i)

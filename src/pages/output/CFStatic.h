@@ -108,6 +108,8 @@ public:
     BOOL IsPendingNotify() const { return m_bPendingNotify; }
     // The left button came up since the last press; the notify window clears it.
     BOOL IsMouseReleased() const { return m_bMouseReleased; }
+    // The 200 ms notify timer runs: from a move or a release until everything has been told.
+    BOOL IsNotifyTimerOn() const { return m_bTimerOn; }
     void ClearMouseReleased() { m_bMouseReleased = FALSE; }
 
     // Read and cleared directly by the pages (key steps read the layout rectangles).
@@ -118,6 +120,10 @@ public:
     // A drag since the last press changed a point (cleared by the next press): only then has the
     // notify window anything to copy to the linked channels; a plain click changed nothing.
     BOOL m_bPointMoved = FALSE;
+
+    // The notify ticks come from the caller (WM_TIMER with kTimerId, sent by hand): none is
+    // started here. For a caller that keeps its own clock.
+    void SetTicksByCaller(BOOL bOn);
 
 protected:
     void OnPaint() override;
@@ -134,6 +140,8 @@ protected:
 
 private:
     void InitPlotArea();
+    // Starts the 200 ms notify timer unless it runs (a move or a release has something to tell).
+    void ArmNotifyTimer();
     void LoadCursors();
     // Drawing (CFStaticPaint.cpp).
     void DrawGrid(CDC* pDC);
@@ -173,6 +181,8 @@ private:
     BOOL m_bHot = FALSE;
     BOOL m_bChanged = FALSE;
     BOOL m_bPendingNotify = FALSE;
+    BOOL m_bTimerOn = FALSE;  // the notify timer runs (from a move or release until all is told)
+    BOOL m_bTicksByCaller = FALSE;  // see SetTicksByCaller
     int m_nHotElement = 0;
     int m_nSelElement = -1;
     int m_nDrawMode = kModeEmpty;

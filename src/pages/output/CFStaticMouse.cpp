@@ -32,6 +32,7 @@ void CFStatic::ApplyDragStep(BOOL bChanged)
     if (bChanged) {
         m_bPendingNotify = TRUE;
         m_bPointMoved = TRUE;
+        ArmNotifyTimer();
         DrawGraph(-1);
     }
 }
@@ -207,6 +208,7 @@ void CFStatic::OnLButtonUp(UINT nFlags, CPoint point)
 {
     ReleaseCapture();
     m_bMouseReleased = TRUE;
+    ArmNotifyTimer();
     if (IsTrackingMode())
         EndHandleDrag();
     CStatic::OnLButtonUp(nFlags, point);
@@ -258,13 +260,18 @@ BOOL CFStatic::OnSetCursor(CWnd*, UINT, UINT)
 
 void CFStatic::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != kTimerId || !m_pNotifyWnd)
+    if (nIDEvent != kTimerId)
         return;
-    if (m_bPendingNotify) {
+    if (m_bPendingNotify && m_pNotifyWnd) {
         m_bPendingNotify = FALSE;
         m_pNotifyWnd->PostMessage(WM_EQ_POINT_CHANGED, WPARAM(m_nHotElement), LPARAM(m_nChannelId));
-    } else if (m_bMouseReleased) {
+    } else if (m_bMouseReleased && m_pNotifyWnd) {
         m_pNotifyWnd->PostMessage(WM_EQ_POINT_CHANGED, WPARAM(m_nHotElement), LPARAM(m_nChannelId));
+    } else {
+        // Told all there was (the receiver cleared the released flag): the ticks stop until the
+        // next move or release.
+        KillTimer(kTimerId);
+        m_bTimerOn = FALSE;
     }
 }
 

@@ -331,9 +331,11 @@ void COutputDlg::FocusFirstBand()
 
 void COutputDlg::ReloadEqPoint(int nElement)
 {
+    // The release is taken whatever it was over: the graph tells it until it is.
+    const BOOL released = m_graph.IsMouseReleased();
+    m_graph.ClearMouseReleased();
     if (!CurrentChannel())
         return;
-    const BOOL released = m_graph.IsMouseReleased();
     // A click that dragged nothing has nothing for the linked channels.
     const BOOL moved = m_graph.m_bPointMoved;
     if (nElement >= 0 && nElement < OUTPUT_BANDS) {
@@ -346,11 +348,8 @@ void COutputDlg::ReloadEqPoint(int nElement)
         UpdateAllBypassButton();
         HighlightBandLabel(e, TRUE);
         FocusBandEdit(e, 2, TRUE);
-        if (released) {
-            m_graph.ClearMouseReleased();
-            if (m_pFocusEdit)
-                m_pFocusEdit->SetFocus();
-        }
+        if (released && m_pFocusEdit)
+            m_pFocusEdit->SetFocus();
         MarkEdited();
         return;
     }
@@ -371,10 +370,8 @@ void COutputDlg::ReloadEqPoint(int nElement)
     CNumEdit& edit = high ? m_editHpfFreq : m_editLpfFreq;
     edit.SetHighlight(TRUE);
     m_pFocusEdit = &edit;
-    if (released) {
-        m_graph.ClearMouseReleased();
+    if (released)
         edit.SetFocus();
-    }
 }
 
 LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -26,6 +26,11 @@ public:
             return stop.IsSet();
         return stop.Wait(DWORD(ms)) == WAIT_OBJECT_0;
     }
+    int WaitForAny(int ms, CEvent* const* events, int count) override
+    {
+        const DWORD r = WaitForMultipleObjects(DWORD(count), events, FALSE, DWORD(ms > 0 ? ms : 0));
+        return r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + DWORD(count) ? int(r - WAIT_OBJECT_0) : -1;
+    }
 };
 
 std::atomic<IClock*> g_clock{nullptr};
@@ -37,6 +42,20 @@ bool IClock::WaitForStop(int ms, CEvent& stop)
         return true;
     SleepMs(ms);
     return stop.IsSet();
+}
+
+int IClock::WaitForAny(int ms, CEvent* const* events, int count)
+{
+    auto first = [&] {
+        for (int i = 0; i < count; ++i)
+            if (events[i]->IsSet())
+                return i;
+        return -1;
+    };
+    if (const int set = first(); set >= 0)
+        return set;
+    SleepMs(ms);
+    return first();
 }
 
 IClock& SystemClock()

@@ -24,6 +24,9 @@ public:
     // This base suits a clock whose sleeps take no real time: the stop is looked at before
     // and after the sleep.
     virtual bool WaitForStop(int ms, CEvent& stop);
+    // As WaitForStop for any of count events: the index of the first one set (at once when
+    // one is already), or -1 once ms have passed. The events are only read.
+    virtual int WaitForAny(int ms, CEvent* const* events, int count);
 };
 
 // The real steady clock.
