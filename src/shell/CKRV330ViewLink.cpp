@@ -130,10 +130,9 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
         std::memset(g_byUsbInReport, 0, sizeof(g_byUsbInReport));
     // The linked look waits for the device's answer to the identify pair (OnVersionReceived):
     // a device that answers late, or not at all, must not look linked.
+    // The read hold starts when the read is queued (RecallScene), not here: until the device
+    // answers the identify, the window stays the user's.
     StartComm(TRUE);
-    // The read that follows replaces the model: from now on until it ends, no edit.
-    m_Session.ReadStarted();
-    SetDeviceRead(TRUE);
 }
 
 LRESULT CKRV330View::OnFirstConnect(WPARAM, LPARAM)
