@@ -74,13 +74,19 @@ public:
     // Set: every ping waits until it is set (at most kWaitMs), as a ping of a device slow to
     // answer holds the thread that pings.
     std::atomic<CEvent*> pingGate{nullptr};
+    // The same for the subnet question, the first one a connect asks.
+    std::atomic<CEvent*> subnetGate{nullptr};
 
     BOOL IsDeviceOnSubnet(const CString& deviceIp) override
     {
         EXPECT_EQ(deviceIp, kLoopback);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_nSubnetCalls;
-        m_cv.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_nSubnetCalls;
+            m_cv.notify_all();
+        }
+        if (CEvent* gate = subnetGate.load())
+            gate->Wait(kWaitMs);
         return deviceIp == kLoopback && onSubnet.load();
     }
     BOOL PingDevice(const CString& deviceIp) override

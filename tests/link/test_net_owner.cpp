@@ -33,6 +33,7 @@ protected:
     void TearDown() override
     {
         m_reach.pingGate = nullptr;
+        m_reach.subnetGate = nullptr;
         m_net.reset();
         m_server.Stop();
         g_hCommEvents[COMM_EVENT_QUIT].ResetEvent();
@@ -72,6 +73,7 @@ TEST_F(NetOwnerTest, AConnectIsAskedForAndItsResultPostedWithItsTicket)
         {"the device does not answer a ping", 1, 0, WM_NET_CONNECT_FAILED, 1},
         {"no adapter on its subnet: not even a ping", 0, 1, WM_NET_CONNECT_FAILED, 0},
     };
+    CEvent asked;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_sink.Clear();
@@ -80,9 +82,14 @@ TEST_F(NetOwnerTest, AConnectIsAskedForAndItsResultPostedWithItsTicket)
         m_reach.answers = c.answers;
         const int pings = m_reach.PingCalls();
         const int accepted = m_server.GetAcceptCount();
+        // Held at its first question, so the second ask meets it under way however fast a
+        // failure would be.
+        asked.ResetEvent();
+        m_reach.subnetGate = &asked;
         const unsigned ticket = m_net->RequestConnect(CNet_Socket::CONNECT_FOR_WATCHDOG);
         ASSERT_NE(ticket, 0u);
         EXPECT_EQ(m_net->RequestConnect(CNet_Socket::CONNECT_FOR_USER), 0u) << "one connect at a time";
+        asked.SetEvent();
         ASSERT_TRUE(m_sink.WaitForPosted(c.result));
         EXPECT_EQ(PostsOf(c.result), (std::vector<std::pair<WPARAM, LPARAM>>{
                                          {WPARAM(CNet_Socket::CONNECT_FOR_WATCHDOG), LPARAM(ticket)}}));
@@ -98,6 +105,7 @@ TEST_F(NetOwnerTest, AConnectIsAskedForAndItsResultPostedWithItsTicket)
             EXPECT_EQ(m_server.GetAcceptCount(), accepted);
         }
     }
+    m_reach.subnetGate = nullptr;
 }
 
 // A close while the ping is under way: the connect that follows it is dropped, nothing is open

@@ -199,8 +199,12 @@ TEST_F(WorkerTest, EachExchangeIsFollowedByOnePauseOfTheLengthItAsks)
         ASSERT_TRUE(w.StartWorker(FALSE));
         ASSERT_TRUE(PollUntil([&] { return fake.net >= 20; }));
         ASSERT_TRUE(w.StopWorker(TRUE));
-        EXPECT_EQ(clock.Pauses() - pauses, fake.net.load()) << "one pause a pass";
-        EXPECT_EQ(clock.NowUs() - start, int64_t(fake.net.load()) * pause * 1000);
+        // The stop may come between the last exchange and its pause.
+        const int64_t paused = clock.Pauses() - pauses;
+        const int64_t passes = fake.net.load();
+        EXPECT_TRUE(paused == passes || paused == passes - 1)
+            << "one pause a pass: " << paused << " pauses, " << passes << " passes";
+        EXPECT_EQ(clock.NowUs() - start, paused * pause * 1000) << "each pause as long as asked";
     }
 }
 
