@@ -535,11 +535,15 @@ BOOL CKRV330View::FinishResumeRead()
                           m_Resume.screenScene.begin() + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_NAME_OFFSET);
                 m_SendQueue.AddSendData(BuildCommand(SYS_SCENE_NAME, 0));
             }
-            g_bSceneModified = 0;
+            // An edit of the live scene renames it "Custom" on the device, as it would have
+            // linked; the change scanner does that once the records are out.
+            g_bSceneModified = plan.records.empty() ? 0 : 1;
             g_bOnline = 1;
             g_bTransferBusy = 0;
         }
         m_Session.Resumed(device);
+        // The close blanked the name; the screen's (now also the device's) is shown again.
+        ShowReceivedSceneName();
         SetDeviceRead(FALSE);
         m_bOutageTold = 0;
         if (g_pDisplayDlg)

@@ -11,6 +11,7 @@
 #include "CKTV_OutData.h"
 #include "CNet_Socket.h"
 #include "CSaveData_Dlg.h"
+#include "FrameBuilder.h"
 #include "Globals.h"
 #include "LinkState.h"
 #include "SceneImage.h"
@@ -159,11 +160,17 @@ TEST(LinkOwner, AShortStallOfTheSameDeviceCostsNothingARestartAsks)
             EXPECT_EQ(question.Asked(), 1);
             EXPECT_EQ(PolarityOf(rig, 0), before) << "NO: the device's values";
             EXPECT_TRUE(WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty());
+            EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Live One") << "the device's name";
         } else {
             EXPECT_EQ(question.Asked(), 0);
             EXPECT_NE(PolarityOf(rig, 0), before);
-            const std::vector<std::vector<int>> level = {{BLOCK_OUTPUT, 0, OUT_REC_LEVEL}};
-            EXPECT_EQ(WritesAfterTheLastRead(rig.emu.GetRequestLog()), level) << "the read, then the edit";
+            // The edit renames the live scene, as it does linked.
+            const std::vector<std::vector<int>> edit = {{BLOCK_OUTPUT, 0, OUT_REC_LEVEL}, {9, SYS_SCENE_NAME, 0}};
+            ASSERT_TRUE(PumpUntil([&] { return WritesAfterTheLastRead(rig.emu.GetRequestLog()).size() >= 2; }));
+            EXPECT_EQ(WritesAfterTheLastRead(rig.emu.GetRequestLog()), edit) << "the read, then the edit";
+            ASSERT_TRUE(PumpUntil([&] { return rig.view->GetSceneNameButton().GetWindowText() == "Custom"; }))
+                << "shown: \"" << rig.view->GetSceneNameButton().GetWindowText() << "\"";
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.emu.GetScene(0).data()), 6), "Custom");
             EXPECT_EQ(rig.emu.GetScene(0)[size_t(OUTPUT_BLOCK_OFFSET + OUT_REC_LEVEL * RECORD_SIZE + 1)],
                       PolarityOf(rig, 0));
             EXPECT_TRUE(rig.messages.Shown().empty()) << "no box for a stall of 3 s";

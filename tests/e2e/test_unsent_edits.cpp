@@ -9,6 +9,7 @@
 #include "CKTV_OutData.h"
 #include "CNet_Socket.h"
 #include "CSaveData_Dlg.h"
+#include "FrameBuilder.h"
 #include "Globals.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
@@ -78,7 +79,8 @@ TEST(UnsentEdits, EditsAStalledDeviceNeverAcknowledgedReachItWhenItAnswersAgain)
     EXPECT_FALSE(editsLeftTheScreen) << "the relink's read never showed over the edits";
     const std::vector<Frame> log = rig.emu.GetRequestLog();
     EXPECT_EQ(CountOutputReads(log), OUTPUT_CHANNELS) << "read once";
-    // After the read, the two level records (record 31 of outputs 1 and 2), nothing else.
+    // After the read, the two level records (record 31 of outputs 1 and 2), then the name
+    // "Custom" the edits gave the live scene, which it never acknowledged either; nothing else.
     const Frame lastRead = OutputReads().back();
     const auto afterRead = std::find(log.begin(), log.end(), lastRead);
     ASSERT_NE(afterRead, log.end());
@@ -86,7 +88,7 @@ TEST(UnsentEdits, EditsAStalledDeviceNeverAcknowledgedReachItWhenItAnswersAgain)
     for (auto it = afterRead; it != log.end(); ++it)
         if ((*it)[4] == 0xA1)
             writes.push_back({(*it)[8], (*it)[9]});
-    EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, OUT_REC_LEVEL}, {1, OUT_REC_LEVEL}}));
+    EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{0, OUT_REC_LEVEL}, {1, OUT_REC_LEVEL}, {SYS_SCENE_NAME, 0}}));
     for (int ch = 0; ch < 2; ++ch) {
         const std::vector<BYTE> live = rig.emu.GetScene(0);
         EXPECT_EQ(live[size_t(OUTPUT_BLOCK_OFFSET + ch * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 1)],
