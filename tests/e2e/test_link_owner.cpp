@@ -15,6 +15,7 @@
 #include "Globals.h"
 #include "LinkState.h"
 #include "SceneImage.h"
+#include "ShellGlobals.h"
 
 #include <gtest/gtest.h>
 
