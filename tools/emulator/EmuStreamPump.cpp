@@ -75,6 +75,9 @@ CEmuStreamPump::EEnd CEmuStreamPump::Serve(int fd, const std::function<bool()>& 
         for (size_t n; (n = m_emu.TakeReply(buf, sizeof buf)) > 0;)
             if (!WriteAll(fd, buf, n))
                 return EEnd::IoError;
+        // An answer after which the device leaves (its restart): it reads nothing more.
+        if (m_emu.TakeDropRequest())
+            return EEnd::Dropped;
         if (m_emu.TakeWifiRestart())
             return EEnd::WifiRestart;
 
