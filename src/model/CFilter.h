@@ -175,7 +175,8 @@ public:
     // Mouse move while a bandwidth handle is dragged; always TRUE.
     BOOL DragBandwidth(CPoint pt);
     // Mouse move while a crossover handle is dragged; nPartnerHz is the frequency of the
-    // channel's other crossover filter. TRUE when the frequency changed.
+    // channel's other crossover filter, which the dragged one never passes. TRUE when the
+    // frequency changed.
     BOOL OnMouseDrag(CPoint pt, int nPartnerHz);
     BOOL DragCrossoverKind9(CPoint pt, int nPartnerHz);
     BOOL DragCrossoverKind10(CPoint pt, int nPartnerHz);
@@ -213,7 +214,7 @@ private:
     void CalcHighPassResponse();
     void CalcLowPassResponse();
     void CalcCrossoverResponse();
-    BOOL DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge, bool bTweeterRule);
+    BOOL DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge);
 
     // dB at grid point i; none while the filter has been flat all along. Once made it stays
     // (zeroed when the filter goes flat), so a row once handed out stays valid.

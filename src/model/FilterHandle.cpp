@@ -309,7 +309,7 @@ BOOL CFilter::DragBandwidth(CPoint pt)
     return 1;
 }
 
-BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge, bool bTweeterRule)
+BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge)
 {
     const CModelEdit edit;
     int x = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;
@@ -332,9 +332,9 @@ BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge, bool
         return 0;
     // A frequency held at the other filter that it already has changes nothing: no record.
     if (m_nType == FILTER_HIGH_PASS) {
-        int nHz = f < nPartnerHz ? f : nPartnerHz;  // never above the low-pass
-        if (bTweeterRule && f > nPartnerHz)
-            nHz = f > 19999 ? 20000 : nPartnerHz;
+        // Never above the low-pass, however far right the pointer goes, a tweeter's included:
+        // a high-pass past its low-pass silences the output.
+        const int nHz = f < nPartnerHz ? f : nPartnerHz;
         if (nHz == m_nFreq)
             return 0;
         SetFreq(nHz, 1);
@@ -361,22 +361,23 @@ BOOL CFilter::OnMouseDrag(CPoint pt, int nPartnerHz)
     case 9: return DragCrossoverKind9(pt, nPartnerHz);
     case 10: return DragCrossoverKind10(pt, nPartnerHz);
     case 11: return DragCrossoverKind11(pt, nPartnerHz);
-    default: return DragCrossover(pt, nPartnerHz, true, false);
+    default: return DragCrossover(pt, nPartnerHz, true);
     }
 }
 
 BOOL CFilter::DragCrossoverKind9(CPoint pt, int nPartnerHz)
 {
     // XToFreq already holds the frequency within 20..20000 Hz.
-    return DragCrossover(pt, nPartnerHz, true, false);
+    return DragCrossover(pt, nPartnerHz, true);
 }
 
 BOOL CFilter::DragCrossoverKind10(CPoint pt, int nPartnerHz)
 {
-    return DragCrossover(pt, nPartnerHz, false, false);
+    return DragCrossover(pt, nPartnerHz, false);
 }
 
+// A tweeter's high-pass: not switched off at the left edge, and held at the low-pass like any other.
 BOOL CFilter::DragCrossoverKind11(CPoint pt, int nPartnerHz)
 {
-    return DragCrossover(pt, nPartnerHz, false, true);
+    return DragCrossover(pt, nPartnerHz, false);
 }

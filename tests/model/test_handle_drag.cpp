@@ -332,7 +332,9 @@ TEST_F(HandleTest, CrossoverDragClamps)
         {"slot 9 off the left edge", FILTER_HIGH_PASS, 9, 1000, 5000, -40, 1, 20, true},
         {"slot 10 walks to 20 Hz", FILTER_HIGH_PASS, 10, 1000, 5000, 10, 1, 20, true},
         {"slot 10 already at 20 Hz", FILTER_HIGH_PASS, 10, 20, 5000, 10, 0, 20, true},
-        {"slot 11 tweeter to the right edge", FILTER_HIGH_PASS, 11, 1000, 5000, 2000, 1, 20000, false},
+        {"slot 11 tweeter to the right edge stops at the low-pass", FILTER_HIGH_PASS, 11, 1000, 5000, 2000, 1, 5000, false},
+        {"slot 11 tweeter far past the plot", FILTER_HIGH_PASS, 11, 1000, 5000, 4000, 1, 5000, false},
+        {"slot 11 off the left edge walks to 20 Hz", FILTER_HIGH_PASS, 11, 1000, 5000, -40, 1, 20, true},
         {"slot 11 past the low-pass", FILTER_HIGH_PASS, 11, 1000, 5000, 800, 1, 5000, false},
         {"low-pass stops at the high-pass", FILTER_LOW_PASS, 12, 10000, 1000, 100, 1, 1000, false},
         {"low-pass to the right edge is off", FILTER_LOW_PASS, 12, 10000, 1000, 2000, 1, 20000, true},
@@ -399,6 +401,7 @@ TEST_F(HandleTest, CrossoverHeldAtItsLimitStampsNothingMore)
     } rows[] = {
         {"high-pass past the low-pass", FILTER_HIGH_PASS, 12, 1000, 5000, 800, 850, 5000},
         {"slot 11 high-pass past the low-pass", FILTER_HIGH_PASS, 11, 1000, 5000, 800, 850, 5000},
+        {"slot 11 high-pass at the low-pass, then past the plot's edge", FILTER_HIGH_PASS, 11, 3000, 9000, 900, 3000, 9000},
         {"low-pass below the high-pass", FILTER_LOW_PASS, 12, 10000, 1000, 100, 60, 1000},
         {"high-pass off the left edge", FILTER_HIGH_PASS, 12, 1000, 5000, 10, -20, 20},
         {"slot 9 high-pass off the left edge", FILTER_HIGH_PASS, 9, 1000, 5000, 0, -30, 20},

@@ -475,6 +475,66 @@ TEST_F(EqGraphTest, CrossoverHandlesStopAtTheirPartner)
     EXPECT_FALSE(graph.IsHot());
 }
 
+// A high-pass dragged right in small steps and on past the plot's right edge stays at its
+// low-pass whatever speaker type built it (a tweeter's slot 11 included): no step may carry it
+// above, which would silence the output.
+TEST_F(EqGraphTest, HighPassDraggedPastThePlotsEdgeNeverPassesTheLowPass)
+{
+    const struct {
+        const char* what;
+        int slot;
+    } kinds[] = {{"tweeter", 11}, {"outputs 1, 2, 4, 5", 10}, {"outputs 3, 6 to 10", 9}, {"other types", 12}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        CFilter* hp = Band(kHighPass);
+        CFilter* lp = Band(kLowPass);
+        hp->SetSlotIndex(k.slot);
+        hp->SetFreq(3000, 0);
+        hp->SetSlope(3, 0);
+        lp->SetFreq(9000, 0);
+        lp->SetSlope(3, 0);
+        Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
+        const CPoint c = Centre(hp);
+        MoveTo(graph, c);
+        ASSERT_EQ(graph.GetHotFilter(), hp);
+        Press(graph, c);
+        int highest = 0;
+        for (int x = c.x; x <= 947 + 300; x += 10) {
+            DragTo(graph, CPoint(x, c.y));
+            highest = std::max(highest, hp->GetFreq());
+        }
+        Release(graph, CPoint(947 + 300, c.y));
+        EXPECT_EQ(highest, 9000);
+        EXPECT_EQ(hp->GetFreq(), 9000);
+        EXPECT_EQ(lp->GetFreq(), 9000);
+    }
+}
+
+// A crossover handle let go over itself can be grabbed again at once: the pointer never left
+// it, and the size cursor it shows promises a drag.
+TEST_F(EqGraphTest, ACrossoverReleasedOverItsHandleIsGrabbedAgainAtOnce)
+{
+    CFilter* hp = Band(kHighPass);
+    hp->SetFreq(100, 0);
+    hp->SetSlope(3, 0);
+    Band(kLowPass)->SetFreq(9000, 0);
+    Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
+    CPoint c = Centre(hp);
+    MoveTo(graph, c);
+    Press(graph, c);
+    DragTo(graph, CPoint(c.x + 60, c.y));
+    Release(graph, CPoint(c.x + 60, c.y));
+    const int first = hp->GetFreq();
+    ASSERT_GT(first, 100);
+    c = Centre(hp);
+    MoveTo(graph, CPoint(c.x + 1, c.y));
+    EXPECT_TRUE(graph.IsHot());
+    Press(graph, CPoint(c.x + 1, c.y));
+    DragTo(graph, CPoint(c.x + 61, c.y));
+    Release(graph, CPoint(c.x + 61, c.y));
+    EXPECT_GT(hp->GetFreq(), first);
+}
+
 TEST_F(EqGraphTest, LockedBandMovesInGainOnlyAndMusicModePicksBandsOneToFifteen)
 {
     CFilter* f = Band(kBand1k);

@@ -161,6 +161,9 @@ void CFStatic::TrackCrossover(CPoint pt)
         }
         return;
     }
+    // Over the handle it can be grabbed, also right after a drag that ended over it (the
+    // release clears the hover, and the pointer never left to find the handle anew).
+    f.m_bHandleHover = TRUE;
     if (f.m_bHandleDrag)
         ApplyDragStep(f.OnMouseDrag(pt, nOtherHz));
     m_bHot = TRUE;
