@@ -5,10 +5,23 @@
 #include "CDC.h"
 #include "CNumSpin.h"
 #include "Globals.h"
+#include "MessageBox.h"
 #include "SkinHabits.h"
 #include "WinApi.h"
 
-CNumEdit::CNumEdit() { m_brHighlight.CreateSolidBrush(m_clrHighlight); }
+namespace {
+
+// The message box's caption by the language, closing itself after 2000 ms.
+constexpr int kClosesItself = 2000;
+
+}  // namespace
+
+CNumEdit::CNumEdit()
+{
+    m_brHighlight.CreateSolidBrush(m_clrHighlight);
+    // A paste cut to the length would be a number nobody typed.
+    SetWholeInserts(TRUE);
+}
 
 CNumEdit::~CNumEdit() = default;
 
@@ -80,20 +93,54 @@ int CNumEdit::GetValue()
         const NumFieldState st = State();
         m_nModified = 0;
         int v = m_nValue;
-        if (!IsNumFieldText(m_nType, text, st))
+        if (m_bCut)
+            Refuse(true);
+        else if (!IsNumFieldText(m_nType, text, st))
             UpdateText();  // no number: the field shows its value again
+        else if (!IsNumTextInRange(m_nType, text, st))
+            Refuse(true);
         else if (ParseNumText(m_nType, text, st, v))
             m_nValue = v;
+        else
+            UpdateText();  // not taken: the field shows what it holds
     }
     return m_nValue;
 }
 
 void CNumEdit::Abandon()
 {
+    m_bCut = FALSE;
     if (!m_hWnd || (m_nModified == 0 && !GetModify()))
         return;
     m_nModified = 0;
     UpdateText();
+}
+
+void CNumEdit::Refuse(bool bTellRange)
+{
+    m_nModified = 0;
+    UpdateText();
+    if (bTellRange)
+        TellRange();
+}
+
+void CNumEdit::TellRange()
+{
+    m_strRefusal = NumRangeMessage(m_nType, State());
+    if (m_strRefusal.empty() || !m_hWnd || m_bRefusalPosted)
+        return;
+    m_bRefusalPosted = TRUE;
+    PostMessage(WM_NUMEDIT_REFUSED);
+}
+
+LRESULT CNumEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NUMEDIT_REFUSED) {
+        m_bRefusalPosted = FALSE;
+        AfxMessageBox(m_strRefusal, MB_OK, kClosesItself);
+        return 0;
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
 }
 
 int CNumEdit::GetDelayValue()
@@ -114,6 +161,7 @@ void CNumEdit::StepValue(int nDelta)
 
 BOOL CNumEdit::UpdateText()
 {
+    m_bCut = FALSE;
     CString text;
     int v = m_nValue;
     if (FormatNumText(m_nType, v, State(), text)) {
@@ -167,11 +215,14 @@ void CNumEdit::SendValueNotice()
 
 void CNumEdit::Commit()
 {
+    if (m_bCut && m_nModified == 1) {
+        Refuse(true);
+        return;
+    }
     const NumCommit c = CommitNumText(m_nType, GetWindowText(), m_nValue, m_nModified == 1, State());
     if (c.bRefused) {
         // Nothing the user meant: the value stays, shown again, and the parent hears nothing.
-        m_nModified = 0;
-        UpdateText();
+        Refuse(c.bOutOfRange);
         return;
     }
     if (c.bStore)
@@ -196,9 +247,17 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     if (message == WM_COMMAND) {
         switch (HIWORD(wParam)) {
         case EN_CHANGE:
-            // Only text the user changed counts as typed.
-            if (GetModify())
+            // Only text the user changed counts as typed; a change after a key that did not
+            // fit is the user mending the entry.
+            if (GetModify()) {
                 m_nModified = 1;
+                m_bCut = FALSE;
+            }
+            *pResult = 0;
+            return TRUE;
+        case EN_MAXTEXT:
+            if (!IsReadOnly())
+                m_bCut = TRUE;
             *pResult = 0;
             return TRUE;
         case EN_SETFOCUS:

@@ -8,7 +8,10 @@
 // Typed text is read back twice: at focus loss by the committing reader of the display type,
 // which clamps, reformats and sends the value notice; and by GetValue, which reads pending typed
 // text silently. Text that is no number (NumDisplayTypes.h) is refused by both: the box shows
-// its value again and sends nothing. Esc abandons the typed text the same way, before the page
+// its value again and sends nothing. So is a typed number outside the range, and an entry of
+// which a key or a paste did not fit within the length limit (a paste never goes in cut short):
+// then the box also tells the user the range, in a message box that closes itself, posted so
+// that it opens after the focus change that committed. Esc abandons the typed text the same way, before the page
 // handles the key. The value notice is WM_COMMAND sent to the parent with wParam the control id
 // and lParam the low 16 bits of the box's handle; it also follows StepValue and every click
 // (the parent cannot tell a click from a new value). The first click into a box that took the
@@ -96,6 +99,7 @@ public:
     int m_nTag = 0;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor) override;
 
@@ -113,6 +117,9 @@ private:
     NumFieldState State() const;
     // The committing reader of the display type (focus loss).
     void Commit();
+    // Typed text not taken: the value shows again; bTellRange posts the range message.
+    void Refuse(bool bTellRange);
+    void TellRange();
     void SendValueNotice();
     bool IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
     BOOL WholeTextSelected() const;
@@ -137,6 +144,10 @@ private:
     // Set when the focus arrives with the text selected; cleared by a click, a key or the focus
     // loss. While set, a click leaves the selection as it is.
     BOOL m_bFirstClickKeepsSel = FALSE;
+    // A key or paste did not fit since the text last changed: the entry is not what was typed.
+    BOOL m_bCut = FALSE;
+    CString m_strRefusal;
+    BOOL m_bRefusalPosted = FALSE;
 
     // The narrowed font and what it was made for; m_nFitPercent 100 means the window's font fits.
     mutable CFont m_fontFit;

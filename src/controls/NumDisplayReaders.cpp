@@ -6,6 +6,7 @@
 #include "FilterResponse.h"
 #include "NumText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -168,7 +169,88 @@ std::array<const char*, 4> UnitsOf(int nType, const CString& u)
     }
 }
 
+// The two codes at the ends of the field's range (type 33 always shows 0..100).
+void EndCodes(int nType, const NumFieldState& st, int& nLow, int& nHigh)
+{
+    nLow = nType == 33 ? 0 : st.nMin;
+    nHigh = nType == 33 ? 100 : st.nMax;
+}
+
+// The number an end shown as "OFF" stands for, in what the type reads: the level, or for the
+// voltage type the voltage of that level.
+double OffEndNumber(int nType, int nCode, const NumFieldState& st)
+{
+    const double level = nCode * st.dScale - st.dOffset;
+    return nType == 32 ? std::pow(10.0, level / 20) * 2.2 : level;
+}
+
+// x written the way the other end writes its number: as many decimals, the same unit after it.
+CString LikeText(double x, const CString& other)
+{
+    size_t i = 0;
+    if (i < other.size() && (other[i] == '-' || other[i] == '+'))
+        ++i;
+    while (i < other.size() && other[i] >= '0' && other[i] <= '9')
+        ++i;
+    int decimals = 0;
+    if (i < other.size() && other[i] == '.') {
+        for (++i; i < other.size() && other[i] >= '0' && other[i] <= '9'; ++i)
+            ++decimals;
+    }
+    return FormatFixed(x, decimals) + other.substr(i);
+}
+
 }  // namespace
+
+bool NumFieldRange(int nType, const NumFieldState& st, NumRange& r)
+{
+    if (!HasReader(nType))
+        return false;
+    int codes[2];
+    EndCodes(nType, st, codes[0], codes[1]);
+    double num[2];
+    CString text[2];
+    bool off[2];
+    for (int k = 0; k < 2; ++k) {
+        int v = codes[k];
+        if (!FormatNumText(nType, v, st, text[k]))
+            return false;
+        off[k] = IsOffText(text[k]);
+        num[k] = off[k] ? OffEndNumber(nType, v, st) : ReadNumber(text[k]);
+    }
+    for (int k = 0; k < 2; ++k)
+        if (off[k])
+            text[k] = LikeText(num[k], off[1 - k] ? CString() : text[1 - k]) + " (" + text[k] + ")";
+    const int lo = num[0] <= num[1] ? 0 : 1;  // some types show the higher code as the lower number
+    r.dLow = num[lo];
+    r.dHigh = num[1 - lo];
+    r.strLow = text[lo];
+    r.strHigh = text[1 - lo];
+    return std::isfinite(r.dLow) && std::isfinite(r.dHigh);
+}
+
+bool IsNumTextInRange(int nType, const CString& strText, const NumFieldState& st)
+{
+    NumRange r;
+    if (!NumFieldRange(nType, st, r))
+        return false;
+    if (ReadsOffText(nType) && IsOffText(strText))
+        return true;  // "OFF" is one of the ends
+    const double a = ReadNumber(strText);
+    // The ends were read back from their texts; a hair of slack for the binary fractions.
+    const double slack = 1e-9 * std::max({1.0, std::fabs(r.dLow), std::fabs(r.dHigh)});
+    return a >= r.dLow - slack && a <= r.dHigh + slack;
+}
+
+CString NumRangeMessage(int nType, const NumFieldState& st)
+{
+    NumRange r;
+    if (!NumFieldRange(nType, st, r))
+        return CString();
+    if (st.bChinese)
+        return "超出范围：请输入 " + r.strLow + " 至 " + r.strHigh + " 之间的数值";
+    return "Out of range: enter a value from " + r.strLow + " to " + r.strHigh;
+}
 
 bool IsNumFieldText(int nType, const CString& strText, const NumFieldState& st)
 {
@@ -191,6 +273,10 @@ NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bMod
     }
     if (!IsNumFieldText(nType, strText, st)) {
         out.bRefused = bModified || StoresUntyped(nType);
+        return out;
+    }
+    if (bModified && !IsNumTextInRange(nType, strText, st)) {
+        out.bRefused = out.bOutOfRange = true;
         return out;
     }
     // Most types store only typed text, and then reformat and notify.
@@ -318,7 +404,7 @@ bool ParseNumText(int nType, const CString& strText, const NumFieldState& st, in
     const double s = st.dScale;
     const int mid = st.nMax / 2;
     const double a = r.A();
-    if (!IsNumFieldText(nType, strText, st))
+    if (!IsNumFieldText(nType, strText, st) || !IsNumTextInRange(nType, strText, st))
         return false;
     // A number inside [lo, hi] is accepted (NaN never is).
     auto within = [](double x, double lo, double hi) { return x >= lo && x <= hi; };

@@ -13,7 +13,8 @@
 //
 // Text that is no number as a user means one (letters, "-", "4..5", "1e5", "4,000", "0x1F40",
 // Chinese numerals, empty) is refused by both readers: nothing is stored or sent and the field
-// shows its value again. A number a type cannot convert (the logarithm of a voltage that is
+// shows its value again. So is a typed number outside the field's range ("5" in a frequency
+// field of 20..20000 Hz is not 20 Hz); the arrows and the sliders stop at the ends instead. A number a type cannot convert (the logarithm of a voltage that is
 // zero or negative, a division by a scale of 0) gives the type's lowest code, and a stored
 // code always lies in the field's range.
 #pragma once
@@ -57,19 +58,38 @@ bool FormatNumText(int nType, int& nValue, const NumFieldState& st, CString& str
 // end the readers know (types 23, 24, 25, 30, 32).
 bool IsNumFieldText(int nType, const CString& strText, const NumFieldState& st);
 
+// The numbers a typed entry may hold: those between the two ends of the field's range as the
+// field shows them (so the number shown at an end can always be typed back); an end shown as
+// "OFF" stands for its level. strLow and strHigh are the ends for the user, low first.
+struct NumRange {
+    double dLow = 0.0;
+    double dHigh = 0.0;
+    CString strLow;
+    CString strHigh;
+};
+// False for a type without a reader.
+bool NumFieldRange(int nType, const NumFieldState& st, NumRange& r);
+// True when the text, which the type reads (IsNumFieldText), holds a number within the range.
+bool IsNumTextInRange(int nType, const CString& strText, const NumFieldState& st);
+// The refusal of a typed number outside the range, naming the range, in the field's language.
+CString NumRangeMessage(int nType, const NumFieldState& st);
+
 struct NumCommit {
     bool bStore = false;   // nValue is the field's new code
     int nValue = 0;
     bool bNotify = false;  // reformat the text and send the value notice
-    bool bRefused = false; // the text is nothing the type reads: show the value again, send nothing
+    bool bRefused = false; // nothing the type reads or out of range: show the value again, send nothing
+    bool bOutOfRange = false;  // refused as a number outside the range: the user is told the range
 };
 // The committing reader of the typed text; bModified: the text was typed since the last read.
 // Typed text of a type without a reader is refused as well: the field never keeps showing
-// something that is not its value.
+// something that is not its value. A typed number outside the range is refused (the user
+// meant that number, not the end it would be moved to); text that was not typed is brought
+// into the range as before (types 4, 8, 9, 28, 29).
 NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bModified, const NumFieldState& st);
 
 // The silent reader: true with the new code in nNew when the type stores one; false when it
-// refuses the text or has no reader (the code stays).
+// refuses the text (no number, or a number outside the range) or has no reader (the code stays).
 bool ParseNumText(int nType, const CString& strText, const NumFieldState& st, int& nNew);
 
 // The two texts of the "off" end of a level.

@@ -118,8 +118,11 @@ bool CEdit::Insert(const std::u32string& s)
         room -= CharUnits(c);
         add.push_back(c);
     }
-    if (cut)
+    if (cut) {
         NotifyParent(EN_MAXTEXT);
+        if (m_bWholeInserts)
+            return false;
+    }
     if (add.empty() && lo == hi)
         return false;
     m_text = rest.insert(size_t(lo), add);

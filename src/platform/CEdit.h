@@ -57,6 +57,9 @@ public:
     void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
     // The most units the text may hold; 0 restores the default (0x7FFFFFFE).
     void LimitText(int nChars = 0);
+    // Whether an insertion that does not fit within the limit (a paste, ReplaceSel) is refused
+    // whole instead of cut to what fits; EN_MAXTEXT tells the parent either way.
+    void SetWholeInserts(BOOL bWhole) { m_bWholeInserts = bWhole != FALSE; }
     void SetLimitText(UINT nMax) { LimitText(int(nMax)); }
     UINT GetLimitText() const { return UINT(m_nLimit); }
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
@@ -113,4 +116,5 @@ private:
     int m_nFirstLine = 0;  // multi-line: the line at the top
     bool m_bDragging = false;
     bool m_bModified = false;
+    bool m_bWholeInserts = false;
 };

@@ -1,6 +1,6 @@
 // The display types of the numeric fields, without any window: one table of every type, code to
-// text in both languages and typed text back to a code through both readers, with the clamps
-// at both ends and the sound results for text that cannot be converted.
+// text in both languages and typed text back to a code through both readers, with the refusal of
+// numbers outside the range and the sound results for text that cannot be converted.
 #include "NumDisplayTypes.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ NumFieldState StateOf(const Cfg& c, bool chinese)
 }
 
 constexpr int KEEP = -99999;      // the reader stores nothing: the code stays
+constexpr int RANGE = -99998;     // a number outside the range: refused, and the user told the range
 const char* const NO_TEXT = nullptr;  // the type has no formatter: the text stays
 
 // A field of the configuration shows `code`; the user types `typed` and leaves the field.
@@ -39,7 +40,7 @@ struct Row {
     const char* cn;  // null: the same as en
     int shown;       // the code after formatting (types 26, 32, 33 and 38 clamp it)
     const char* typed;
-    int commit;      // code stored by the committing reader (typed text pending)
+    int commit;      // code stored by the committing reader (typed text pending), or RANGE
     int silent;      // code stored by the silent reader
 };
 
@@ -61,116 +62,116 @@ const Cfg D0{0, 0, 960, 0, 0, "MS"}, D0E{0, 0, 960, 0, 0, ""}, D1{1, 0, 960, 0, 
 const Row kRows[] = {
     // Delay in ms: one step 1/48 ms, the top code is 20 ms; typed text beyond 20 gives the top.
     {D0, 5, "0.104MS", "0.104毫秒", 5, "0.104", 5, 5},
-    {D0, 480, "10.000MS", "10.000毫秒", 480, "25", 960, KEEP},
-    {D0, 960, "20.000MS", "20.000毫秒", 960, "-1", 0, KEEP},
+    {D0, 480, "10.000MS", "10.000毫秒", 480, "25", RANGE, KEEP},
+    {D0, 960, "20.000MS", "20.000毫秒", 960, "-1", RANGE, KEEP},
     {D0, 0, "0.000MS", "0.000毫秒", 0, "abc", KEEP, KEEP},
     {D0E, 960, "20.000", nullptr, 960, "20MS", 960, 960},
     {D0E, 480, "10.000", nullptr, 480, "nan", KEEP, KEEP},
-    {T19, 480, "10.000", nullptr, 480, "40", 960, 960},
+    {T19, 480, "10.000", nullptr, 480, "40", RANGE, KEEP},
     // Delay as centimetres (346 m/s) and inches (346 m/s, 346.4 m/s at the top).
     {D1, 480, "346CM", "346厘米", 480, "346", 480, 480},
-    {D1, 959, "691CM", "691厘米", 959, "800", 960, KEEP},
-    {D1, 960, "692CM", "692厘米", 960, "-5", 0, KEEP},
+    {D1, 959, "691CM", "691厘米", 959, "800", RANGE, KEEP},
+    {D1, 960, "692CM", "692厘米", 960, "-5", RANGE, KEEP},
     {D2, 48, "14INCH", "14英寸", 48, "272", 957, 957},
     {D2, 959, "272INCH", "272英寸", 959, "273", 960, KEEP},
-    {D2, 960, "273INCH", "273英寸", 960, "-1", 0, KEEP},
+    {D2, 960, "273INCH", "273英寸", 960, "-1", RANGE, KEEP},
     // Centred scale.
     {T3, 120, "0.0", nullptr, 120, "5", 170, 170},
-    {T3, 0, "-12.0", nullptr, 0, "-20", 0, KEEP},
-    {T3, 240, "12.0", nullptr, 240, "20", 240, KEEP},
+    {T3, 0, "-12.0", nullptr, 0, "-20", RANGE, KEEP},
+    {T3, 240, "12.0", nullptr, 240, "20", RANGE, KEEP},
     // Plain integer and frequencies: "OFF" is no frequency.
-    {T4, 1000, "1000", nullptr, 1000, "50000", 20000, KEEP},
+    {T4, 1000, "1000", nullptr, 1000, "50000", RANGE, KEEP},
     {T4, 1000, "1000", nullptr, 1000, "OFF", KEEP, KEEP},
-    {T4, 1000, "1000", nullptr, 1000, "5", 20, KEEP},
+    {T4, 1000, "1000", nullptr, 1000, "5", RANGE, KEEP},
     {T8, 20, "20Hz", nullptr, 20, "", KEEP, KEEP},
     {T8, 20000, "20000Hz", nullptr, 20000, "440Hz", 440, 440},
-    {T9, 19000, "20000Hz", nullptr, 19000, "30000", 19000, KEEP},
+    {T9, 19000, "20000Hz", nullptr, 19000, "30000", RANGE, KEEP},
     {T9, 500, "500Hz", nullptr, 500, "19000", 19000, 19000},
-    {T28, 20, "20Hz", nullptr, 20, "5", 20, KEEP},
+    {T28, 20, "20Hz", nullptr, 20, "5", RANGE, KEEP},
     {T28, 1000, "1000Hz", nullptr, 1000, "500", 500, 500},
-    {T28, 500, "500Hz", nullptr, 500, "2000", 1000, KEEP},
-    {T29, 5000, "5000Hz", nullptr, 5000, "1", 5000, KEEP},
+    {T28, 500, "500Hz", nullptr, 500, "2000", RANGE, KEEP},
+    {T29, 5000, "5000Hz", nullptr, 5000, "1", RANGE, KEEP},
     {T29, 20000, "20000Hz", nullptr, 20000, "8000", 8000, 8000},
     // Attack time: 0.3 .. 0.9 ms in tenths, then whole ms.
     {T5, 0, "0.3ms", nullptr, 0, "0.9", 6, 6},
     {T5, 6, "0.9ms", nullptr, 6, "12", 18, 18},
-    {T5, 7, "1ms", nullptr, 7, "300", 206, KEEP},
+    {T5, 7, "1ms", nullptr, 7, "300", RANGE, KEEP},
     {T5, 206, "200ms", nullptr, 206, "0.95", KEEP, KEEP},
-    {T5, 206, "200ms", nullptr, 206, "0", 0, KEEP},
+    {T5, 206, "200ms", nullptr, 206, "0", RANGE, KEEP},
     // Integers with a unit, octaves, percentages, hundredths, tenths, doubled and capped values.
-    {T6, 100, "100ms", nullptr, 100, "10", 50, 50},
-    {T6, 5000, "5000ms", nullptr, 5000, "9999", 5000, 5000},
+    {T6, 100, "100ms", nullptr, 100, "10", RANGE, KEEP},
+    {T6, 5000, "5000ms", nullptr, 5000, "9999", RANGE, KEEP},
     {T7, 0, "0.05", nullptr, 0, "1.05", 100, 100},
-    {T7, 295, "3.00", nullptr, 295, "9", 295, KEEP},
-    {T7, 100, "1.05", nullptr, 100, "0", 0, KEEP},
-    {T13, 40, "40%", nullptr, 40, "150", 100, KEEP},
-    {T13, 40, "40%", nullptr, 40, "-3", 0, KEEP},
-    {T14, 25, "0.25s", nullptr, 25, "2", 100, KEEP},
+    {T7, 295, "3.00", nullptr, 295, "9", RANGE, KEEP},
+    {T7, 100, "1.05", nullptr, 100, "0", RANGE, KEEP},
+    {T13, 40, "40%", nullptr, 40, "150", RANGE, KEEP},
+    {T13, 40, "40%", nullptr, 40, "-3", RANGE, KEEP},
+    {T14, 25, "0.25s", nullptr, 25, "2", RANGE, KEEP},
     {T14, 25, "0.25s", nullptr, 25, "0.5", 50, 50},
     {T15, 100, "100x", nullptr, 100, "7.9", 7, 7},
-    {T15, 150, "100x", nullptr, 150, "-7", 0, KEEP},
-    {T20, 10, "10s", nullptr, 10, "50", 30, KEEP},
-    {T20, 10, "10s", nullptr, 10, "1", 2, KEEP},
-    {T21, 15, "1.5s", nullptr, 15, "20", 100, KEEP},
-    {T21, 15, "1.5s", nullptr, 15, "-1", 0, KEEP},
+    {T15, 150, "100x", nullptr, 150, "-7", RANGE, KEEP},
+    {T20, 10, "10s", nullptr, 10, "50", RANGE, KEEP},
+    {T20, 10, "10s", nullptr, 10, "1", RANGE, KEEP},
+    {T21, 15, "1.5s", nullptr, 15, "20", RANGE, KEEP},
+    {T21, 15, "1.5s", nullptr, 15, "-1", RANGE, KEEP},
     {T22, 10, "20", nullptr, 10, "30", 15, 15},
-    {T22, 60, "100", nullptr, 60, "500", 50, KEEP},
-    {T27, 5, "5dB", nullptr, 5, "-3", 0, KEEP},
-    {T27, 5, "5dB", nullptr, 5, "30", 20, KEEP},
+    {T22, 60, "100", nullptr, 60, "500", RANGE, KEEP},
+    {T27, 5, "5dB", nullptr, 5, "-3", RANGE, KEEP},
+    {T27, 5, "5dB", nullptr, 5, "30", RANGE, KEEP},
     // Level and Q.
     {T10, 200, "0.0", nullptr, 200, "-3.5", 165, 165},
-    {T10, 80, "-12.0", nullptr, 80, "15", 320, 320},
-    {T10, 320, "12.0", nullptr, 320, "-40", 80, 80},
-    {T11, 0, "28.85", nullptr, 0, "50", 0, KEEP},
-    {T11, 295, "0.404", nullptr, 295, "0.1", 295, KEEP},
+    {T10, 80, "-12.0", nullptr, 80, "15", RANGE, KEEP},
+    {T10, 320, "12.0", nullptr, 320, "-40", RANGE, KEEP},
+    {T11, 0, "28.85", nullptr, 0, "50", RANGE, KEEP},
+    {T11, 295, "0.404", nullptr, 295, "0.1", RANGE, KEEP},
     {T11, 100, "1.344", nullptr, 100, "nan", KEEP, KEEP},
     // Temperature, fine delays.
     {T12, 75, "25C(77F)", nullptr, 75, "30", KEEP, KEEP},
     {T12, 0, "-50C(-57F)", nullptr, 0, "", KEEP, KEEP},
     {T12, 200, "150C(302F)", nullptr, 200, "", KEEP, KEEP},
     {T16, 0, "0.0000", nullptr, 0, "10", 476, 476},
-    {T16, 9615, "99.9960", nullptr, 9615, "9000", 20000, KEEP},
-    {T16, 9616, "100.000", nullptr, 9616, "-1", 0, KEEP},
+    {T16, 9615, "99.9960", nullptr, 9615, "9000", RANGE, KEEP},
+    {T16, 9616, "100.000", nullptr, 9616, "-1", RANGE, KEEP},
     {T16, 9617, "100.021", nullptr, 9617, "", KEEP, KEEP},
     {T17, 1000, "727.440", nullptr, 1000, "727.44", 1000, 1000},
-    {T17, 1000, "727.440", nullptr, 1000, "-2", 0, KEEP},
+    {T17, 1000, "727.440", nullptr, 1000, "-2", RANGE, KEEP},
     {T18, 1000, "23.866", nullptr, 1000, "23.866", 1000, 1000},
-    {T18, 1000, "23.866", nullptr, 1000, "99999", 100000, KEEP},
+    {T18, 1000, "23.866", nullptr, 1000, "99999", RANGE, KEEP},
     // Levels with an "OFF" end, whatever the language of the text typed.
     {T23U, 0, "OFF", "关闭", 0, "-50", 70, 70},
     {T23U, 100, "-20dBu", nullptr, 100, "OFF", 0, 0},
     {T23U, 100, "-20dBu", nullptr, 100, "关闭", 0, 0},
-    {T23U, 50, "-70dBu", nullptr, 50, "0", 100, 100},
-    {T23D, 66, "6.0dB", nullptr, 66, "-80", 0, 0},
+    {T23U, 50, "-70dBu", nullptr, 50, "0", RANGE, KEEP},
+    {T23D, 66, "6.0dB", nullptr, 66, "-80", RANGE, KEEP},
     {T23D, 1, "-59.0dB", nullptr, 1, "-59", 1, 1},
     {T23F, 600, "0.0dB", nullptr, 600, "-3.5", 565, 565},
     {T24, 300, "0.0dBu", nullptr, 300, "OFF", 420, 420},
-    {T24, 0, "-30.0dBu", nullptr, 0, "-99", 0, 0},
+    {T24, 0, "-30.0dBu", nullptr, 0, "-99", RANGE, KEEP},
     {T25, 0, "OFF", "关闭", 0, "3", 63, 63},
     {T25, 66, "6dB", nullptr, 66, "OFF", 0, 0},
-    {T26, 120, "0dBu", nullptr, 120, "5", 120, 120},
-    {T26, 130, "0dBu", nullptr, 120, "-130", 0, 0},
+    {T26, 120, "0dBu", nullptr, 120, "5", RANGE, KEEP},
+    {T26, 130, "0dBu", nullptr, 120, "-130", RANGE, KEEP},
     {T26, -5, "-120dBu", nullptr, 0, "OFF", KEEP, KEEP},
     {T30, 420, "OFF", "关闭", 420, "-10", 200, 200},
     {T30, 0, "-30.0dBu", nullptr, 0, "OFF", 420, 420},
-    {T38, 0, "120dB", nullptr, 0, "-10", 120, 120},
+    {T38, 0, "120dB", nullptr, 0, "-10", RANGE, KEEP},
     {T38, 120, "0dB", nullptr, 120, "30", 90, 90},
-    {T38, 130, "0dB", nullptr, 120, "500", 0, 0},
+    {T38, 130, "0dB", nullptr, 120, "500", RANGE, KEEP},
     // Balance, voltage, 0..100, ratio.
     {T31, 90, "R_10%", nullptr, 90, "50", KEEP, KEEP},
     {T31, 100, "OFF", "OFF", 100, "", KEEP, KEEP},
     {T31, 150, "L_50%", nullptr, 150, "", KEEP, KEEP},
     {T31, 250, "", nullptr, 250, "", KEEP, KEEP},
     {T32, 300, "2.200Vpp", nullptr, 300, "2.2", 300, KEEP},
-    {T32, 0, "0.070Vpp", nullptr, 0, "100", 420, KEEP},
-    {T32, 420, "OFF", "关闭", 420, "0", 0, KEEP},
-    {T32, 500, "OFF", "关闭", 420, "-1", 0, KEEP},
+    {T32, 0, "0.070Vpp", nullptr, 0, "100", RANGE, KEEP},
+    {T32, 420, "OFF", "关闭", 420, "0", RANGE, KEEP},
+    {T32, 500, "OFF", "关闭", 420, "-1", RANGE, KEEP},
     {T32, 300, "2.200Vpp", nullptr, 300, "volts", KEEP, KEEP},
     {T32, 300, "2.200Vpp", nullptr, 300, "OFF", 420, KEEP},
     {T32, 300, "2.200Vpp", nullptr, 300, "关闭", 420, KEEP},
     {T32, 300, "2.200Vpp", nullptr, 300, "nan", KEEP, KEEP},
-    {T33, 150, "100", nullptr, 100, "-5", 0, 0},
-    {T33, 50, "50", nullptr, 50, "101", 100, 100},
+    {T33, 150, "100", nullptr, 100, "-5", RANGE, KEEP},
+    {T33, 50, "50", nullptr, 50, "101", RANGE, KEEP},
     {T40, 1, "1:1", nullptr, 1, "3", KEEP, KEEP},
     {T40, 2, "1.1:1", nullptr, 2, "", KEEP, KEEP},
     {T40, 11, "2.0:1", nullptr, 11, "", KEEP, KEEP},
@@ -211,8 +212,11 @@ TEST(NumDisplayTypes, EveryTypeFormatsAndReadsBackInBothLanguages)
             EXPECT_EQ(v, r.shown) << Where(r, "code after formatting");
 
             const NumCommit c = CommitNumText(r.cfg.type, r.typed, r.shown, true, st);
-            EXPECT_EQ(c.bStore, r.commit != KEEP) << Where(r, "committing reader stores");
-            if (r.commit != KEEP) {
+            EXPECT_EQ(c.bStore, r.commit != KEEP && r.commit != RANGE) << Where(r, "committing reader stores");
+            EXPECT_EQ(c.bOutOfRange, r.commit == RANGE) << Where(r, "refused as out of range");
+            if (r.commit == RANGE) {
+                EXPECT_TRUE(c.bRefused && !c.bNotify) << Where(r, "refused without a notice");
+            } else if (r.commit != KEEP) {
                 EXPECT_EQ(c.nValue, r.commit) << Where(r, "committed code");
             }
             int silent = r.shown;
@@ -254,24 +258,34 @@ TEST(NumDisplayTypes, StoredCodesStayInTheRangeForAnyText)
     }
 }
 
-// A number that cannot be converted stores the lowest code: a voltage that is not positive; a
-// scale of 0 (a field configured before its scale) converts nothing to a division by zero.
-TEST(NumDisplayTypes, UnconvertibleNumberStoresTheLowestCode)
+// A number that cannot be converted never gives an undefined code. A voltage that is not
+// positive lies below the range (its lowest end is a positive voltage) and is refused; a field
+// configured before its scale (scale 0) shows one number at both ends, and that number, the
+// only one in its range, converts through a division by zero to the lowest code.
+TEST(NumDisplayTypes, UnconvertibleNumberIsRefusedOrStoresTheLowestCode)
 {
     const struct {
         Cfg cfg;
         const char* typed;
+        bool refused;
     } cases[] = {
         // Ranges that do not start at 0, so that a NaN converted to 0 would not pass for the lowest.
-        {Cfg{32, 10, 420, 0.1, 30, ""}, "0"}, {Cfg{32, 10, 420, 0.1, 30, ""}, "-2.2"},
-        {Cfg{3, 10, 240, 0, 0, ""}, "5"}, {Cfg{13, 10, 100, 0, 0, ""}, "5"}, {Cfg{20, 10, 30, 0, 0, ""}, "5"},
-        {Cfg{7, 10, 295, 0, 0, ""}, "1"}, {Cfg{10, 10, 320, 0, 20, ""}, "1"}, {Cfg{38, 10, 120, 0, 120, ""}, "1"},
+        {Cfg{32, 10, 420, 0.1, 30, ""}, "0", true}, {Cfg{32, 10, 420, 0.1, 30, ""}, "-2.2", true},
+        {Cfg{3, 10, 240, 0, 0, ""}, "5", true},     {Cfg{3, 10, 240, 0, 0, ""}, "0", false},
+        {Cfg{13, 10, 100, 0, 0, ""}, "0", false},   {Cfg{20, 10, 30, 0, 0, ""}, "0", false},
+        {Cfg{7, 10, 295, 0, 0, ""}, "0.05", false}, {Cfg{10, 10, 320, 0, 20, ""}, "-20", false},
+        {Cfg{38, 10, 120, 0, 120, ""}, "120", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.cfg.type) + " \"" + c.typed + "\"");
         const NumFieldState st = StateOf(c.cfg, false);
         const NumCommit r = CommitNumText(c.cfg.type, c.typed, c.cfg.max, true, st);
-        EXPECT_TRUE(r.bStore) << "type " << c.cfg.type << " \"" << c.typed << "\"";
-        EXPECT_EQ(r.nValue, c.cfg.min) << "type " << c.cfg.type << " \"" << c.typed << "\"";
+        EXPECT_EQ(r.bRefused, c.refused);
+        EXPECT_EQ(r.bOutOfRange, c.refused);
+        EXPECT_EQ(r.bStore, !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(r.nValue, c.cfg.min);
+        }
     }
 }
 
@@ -351,7 +365,8 @@ TEST(NumDisplayTypes, PlainNumbersAndTheFieldsOwnUnitAreRead)
 }
 
 // Without typed text most types store nothing; frequencies (4, 8, 9) and bands (28, 29) still
-// bring the number into the range but neither reformat nor notify.
+// bring the number into the range (the text was not typed: it may be a value of an earlier
+// range) but neither reformat nor notify.
 TEST(NumDisplayTypes, CommitWithoutTypingStoresOnlyForFrequenciesAndBands)
 {
     const Cfg stores[] = {T4, T8, T9, T28, T29};
@@ -360,7 +375,11 @@ TEST(NumDisplayTypes, CommitWithoutTypingStoresOnlyForFrequenciesAndBands)
         EXPECT_TRUE(c.bStore) << cfg.type;
         EXPECT_EQ(c.nValue, cfg.min) << cfg.type;
         EXPECT_FALSE(c.bNotify) << cfg.type;
-        EXPECT_TRUE(CommitNumText(cfg.type, "7", cfg.max, true, StateOf(cfg, false)).bNotify) << cfg.type;
+        // Typed, the same text is a number below the range: refused, the range told.
+        const NumCommit typed = CommitNumText(cfg.type, "7", cfg.max, true, StateOf(cfg, false));
+        EXPECT_TRUE(typed.bOutOfRange && !typed.bStore && !typed.bNotify) << cfg.type;
+        const CString inside = std::to_string((cfg.min + cfg.max) / 2);
+        EXPECT_TRUE(CommitNumText(cfg.type, inside, cfg.max, true, StateOf(cfg, false)).bNotify) << cfg.type;
     }
     const Cfg quiet[] = {D0, D1, D2, T3, T5, T6, T7, T10, T11, T13, T14, T16, T17, T18, T19, T22, T23U, T24, T30,
                          T32, T33, T38};
@@ -373,4 +392,53 @@ TEST(NumDisplayTypes, CommitWithoutTypingStoresOnlyForFrequenciesAndBands)
     const NumCommit between = CommitNumText(5, "0.95", 9, true, StateOf(T5, false));
     EXPECT_FALSE(between.bStore);
     EXPECT_TRUE(between.bNotify);
+}
+
+// The refusal names the range as the field shows its ends, low first, an "OFF" end with the
+// level it stands for, in the field's language.
+TEST(NumDisplayTypes, TheRangeMessageNamesTheEndsAsTheFieldShowsThem)
+{
+    const struct {
+        Cfg cfg;
+        bool chinese;
+        const char* text;
+    } cases[] = {
+        {T8, false, "Out of range: enter a value from 20Hz to 20000Hz"},
+        {T8, true, "超出范围：请输入 20Hz 至 20000Hz 之间的数值"},
+        {T4, false, "Out of range: enter a value from 20 to 20000"},
+        {T10, false, "Out of range: enter a value from -12.0 to 12.0"},
+        {T11, false, "Out of range: enter a value from 0.404 to 28.85"},
+        {T23F, false, "Out of range: enter a value from -60.0dB (OFF) to 0.0dB"},
+        {T23F, true, "超出范围：请输入 -60.0dB (关闭) 至 0.0dB 之间的数值"},
+        {T30, false, "Out of range: enter a value from -30.0dBu to 12.0dBu (OFF)"},
+        {T32, false, "Out of range: enter a value from 0.070Vpp to 8.758Vpp (OFF)"},
+        {T38, false, "Out of range: enter a value from 0dB to 120dB"},
+        {T33, false, "Out of range: enter a value from 0 to 100"},
+        {D0, false, "Out of range: enter a value from 0.000MS to 20.000MS"},
+        {T40, false, ""},  // no reader, nothing typed is taken: no range to name
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumRangeMessage(c.cfg.type, StateOf(c.cfg, c.chinese)), c.text) << c.text;
+}
+
+// Whatever a field shows at either end of its range can be typed back and is taken: the ends
+// are what the user sees, rounded as they are shown.
+TEST(NumDisplayTypes, TheTextShownAtEitherEndIsTakenWhenTyped)
+{
+    const Cfg cfgs[] = {D0, D0E, D1, D2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T13, T14, T15, T16, T17, T18,
+                        T19, T20, T21, T22, T23U, T23D, T23F, T24, T25, T26, T27, T28, T29, T30, T32, T33, T38};
+    for (const Cfg& cfg : cfgs) {
+        for (int lang = 0; lang < 2; ++lang) {
+            const NumFieldState st = StateOf(cfg, lang == 1);
+            for (const int end : {cfg.type == 33 ? 0 : cfg.min, cfg.type == 33 ? 100 : cfg.max}) {
+                int v = end;
+                CString text;
+                ASSERT_TRUE(FormatNumText(cfg.type, v, st, text));
+                const std::string where = "type " + std::to_string(cfg.type) + " \"" + text + "\"";
+                EXPECT_TRUE(IsNumTextInRange(cfg.type, text, st)) << where;
+                const NumCommit c = CommitNumText(cfg.type, text, cfg.type == 33 ? 50 : (cfg.min + cfg.max) / 2, true, st);
+                EXPECT_FALSE(c.bRefused) << where;
+            }
+        }
+    }
 }

@@ -8,7 +8,10 @@
 #include "CNumEdit.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "MessageBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
@@ -51,8 +54,16 @@ protected:
         edit.SetValue(200);
         Pump();
         page.Forget();
+        m_oldBoxes = SetMessageBoxHandler([this](const CString& text, UINT, int) {
+            boxes.push_back(text);
+            return IDOK;
+        });
     }
-    void TearDown() override { g_bChinese = 0; }
+    void TearDown() override
+    {
+        SetMessageBoxHandler(m_oldBoxes);
+        g_bChinese = 0;
+    }
     // Gain index 80..320 shown as -12.0 .. +12.0 (type 10).
     static void Level(CNumEdit& e)
     {
@@ -87,6 +98,9 @@ protected:
     void Type(const char* text) { QTest::keyClicks(edit.GetWidget(), text); }
     CPage page;
     CNumEdit edit;
+    // The message boxes shown, in order.
+    std::vector<CString> boxes;
+    MessageBoxHandler m_oldBoxes;
 };
 
 // The box with the font it draws its text in.
@@ -178,12 +192,34 @@ TEST_F(NumEditTest, TypingThenEnterCommitsWhenThePageMovesOn)
     EXPECT_EQ(Notices(), 0);
 }
 
-TEST_F(NumEditTest, NumberAboveTheRangeShowsTheMaximumAndNotifiesOnce)
+// A typed number outside the range is what the user meant, not the end it would be moved to:
+// the box shows its value again, tells its parent nothing, and says the range once, after the
+// focus change (the box is posted). The same through the silent reader.
+TEST_F(NumEditTest, NumberOutsideTheRangeIsRefusedAndTheRangeTold)
 {
+    const struct {
+        const char* typed;
+        bool committed;  // left by a focus change, else read by GetValue
+    } cases[] = {{"15", true}, {"-40", true}, {"+12.1", true}, {" 13 ", true}, {"15", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + (c.committed ? "\" left" : "\" read"));
+        boxes.clear();
+        edit.SetValue(200);
+        edit.SetFocus();
+        Type(c.typed);
+        page.Forget();
+        if (c.committed)
+            page.SetFocus();
+        EXPECT_EQ(edit.GetValue(), 200);
+        EXPECT_EQ(edit.GetWindowText(), "0.0");
+        EXPECT_EQ(Notices(), 0);
+        EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from -12.0 to 12.0"});
+        page.SetFocus();
+    }
+    // The ends themselves are taken.
     edit.SetFocus();
-    Type("15");
+    Type("12");
     page.SetFocus();
-    EXPECT_EQ(edit.GetWindowText(), "12.0");
     EXPECT_EQ(Notices(), 1);
     EXPECT_EQ(edit.GetValue(), 320);
 }
@@ -191,14 +227,71 @@ TEST_F(NumEditTest, NumberAboveTheRangeShowsTheMaximumAndNotifiesOnce)
 TEST_F(NumEditTest, ASecondFocusLossBeforeGetValueCommitsAgain)
 {
     edit.SetFocus();
-    Type("-40");
+    Type("-10");
     page.SetFocus();
     EXPECT_EQ(Notices(), 1);
     page.Forget();
     edit.SetFocus();
     page.SetFocus();
     EXPECT_EQ(Notices(), 1);
-    EXPECT_EQ(edit.GetValue(), 80);
+    EXPECT_EQ(edit.GetValue(), 100);
+}
+
+// A key that does not fit within the length makes the entry something nobody typed ("4,000"
+// typed into "2200Hz" at the caret left "22400Hz"): it is refused and the range told, unless
+// the user mends the entry afterwards. A paste that does not fit is refused whole.
+TEST_F(NumEditTest, AnEntryThatDidNotFitItsLengthIsNotTaken)
+{
+    edit.SetRange(20, 20000);
+    edit.SetType(NUMTYPE_FREQ_HZ, "");
+    edit.LimitText(7);
+    const auto start = [&](int hz) {
+        boxes.clear();
+        edit.SetValue(hz);
+        edit.SetFocus();
+        page.Forget();
+    };
+    start(2200);
+    edit.SetSel(2, 2);
+    Type("4,000");
+    EXPECT_EQ(edit.GetWindowText(), "22400Hz");
+    page.SetFocus();
+    EXPECT_EQ(Notices(), 0);
+    EXPECT_EQ(edit.GetValue(), 2200);
+    EXPECT_EQ(edit.GetWindowText(), "2200Hz");
+    EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from 20Hz to 20000Hz"});
+
+    // "1000.5" at the end of "100" is cut to "1000.Hz", a number in the range: still refused.
+    start(100);
+    edit.SetSel(3, 3);
+    Type("0.5");
+    EXPECT_EQ(edit.GetWindowText(), "1000.Hz");
+    page.SetFocus();
+    EXPECT_EQ(Notices(), 0);
+    EXPECT_EQ(edit.GetValue(), 100);
+
+    // A key that did not fit, then the whole text replaced: what is there now was typed.
+    start(2200);
+    edit.SetSel(2, 2);
+    Type("99");
+    edit.SetSel(0, -1);
+    Type("3000");
+    page.SetFocus();
+    EXPECT_EQ(Notices(), 1);
+    EXPECT_EQ(edit.GetValue(), 3000);
+    EXPECT_TRUE(boxes.empty());
+
+    // Pasted: too long goes in not at all, what fits goes in whole.
+    start(2200);
+    edit.SetSel(0, -1);
+    QGuiApplication::clipboard()->setText("12345678");
+    edit.Paste();
+    EXPECT_EQ(edit.GetWindowText(), "2200Hz");
+    QGuiApplication::clipboard()->setText("5000");
+    edit.Paste();
+    EXPECT_EQ(edit.GetWindowText(), "5000");
+    page.SetFocus();
+    EXPECT_EQ(edit.GetValue(), 5000);
 }
 
 TEST_F(NumEditTest, RangeAndValueSetters)
@@ -457,7 +550,8 @@ TEST_F(NumEditTest, EscapeAbandonsTheTypedTextBeforeThePageMovesOn)
     }
 }
 
-TEST_F(NumEditTest, VoltageThatCannotBeConvertedStoresTheLowestCode)
+// No voltage below the lowest level's is taken, a negative one included (it has no level).
+TEST_F(NumEditTest, VoltageBelowTheRangeIsRefused)
 {
     edit.SetRange(0, 420);
     edit.SetScale(0.1);
@@ -468,8 +562,10 @@ TEST_F(NumEditTest, VoltageThatCannotBeConvertedStoresTheLowestCode)
     edit.SetFocus();
     Type("-1");
     page.SetFocus();
-    EXPECT_EQ(edit.GetValue(), 0);
-    EXPECT_EQ(edit.GetWindowText(), "0.070Vpp");
+    EXPECT_EQ(edit.GetValue(), 300);
+    EXPECT_EQ(edit.GetWindowText(), "2.200Vpp");
+    Pump();
+    EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from 0.070Vpp to 8.758Vpp (OFF)"});
 }
 
 TEST_F(NumEditTest, ReadOnlyDelayFieldShowsItsSpinButtonWithTheText)

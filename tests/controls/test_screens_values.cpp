@@ -135,7 +135,7 @@ TEST_F(ScreensTest, NumericFields)
         {"frequency", NUMTYPE_FREQ_HZ, "", 20, 20000, 0, 0, 1000, "440"},
         {"Q", NUMTYPE_Q, "", 0, 295, 0, 0, 100, "4"},
         {"ratio", NUMTYPE_RATIO, "", 1, 191, 0, 0, 16, ""},
-        {"voltage", NUMTYPE_VOLTAGE, "", 0, 420, 0.1, 30, 300, "-1"},
+        {"voltage", NUMTYPE_VOLTAGE, "", 0, 420, 0.1, 30, 300, "1.5"},
         {"threshold, off end", 30, "", 0, 420, 0.1, 30, 420, "-6"},
     };
     for (int lang = 0; lang < 2; ++lang) {

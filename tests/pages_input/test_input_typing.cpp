@@ -26,9 +26,11 @@ TEST_F(InputPageTest, TypedValuesReachTheBandWhenTheFocusMovesOn)
         LeaveBy leave;
         int freq;
     };
-    const Row rows[] = {{3, "1000", LeaveBy::Tab, 1000}, {7, "250", LeaveBy::Enter, 250}, {12, "99999", LeaveBy::Click, 20000}};
+    // A number past the range is refused (-1: the band keeps its frequency).
+    const Row rows[] = {{3, "1000", LeaveBy::Tab, 1000}, {7, "250", LeaveBy::Enter, 250}, {12, "99999", LeaveBy::Click, -1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
+        const int freq = r.freq >= 0 ? r.freq : Music(0).GetFilter(r.band)->GetFreq();
         CNumEdit& field = page->GetFreqEdit(r.band);
         field.SetFocus();
         field.SetSel(0, -1);
@@ -40,8 +42,8 @@ TEST_F(InputPageTest, TypedValuesReachTheBandWhenTheFocusMovesOn)
         else
             page->GetGainEdit(0).SetFocus();
         Pump();
-        EXPECT_EQ(Music(0).GetFilter(r.band)->GetFreq(), r.freq);
-        EXPECT_EQ(page->GetFreqSpin(r.band).GetPos(), r.freq);
+        EXPECT_EQ(Music(0).GetFilter(r.band)->GetFreq(), freq);
+        EXPECT_EQ(page->GetFreqSpin(r.band).GetPos(), freq);
         EXPECT_NE(CWnd::GetFocus(), &field);
         // The page stays open whatever key left the field.
         EXPECT_TRUE(page->IsWindowVisible());

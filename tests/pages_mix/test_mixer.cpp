@@ -6,6 +6,7 @@
 #include "AppMessages.h"
 #include "CKTV_OutData.h"
 #include "CMixInPutCom.h"
+#include "MessageBox.h"
 
 #include <QTest>
 #include <QWidget>
@@ -135,10 +136,17 @@ TEST_F(MixerTest, DraggedLine3ChangesOneImageByteAndSendsItsRecord)
     EXPECT_EQ(page.m_nHighlight, 3);
 }
 
-TEST_F(MixerTest, TypedLevelIsClampedStoredAndReportedThenFocused)
+// A level typed past 100 is refused with the range named; 100 itself is stored, reported and
+// the column focused.
+TEST_F(MixerTest, TypedLevelOutsideTheRangeIsRefusedAndOneInsideStoredAndReported)
 {
     Out(6).SetMixB5(30);
     g_bOnline = 1;
+    std::vector<CString> boxes;
+    const MessageBoxHandler old = SetMessageBoxHandler([&](const CString& text, UINT, int) {
+        boxes.push_back(text);
+        return IDOK;
+    });
     Open();
     page.ShowWindow(SW_SHOW);
     QWidget* top = page.GetWidget();
@@ -146,16 +154,26 @@ TEST_F(MixerTest, TypedLevelIsClampedStoredAndReportedThenFocused)
     CNumEdit& field = page.m_Columns[6].m_editLevel[10];  // SPDIF-L of CH7
     ASSERT_EQ(field.GetWindowText(), "30");
 
-    field.SetFocus();
-    Pump();
     QWidget* w = field.GetWidget();
-    QTest::keyClick(w, Qt::Key_End);
-    QTest::keyClick(w, Qt::Key_Backspace);
-    QTest::keyClick(w, Qt::Key_Backspace);
-    QTest::keyClicks(w, "150");
-    QTest::keyClick(w, Qt::Key_Return);
-    Pump();
+    const auto typeLevel = [&](const char* text) {
+        field.SetFocus();
+        Pump();
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Return);
+        Pump();
+    };
+    typeLevel("150");
+    EXPECT_EQ(field.GetWindowText(), "30");
+    EXPECT_EQ(Out(6).GetMixB5(), 30);
+    EXPECT_EQ(Out(6).IsMixBModified(), 0);
+    EXPECT_TRUE(Forwarded().empty());
+    EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from 0 to 100"});
+    SetMessageBoxHandler(old);
 
+    typeLevel("100");
     EXPECT_EQ(field.GetWindowText(), "100");
     EXPECT_EQ(page.m_Columns[6].m_sliderLevel[10].GetPos(), 100);
     EXPECT_EQ(Out(6).GetMixB5(), 100);

@@ -140,6 +140,15 @@ protected:
         Pump();
     }
     int Notices() const { return stage.Count(WM_EQ_POINT_CHANGED); }
+    // The current output's crossover at hp / lp Hz, 48 dB/Oct, laid out on the plot.
+    void SetCrossover(int hp, int lp)
+    {
+        Band(kHighPass)->SetFreq(hp, 0);
+        Band(kHighPass)->SetSlope(3, 0);
+        Band(kLowPass)->SetFreq(lp, 0);
+        Band(kLowPass)->SetSlope(3, 0);
+        Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
+    }
     static CPoint Centre(const CFilter* f) { return f->m_rcHandle.CenterPoint(); }
 
     CKTV_Data scene;
@@ -445,11 +454,7 @@ TEST_F(EqGraphTest, CrossoverHandlesStopAtTheirPartner)
 {
     CFilter* hp = Band(kHighPass);
     CFilter* lp = Band(kLowPass);
-    hp->SetFreq(100, 0);
-    hp->SetSlope(3, 0);
-    lp->SetFreq(2000, 0);
-    lp->SetSlope(3, 0);
-    Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
+    SetCrossover(100, 2000);
     const CPoint c = Centre(hp);
     MoveTo(graph, c);
     ASSERT_EQ(graph.GetHotFilter(), hp);
@@ -489,11 +494,7 @@ TEST_F(EqGraphTest, HighPassDraggedPastThePlotsEdgeNeverPassesTheLowPass)
         CFilter* hp = Band(kHighPass);
         CFilter* lp = Band(kLowPass);
         hp->SetSlotIndex(k.slot);
-        hp->SetFreq(3000, 0);
-        hp->SetSlope(3, 0);
-        lp->SetFreq(9000, 0);
-        lp->SetSlope(3, 0);
-        Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
+        SetCrossover(3000, 9000);
         const CPoint c = Centre(hp);
         MoveTo(graph, c);
         ASSERT_EQ(graph.GetHotFilter(), hp);
@@ -515,10 +516,7 @@ TEST_F(EqGraphTest, HighPassDraggedPastThePlotsEdgeNeverPassesTheLowPass)
 TEST_F(EqGraphTest, ACrossoverReleasedOverItsHandleIsGrabbedAgainAtOnce)
 {
     CFilter* hp = Band(kHighPass);
-    hp->SetFreq(100, 0);
-    hp->SetSlope(3, 0);
-    Band(kLowPass)->SetFreq(9000, 0);
-    Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
+    SetCrossover(100, 9000);
     CPoint c = Centre(hp);
     MoveTo(graph, c);
     Press(graph, c);

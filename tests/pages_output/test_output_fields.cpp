@@ -18,6 +18,8 @@
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,6 +68,15 @@ protected:
         Pump();
         rig.scene.ClearAllModified(0);
         host.nSys5Pending = 0;
+    }
+    // Output 1's crossover at hp / lp Hz, shown, nothing stamped.
+    void ShowCrossover(int hp, int lp)
+    {
+        Out(0)->GetHighPass()->SetFreq(hp, FALSE);
+        Out(0)->GetLowPass()->SetFreq(lp, FALSE);
+        page->UpdateChannelView();
+        Pump();
+        rig.scene.ClearAllModified(0);
     }
     void TypeInto(CNumEdit& edit, const char* text)
     {
@@ -239,7 +250,7 @@ TEST_F(OutputFieldsTest, AClickInAFieldEditsNothing)
 }
 
 // A crossover frequency typed into the left column reaches the device as one crossover record
-// carrying the typed value (brought into 20..20000 Hz), however far it lies from the old one:
+// carrying the typed value, however far it lies from the old one:
 // nothing in between. A high-pass typed above the low-pass, or a low-pass below the high-pass,
 // is not what the user may have: nothing is sent, the field shows its frequency again and a
 // message names the other filter's frequency. The high-pass ends with Enter (the walk moves on
@@ -256,9 +267,9 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
         int refusedAt;     // 0: sent; else the other filter's frequency the message names
     } cases[] = {
         {kLow, 20, 20000, "9000", 20, 9000, 0},     {kLow, 20, 1500, "4500", 20, 4500, 0},
-        {kLow, 40, 500, "50450", 40, 20000, 0},     {kLow, 300, 20000, "50", 300, 20000, 300},
+        {kLow, 40, 500, "20000", 40, 20000, 0},     {kLow, 300, 20000, "50", 300, 20000, 300},
         {kLow, 20, 16000, "1000", 20, 1000, 0},     {kHigh, 20, 20000, "3000", 3000, 20000, 0},
-        {kHigh, 20, 20000, "60", 60, 20000, 0},     {kHigh, 2000, 20000, "5", 20, 20000, 0},
+        {kHigh, 20, 20000, "60", 60, 20000, 0},     {kHigh, 2000, 20000, "20", 20, 20000, 0},
         {kHigh, 20, 8000, "12000", 20, 8000, 8000}, {kHigh, 10000, 20000, "20", 20, 20000, 0},
         {kHigh, 20, 8000, "8000", 8000, 8000, 0},   {kLow, 150, 20000, "100", 150, 20000, 150},
         {kBand, 20, 20, "3000", 3000, 0, 0},        {kBand, 16000, 20, "100", 100, 0, 0},
@@ -335,11 +346,7 @@ TEST_F(OutputFieldsTest, RefusedCrossoverMessageInBothLanguages)
         Start();
         boxes.clear();
         g_bChinese = c.chinese;
-        Out(0)->GetHighPass()->SetFreq(3000, FALSE);
-        Out(0)->GetLowPass()->SetFreq(9000, FALSE);
-        page->UpdateChannelView();
-        Pump();
-        rig.scene.ClearAllModified(0);
+        ShowCrossover(3000, 9000);
         CNumEdit& edit = c.high ? page->m_editHpfFreq : page->m_editLpfFreq;
         TypeInto(edit, c.high ? "12000" : "1000");
         Click(page->m_editBandFreq[10], CPoint(4, 4));
@@ -373,13 +380,9 @@ TEST_F(OutputFieldsTest, TextThatIsNoNumberIsRefusedInEveryField)
             SCOPED_TRACE(std::string(f.what) + " \"" + t + "\"");
             Start();
             boxes.clear();
-            Out(0)->GetHighPass()->SetFreq(2200, FALSE);
-            Out(0)->GetLowPass()->SetFreq(20000, FALSE);
             Out(0)->SetGain(400);
             Out(0)->GetFilter(9)->SetGainIndex(180);
-            page->UpdateChannelView();
-            Pump();
-            rig.scene.ClearAllModified(0);
+            ShowCrossover(2200, 20000);
             CNumEdit& edit = f.edit();
             const CString shown = edit.GetWindowText();
             const int value = edit.GetValue();
@@ -398,6 +401,145 @@ TEST_F(OutputFieldsTest, TextThatIsNoNumberIsRefusedInEveryField)
         }
     }
     g_nLinkGroup[1] = 1;
+}
+
+// A typed number outside its field's range is refused, not moved to the nearer end: "5" meant
+// 5 kHz, not a tweeter played from 20 Hz. Nothing is sent, the field shows its value again, and
+// a message names the range in the user's language; typed, pasted, signed or with blanks.
+TEST_F(OutputFieldsTest, ATypedNumberOutsideItsRangeIsRefusedAndTheRangeTold)
+{
+    const CString kHz = "Out of range: enter a value from 20Hz to 20000Hz";
+    struct Field {
+        const char* what;
+        std::function<CNumEdit&()> edit;
+        const char* text;
+        bool paste;
+        int chinese;
+        const char* message;
+    };
+    const Field fields[] = {
+        {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "5", false, 0, kHz.c_str()},
+        {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "+5", false, 0, kHz.c_str()},
+        {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, " 12 ", false, 0, kHz.c_str()},
+        {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "5", true, 0, kHz.c_str()},
+        {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "5", false, 1,
+         "超出范围：请输入 20Hz 至 20000Hz 之间的数值"},
+        {"low-pass", [&]() -> CNumEdit& { return page->m_editLpfFreq; }, "50450", false, 0, kHz.c_str()},
+        {"band 10 frequency", [&]() -> CNumEdit& { return page->m_editBandFreq[9]; }, "25000", false, 0,
+         "Out of range: enter a value from 20 to 20000"},
+        {"band 10 gain", [&]() -> CNumEdit& { return page->m_editBandGain[9]; }, "15", false, 0,
+         "Out of range: enter a value from -12.0 to 12.0"},
+        {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "-100", false, 0,
+         "Out of range: enter a value from -60.0dB (OFF) to 0.0dB"},
+        {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "-100", false, 1,
+         "超出范围：请输入 -60.0dB (关闭) 至 0.0dB 之间的数值"},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(std::string(f.what) + " \"" + f.text + "\"" + (f.paste ? " pasted" : "") +
+                     (f.chinese ? " in Chinese" : ""));
+        Start();
+        boxes.clear();
+        g_bChinese = f.chinese;
+        Out(0)->SetGain(400);
+        ShowCrossover(3000, 9000);
+        CNumEdit& edit = f.edit();
+        const CString shown = edit.GetWindowText();
+        const int value = edit.GetValue();
+        if (f.paste) {
+            edit.SetFocus();
+            Pump();
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(f.text));
+            edit.Paste();
+        } else {
+            TypeInto(edit, f.text);
+        }
+        QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+        Pump();
+        EXPECT_EQ(edit.GetWindowText(), shown);
+        EXPECT_EQ(edit.GetValue(), value);
+        EXPECT_TRUE(OutputWrites().empty());
+        EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 3000);
+        EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), 9000);
+        EXPECT_EQ(Out(0)->GetGain(), 400);
+        EXPECT_EQ(boxes, std::vector<CString>{f.message});
+    }
+}
+
+// The caret placed inside "2200Hz" and "4,000" typed: the field holds 7 characters, so the
+// keys after the "4" did not fit and the entry is not what was typed. Nothing is sent.
+TEST_F(OutputFieldsTest, KeysThatDidNotFitTheFieldMakeNoEntry)
+{
+    Start();
+    Out(0)->GetHighPass()->SetFreq(2200, FALSE);
+    page->UpdateChannelView();
+    Pump();
+    rig.scene.ClearAllModified(0);
+    CNumEdit& edit = page->m_editHpfFreq;
+    edit.SetFocus();
+    Pump();
+    edit.SetSel(2, 2);
+    QTest::keyClicks(edit.GetWidget(), "4,000");
+    Click(page->m_editBandFreq[10], CPoint(4, 4));
+    Pump();
+    EXPECT_EQ(edit.GetWindowText(), "2200Hz");
+    EXPECT_TRUE(OutputWrites().empty());
+    EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 2200);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A keyboard user leaves every field with Tab and comes back with Shift+Tab: from the high-pass
+// to the low-pass and on round to the first band, and back the same way through the low-pass,
+// the high-pass and the strips. Leaving takes what was typed, as Enter does.
+TEST_F(OutputFieldsTest, TabWalksOnFromTheCrossoverAndShiftTabWalksBack)
+{
+    Start();
+    ShowCrossover(2200, 20000);
+    const auto press = [](bool back) {
+        CWnd* focus = CWnd::GetFocus();
+        ASSERT_NE(focus, nullptr);
+        if (back)
+            QTest::keyClick(focus->GetWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(focus->GetWidget(), Qt::Key_Tab);
+        Pump();
+    };
+    CNumEdit& hp = page->m_editHpfFreq;
+    CNumEdit& lp = page->m_editLpfFreq;
+    hp.SetFocus();
+    Pump();
+    press(false);
+    EXPECT_EQ(CWnd::GetFocus(), &lp);
+    QTest::keyClicks(lp.GetWidget(), "9000");
+    press(false);
+    EXPECT_EQ(CWnd::GetFocus(), &page->m_editBandFreq[0]);
+    auto writes = OutputWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][10] | writes[0][11] << 8, 9000);
+    EXPECT_EQ(lp.GetWindowText(), "9000Hz");
+
+    const std::pair<bool, CWnd*> walk[] = {
+        {true, &lp}, {true, &hp}, {true, &page->m_strip[9].m_editGain}, {true, &page->m_strip[8].m_editGain},
+        {false, &page->m_strip[9].m_editGain}, {false, &hp}, {false, &lp},
+    };
+    for (const auto& [back, to] : walk) {
+        press(back);
+        EXPECT_EQ(CWnd::GetFocus(), to) << (back ? "Shift+Tab" : "Tab");
+    }
+    // Shift+Tab takes the low-pass typed as well.
+    QTest::keyClicks(lp.GetWidget(), "4000");
+    press(true);
+    EXPECT_EQ(CWnd::GetFocus(), &hp);
+    writes = OutputWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][10] | writes[0][11] << 8, 4000);
+    // The master level and the last band gain are each other's Shift+Tab and Tab.
+    page->m_editBandGain[30].SetFocus();
+    Pump();
+    press(false);
+    EXPECT_EQ(CWnd::GetFocus(), &page->m_dlgGain.m_editLevel);
+    press(true);
+    EXPECT_EQ(CWnd::GetFocus(), &page->m_editBandGain[30]);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Esc in a field abandons what was typed: the field shows its value again, nothing is sent.
@@ -446,11 +588,7 @@ TEST_F(OutputFieldsTest, ArrowPastTheOtherFilterStopsThereAndThenSendsNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.high ? "high-pass Up" : "low-pass Down");
         Start();
-        Out(0)->GetHighPass()->SetFreq(c.hp, FALSE);
-        Out(0)->GetLowPass()->SetFreq(c.lp, FALSE);
-        page->UpdateChannelView();
-        Pump();
-        rig.scene.ClearAllModified(0);
+        ShowCrossover(c.hp, c.lp);
         CNumEdit& edit = c.high ? page->m_editHpfFreq : page->m_editLpfFreq;
         const int other = c.high ? c.lp : c.hp;
         edit.SetFocus();
@@ -507,11 +645,7 @@ TEST_F(OutputFieldsTest, ClickIntoTheFieldTheWalkSelectedThenTypingReplacesItsVa
     for (const auto& f : flows) {
         SCOPED_TRACE(f.what);
         Start();
-        Out(0)->GetHighPass()->SetFreq(20, FALSE);
-        Out(0)->GetLowPass()->SetFreq(500, FALSE);
-        page->UpdateChannelView();
-        Pump();
-        rig.scene.ClearAllModified(0);
+        ShowCrossover(20, 500);
         TypeInto(f.first(), f.firstText);
         QTest::keyClick(f.first().GetWidget(), Qt::Key_Return);
         Pump();

@@ -77,6 +77,15 @@ TEST_F(EditTest, LimitStopsInsertionAndSaysSo)
     EXPECT_EQ(edit.LineLength(), 1);  // the part outside the selection
     edit.ReplaceSel("wxyz");          // cut to what fits
     EXPECT_EQ(edit.GetWindowText(), "wxc");
+    // An edit that takes insertions whole refuses what does not fit, and still says so.
+    edit.SetWholeInserts(TRUE);
+    const int before = Notices(EN_MAXTEXT);
+    edit.SetSel(0, 1);
+    edit.ReplaceSel("uvw");
+    EXPECT_EQ(edit.GetWindowText(), "wxc");
+    EXPECT_EQ(Notices(EN_MAXTEXT), before + 1);
+    edit.ReplaceSel("u");  // fits: in whole
+    EXPECT_EQ(edit.GetWindowText(), "uxc");
 }
 
 TEST_F(EditTest, SetWindowTextReplacesTheTextAndPutsTheCaretFirst)

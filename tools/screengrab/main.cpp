@@ -1,6 +1,6 @@
-// orvane-screengrab FILE.png [limit-ms]: saves the X screen (run it with QT_QPA_PLATFORM=xcb on
-// the display of the program to look at) once something has been drawn on it and has had a
-// moment to settle. Exit 0 when a picture with content was saved, 1 when the screen stayed
+// orvane-screengrab FILE.png [limit-ms [settle-ms]]: saves the X screen (run it with
+// QT_QPA_PLATFORM=xcb on the display of the program to look at) once something has been drawn on
+// it and has had a moment to settle (1500 ms unless given: 0 takes a box that closes itself). Exit 0 when a picture with content was saved, 1 when the screen stayed
 // empty until the limit (the empty picture is saved all the same), 2 on a usage or save error.
 #include <QGuiApplication>
 #include <QImage>
@@ -29,11 +29,12 @@ bool HasContent(const QImage& img)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: orvane-screengrab FILE.png [limit-ms]\n");
+        std::fprintf(stderr, "usage: orvane-screengrab FILE.png [limit-ms [settle-ms]]\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
     const int limitMs = argc > 2 ? std::atoi(argv[2]) : 20000;
+    const int settleMs = argc > 3 ? std::atoi(argv[3]) : 1500;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 2;
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
         if (!content)
             QThread::msleep(kStepMs);
     }
-    if (content)
-        QThread::msleep(1500);  // the first paint and the connect attempt settle
+    if (content && settleMs > 0)
+        QThread::msleep(unsigned(settleMs));  // the first paint and the connect attempt settle
     if (!screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1])))
         return 2;
     return content ? 0 : 1;

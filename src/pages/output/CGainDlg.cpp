@@ -7,6 +7,7 @@
 #include "NumDisplayTypes.h"
 #include "PromptLayout.h"
 #include "SceneImage.h"
+#include "WinApi.h"
 
 namespace {
 
@@ -210,6 +211,10 @@ BOOL CGainDlg::PreTranslateMessage(MSG* pMsg)
             PostMessage(WM_KEY_ENTER, id, 0);
         return FALSE;
     case VK_TAB:
+        // Shift+Tab retraces Tab's step.
+        if (id)
+            PostMessage(WM_NUMEDIT_KEYDOWN, id, GetKeyState(VK_SHIFT) < 0 ? VK_LEFT : VK_RIGHT);
+        return FALSE;
     case VK_RIGHT:
         if (id)
             PostMessage(WM_NUMEDIT_KEYDOWN, id, VK_RIGHT);

@@ -487,9 +487,9 @@ BOOL COutRoute_Dlg::PreTranslateMessage(MSG* pMsg)
     case VK_TAB:
     case VK_LEFT:
     case VK_RIGHT:
-        // The field itself reports Left and Right; Tab is a step right.
+        // The field itself reports Left and Right; Tab is a step right, Shift+Tab a step left.
         if (edit && pMsg->wParam == VK_TAB)
-            PostMessage(WM_NUMEDIT_KEYDOWN, WPARAM(edit->GetDlgCtrlID()), VK_RIGHT);
+            PostMessage(WM_NUMEDIT_KEYDOWN, WPARAM(edit->GetDlgCtrlID()), GetKeyState(VK_SHIFT) < 0 ? VK_LEFT : VK_RIGHT);
         return FALSE;
     case VK_ESCAPE:
         SetFocus();

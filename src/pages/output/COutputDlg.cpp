@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "NumDisplayTypes.h"
 #include "SpeakerTypeMenus.h"
+#include "WinApi.h"
 
 #include <cmath>
 
@@ -539,7 +540,7 @@ BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
         return FALSE;
     case VK_TAB:
         if (edit)
-            PostMessage(WM_NUMEDIT_KEYDOWN, WPARAM(edit->GetDlgCtrlID()), VK_RIGHT);
+            PostMessage(WM_KEY_TAB, WPARAM(edit->GetDlgCtrlID()), LPARAM(GetKeyState(VK_SHIFT) < 0 ? 1 : 0));
         return FALSE;
     case VK_ESCAPE:
         SetFocus();

@@ -395,9 +395,16 @@ public:
         UINT target = 0;
         int band = -1;
         int element = -1;
+        int strip = -1;  // for the strips' gain field: whose (-1: the walk's strip, index 7)
     };
     static KeyStep WalkFrom(UINT nID, BOOL bRight, BOOL bGeq);
     static KeyStep EnterFrom(UINT nID, BOOL bGeq);
+    // Tab walks on as Right does and goes round from the low-pass to the first band field;
+    // Shift+Tab (bBack) retraces it: from the first band field to the low-pass, from the
+    // high-pass to the last strip, whose Tab leads to the high-pass.
+    static KeyStep TabFrom(UINT nID, BOOL bBack, BOOL bGeq);
+    // WM_KEY_TAB.
+    void OnKeyTab(UINT nID, BOOL bBack);
     // WM_NUMEDIT_KEYDOWN: Left and Right walk; Up and Down step the field; other keys do nothing.
     void OnKeyStep(UINT nID, UINT nKey);
     // WM_KEY_ENTER.

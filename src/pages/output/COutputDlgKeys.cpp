@@ -1,6 +1,6 @@
-// The output page's keyboard walk: Left and Right (and Tab) step from edit to edit, Enter steps
-// through a band's frequency, Q and gain; in GEQ mode only the gain edits are walked. Up and
-// Down step the field itself through its hidden up-down.
+// The output page's keyboard walk: Left and Right step from edit to edit, Enter steps through a
+// band's frequency, Q and gain; in GEQ mode only the gain edits are walked. Tab walks on as Right
+// does and round, Shift+Tab back. Up and Down step the field itself through its hidden up-down.
 #include "COutputDlg.h"
 
 #include "AppMessages.h"
@@ -70,6 +70,19 @@ COutputDlg::KeyStep COutputDlg::WalkFrom(UINT id, BOOL bRight, BOOL bGeq)
     return {};
 }
 
+COutputDlg::KeyStep COutputDlg::TabFrom(UINT id, BOOL bBack, BOOL bGeq)
+{
+    // The walk's ends meet: a keyboard user can always leave a field, both ways.
+    const UINT first = bGeq ? IDC_BAND_GAIN_EDIT : IDC_BAND_FREQ_EDIT;
+    if (!bBack)
+        return id == kLpf ? KeyStep{first, 0, -1} : WalkFrom(id, TRUE, bGeq);
+    if (id == first)
+        return {kLpf, -1, OUTPUT_BANDS + 1};
+    if (id == kHpf)
+        return {kStripGainEdit, -1, -1, OUTPUT_STRIPS - 1};
+    return WalkFrom(id, FALSE, bGeq);
+}
+
 COutputDlg::KeyStep COutputDlg::EnterFrom(UINT id, BOOL bGeq)
 {
     if (Between(id, IDC_BAND_FREQ_EDIT, IDC_BAND_FREQ_EDIT + OUTPUT_BANDS - 1))
@@ -87,7 +100,7 @@ void COutputDlg::GoTo(const KeyStep& step)
         return;
     CWnd* target = nullptr;
     if (step.target == kStripGainEdit)
-        target = m_strip[kWalkStrip].GetDlgItem(kStripGainEdit);
+        target = m_strip[step.strip >= 0 ? step.strip : kWalkStrip].GetDlgItem(kStripGainEdit);
     else if (step.target == kMasterEdit)
         target = m_dlgGain.GetDlgItem(kMasterEdit);
     else
@@ -157,6 +170,14 @@ void COutputDlg::OnKeyEnter(UINT nID)
             edit->CommitTyped();
     }
     GoTo(step);
+}
+
+void COutputDlg::OnKeyTab(UINT nID, BOOL bBack)
+{
+    if (TakePositionDelay(nID))
+        return;
+    // Leaving the field commits what was typed in it.
+    GoTo(TabFrom(nID, bBack, g_pPageHost && g_pPageHost->GetEqModeCheck()));
 }
 
 BOOL COutputDlg::TakePositionDelay(UINT nID)
