@@ -248,8 +248,8 @@ CString NumRangeMessage(int nType, const NumFieldState& st)
     if (!NumFieldRange(nType, st, r))
         return CString();
     if (st.bChinese)
-        return "超出范围：请输入 " + r.strLow + " 至 " + r.strHigh + " 之间的数值";
-    return "Out of range: enter a value from " + r.strLow + " to " + r.strHigh;
+        return "超出范围。\n请输入 " + r.strLow + " 至 " + r.strHigh + " 之间的数值";
+    return "Out of range.\nEnter a value from " + r.strLow + " to " + r.strHigh;
 }
 
 bool IsNumFieldText(int nType, const CString& strText, const NumFieldState& st)

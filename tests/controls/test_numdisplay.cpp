@@ -403,18 +403,18 @@ TEST(NumDisplayTypes, TheRangeMessageNamesTheEndsAsTheFieldShowsThem)
         bool chinese;
         const char* text;
     } cases[] = {
-        {T8, false, "Out of range: enter a value from 20Hz to 20000Hz"},
-        {T8, true, "超出范围：请输入 20Hz 至 20000Hz 之间的数值"},
-        {T4, false, "Out of range: enter a value from 20 to 20000"},
-        {T10, false, "Out of range: enter a value from -12.0 to 12.0"},
-        {T11, false, "Out of range: enter a value from 0.404 to 28.85"},
-        {T23F, false, "Out of range: enter a value from -60.0dB (OFF) to 0.0dB"},
-        {T23F, true, "超出范围：请输入 -60.0dB (关闭) 至 0.0dB 之间的数值"},
-        {T30, false, "Out of range: enter a value from -30.0dBu to 12.0dBu (OFF)"},
-        {T32, false, "Out of range: enter a value from 0.070Vpp to 8.758Vpp (OFF)"},
-        {T38, false, "Out of range: enter a value from 0dB to 120dB"},
-        {T33, false, "Out of range: enter a value from 0 to 100"},
-        {D0, false, "Out of range: enter a value from 0.000MS to 20.000MS"},
+        {T8, false, "Out of range.\nEnter a value from 20Hz to 20000Hz"},
+        {T8, true, "超出范围。\n请输入 20Hz 至 20000Hz 之间的数值"},
+        {T4, false, "Out of range.\nEnter a value from 20 to 20000"},
+        {T10, false, "Out of range.\nEnter a value from -12.0 to 12.0"},
+        {T11, false, "Out of range.\nEnter a value from 0.404 to 28.85"},
+        {T23F, false, "Out of range.\nEnter a value from -60.0dB (OFF) to 0.0dB"},
+        {T23F, true, "超出范围。\n请输入 -60.0dB (关闭) 至 0.0dB 之间的数值"},
+        {T30, false, "Out of range.\nEnter a value from -30.0dBu to 12.0dBu (OFF)"},
+        {T32, false, "Out of range.\nEnter a value from 0.070Vpp to 8.758Vpp (OFF)"},
+        {T38, false, "Out of range.\nEnter a value from 0dB to 120dB"},
+        {T33, false, "Out of range.\nEnter a value from 0 to 100"},
+        {D0, false, "Out of range.\nEnter a value from 0.000MS to 20.000MS"},
         {T40, false, ""},  // no reader, nothing typed is taken: no range to name
     };
     for (const auto& c : cases)

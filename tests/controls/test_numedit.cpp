@@ -213,7 +213,7 @@ TEST_F(NumEditTest, NumberOutsideTheRangeIsRefusedAndTheRangeTold)
         EXPECT_EQ(edit.GetValue(), 200);
         EXPECT_EQ(edit.GetWindowText(), "0.0");
         EXPECT_EQ(Notices(), 0);
-        EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from -12.0 to 12.0"});
+        EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from -12.0 to 12.0"});
         page.SetFocus();
     }
     // The ends themselves are taken.
@@ -259,7 +259,7 @@ TEST_F(NumEditTest, AnEntryThatDidNotFitItsLengthIsNotTaken)
     EXPECT_EQ(Notices(), 0);
     EXPECT_EQ(edit.GetValue(), 2200);
     EXPECT_EQ(edit.GetWindowText(), "2200Hz");
-    EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from 20Hz to 20000Hz"});
+    EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from 20Hz to 20000Hz"});
 
     // "1000.5" at the end of "100" is cut to "1000.Hz", a number in the range: still refused.
     start(100);
@@ -565,7 +565,7 @@ TEST_F(NumEditTest, VoltageBelowTheRangeIsRefused)
     EXPECT_EQ(edit.GetValue(), 300);
     EXPECT_EQ(edit.GetWindowText(), "2.200Vpp");
     Pump();
-    EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from 0.070Vpp to 8.758Vpp (OFF)"});
+    EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from 0.070Vpp to 8.758Vpp (OFF)"});
 }
 
 TEST_F(NumEditTest, ReadOnlyDelayFieldShowsItsSpinButtonWithTheText)

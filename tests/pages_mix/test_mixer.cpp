@@ -170,7 +170,7 @@ TEST_F(MixerTest, TypedLevelOutsideTheRangeIsRefusedAndOneInsideStoredAndReporte
     EXPECT_EQ(Out(6).GetMixB5(), 30);
     EXPECT_EQ(Out(6).IsMixBModified(), 0);
     EXPECT_TRUE(Forwarded().empty());
-    EXPECT_EQ(boxes, std::vector<CString>{"Out of range: enter a value from 0 to 100"});
+    EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from 0 to 100"});
     SetMessageBoxHandler(old);
 
     typeLevel("100");

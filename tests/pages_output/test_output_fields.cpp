@@ -408,7 +408,7 @@ TEST_F(OutputFieldsTest, TextThatIsNoNumberIsRefusedInEveryField)
 // a message names the range in the user's language; typed, pasted, signed or with blanks.
 TEST_F(OutputFieldsTest, ATypedNumberOutsideItsRangeIsRefusedAndTheRangeTold)
 {
-    const CString kHz = "Out of range: enter a value from 20Hz to 20000Hz";
+    const CString kHz = "Out of range.\nEnter a value from 20Hz to 20000Hz";
     struct Field {
         const char* what;
         std::function<CNumEdit&()> edit;
@@ -423,16 +423,16 @@ TEST_F(OutputFieldsTest, ATypedNumberOutsideItsRangeIsRefusedAndTheRangeTold)
         {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, " 12 ", false, 0, kHz.c_str()},
         {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "5", true, 0, kHz.c_str()},
         {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "5", false, 1,
-         "超出范围：请输入 20Hz 至 20000Hz 之间的数值"},
+         "超出范围。\n请输入 20Hz 至 20000Hz 之间的数值"},
         {"low-pass", [&]() -> CNumEdit& { return page->m_editLpfFreq; }, "50450", false, 0, kHz.c_str()},
         {"band 10 frequency", [&]() -> CNumEdit& { return page->m_editBandFreq[9]; }, "25000", false, 0,
-         "Out of range: enter a value from 20 to 20000"},
+         "Out of range.\nEnter a value from 20 to 20000"},
         {"band 10 gain", [&]() -> CNumEdit& { return page->m_editBandGain[9]; }, "15", false, 0,
-         "Out of range: enter a value from -12.0 to 12.0"},
+         "Out of range.\nEnter a value from -12.0 to 12.0"},
         {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "-100", false, 0,
-         "Out of range: enter a value from -60.0dB (OFF) to 0.0dB"},
+         "Out of range.\nEnter a value from -60.0dB (OFF) to 0.0dB"},
         {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "-100", false, 1,
-         "超出范围：请输入 -60.0dB (关闭) 至 0.0dB 之间的数值"},
+         "超出范围。\n请输入 -60.0dB (关闭) 至 0.0dB 之间的数值"},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(std::string(f.what) + " \"" + f.text + "\"" + (f.paste ? " pasted" : "") +
