@@ -6,17 +6,17 @@
 // Every change of text or highlight repaints the parent's area under it.
 //
 // Typed text is read back twice: at focus loss by the committing reader of the display type,
-// which clamps, reformats and sends the value notice; and by GetValue, which reads pending typed
-// text silently. Text that is no number (NumDisplayTypes.h) is refused by both: the box shows
-// its value again and sends nothing. So is a typed number outside the range, and an entry of
-// which a key or a paste did not fit within the length limit (a paste never goes in cut short):
-// then the box also tells the user the range, in a message box that closes itself, posted so
-// that it opens after the focus change that committed. Esc abandons the typed text the same way, before the page
-// handles the key. The value notice is WM_COMMAND sent to the parent with wParam the control id
-// and lParam the low 16 bits of the box's handle; it also follows StepValue and every click
-// (the parent cannot tell a click from a new value). The first click into a box that took the
-// focus by the keys (the page's walk, Tab) keeps the whole text selected, as the click that gives
-// an unfocused box the focus does; a later click places the caret. Every key pressed without Ctrl or Shift is
+// which reformats and sends the value notice; and by GetValue, which reads pending typed text
+// silently. Text that is no number (NumDisplayTypes.h) is refused by both: the box shows its
+// value again and sends nothing. So is a typed number outside the range, and an entry of which
+// a key or a paste did not fit within the length limit (a paste never goes in cut short): then
+// the box also tells the user the range, in a message box that closes itself, posted so that it
+// opens after the focus change that committed. Esc abandons the typed text the same way, before
+// the page handles the key. The value notice is WM_COMMAND sent to the parent with wParam the
+// control id and lParam the low 16 bits of the box's handle; it also follows StepValue and every
+// click (the parent cannot tell a click from a new value). The first click into a box that took
+// the focus by the keys (the page's walk, Tab) keeps the whole text selected, as the click that
+// gives an unfocused box the focus does; a later click places the caret. Every key pressed without Ctrl or Shift is
 // posted to the parent as WM_NUMEDIT_KEYDOWN (wParam the id, lParam the virtual key), after the
 // box has handled it; Enter and the wheel mean nothing to the box itself.
 //

@@ -14,9 +14,9 @@
 // Text that is no number as a user means one (letters, "-", "4..5", "1e5", "4,000", "0x1F40",
 // Chinese numerals, empty) is refused by both readers: nothing is stored or sent and the field
 // shows its value again. So is a typed number outside the field's range ("5" in a frequency
-// field of 20..20000 Hz is not 20 Hz); the arrows and the sliders stop at the ends instead. A number a type cannot convert (the logarithm of a voltage that is
-// zero or negative, a division by a scale of 0) gives the type's lowest code, and a stored
-// code always lies in the field's range.
+// field of 20..20000 Hz is not 20 Hz); the arrows and the sliders stop at the ends instead. A
+// number a type cannot convert (a division by a scale of 0) gives the type's lowest code, and a
+// stored code always lies in the field's range.
 #pragma once
 
 #include "WinTypes.h"
