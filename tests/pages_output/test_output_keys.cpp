@@ -68,3 +68,37 @@ TEST(OutputKeyWalk, EachKeyLeadsToItsEditAndBand)
 }
 
 }  // namespace
+
+namespace {
+
+// Tab walks on as Right does and round from the low-pass to the first band field; Shift+Tab
+// retraces every Tab, in both modes.
+TEST(OutputKeyWalk, TabGoesRoundAndShiftTabRetracesIt)
+{
+    const struct {
+        bool back, geq;
+        UINT from, to;
+        int band, element, strip;
+    } cases[] = {
+        {false, false, 1004, 1005, -1, 32, -1}, {false, false, 1005, 5200, 0, -1, -1},
+        {false, true, 1005, 5000, 0, -1, -1},   {false, false, 5030, 2812, -1, -1, -1},
+        {true, false, 5200, 1005, -1, 32, -1},  {true, true, 5000, 1005, -1, 32, -1},
+        {true, false, 1005, 1004, -1, 31, -1},  {true, true, 1004, 2827, -1, -1, 9},
+        {true, false, 5000, 4530, 30, -1, -1},  {true, true, 5001, 5000, 0, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.back ? "Shift+Tab" : "Tab") << (c.geq ? " GEQ" : " PEQ") << " from "
+                                          << c.from);
+        const COutputDlg::KeyStep s = COutputDlg::TabFrom(c.from, c.back, c.geq);
+        EXPECT_EQ(s.target, c.to);
+        EXPECT_EQ(s.band, c.band);
+        EXPECT_EQ(s.element, c.element);
+        EXPECT_EQ(s.strip, c.strip);
+        // Tab from where Shift+Tab led comes back (the strip's gain field walks on by itself).
+        if (c.back && s.target != 2827) {
+            EXPECT_EQ(COutputDlg::TabFrom(s.target, false, c.geq).target, c.from);
+        }
+    }
+}
+
+}  // namespace
