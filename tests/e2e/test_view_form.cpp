@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -438,11 +439,21 @@ TEST_F(ViewForm, SceneArrivalRepaintsTheWindowOutsideTheLock)
         {
             if (e->type() == QEvent::Paint && o->isWidgetType()) {
                 ++paints;
+                if (paintsUnderLock)
+                    return false;  // one is enough to fail
+                // Held by the window thread, the lock stays taken while that thread waits here
+                // for the probe; another thread (the link's, reading the device address) holds
+                // it only for an instant, and the probe gets it within the wait.
                 bool free = false;
                 std::thread([&free] {
-                    free = g_csComm.TryLock();
-                    if (free)
-                        g_csComm.Unlock();
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                    while (!free && std::chrono::steady_clock::now() < until) {
+                        free = g_csComm.TryLock();
+                        if (free)
+                            g_csComm.Unlock();
+                        else
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
                 }).join();
                 if (!free)
                     ++paintsUnderLock;
