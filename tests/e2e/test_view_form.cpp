@@ -28,12 +28,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace e2e;
@@ -430,32 +428,18 @@ TEST_F(ViewForm, SceneArrivalRebuildsTheLinkGroups)
 }
 
 // The comm worker waits for the lock while the view reloads after a scene: the window's
-// repaints come after the lock is let go, not one by one inside it.
+// repaints come after the window thread has let the lock go, not one by one inside it.
 TEST_F(ViewForm, SceneArrivalRepaintsTheWindowOutsideTheLock)
 {
     class PaintWatch : public QObject {
     public:
         bool eventFilter(QObject* o, QEvent* e) override
         {
+            // The filter runs on the window thread: it asks the lock whether that thread
+            // holds it, whatever another thread does with it meanwhile.
             if (e->type() == QEvent::Paint && o->isWidgetType()) {
                 ++paints;
-                if (paintsUnderLock)
-                    return false;  // one is enough to fail
-                // Held by the window thread, the lock stays taken while that thread waits here
-                // for the probe; another thread (the link's, reading the device address) holds
-                // it only for an instant, and the probe gets it within the wait.
-                bool free = false;
-                std::thread([&free] {
-                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-                    while (!free && std::chrono::steady_clock::now() < until) {
-                        free = g_csComm.TryLock();
-                        if (free)
-                            g_csComm.Unlock();
-                        else
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    }
-                }).join();
-                if (!free)
+                if (g_csComm.IsHeldByCurrentThread())
                     ++paintsUnderLock;
             }
             return false;
