@@ -318,7 +318,8 @@ LRESULT CKRV330View::OnDropListSelChange(WPARAM wParam, LPARAM lParam)
         if (kind < 0 || kind == g_byInputSource)
             return 0;
         StartTimer9999(INPUT_TYPE_TIMER_MS);
-        SetInputSource(kind, TRUE);
+        // The input pages' choice: the second-source rule goes with it.
+        ChooseInput(this, kind);
     } else if (wParam == NOTIFY_AUDIO_SOURCE) {
         const int value = AudioSourceOfEntry(entry);
         {

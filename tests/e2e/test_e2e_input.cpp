@@ -6,6 +6,8 @@
 #include "AppMessages.h"
 #include "CFilter.h"
 #include "CInPutDlg.h"
+#include "CLevelDelayWnd.h"
+#include "CLevel_Delay_Dlg.h"
 #include "CMusic_InData.h"
 #include "CRouteMixCom.h"
 #include "Globals.h"
@@ -331,6 +333,65 @@ TEST(E2eInputPage, SecondSourceReachesTheDeviceAndTheTopBar)
     rig.view->SendMessage(WM_DROPLIST_SELCHANGE, NOTIFY_AUDIO_SOURCE, 1);
     EXPECT_EQ(g_nSourceSelect, 2);
     ASSERT_TRUE(PumpUntil([&] { return rig.emu.GetSystemBlock()[size_t(offset) + 4] == 2; }));
+}
+
+// An input picked on the top bar or on the level page (the input page closed) keeps the
+// second-source rule on the device: the device's second source that the new input cannot go
+// with is turned off by command 8 before command 2 carries the input; one it can go with stays.
+TEST(E2eInputPage, AnInputPickedOnTheTopBarOrTheLevelPageTurnsOffASecondSourceItCannotGoWith)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    int offset8 = 0, offset2 = 0, size = 0;
+    ASSERT_TRUE(FindSystemWindow(8, offset8, size));
+    ASSERT_TRUE(FindSystemWindow(2, offset2, size));
+    std::vector<BYTE> sys = rig.emu.GetSystemBlock();
+    sys[size_t(offset8) + 4] = 1;  // the device's second source: Line (Hi.Level)
+    ASSERT_TRUE(rig.emu.SetSystemBlock(sys));
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_EQ(g_byInputSource, 0);
+    ASSERT_EQ(g_bySysGroup8[4], 1);
+    CLevelDelayWnd level(rig.view.get(), rig.scene.get(), rig.view.get());
+    ASSERT_TRUE(level.Create(IDD_LEVEL_DELAY_WINDOW, rig.view.get()));
+    const struct {
+        const char* name;
+        std::function<void()> pick;
+        int input;
+        BYTE second;                // the device's second source afterwards
+        std::vector<int> commands;  // system writes, in order
+    } picks[] = {
+        {"Line on the top bar, the second source", [&] {
+             rig.view->SendMessage(WM_DROPLIST_SELCHANGE, WPARAM(NOTIFY_INPUT_TYPE), CKRV330View::InputTypeEntry(1));
+         }, 1, 255, {8, 2}},
+        {"Phone on the level page, no second source", [&] {
+             level.GetPage().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LD_INPUT_BUTTON + 2, BN_CLICKED), 0);
+         }, 2, 255, {2}},
+        {"Line as the second source again from the top bar", [&] {
+             rig.view->SendMessage(WM_DROPLIST_SELCHANGE, NOTIFY_AUDIO_SOURCE, 0);
+         }, 2, 1, {8}},
+        {"Hi.Level on the level page, the second source", [&] {
+             level.GetPage().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LD_INPUT_BUTTON + 1, BN_CLICKED), 0);
+         }, 1, 255, {8, 2}},
+    };
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(rig.WaitSettled());
+        rig.emu.ClearRequestLog();
+        p.pick();
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<BYTE> now = rig.emu.GetSystemBlock();
+            return now[size_t(offset2)] == p.input && now[size_t(offset8) + 4] == p.second;
+        }));
+        ASSERT_TRUE(rig.WaitSettled());
+        std::vector<int> commands;
+        for (const Frame& f : rig.RequestsWithoutPolls())
+            if (StartsWith(f, "91 91 91 EE A1 01 00 09"))
+                commands.push_back(f[8]);
+        EXPECT_EQ(commands, p.commands);
+        EXPECT_EQ(g_bySysGroup8[4], p.second);
+        EXPECT_EQ(rig.view->GetAudioSourceSelector().GetCurSel(), p.second == 1 ? 0 : 3);
+    }
+    level.DestroyWindow();
 }
 
 // The settings menu offers the input page and the system dialog: each runs modally over the

@@ -44,6 +44,10 @@ TEST_F(InputPageTest, SourceStateFollowsTheAvailabilityTables)
                 g_SourceRules.SelectSourceRow(0, 0);
                 const std::vector<int> before(g_SourceRules.nCurMask, g_SourceRules.nCurMask + SOURCE_ENTRIES);
                 g_nSourceSelect = entry;
+                // The device holds that second source; the AUX entries, which it has no code
+                // for, stand beside a byte that names no entry.
+                const int code = SecondSourceCode(entry);
+                g_bySysGroup8[4] = BYTE(code >= 0 ? code : 0x7F);
                 g_nInputKind = kind;
                 g_nShownInput = row;
                 page->UpdateSourceState();

@@ -40,6 +40,9 @@ protected:
         g_nInputKind = 0;
         g_nShownInput = 0;
         g_bySysParams[2] = 0;
+        // The source rules, and no second source on the device, as the program starts.
+        InitRuleTables();
+        g_bySysGroup8[4] = 255;
         scene = std::make_unique<CKTV_Data>();
         std::copy(std::begin(kDefaultSpeakerTypes), std::end(kDefaultSpeakerTypes),
                   g_bySpeakerType + SPEAKER_CHANNEL_BASE);
@@ -199,6 +202,108 @@ TEST_F(LevelPageTest, SourceButtonOfAnotherInputMakesItCurrentAndSendsCommand2)
     Command(IDC_LD_INPUT_BUTTON + 3);
     EXPECT_TRUE(host.commands.empty());
     EXPECT_EQ(g_byInputSource, 7);
+}
+
+// An input picked on the level page, the input page closed, is the input page's choice: the same
+// records in the same order (the second source the new input cannot go with turned off first,
+// record 8), the same device bytes, and the input page opened afterwards offers the new input's
+// second sources. The device's second source may have been set elsewhere (the top bar): the
+// rule goes by the device's byte, not by an older choice.
+TEST_F(LevelPageTest, AnInputPickedHereSendsWhatTheInputPageSendsAndKeepsItsRules)
+{
+    struct Case {
+        const char* name;
+        int kind;         // AUX mode
+        int from;         // the input in use before
+        int second;       // the device's second-source byte before
+        BYTE flag;        // the input-state flag before
+        int pick;         // the input picked
+        std::vector<int> sent;
+        int secondAfter;  // the device's byte afterwards
+    };
+    const Case cases[] = {
+        {"Hi.Level picked while it is the second source", 0, 0, 1, 0, 1, {8, 2}, 255},
+        {"AUX1 picked with Phone as second source", 0, 1, 2, 0, 3, {8, 2}, 255},
+        {"Phone picked, S/PDIF kept as second source", 0, 1, 0, 0, 2, {2}, 0},
+        {"S/PDIF picked with no second source", 0, 3, 255, 0, 0, {2}, 255},
+        {"4CH 2CH: AUX1 picked with Phone as second source", 1, 1, 2, 0, 3, {8, 2}, 255},
+        {"the input-state flag set: Phone picked while it is the second source", 0, 0, 2, 1, 2, {5, 8, 2}, 255},
+    };
+    // The state before the pick: the second-source choice an older page showed is off, the
+    // source rules those of the input in use.
+    auto before = [](const Case& c) {
+        g_nInputKind = c.kind;
+        g_bySysGroup8[1] = BYTE(c.kind);
+        g_nShownInput = c.from;
+        g_byInputSource = BYTE(c.from);
+        g_bySysGroup8[4] = BYTE(c.second);
+        g_bySysParams[2] = c.flag;
+        g_SourceRules.SelectSourceRow(c.from, c.kind);
+        g_nSourceSelect = SOURCE_OFF;
+    };
+    struct After {
+        std::vector<int> sent;
+        int shown, input, second, select;
+        std::vector<bool> offered;  // the input page's menu entries enabled
+    };
+    auto openInputPage = [this](PageHostRecorder& inputHost) {
+        auto input = std::make_unique<CInPutDlg>();
+        input->m_pView = &inputHost;
+        input->AttachScene(scene.get());
+        EXPECT_TRUE(input->Create(IDD_INPUT_PAGE));
+        return input;
+    };
+    auto offered = [](CInPutDlg& input) {
+        std::vector<bool> on;
+        CMenu* popup = input.PrepareSourceMenu();
+        for (int k = 0; popup && k < SOURCE_ENTRIES; ++k)
+            on.push_back((popup->GetMenuState(UINT(k), MF_BYPOSITION) & MF_DISABLED) == 0);
+        return on;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before(c);
+        page.RefreshFromModel();
+        page.ApplyChannelMode();
+        host.commands.clear();
+        ASSERT_EQ(g_pInputPage, nullptr);
+        Command(IDC_LD_INPUT_BUTTON + UINT(c.pick));
+        After level{host.commands, g_nShownInput, g_byInputSource, g_bySysGroup8[4], g_nSourceSelect, {}};
+        {
+            PageHostRecorder inputHost;
+            auto input = openInputPage(inputHost);
+            level.offered = offered(*input);
+            EXPECT_TRUE(inputHost.commands.empty()) << "opening the input page sends nothing";
+            input->DestroyWindow();
+        }
+
+        before(c);
+        PageHostRecorder inputHost;
+        auto input = openInputPage(inputHost);
+        inputHost.commands.clear();
+        input->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IN_SELECTOR + UINT(c.pick), BN_CLICKED), 0);
+        const After onInputPage{inputHost.commands, g_nShownInput, g_byInputSource, g_bySysGroup8[4], g_nSourceSelect,
+                                offered(*input)};
+        input->DestroyWindow();
+        Pump();
+
+        EXPECT_EQ(level.sent, c.sent);
+        EXPECT_EQ(level.second, c.secondAfter);
+        EXPECT_EQ(level.shown, c.pick);
+        EXPECT_EQ(level.input, c.pick);
+        EXPECT_EQ(level.sent, onInputPage.sent) << "as the input page sends";
+        EXPECT_EQ(level.second, onInputPage.second);
+        EXPECT_EQ(level.select, onInputPage.select);
+        EXPECT_EQ(level.offered, onInputPage.offered);
+        // The menu offers the new input's second sources: those its rules allow and the device
+        // has a code for.
+        for (int k = 0; k < SOURCE_ENTRIES && k < int(level.offered.size()); ++k) {
+            const int* row = c.kind == 0 ? g_SourceRules.nMaskV0[c.pick]
+                                         : c.kind == 1 ? g_SourceRules.nMaskV1[c.pick] : g_SourceRules.nMaskV2[c.pick];
+            EXPECT_EQ(level.offered[size_t(k)], row[k] && SecondSourceCode(k) >= 0) << "entry " << k;
+        }
+        ASSERT_EQ(level.offered.size(), size_t(SOURCE_ENTRIES));
+    }
 }
 
 TEST_F(LevelPageTest, OutputWithoutTypeShowsOnlyItsCoverAndNoPosition)

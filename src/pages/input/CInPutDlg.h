@@ -286,6 +286,16 @@ int SecondSourceCode(int k);
 // command 8 through host (when given), and the host's source displays. Entries the device has
 // no code for, and the entry in use, change nothing.
 void ChooseSecondSource(CPageHost* host, int k);
+// The second source against the rules of the shown input and AUX mode: the device's byte taken
+// as the choice; one that does not go with them becomes off, on the device too (command 8
+// through host, when given). TRUE when command 8 went out.
+BOOL ApplySecondSourceRule(CPageHost* host);
+// Makes input nCode (0..5) the input in use, wherever it was chosen (the input page, its
+// connector bar, the level page, the top bar): the shown input and the device's input byte, the
+// second-source rule (command 8 first when it turns the second source off), command 2, the
+// host's displays and the open input page. Sends even when nCode is already in use; other codes
+// change nothing.
+void ChooseInput(CPageHost* host, int nCode);
 
 extern CInPutDlg* g_pInputPage;
 // The level and delay page while its window exists; that page alone writes it.

@@ -67,17 +67,14 @@ void CInPutDlg::OnInputButton(int k)
     if (k == g_nShownInput)
         return;
     CheckSelector(g_nShownInput, FALSE);
-    g_nShownInput = k;
-    StoreInputSource(k);
-    UpdateSourceState();
     if (g_bySysParams[2]) {
         g_bySysParams[2] = 0;
         m_btnSource.SetCheck(FALSE);
         SendSys(5);
     }
-    SendSys(2);
-    ShowInputInUseOnHost();
-    UpdateInputButtons();
+    ChooseInput(Host(), k);
+    if (g_pInputPage != this)
+        UpdateInputButtons();
     PumpViewMessages();
 }
 

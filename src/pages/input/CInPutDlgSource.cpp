@@ -34,12 +34,10 @@ void CInPutDlg::OnInputSourceSelected(int nCode)
     NotifyInputState();
     if (nCode != g_nShownInput)
         CheckSelector(g_nShownInput, FALSE);
-    g_nShownInput = nCode;
-    StoreInputSource(nCode);
-    UpdateSourceState();
-    SendSys(2);
-    ShowInputInUseOnHost();
-    UpdateInputButtons();
+    // Also when the code was already shown: the device hears the input again.
+    ChooseInput(Host(), nCode);
+    if (g_pInputPage != this)
+        UpdateInputButtons();
     PumpViewMessages();
 }
 
@@ -98,7 +96,51 @@ BOOL SendSecondSourceCode(CPageHost* host, int code)
     return TRUE;
 }
 
+// The choice of the second source is what the device holds in its byte, wherever it was set
+// (the top bar, another dialog, the device itself): a code that names no entry leaves it.
+void TakeDeviceSecondSource()
+{
+    CSingleLock lock(g_csComm);
+    for (int k = 0; k < SOURCE_ENTRIES; ++k)
+        if (SecondSourceCode(k) == g_bySysGroup8[4]) {
+            g_nSourceSelect = k;
+            return;
+        }
+}
+
 }  // namespace
+
+BOOL ApplySecondSourceRule(CPageHost* host)
+{
+    TakeDeviceSecondSource();
+    if (g_SourceRules.SelectSourceRow(g_nShownInput, g_nInputKind))
+        return FALSE;
+    // The shown input does not go with that second source: it is off on the device too.
+    return SendSecondSourceCode(host, SecondSourceCode(g_nSourceSelect));
+}
+
+void ChooseInput(CPageHost* host, int nCode)
+{
+    if (nCode < 0 || nCode >= INPUT_MUSIC_CODES)
+        return;
+    g_nShownInput = nCode;
+    {
+        CSingleLock lock(g_csComm);
+        StoreInputSource(nCode);
+    }
+    // Record 8 before record 2: the device never plays the new input as its own second source.
+    const BOOL secondOff = ApplySecondSourceRule(host);
+    if (host) {
+        host->SendCommand(SYS_INPUT_SOURCE, 0);
+        // The top bar shows the input in use and the second source the rule left.
+        host->SetInputSource(g_byInputSource, FALSE);
+        if (secondOff)
+            host->RefreshInputSourceButtons();
+    }
+    // The open input page shows the input, whoever chose it.
+    if (g_pInputPage && g_pInputPage->GetSafeHwnd())
+        g_pInputPage->UpdateInputButtons();
+}
 
 void ChooseSecondSource(CPageHost* host, int k)
 {
@@ -179,10 +221,7 @@ void CInPutDlg::UpdateSourceButton()
 
 BOOL CInPutDlg::UpdateSourceState()
 {
-    if (g_SourceRules.SelectSourceRow(g_nShownInput, g_nInputKind))
-        return FALSE;
-    // The shown input does not go with that second source: it is off on the device too.
-    const BOOL sent = SendSecondSourceCode(Host(), SecondSourceCode(g_nSourceSelect));
+    const BOOL sent = ApplySecondSourceRule(Host());
     SetSourceButtonImages(g_nSourceSelect);
     return sent;
 }

@@ -392,16 +392,9 @@ void CLevel_Delay_Dlg::OnInputButton(int i)
         g_pInputPage->PostMessage(WM_INPUT_STATE_CHANGED, WPARAM(InputStateFlag()), LPARAM(g_nShownInput));
     ClearInputStateFlag();
     if (i != g_nShownInput) {
-        g_nShownInput = i;
-        StoreInputSource(i);
+        // The same choice as on the input page, with the same second-source rule and records.
+        ChooseInput(Host(), i);
         CheckShownInput();
-        if (g_pInputPage && g_pInputPage->GetSafeHwnd())
-            g_pInputPage->UpdateSourceState();
-        if (CPageHost* host = Host()) {
-            host->SendCommand(2, 0);
-            // The top bar shows the input in use while the page is open beside it.
-            host->SetInputSource(g_byInputSource, FALSE);
-        }
     }
     RefreshSelection(-1);
 }
