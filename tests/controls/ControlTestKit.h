@@ -8,11 +8,14 @@
 #include "WinApi.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QTest>
 #include <QWidget>
@@ -155,6 +158,16 @@ inline void Wheel(CWnd& wnd, int delta)
 inline void PointerAt(CWnd& wnd, CPoint pt) { QCursor::setPos(wnd.GetWidget()->mapToGlobal(QPoint(pt.x, pt.y))); }
 
 inline QImage GrabOf(CWnd& wnd) { return wnd.GetWidget()->grab().toImage(); }
+// What the screen shows of the window now: its top-level window's picture as the platform holds
+// it, cut to the window. Unlike GrabOf nothing is painted for it, so a window that was not
+// repainted after a change still shows what it drew before.
+inline QImage ShownPictureOf(CWnd& wnd)
+{
+    QWidget* w = wnd.GetWidget();
+    QWidget* top = w->window();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    return shot.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size()));
+}
 inline COLORREF PixelOf(const QImage& img, int x, int y)
 {
     const QRgb c = img.pixel(x, y);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,8 @@ protected:
         m_oldBox = SetMessageBoxHandler([this](const CString& text, UINT, int selector) {
             boxes.push_back(text);
             selectors.push_back(selector);
+            if (whileAsked)
+                whileAsked();
             return answer;
         });
         scene = std::make_unique<CKTV_Data>();
@@ -100,6 +103,7 @@ protected:
     std::vector<CString> boxes;
     std::vector<int> selectors;
     int answer = IDYES;
+    std::function<void()> whileAsked;  // runs while a box is up, before it is answered
 
 private:
     MessageBoxHandler m_oldBox;

@@ -204,6 +204,35 @@ TEST_F(InputPageTest, AllBypassAsksAndSendsTheMutedBlock)
     EXPECT_FALSE(page->GetAllBypassButton().GetCheck());
 }
 
+// NO to the restore question leaves the input's bands bypassed; the graph, which the screen may
+// repaint while the question is up (showing the band it offers back), draws them bypassed again.
+TEST_F(InputPageTest, NoToRestoreLeavesTheGraphDrawingWhatTheInputHolds)
+{
+    page->ShowWindow(SW_SHOW);
+    Music(0).GetFilter(6)->SetGainIndex(230);  // +3 dB
+    page->UpdateChannelView();
+    page->OnAllBypass();  // YES: every band bypassed
+    ASSERT_TRUE(Music(0).IsAllBypass());
+    Pump();
+    const QImage bypassed = ShownPictureOf(page->GetGraph());
+
+    answer = IDNO;
+    QImage whileUp;
+    whileAsked = [&] {
+        page->GetGraph().DrawGraph(-1);
+        Pump();
+        whileUp = ShownPictureOf(page->GetGraph());
+    };
+    page->OnAllBypass();
+    ASSERT_EQ(boxes.back(), g_strRestoreEqEn);
+    ASSERT_NE(whileUp, bypassed) << "the screen showed the +3 dB band while the question was up";
+    EXPECT_TRUE(Music(0).IsAllBypass());
+    EXPECT_TRUE(page->GetLamp(6).GetCheck());
+    EXPECT_TRUE(page->GetAllBypassButton().GetCheck());
+    Pump();
+    EXPECT_EQ(ShownPictureOf(page->GetGraph()), bypassed);
+}
+
 TEST_F(InputPageTest, AllBypassOfFlatBandsStaysWithoutAsking)
 {
     ASSERT_TRUE(page->GetAllBypassButton().GetCheck());

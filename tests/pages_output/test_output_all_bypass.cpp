@@ -32,6 +32,8 @@ protected:
     {
         m_oldBox = SetMessageBoxHandler([this](const CString& text, UINT, int) {
             asked.push_back(text);
+            if (whileAsked)
+                whileAsked();
             return answer;
         });
         ASSERT_TRUE(rig.Make(&host));
@@ -49,6 +51,7 @@ protected:
     COutputDlg* page = nullptr;
     std::vector<CString> asked;
     int answer = IDYES;
+    std::function<void()> whileAsked;  // runs while a question is up, before it is answered
 
 private:
     MessageBoxHandler m_oldBox;
@@ -90,6 +93,37 @@ TEST_F(OutputAllBypassTest, RestoreGivesEveryFilterItsOwnStateBack)
         EXPECT_EQ(page->m_spinBandGain[b.band].GetPosition(), b.gain) << "band " << b.band;
         EXPECT_EQ(page->m_sliderBandGain[b.band].GetValue(), b.gain) << "band " << b.band;
     }
+}
+
+// NO to the restore question leaves every band bypassed, as the device holds them; the graph,
+// which the screen may repaint while the question is up (showing the bands it offers back),
+// draws the bypassed channel again.
+TEST_F(OutputAllBypassTest, NoToRestoreLeavesTheGraphDrawingWhatTheChannelHolds)
+{
+    CKTV_OutData* out = Out(2);
+    out->GetFilter(23)->SetGainIndex(230);  // +3 dB
+    page->SelectChannel(2);
+    page->ToggleAllBypass();  // YES: every band bypassed
+    ASSERT_TRUE(out->IsAllBypass());
+    Pump();
+    const QImage bypassed = ShownPictureOf(page->m_graph);
+
+    answer = IDNO;
+    QImage whileUp;
+    whileAsked = [&] {
+        page->m_graph.DrawGraph(-1);
+        Pump();
+        whileUp = ShownPictureOf(page->m_graph);
+    };
+    page->ToggleAllBypass();
+    ASSERT_EQ(asked.back(), CString("Whether Restore All EQ?"));
+    ASSERT_NE(whileUp, bypassed) << "the screen showed the +3 dB band while the question was up";
+    EXPECT_TRUE(out->IsAllBypass());
+    EXPECT_TRUE(out->GetFilter(23)->IsBypassed());
+    EXPECT_TRUE(host.bAllBypass);
+    EXPECT_TRUE(page->m_btnBypass[23].GetCheck());
+    Pump();
+    EXPECT_EQ(ShownPictureOf(page->m_graph), bypassed);
 }
 
 TEST_F(OutputAllBypassTest, NothingToRestoreAsksNothingAndStaysBypassed)

@@ -306,6 +306,10 @@ void CInPutDlg::OnAllBypass()
     if (answer != IDYES) {
         m_pMusic->MuteAllBands(!a);
         m_btnAllBypass.SetCheck(!a);
+        // The graph may have been repainted with the bands the question offered: it draws what
+        // the input holds again.
+        if (m_pGraph)
+            m_pGraph->DrawGraph(-1);
         return;
     }
     for (int n = 0; n < INPUT_BANDS; ++n) {

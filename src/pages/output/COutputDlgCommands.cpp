@@ -62,6 +62,9 @@ void COutputDlg::ToggleAllBypass()
         m_bAllBypass = !m_bAllBypass;
         if (g_pPageHost)
             g_pPageHost->SetAllBypassCheck(m_bAllBypass);
+        // The graph may have been repainted with the bands the question offered: it draws what
+        // the channel holds again.
+        m_graph.DrawGraph(-1);
         return;
     }
     for (int b = 0; b < OUTPUT_BANDS; ++b) {
