@@ -1,6 +1,7 @@
 // Pictures of the input page under <build>/screens/input_page_*.png, in both languages, locked
 // and in AUX mode 2; and a few pixels that tell the states apart.
 #include "InputPageRig.h"
+#include "../controls/FaderLook.h"
 
 #include <QDir>
 
@@ -110,5 +111,21 @@ TEST_F(InputPageTest, BandThumbsStandOnTheirPlate)
         const int top = rc.top + g.PosToPixel(fader.GetPos()) - g.nThumbHeight / 2 - 1;
         EXPECT_EQ(shot.pixel(left + 7, top), back.pixel(7, 0));
         EXPECT_EQ(shot.pixel(left + 7, top + 22), back.pixel(7, 22));
+    }
+}
+
+// The band faders, the look the other pages' faders follow: each thumb, on its plate, stands on
+// the groove of its track at the bottom, the middle and the top, whole, its corners showing the
+// plate and the track.
+TEST_F(InputPageTest, BandFaderThumbsStandWholeOnTheirTracks)
+{
+    for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
+        const UINT track = n == 0 ? 624 : n == INPUT_LIVE_BANDS - 1 ? 625 : 623;
+        CBitmapSlider& fader = page->GetFader(n);
+        for (int value : {80, 200, 320}) {
+            SCOPED_TRACE("band " + std::to_string(n + 1) + " at " + std::to_string(value));
+            fader.SetValue(value);
+            EXPECT_EQ(fader_look::ThumbFaults(fader, track, 626, 628), "");
+        }
     }
 }

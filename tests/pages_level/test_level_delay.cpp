@@ -4,6 +4,7 @@
 #include "RecordingHost.h"
 
 #include "../controls/ControlTestKit.h"
+#include "../controls/FaderLook.h"
 
 #include "AppMessages.h"
 #include "CKTV_Data.h"
@@ -303,6 +304,31 @@ TEST_F(LevelPageTest, AnInputPickedHereSendsWhatTheInputPageSendsAndKeepsItsRule
             EXPECT_EQ(level.offered[size_t(k)], row[k] && SecondSourceCode(k) >= 0) << "entry " << k;
         }
         ASSERT_EQ(level.offered.size(), size_t(SOURCE_ENTRIES));
+    }
+}
+
+// Every fader of the page, the master's, the six inputs' and the eight outputs', at the bottom,
+// the middle and the top of its range (-60, -30 and 0 dB on an output): the thumb stands on the
+// groove of its track, whole, without its key colour, its corners showing the track.
+TEST_F(LevelPageTest, EveryFaderThumbStandsWholeOnItsTrack)
+{
+    struct Fader {
+        std::string name;
+        CBitmapSlider* fader;
+        UINT track, thumb;
+    };
+    std::vector<Fader> faders = {{"master", &page.m_sliderMaster, 390, 358}};
+    for (int i = 0; i < LD_INPUTS; ++i)
+        faders.push_back({"input " + std::to_string(i + 1), &page.m_sliderInput[i], 388, 387});
+    for (int s = 0; s < LD_STRIPS; ++s)
+        faders.push_back({"output " + std::to_string(s + 1), &page.m_sliderGain[s], 539, 538});
+    for (const Fader& f : faders) {
+        const int lo = f.fader->GetRangeMin(), hi = f.fader->GetRangeMax();
+        for (int value : {lo, (lo + hi) / 2, hi}) {
+            SCOPED_TRACE(f.name + " at " + std::to_string(value));
+            f.fader->SetValue(value);
+            EXPECT_EQ(fader_look::ThumbFaults(*f.fader, f.track, f.thumb), "");
+        }
     }
 }
 

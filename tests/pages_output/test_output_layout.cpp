@@ -7,6 +7,7 @@
 // picture are read at the corner the template fixes; the side buttons stand at their template
 // rectangles, so that the enlarged graph of the big view leaves them clear.
 #include "../controls/ControlTestKit.h"
+#include "../controls/FaderLook.h"
 #include "OutputPageRig.h"
 
 #include "COutputDlg.h"
@@ -227,3 +228,27 @@ TEST_F(OutputLayoutTest, SpeakerPositionButtonsStandOnTheCarOfBothBackgrounds)
 }
 
 }  // namespace
+
+// Every fader the page shows, the ten strips' and the master level's, at the bottom, the middle
+// and the top of its range (-60, -30 and 0 dB on a strip): the thumb stands on the groove of its
+// track, whole, without its key colour, its corners showing the track.
+TEST_F(OutputLayoutTest, EveryFaderThumbStandsWholeOnItsTrack)
+{
+    struct Fader {
+        std::string name;
+        CBitmapSlider* fader;
+        UINT track, thumb;
+    };
+    std::vector<Fader> faders;
+    for (int i = 0; i < OUTPUT_STRIPS; ++i)
+        faders.push_back({"strip " + std::to_string(i + 1), &rig.page->m_strip[i].m_sliderGain, 281, 358});
+    faders.push_back({"master level", &rig.page->m_dlgGain.m_sliderLevel, 357, 358});
+    for (const Fader& f : faders) {
+        const int lo = f.fader->GetRangeMin(), hi = f.fader->GetRangeMax();
+        for (int value : {lo, (lo + hi) / 2, hi}) {
+            SCOPED_TRACE(f.name + " at " + std::to_string(value));
+            f.fader->SetValue(value);
+            EXPECT_EQ(fader_look::ThumbFaults(*f.fader, f.track, f.thumb), "");
+        }
+    }
+}

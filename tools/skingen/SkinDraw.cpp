@@ -174,4 +174,14 @@ int LabelSize(const SkinEntry& e)
     return std::clamp(int(e.size.height() * 0.5), 9, 16);
 }
 
+bool ColourOption(const SkinEntry& e, const char* name, const char* fallback, QColor* colour, QString* error)
+{
+    bool ok = false;
+    const uint rgb = e.Option(QLatin1String(name), QLatin1String(fallback)).toUInt(&ok, 16);
+    if (!ok || rgb > 0xFFFFFFu)
+        return *error = QStringLiteral("%1 must be RRGGBB").arg(QLatin1String(name)), false;
+    *colour = QColor(QRgb(0xFF000000u | rgb));
+    return true;
+}
+
 }  // namespace SkinDraw

@@ -40,5 +40,8 @@ qreal RadiusOf(const SkinEntry& e);
 void DrawFace(QPainter& p, const QSize& size, const Face& face, bool flat, qreal radius);
 // size=<pixels>, else half the height within 9..16.
 int LabelSize(const SkinEntry& e);
+// The colour option name=RRGGBB (fallback when the entry has none); false with a message when
+// it is not one.
+bool ColourOption(const SkinEntry& e, const char* name, const char* fallback, QColor* colour, QString* error);
 
 }  // namespace SkinDraw

@@ -45,7 +45,10 @@ void TurnForLength(QPainter& p, const QSize& size, bool vertical, qreal* length,
 }  // namespace
 
 // track: a fader's groove with scale marks on the panel. state=normal|active (the lit groove of
-// the part the page shows as active), orient=v|h.
+// the part the page shows as active), orient=v|h. groove=<pixels>: the groove's middle across
+// the track (from the left of a vertical one, the top of a horizontal one), where the slider
+// centres its thumb (the thumb's margin plus half its width); the middle of the picture without
+// it. back=RRGGBB: the ground, for a track drawn on a face of another colour than the panel.
 bool PaintTrack(const SkinEntry& e, QImage* img, QString* error)
 {
     const QString state = e.Option(QStringLiteral("state"), QStringLiteral("normal"));
@@ -54,22 +57,35 @@ bool PaintTrack(const SkinEntry& e, QImage* img, QString* error)
     bool vertical = true;
     if (!Vertical(e, error, &vertical))
         return false;
+    QColor back = kPanel;
+    if (e.options.contains(QStringLiteral("back")) && !ColourOption(e, "back", "", &back, error))
+        return false;
     *img = Blank(e);
+    if (!IsPng(e))
+        img->fill(back);
     QPainter p(img);
     p.setRenderHint(QPainter::Antialiasing);
     qreal length = 0, across = 0;
     TurnForLength(p, e.size, vertical, &length, &across);
-    const qreal cx = across / 2.0;
+    qreal cx = across / 2.0;
+    if (e.options.contains(QStringLiteral("groove"))) {
+        bool ok = false;
+        cx = e.Option(QStringLiteral("groove")).toDouble(&ok);
+        if (!ok || cx < 2 || cx > across - 2)
+            return *error = QStringLiteral("groove must lie inside the track"), false;
+    }
     const qreal inset = std::min<qreal>(4, length / 10);
-    // Scale marks on both sides, every tenth of the travel, longer at the ends and the middle.
+    // Scale marks on both sides of the groove, as far out on each side as the picture allows on
+    // the nearer one, every tenth of the travel, longer at the ends and the middle.
+    const qreal reach = std::min(cx, across - cx);
     QColor mark = kBorder;
     mark.setAlpha(170);
     p.setPen(QPen(mark, 1));
     for (int i = 0; i <= 10; ++i) {
         const qreal y = inset + (length - 2 * inset) * i / 10.0;
-        const qreal len = (i % 5 == 0) ? across * 0.22 : across * 0.12;
-        p.drawLine(QPointF(1, y + 0.5), QPointF(1 + len, y + 0.5));
-        p.drawLine(QPointF(across - 1 - len, y + 0.5), QPointF(across - 1, y + 0.5));
+        const qreal len = 2 * reach * ((i % 5 == 0) ? 0.22 : 0.12);
+        p.drawLine(QPointF(cx - reach + 1, y + 0.5), QPointF(cx - reach + 1 + len, y + 0.5));
+        p.drawLine(QPointF(cx + reach - 1 - len, y + 0.5), QPointF(cx + reach - 1, y + 0.5));
     }
     const qreal gw = std::max<qreal>(3, across / 7);
     const QRectF groove(cx - gw / 2, inset, gw, length - 2 * inset);
@@ -97,11 +113,9 @@ bool PaintThumb(const SkinEntry& e, QImage* img, QString* error)
     bool vertical = true;
     if (!Vertical(e, error, &vertical))
         return false;
-    bool ok = false;
-    const uint keyRgb = e.Option(QStringLiteral("key"), QStringLiteral("FF00FF")).toUInt(&ok, 16);
-    if (!ok)
-        return *error = QStringLiteral("key must be RRGGBB"), false;
-    const QColor key(QRgb(0xFF000000u | keyRgb));
+    QColor key;
+    if (!ColourOption(e, "key", "FF00FF", &key, error))
+        return false;
     QImage shape(e.size, QImage::Format_ARGB32_Premultiplied);
     shape.fill(Qt::transparent);
     {

@@ -22,16 +22,6 @@ using namespace SkinDraw;
 
 namespace {
 
-bool ColourOption(const SkinEntry& e, const char* name, const char* fallback, QColor* colour, QString* error)
-{
-    bool ok = false;
-    const uint rgb = e.Option(QLatin1String(name), QLatin1String(fallback)).toUInt(&ok, 16);
-    if (!ok || rgb > 0xFFFFFFu)
-        return *error = QStringLiteral("%1 must be RRGGBB").arg(QLatin1String(name)), false;
-    *colour = QColor(QRgb(0xFF000000u | rgb));
-    return true;
-}
-
 // The checked face in the colour tint instead of the accent, state by state as FaceFor shades
 // the accent; the label dark on a light tint, light on a dark one.
 void TintFace(const QString& state, const QColor& tint, Face* face)

@@ -25,6 +25,9 @@ constexpr int kFieldChars = 6;
 constexpr int kMasterMax = 66;   // raw master level, 60 = 0 dB
 constexpr int kInputMax = 600;   // raw input volume, 600 = 0 dB
 constexpr UINT kActiveThumb = 282;
+// The master fader's track: the master panel's picture (357), its groove where this page's
+// margin puts the thumb, 7 pixels right of the panel's.
+constexpr UINT kMasterTrack = 390;
 
 static_assert(kInputs == LD_INPUTS, "one input strip per place");
 
@@ -111,7 +114,7 @@ void CLevel_Delay_Dlg::InitControls()
     m_btnMasterOn.SetMoveNotify(TRUE);
     m_sliderMaster.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, LevelPageRect(kMasterSlider.x, kMasterSlider.y, kMasterSlider.cx, kMasterSlider.cy), this,
                           IDC_LD_MASTER_SLIDER);
-    m_sliderMaster.SetBitmapChannel(357, 357);
+    m_sliderMaster.SetBitmapChannel(kMasterTrack, kMasterTrack);
     m_sliderMaster.SetBitmapThumb(358, kActiveThumb, TRUE, SLIDER_KEY_FROM_PIXEL);
     m_sliderMaster.SetRange(0, kMasterMax);
     m_sliderMaster.SetMargin(38, 0, 1, 2);

@@ -264,7 +264,8 @@ void COutputDlg::InitStrips()
         s.SetBackgroundBitmap(851);
         s.SetSelectBitmaps(818 + 3 * UINT(i), 817 + 3 * UINT(i), 819 + 3 * UINT(i));
         s.SetFaderChannelBitmaps(281, 281, FALSE);
-        s.SetFaderThumbBitmaps(358, 358, FALSE);
+        // Through its mask: the thumb's corners show the track.
+        s.SetFaderThumbBitmaps(358, 358, TRUE, SLIDER_KEY_FROM_PIXEL, 0, 0);
         s.MoveWindow(StripX(i), 413, STRIP_WIDTH, STRIP_HEIGHT);
         s.ShowWindow(SW_SHOW);
         s.m_nChannel = i;
