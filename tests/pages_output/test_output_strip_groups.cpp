@@ -112,6 +112,45 @@ protected:
     std::unique_ptr<COutputDlg>& page = rig.page;
 };
 
+// The shown third toggle (2821, bit 0) and the hidden fourth (2822, bit 4) exclude each other
+// for clicks, but a device may hold both bits: the third then shows its bit on, as for bit 0
+// alone, and stays usable. Only the fourth alone, which no toggle shows, leaves it dim.
+TEST_F(StripGroupTest, TheThirdToggleShowsTheBitTheDeviceHoldsBesideTheFourth)
+{
+    auto picture = [](UINT id) {
+        CBitmap bmp;
+        EXPECT_TRUE(bmp.LoadBitmap(id));
+        return bmp.GetImage() ? bmp.GetImage()->convertToFormat(QImage::Format_RGB32) : QImage();
+    };
+    const QImage on = picture(855), off = picture(854), dim = picture(1048);
+    const struct {
+        int bit0, bit4;
+        const QImage& shown;
+        bool enabled;
+    } cases[] = {
+        {0, 0, off, true}, {1, 0, on, true}, {0, 1, dim, false}, {1, 1, on, true},
+    };
+    const int ch = 4;
+    COutRoute_Dlg& strip = page->m_strip[ch];
+    CBitButton& third = strip.m_btnFlag[2];
+    ASSERT_TRUE(third.GetStyle() & WS_VISIBLE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bit 0: " << c.bit0 << ", bit 4: " << c.bit4);
+        g_bOutputSourceBit[ch][0] = c.bit0;
+        g_bOutputSourceBit[ch][4] = c.bit4;
+        page->ShowStripFlags();
+        Pump();
+        EXPECT_EQ(strip.GetFlag(2), c.bit0);
+        EXPECT_EQ(bool(third.IsWindowEnabled()), c.enabled);
+        EXPECT_EQ(GrabOf(third).convertToFormat(QImage::Format_RGB32), c.shown);
+    }
+    // Both held: a click on the third turns its bit off, the fourth's stays.
+    strip.SendMessage(WM_COMMAND, MAKEWPARAM(2821, BN_CLICKED), 0);
+    Pump();
+    EXPECT_EQ(g_bOutputSourceBit[ch][0], 0);
+    EXPECT_EQ(g_bOutputSourceBit[ch][4], 1);
+}
+
 // Each flag toggle of a strip, clicked twice: the bit goes on and off in the live flag byte and
 // the limiter record is stamped each time, nothing else of the byte or of another output moves.
 TEST_F(StripGroupTest, StripFlagTogglesSetAndClearTheirBitOfTheFlagByte)

@@ -358,9 +358,11 @@ void COutRoute_Dlg::ShowFlagBits(const int* bits)
         if (m_btnFlag[i].GetSafeHwnd())
             SetFlagLook(i);
     }
+    // The pair excludes each other, but a device may hold both bits: the shown third toggle then
+    // shows its bit on and stays usable; the hidden fourth gives way.
     if (m_btnFlag[2].GetSafeHwnd() && m_btnFlag[3].GetSafeHwnd()) {
         m_btnFlag[3].EnableWindow(!m_bFlag[2]);
-        m_btnFlag[2].EnableWindow(!m_bFlag[3]);
+        m_btnFlag[2].EnableWindow(m_bFlag[2] || !m_bFlag[3]);
     }
 }
 
