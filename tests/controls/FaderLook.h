@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -118,6 +119,25 @@ inline std::string ThumbFaults(CBitmapSlider& fader, UINT trackId, UINT thumbId,
     if (covered)
         faults += " " + std::to_string(covered) + " corner pixels do not show what lies under the thumb;";
     return faults;
+}
+
+struct Fader {
+    std::string name;
+    CBitmapSlider* fader;
+    UINT track, thumb, plate;  // the pictures it was given (plate 0: none)
+};
+
+// Each fader with its thumb at the top, the middle and the bottom of its track: no fault.
+inline void ExpectThumbsStandWholeOnTracks(const std::vector<Fader>& faders)
+{
+    for (const Fader& f : faders) {
+        const int lo = f.fader->GetRangeMin(), hi = f.fader->GetRangeMax();
+        for (int pos : {lo, (lo + hi) / 2, hi}) {
+            SCOPED_TRACE(f.name + " at position " + std::to_string(pos));
+            f.fader->SetPos(pos);
+            EXPECT_EQ(ThumbFaults(*f.fader, f.track, f.thumb, f.plate), "");
+        }
+    }
 }
 
 }  // namespace fader_look

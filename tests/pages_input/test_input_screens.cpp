@@ -119,13 +119,10 @@ TEST_F(InputPageTest, BandThumbsStandOnTheirPlate)
 // plate and the track.
 TEST_F(InputPageTest, BandFaderThumbsStandWholeOnTheirTracks)
 {
+    std::vector<fader_look::Fader> faders;
     for (int n = 0; n < INPUT_LIVE_BANDS; ++n) {
         const UINT track = n == 0 ? 624 : n == INPUT_LIVE_BANDS - 1 ? 625 : 623;
-        CBitmapSlider& fader = page->GetFader(n);
-        for (int value : {80, 200, 320}) {
-            SCOPED_TRACE("band " + std::to_string(n + 1) + " at " + std::to_string(value));
-            fader.SetValue(value);
-            EXPECT_EQ(fader_look::ThumbFaults(fader, track, 626, 628), "");
-        }
+        faders.push_back({"band " + std::to_string(n + 1), &page->GetFader(n), track, 626, 628});
     }
+    fader_look::ExpectThumbsStandWholeOnTracks(faders);
 }

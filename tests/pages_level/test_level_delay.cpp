@@ -312,24 +312,12 @@ TEST_F(LevelPageTest, AnInputPickedHereSendsWhatTheInputPageSendsAndKeepsItsRule
 // groove of its track, whole, without its key colour, its corners showing the track.
 TEST_F(LevelPageTest, EveryFaderThumbStandsWholeOnItsTrack)
 {
-    struct Fader {
-        std::string name;
-        CBitmapSlider* fader;
-        UINT track, thumb;
-    };
-    std::vector<Fader> faders = {{"master", &page.m_sliderMaster, 390, 358}};
+    std::vector<fader_look::Fader> faders = {{"master", &page.m_sliderMaster, 390, 358, 0}};
     for (int i = 0; i < LD_INPUTS; ++i)
-        faders.push_back({"input " + std::to_string(i + 1), &page.m_sliderInput[i], 388, 387});
+        faders.push_back({"input " + std::to_string(i + 1), &page.m_sliderInput[i], 388, 387, 0});
     for (int s = 0; s < LD_STRIPS; ++s)
-        faders.push_back({"output " + std::to_string(s + 1), &page.m_sliderGain[s], 539, 538});
-    for (const Fader& f : faders) {
-        const int lo = f.fader->GetRangeMin(), hi = f.fader->GetRangeMax();
-        for (int value : {lo, (lo + hi) / 2, hi}) {
-            SCOPED_TRACE(f.name + " at " + std::to_string(value));
-            f.fader->SetValue(value);
-            EXPECT_EQ(fader_look::ThumbFaults(*f.fader, f.track, f.thumb), "");
-        }
-    }
+        faders.push_back({"output " + std::to_string(s + 1), &page.m_sliderGain[s], 539, 538, 0});
+    fader_look::ExpectThumbsStandWholeOnTracks(faders);
 }
 
 TEST_F(LevelPageTest, OutputWithoutTypeShowsOnlyItsCoverAndNoPosition)

@@ -234,21 +234,9 @@ TEST_F(OutputLayoutTest, SpeakerPositionButtonsStandOnTheCarOfBothBackgrounds)
 // track, whole, without its key colour, its corners showing the track.
 TEST_F(OutputLayoutTest, EveryFaderThumbStandsWholeOnItsTrack)
 {
-    struct Fader {
-        std::string name;
-        CBitmapSlider* fader;
-        UINT track, thumb;
-    };
-    std::vector<Fader> faders;
+    std::vector<fader_look::Fader> faders;
     for (int i = 0; i < OUTPUT_STRIPS; ++i)
-        faders.push_back({"strip " + std::to_string(i + 1), &rig.page->m_strip[i].m_sliderGain, 281, 358});
-    faders.push_back({"master level", &rig.page->m_dlgGain.m_sliderLevel, 357, 358});
-    for (const Fader& f : faders) {
-        const int lo = f.fader->GetRangeMin(), hi = f.fader->GetRangeMax();
-        for (int value : {lo, (lo + hi) / 2, hi}) {
-            SCOPED_TRACE(f.name + " at " + std::to_string(value));
-            f.fader->SetValue(value);
-            EXPECT_EQ(fader_look::ThumbFaults(*f.fader, f.track, f.thumb), "");
-        }
-    }
+        faders.push_back({"strip " + std::to_string(i + 1), &rig.page->m_strip[i].m_sliderGain, 281, 358, 0});
+    faders.push_back({"master level", &rig.page->m_dlgGain.m_sliderLevel, 357, 358, 0});
+    fader_look::ExpectThumbsStandWholeOnTracks(faders);
 }
