@@ -2,12 +2,26 @@
 // without the window layers); the document's window side is in CKRV330DocView.cpp.
 #include "CKRV330Doc.h"
 
+#include "CEffect_Data.h"
 #include "Globals.h"
 #include "PresetFile.h"
 #include "SceneImage.h"
 
 #include <cstring>
 #include <memory>
+
+namespace {
+
+// The live image a file brought into the model. Its effect block is the user's as much as the
+// channels are: a device read takes it only for scenes 0 and 6 and no read fetches it, so it is
+// taken here too, or a save after the load would write the effect held before over the file's.
+void TakeFileScene(CKTV_Data& scene)
+{
+    scene.SetFromDevice(g_Scene, -1);
+    scene.GetEffectData()->LoadFromDevice(g_Scene + EFFECT_BLOCK_OFFSET);
+}
+
+}  // namespace
 
 BYTE CKRV330Doc::FixInputSource(BYTE s, BYTE m, BYTE shown)
 {
@@ -37,7 +51,7 @@ int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar)
         return 0;
     CSingleLock lock(g_csComm);
     std::memcpy(g_Scene, live, SCENE_IMAGE_SIZE);
-    scene.SetFromDevice(g_Scene, -1);
+    TakeFileScene(scene);
     return 1;
 }
 
@@ -66,7 +80,7 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
         std::memcpy(g_StoredScenes[s], content->stored[s], SCENE_IMAGE_SIZE);
     std::memcpy(g_Scene, content->live, SCENE_IMAGE_SIZE);
     ApplyPresetSystemFields(content->sys);
-    scene.SetFromDevice(g_Scene, -1);
+    TakeFileScene(scene);
     StoreInputSource(FixInputSource(g_byInputSource, g_bySysGroup8[2], shown));
     return 1;
 }

@@ -2,6 +2,7 @@
 // writes the offsets down itself), byte-exact round trips through the document's file
 // operations, the all-scenes file's input-source fix-up, the mode file's row check, the map
 // file's field order, and writes that fail part-way, which must leave the old file alone.
+#include "CEffect_Data.h"
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
@@ -86,15 +87,17 @@ long FirstDifference(const Bytes& a, const Bytes& b)
     return a.size() == b.size() ? -1 : long(n);
 }
 
-// A file with its live scene's effect block blanked: a file's load leaves the effect to the
-// device (the program takes it only from the device's reads), so a file written after a load
-// holds the effect the program held before it.
-Bytes WithoutEffect(Bytes file)
+// Where the live scene's image starts in a file of either kind.
+size_t LiveImageAt(const Bytes& file)
 {
-    const size_t live = file.size() == SCENE_FILE_SIZE ? SCENE_FILE_SIZE - SCENE_IMAGE_SIZE
-                                                       : ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
-    std::fill(file.begin() + long(live + EFFECT_BLOCK_OFFSET), file.begin() + long(live + MIC_BLOCK_OFFSET), BYTE(0));
-    return file;
+    return file.size() == SCENE_FILE_SIZE ? SCENE_FILE_SIZE - SCENE_IMAGE_SIZE
+                                          : ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
+}
+
+// The live scene's effect block of a file of either kind.
+Bytes EffectBlockOf(const Bytes& file)
+{
+    return Slice(file, LiveImageAt(file) + EFFECT_BLOCK_OFFSET, MIC_BLOCK_OFFSET - EFFECT_BLOCK_OFFSET);
 }
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
@@ -259,6 +262,52 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     CPresetArchive again;
     CKRV330Doc::SerializeAllScenes(*scene, again);
     EXPECT_EQ(again.Bytes(), file);
+}
+
+// A file's effect block is the user's as much as its channels: the load takes it into the
+// model (what the Parameter Report reads), and a save right after the load writes it back as
+// the file held it, in both file kinds.
+TEST_F(PresetFileTest, AFilesEffectBlockIsTakenByItsLoadAndKeptByTheNextSave)
+{
+    SceneImage live;
+    std::memcpy(live, g_Scene, SCENE_IMAGE_SIZE);  // the program's own start, packed
+    BYTE* effect = live + EFFECT_BLOCK_OFFSET;
+    constexpr int kPlus10dB = 700;  // band gain code: 600 is 0 dB, 0.1 dB steps
+    effect[2] = BYTE(kPlus10dB & 0xFF), effect[3] = BYTE(kPlus10dB >> 8);
+    effect[128] = 150;  // echo balance
+    effect[129] = 77;   // echo delay
+    effect[136] = 25;   // reverb time
+    auto all = std::make_unique<AllScenesContent>();
+    for (int s = 0; s < STORED_SCENES; ++s)
+        std::memcpy(all->stored[s], g_StoredScenes[s], SCENE_IMAGE_SIZE);
+    std::memcpy(all->live, live, SCENE_IMAGE_SIZE);
+    all->sys = TakePresetSystemFields();
+    const struct {
+        const char* name;
+        Bytes file;
+        int (*serialize)(CKTV_Data&, CPresetArchive&);
+    } kinds[] = {
+        {"one scene", BuildSceneFile(live), CKRV330Doc::SerializeScene},
+        {"all scenes", BuildAllScenesFile(*all), CKRV330Doc::SerializeAllScenes},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        // A program that has held other effect values since its start.
+        scene.reset();
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        CPresetArchive load(k.file);
+        ASSERT_EQ(k.serialize(*scene, load), 1);
+        CEffect_Data& e = *scene->GetEffectData();
+        EXPECT_EQ(e.GetFilter(0)->GetGainText(), "10.0dB");
+        EXPECT_EQ(e.GetEchoBalance(), 150);
+        EXPECT_EQ(e.GetEchoDelay(), 77);
+        EXPECT_EQ(e.GetReverbTime(), 25);
+        CPresetArchive save;
+        ASSERT_EQ(k.serialize(*scene, save), 1);
+        EXPECT_EQ(EffectBlockOf(save.Bytes()), EffectBlockOf(k.file));
+        EXPECT_EQ(save.Bytes(), k.file);
+    }
 }
 
 // Images a device or the program itself holds: every one loads from either file kind.
@@ -582,8 +631,7 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
         CPresetArchive again;
         CKRV330Doc::SerializeScene(*scene, again);
-        EXPECT_EQ(FirstDifference(WithoutEffect(again.Bytes()), WithoutEffect(file)), -1)
-            << "the program holds other than the file it loaded";
+        EXPECT_EQ(FirstDifference(again.Bytes(), file), -1) << "the program holds other than the file it loaded";
 
         // The all-scenes file: the same scene in every slot, and every system setting the
         // device reports at the same place of its range.
@@ -640,7 +688,7 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, loadAll), 1);
         CPresetArchive againAll;
         CKRV330Doc::SerializeAllScenes(*scene, againAll);
-        EXPECT_EQ(FirstDifference(WithoutEffect(againAll.Bytes()), WithoutEffect(fileAll)), -1)
+        EXPECT_EQ(FirstDifference(againAll.Bytes(), fileAll), -1)
             << "the program holds other than the all-scenes file it loaded";
     }
 }
