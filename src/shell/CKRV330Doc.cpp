@@ -66,6 +66,7 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
             scene.PackAll();
             std::memcpy(content->live, g_Scene, SCENE_IMAGE_SIZE);
             content->sys = TakePresetSystemFields();
+            PutShownSpeakerTypes9And10(content->live);
         }
         const std::vector<BYTE> file = BuildAllScenesFile(*content);
         ar.WriteBytes(file.data(), file.size());
@@ -80,6 +81,7 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
         std::memcpy(g_StoredScenes[s], content->stored[s], SCENE_IMAGE_SIZE);
     std::memcpy(g_Scene, content->live, SCENE_IMAGE_SIZE);
     ApplyPresetSystemFields(content->sys);
+    TakeSpeakerTypes9And10(g_Scene);
     TakeFileScene(scene);
     StoreInputSource(FixInputSource(g_byInputSource, g_bySysGroup8[2], shown));
     return 1;

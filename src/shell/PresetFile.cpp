@@ -274,6 +274,30 @@ void ApplyPresetSystemFields(const PresetSystemFields& s)
     std::memcpy(g_bySysSpeakerType, s.bySpeakerType, sizeof s.bySpeakerType);
 }
 
+namespace {
+
+constexpr int kSysTypeFirstOf9And10 = 8;
+
+// The speaker-type byte of output out (0..9) in a scene image.
+size_t ImageSpeakerTypeAt(int out)
+{
+    return size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+}
+
+}  // namespace
+
+void PutShownSpeakerTypes9And10(BYTE* pLive)
+{
+    for (int out = kSysTypeFirstOf9And10; out < OUTPUT_CHANNELS; ++out)
+        pLive[ImageSpeakerTypeAt(out)] = g_bySysSpeakerType[out];
+}
+
+void TakeSpeakerTypes9And10(const BYTE* pLive)
+{
+    for (int out = kSysTypeFirstOf9And10; out < OUTPUT_CHANNELS; ++out)
+        g_bySysSpeakerType[out] = pLive[ImageSpeakerTypeAt(out)];
+}
+
 MapEntry MapEntryFromRecord(const BYTE* r)
 {
     MapEntry e;

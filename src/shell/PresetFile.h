@@ -132,6 +132,14 @@ std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file);
 PresetSystemFields TakePresetSystemFields();
 void ApplyPresetSystemFields(const PresetSystemFields& sys);
 
+// Outputs 9 and 10 keep their speaker types in the device's type area too (bytes 8 and 9 of
+// g_bySysSpeakerType, the first two of the state record), which an all-scenes file does not
+// carry: the file holds them in its live image's level records. A save puts there the types
+// the pages show, a load takes them back into the type area, so the pages, the save's
+// one-type-per-output rule and the file go by one source (the caller holds g_csComm).
+void PutShownSpeakerTypes9And10(BYTE* pLive);
+void TakeSpeakerTypes9And10(const BYTE* pLive);
+
 // The map entry of one 8-byte crossover record (high-pass frequency, class, slope, then the
 // low-pass the same way).
 MapEntry MapEntryFromRecord(const BYTE* pRecord);

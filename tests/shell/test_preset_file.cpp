@@ -203,6 +203,13 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     std::memcpy(g_bySysGroup8 + 3, group8, sizeof group8);
     for (int i = 0; i < 8; ++i)
         g_bySysSpeakerType[i] = BYTE(24 - 3 * i);
+    // Outputs 9 and 10 (the state record's first two bytes): the file carries them in the live
+    // image's level records, at byte 7.
+    g_bySysSpeakerType[8] = 22;
+    g_bySysSpeakerType[9] = 11;
+    Bytes liveSaved = live;
+    liveSaved[size_t(OUTPUT_BLOCK_OFFSET + 8 * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = 22;
+    liveSaved[size_t(OUTPUT_BLOCK_OFFSET + 9 * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = 11;
 
     CPresetArchive store;
     ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
@@ -213,7 +220,7 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     for (int s = 0; s < STORED_SCENES; ++s)
         EXPECT_EQ(Slice(file, 20 + size_t(s) * 4984, 4984), Bytes(g_StoredScenes[s], g_StoredScenes[s] + 4984))
             << "stored scene " << s + 1;
-    EXPECT_EQ(Slice(file, 29924, 4984), live);
+    EXPECT_EQ(Slice(file, 29924, 4984), liveSaved);
     struct Field {
         size_t offset;
         BYTE value;
@@ -253,8 +260,10 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     CPresetArchive load(file);
     ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, load), 1);
     const ModelState read = ModelState::Take();
-    EXPECT_EQ(read.live, written.live);
+    EXPECT_EQ(read.live, liveSaved);
     EXPECT_EQ(read.stored, written.stored);
+    EXPECT_EQ(g_bySysSpeakerType[8], 22);
+    EXPECT_EQ(g_bySysSpeakerType[9], 11);
     EXPECT_EQ(g_bySysGroup8[0], 0x55);
     EXPECT_EQ(g_bySysGroup8[2], 9);
     EXPECT_EQ(g_bySysParams[5], 0x66);
@@ -545,6 +554,63 @@ TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
         if (!c.taken) {
             EXPECT_TRUE(ModelState::Take() == before) << "a refused file changed the model";
         }
+    }
+}
+
+// Outputs 9 and 10 keep their speaker types beside the eight of the system settings (the first
+// two bytes of the device's state record), which an all-scenes file does not carry: the file
+// holds them in its live image. The save's one-type-per-output rule, the file and the load all
+// go by the types the pages show (the device's type area), whatever the outputs' own level
+// records hold, so what the save says it kept "as shown" is what the page showed.
+TEST_F(PresetFileTest, OutputsNineAndTenSaveAndLoadTheSpeakerTypesThePagesShow)
+{
+    const size_t liveAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
+    const auto typeAt = [&](int out) {
+        return liveAt + size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+    };
+    const struct {
+        const char* name;
+        BYTE shown[2];      // the type area's bytes 8 and 9: what the pages show
+        BYTE records[2];    // what the outputs' level records hold
+        BYTE saved[2];      // what the file holds
+        bool namesNine;     // the save names output 9's type
+    } cases[] = {
+        {"records another device's, shown apart", {22, 23}, {1, 5}, {22, 23}, false},
+        {"records apart, shown as output 1's", {1, 23}, {22, 23}, {0, 23}, true},
+        {"no type shown", {0, 0}, {24, 2}, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        g_bySysSpeakerType[8] = c.shown[0];
+        g_bySysSpeakerType[9] = c.shown[1];
+        scene->GetOutData(8)->SetSpeakerTypeKeepFilters(c.records[0]);
+        scene->GetOutData(9)->SetSpeakerTypeKeepFilters(c.records[1]);
+        CPresetArchive store;
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
+        Bytes file = store.Bytes();
+        const std::vector<FittedValue> fitted = FitAllScenesFile(file);
+        EXPECT_EQ(file[typeAt(8)], c.saved[0]);
+        EXPECT_EQ(file[typeAt(9)], c.saved[1]);
+        bool namedNine = false;
+        for (const FittedValue& v : fitted)
+            namedNine = namedNine || (v.strWhere == "output 9 speaker type" && v.nFrom == c.shown[0] && v.nTo == 0);
+        EXPECT_EQ(namedNine, c.namesNine);
+        EXPECT_EQ(fitted.size(), c.namesNine ? 1u : 0u);
+
+        // Loaded where the device's state record holds other types: the pages' source takes the
+        // file's, as it takes those of outputs 1..8.
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        g_bySysSpeakerType[8] = 14;
+        g_bySysSpeakerType[9] = 17;
+        CPresetArchive load(file);
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, load), 1);
+        EXPECT_EQ(g_bySysSpeakerType[8], c.saved[0]);
+        EXPECT_EQ(g_bySysSpeakerType[9], c.saved[1]);
+        EXPECT_EQ(scene->GetOutData(8)->GetSpeakerType(), c.saved[0]);
+        EXPECT_EQ(scene->GetOutData(9)->GetSpeakerType(), c.saved[1]);
     }
 }
 
