@@ -21,6 +21,19 @@ void TakeFileScene(CKTV_Data& scene)
     scene.GetEffectData()->LoadFromDevice(g_Scene + EFFECT_BLOCK_OFFSET);
 }
 
+// The model packed into the live image and copied into live; the image is put back as it was
+// and, when pDevice is given, copied there too (the caller holds g_csComm).
+void PackLiveScene(CKTV_Data& scene, BYTE* live, BYTE* pDevice)
+{
+    SceneImage device;
+    std::memcpy(device, g_Scene, SCENE_IMAGE_SIZE);
+    scene.PackAll();
+    std::memcpy(live, g_Scene, SCENE_IMAGE_SIZE);
+    std::memcpy(g_Scene, device, SCENE_IMAGE_SIZE);
+    if (pDevice)
+        std::memcpy(pDevice, device, SCENE_IMAGE_SIZE);
+}
+
 }  // namespace
 
 BYTE CKRV330Doc::FixInputSource(BYTE s, BYTE m, BYTE shown)
@@ -33,14 +46,13 @@ BYTE CKRV330Doc::FixInputSource(BYTE s, BYTE m, BYTE shown)
     }
 }
 
-int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar)
+int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDeviceLive)
 {
     if (ar.IsStoring()) {
         SceneImage live;
         {
             CSingleLock lock(g_csComm);
-            scene.PackAll();
-            std::memcpy(live, g_Scene, SCENE_IMAGE_SIZE);
+            PackLiveScene(scene, live, pDeviceLive);
         }
         const std::vector<BYTE> file = BuildSceneFile(live);
         ar.WriteBytes(file.data(), file.size());
@@ -55,7 +67,7 @@ int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar)
     return 1;
 }
 
-int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
+int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDeviceLive)
 {
     auto content = std::make_unique<AllScenesContent>();
     if (ar.IsStoring()) {
@@ -63,8 +75,7 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
             CSingleLock lock(g_csComm);
             for (int s = 0; s < STORED_SCENES; ++s)
                 std::memcpy(content->stored[s], g_StoredScenes[s], SCENE_IMAGE_SIZE);
-            scene.PackAll();
-            std::memcpy(content->live, g_Scene, SCENE_IMAGE_SIZE);
+            PackLiveScene(scene, content->live, pDeviceLive);
             content->sys = TakePresetSystemFields();
             PutShownSpeakerTypes9And10(content->live);
         }

@@ -160,33 +160,25 @@ namespace {
 constexpr size_t kSceneFileImage = SCENE_FILE_SIZE - SCENE_IMAGE_SIZE;
 constexpr size_t kAllFileImages = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - (STORED_SCENES + 1) * SCENE_IMAGE_SIZE;
 
-void FitImage(BYTE* image, const CString& scene, std::vector<FittedValue>& fitted)
-{
-    const size_t first = fitted.size();
-    FitSceneImageToRanges(image, fitted);
-    for (size_t i = first; i < fitted.size(); ++i)
-        fitted[i].strWhere = scene + fitted[i].strWhere;
-}
-
 }  // namespace
 
-std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file)
+std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file, const BYTE* pDeviceLive)
 {
     std::vector<FittedValue> fitted;
     if (file.size() == SCENE_FILE_SIZE)
-        FitImage(file.data() + kSceneFileImage, CString(), fitted);
+        FitSceneImageToRanges(file.data() + kSceneFileImage, 0, fitted, pDeviceLive);
     return fitted;
 }
 
-std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file)
+std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file, const BYTE* pDeviceLive)
 {
     std::vector<FittedValue> fitted;
     if (file.size() != ALL_SCENES_FILE_SIZE)
         return fitted;
     BYTE* image = file.data() + kAllFileImages;
-    for (int s = 0; s < STORED_SCENES; ++s, image += SCENE_IMAGE_SIZE)
-        FitImage(image, "scene " + std::to_string(s + 1) + ": ", fitted);
-    FitImage(image, CString(), fitted);
+    for (int s = 1; s <= STORED_SCENES; ++s, image += SCENE_IMAGE_SIZE)
+        FitSceneImageToRanges(image, s, fitted);
+    FitSceneImageToRanges(image, 0, fitted, pDeviceLive);
     FitSystemFieldsToRanges(image + SCENE_IMAGE_SIZE, image, fitted);
     return fitted;
 }

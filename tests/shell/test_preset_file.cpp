@@ -294,7 +294,7 @@ TEST_F(PresetFileTest, AFilesEffectBlockIsTakenByItsLoadAndKeptByTheNextSave)
     const struct {
         const char* name;
         Bytes file;
-        int (*serialize)(CKTV_Data&, CPresetArchive&);
+        int (*serialize)(CKTV_Data&, CPresetArchive&, BYTE*);
     } kinds[] = {
         {"one scene", BuildSceneFile(live), CKRV330Doc::SerializeScene},
         {"all scenes", BuildAllScenesFile(*all), CKRV330Doc::SerializeAllScenes},
@@ -306,14 +306,14 @@ TEST_F(PresetFileTest, AFilesEffectBlockIsTakenByItsLoadAndKeptByTheNextSave)
         InitAllData();
         scene = std::make_unique<CKTV_Data>();
         CPresetArchive load(k.file);
-        ASSERT_EQ(k.serialize(*scene, load), 1);
+        ASSERT_EQ(k.serialize(*scene, load, nullptr), 1);
         CEffect_Data& e = *scene->GetEffectData();
         EXPECT_EQ(e.GetFilter(0)->GetGainText(), "10.0dB");
         EXPECT_EQ(e.GetEchoBalance(), 150);
         EXPECT_EQ(e.GetEchoDelay(), 77);
         EXPECT_EQ(e.GetReverbTime(), 25);
         CPresetArchive save;
-        ASSERT_EQ(k.serialize(*scene, save), 1);
+        ASSERT_EQ(k.serialize(*scene, save, nullptr), 1);
         EXPECT_EQ(EffectBlockOf(save.Bytes()), EffectBlockOf(k.file));
         EXPECT_EQ(save.Bytes(), k.file);
     }
@@ -595,7 +595,8 @@ TEST_F(PresetFileTest, OutputsNineAndTenSaveAndLoadTheSpeakerTypesThePagesShow)
         EXPECT_EQ(file[typeAt(9)], c.saved[1]);
         bool namedNine = false;
         for (const FittedValue& v : fitted)
-            namedNine = namedNine || (v.strWhere == "output 9 speaker type" && v.nFrom == c.shown[0] && v.nTo == 0);
+            namedNine = namedNine || (v.nScene == 0 && v.nOffset == int(typeAt(8) - liveAt) && v.nFrom == c.shown[0] &&
+                                      v.nTo == 0 && DescribeFittedPlace(v, FALSE) == "output 9 speaker type");
         EXPECT_EQ(namedNine, c.namesNine);
         EXPECT_EQ(fitted.size(), c.namesNine ? 1u : 0u);
 
@@ -640,32 +641,34 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
     };
     // The save named the field and the value it wrote (a value put in its range and then made
     // to keep a rule between settings is named twice, the second time with what was written).
-    const auto told = [](const std::vector<FittedValue>& fitted, const CString& where, int from, int to) {
+    const auto told = [](const std::vector<FittedValue>& fitted, int scene, int offset, int from, int to,
+                         bool inputSource) {
         bool named = false;
         for (const FittedValue& v : fitted)
-            if (v.strWhere == where && v.nTo == to)
-                named = named || v.nFrom == from || to == 0 || where.find("input source") != CString::npos;
+            if (v.nScene == scene && v.nOffset == offset && v.nTo == to)
+                named = named || v.nFrom == from || to == 0 || inputSource;
         return named;
     };
-    // Every field that differs between what the program held and the file was told of.
-    const auto expectTold = [&](const BYTE* held, const BYTE* saved, const std::vector<SceneFieldRange>& ranges,
-                                const std::vector<FittedValue>& fitted, const CString& prefix,
-                                CString (*name)(const SceneFieldRange&)) {
+    // Every field of a scene image that differs between what the device reported (the music
+    // inputs and outputs, which a read fills) or the program held (the rest) and the file was
+    // told of.
+    const auto expectTold = [&](const BYTE* reported, const BYTE* held, const BYTE* saved,
+                                const std::vector<FittedValue>& fitted, int scene) {
         int changed = 0;
-        for (const SceneFieldRange& f : ranges) {
-            const int was = SceneFieldValue(held, f), now = SceneFieldValue(saved, f);
+        for (const SceneFieldRange& f : SceneFieldRanges()) {
+            const int was = SceneFieldValue(f.nOffset >= MUSIC_BLOCK_OFFSET ? reported : held, f);
+            const int now = SceneFieldValue(saved, f);
             if (was == now)
                 continue;
             ++changed;
-            EXPECT_TRUE(told(fitted, prefix + name(f), was, now)) << prefix << name(f) << " " << was << " -> " << now;
+            EXPECT_TRUE(told(fitted, scene, f.nOffset, was, now, false))
+                << "scene " << scene << ": " << DescribeSceneField(f) << " " << was << " -> " << now;
         }
         return changed;
     };
-    const auto systemName = [](const SceneFieldRange& f) -> CString {
-        return f.nOffset >= 15 ? "output " + std::to_string(f.nOffset - 15 + 1) + " speaker type"
-                               : CString("system ") + f.pszWhat;
-    };
     const size_t sysAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES;
+    const int out9Type = OUTPUT_BLOCK_OFFSET + 8 * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7;
+    const int out10Type = out9Type + OUTPUT_BLOCK_SIZE;
     for (Where w : {Where::Top, Where::PastTop, Where::Bottom, Where::PastBottom}) {
         SCOPED_TRACE(int(w));
         const bool past = w == Where::PastTop || w == Where::PastBottom;
@@ -679,19 +682,24 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         const Bytes reported(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
         scene->SetFromDevice(g_Scene, 0);
         CPresetArchive store;
-        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store), 1);
+        SceneImage deviceLive;
+        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store, deviceLive), 1);
+        EXPECT_EQ(Bytes(deviceLive, deviceLive + SCENE_IMAGE_SIZE), reported);
+        EXPECT_EQ(Bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE), reported) << "the save changed the live image";
         const Bytes held = store.Bytes();
         Bytes file = held;
-        const std::vector<FittedValue> fitted = FitSceneFile(file);
+        const std::vector<FittedValue> fitted = FitSceneFile(file, deviceLive);
         const size_t image = SCENE_FILE_SIZE - SCENE_IMAGE_SIZE;
-        const int changed =
-            expectTold(held.data() + image, file.data() + image, SceneFieldRanges(), fitted, "", DescribeSceneField);
+        const int changed = expectTold(reported.data(), held.data() + image, file.data() + image, fitted, 0);
         EXPECT_EQ(fitted.size(), size_t(changed));
         if (!past) {
-            EXPECT_TRUE(fitted.empty()) << fitted.front().strWhere;
+            // In range, only what the channels hold otherwise: a crossover at 0 Hz.
+            for (const FittedValue& v : fitted)
+                EXPECT_TRUE(w == Where::Bottom && FittedField(v) && FittedField(v)->nHeldAs >= 0)
+                    << DescribeFittedValue(v, FALSE);
         }
         if (w == Where::PastTop) {  // the mix levels at least are held as the device reports them
-            EXPECT_TRUE(told(fitted, "output 1 mix level", 101, 100));
+            EXPECT_TRUE(told(fitted, 0, OUTPUT_BLOCK_OFFSET + OUT_REC_MIX_A * RECORD_SIZE, 101, 100, false));
         }
         CPresetArchive load(file);
         ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
@@ -700,7 +708,8 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         EXPECT_EQ(FirstDifference(again.Bytes(), file), -1) << "the program holds other than the file it loaded";
 
         // The all-scenes file: the same scene in every slot, and every system setting the
-        // device reports at the same place of its range.
+        // device reports at the same place of its range (the types of outputs 9 and 10 in its
+        // type area as its live scene holds them).
         InitAllData();
         scene = std::make_unique<CKTV_Data>();
         for (SceneImage& img : g_StoredScenes)
@@ -721,19 +730,21 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         device.bySysParams2to4[1] = 0xA7;
         std::memcpy(device.bySpeakerType, &sys[15], sizeof device.bySpeakerType);
         ApplyPresetSystemFields(device);
+        g_bySysSpeakerType[8] = reported[size_t(out9Type)];
+        g_bySysSpeakerType[9] = reported[size_t(out10Type)];
         CPresetArchive storeAll;
-        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, storeAll), 1);
+        SceneImage deviceAll;
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, storeAll, deviceAll), 1);
         const Bytes heldAll = storeAll.Bytes();
         Bytes fileAll = heldAll;
-        const std::vector<FittedValue> fittedAll = FitAllScenesFile(fileAll);
+        const std::vector<FittedValue> fittedAll = FitAllScenesFile(fileAll, deviceAll);
         EXPECT_EQ(fileAll[sysAt + 1], 150) << "switch 0 is carried as it is";
         EXPECT_EQ(fileAll[sysAt + 13], 0xA7) << "switch 3 is carried as it is";
         size_t changedAll = 0;
         for (int s = 0; s <= STORED_SCENES; ++s) {
             const size_t at = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - size_t(STORED_SCENES + 1 - s) * SCENE_IMAGE_SIZE;
-            const CString prefix = s < STORED_SCENES ? "scene " + std::to_string(s + 1) + ": " : CString();
-            changedAll += size_t(expectTold(heldAll.data() + at, fileAll.data() + at, SceneFieldRanges(), fittedAll,
-                                            prefix, DescribeSceneField));
+            changedAll += size_t(expectTold(reported.data(), heldAll.data() + at, fileAll.data() + at, fittedAll,
+                                            s < STORED_SCENES ? s + 1 : 0));
         }
         // The system settings: each field fitted to its range, then the rules between them
         // (so the input source and a speaker type may be told of twice).
@@ -742,10 +753,8 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
             if (was == now)
                 continue;
             ++changedAll;
-            bool said = false;
-            for (const FittedValue& v : fittedAll)
-                said = said || (v.strWhere == systemName(f) && v.nTo == now);
-            EXPECT_TRUE(said) << systemName(f) << " " << was << " -> " << now;
+            EXPECT_TRUE(told(fittedAll, FITTED_SYSTEM, f.nOffset, was, now, f.nOffset == 0 || f.nOffset == 6))
+                << f.strWhat << " " << was << " -> " << now;
         }
         EXPECT_GE(fittedAll.size(), changedAll);
         AllScenesContent parsed;
