@@ -265,9 +265,11 @@ void CMessageBox::FitToText()
     const int lineHeight = dc.GetTextExtent("Ag").cy;
     dc.SelectObject(old);
 
+    // A text that scrolls shows whole lines, and stands a little apart from its bar.
     const int height = block.Height();
-    const int shown = std::clamp(height, minHeight, maxHeight);
-    const int bar = height > maxHeight ? CWndScrollBars::BarSize() : 0;
+    const bool scrolls = height > maxHeight;
+    const int shown = scrolls ? maxHeight - maxHeight % std::max(1, lineHeight) : std::max(height, minHeight);
+    const int bar = scrolls ? margin / 2 + CWndScrollBars::BarSize() : 0;
     const int boxWidth = std::max(int(client.Width()), width + bar + 2 * margin);
     const int grow = shown - minHeight;
     const int wider = boxWidth - client.Width();

@@ -279,6 +279,8 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndScrollsALongList)
         // The list: the box stays within a screen, and the text scrolls by keys and wheel.
         EXPECT_LT(client.Height(), 600);
         EXPECT_GT(text.Height(), pane.Height());
+        EXPECT_EQ(pane.Height() % lineHeight, 0) << "whole lines in view";
+        EXPECT_GT(pane.right - text.right, CWndScrollBars::BarSize()) << "the text apart from its bar";
         EXPECT_EQ(text.top, pane.top);
         PressKeyInFocus(*box, Qt::Key_End);
         EXPECT_EQ(PlaceIn(*box, box->m_stText).bottom, pane.bottom);
