@@ -580,6 +580,7 @@ TEST_F(DataViewTest, PrintoutNamesTheSceneAndNumbersItsPagesInTheProgramsLanguag
     }
 }
 
+// Every text of the table printed whole inside its cell, and found in the document as written.
 TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
 {
     // The widest texts the table can hold, where the narrow columns are.
@@ -601,6 +602,27 @@ TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
         const std::string pdf = m_work + "/whole-" + std::to_string(chinese) + ".pdf";
         const int pages = PrintTo(dlg, pdf);
         ASSERT_GE(pages, 1);
+
+        // Every text of the table is in the document as written, so a search finds it: no
+        // ligature stands for letters ("On/Off" is found as "Off").
+        std::string printed;
+        for (int p = 1; p <= pages; ++p)
+            printed += PdfText(pdf, p) + "\n";
+        for (const char* ligature : {"\xEF\xAC\x80", "\xEF\xAC\x81", "\xEF\xAC\x82", "\xEF\xAC\x83", "\xEF\xAC\x84"})
+            EXPECT_EQ(printed.find(ligature), std::string::npos) << "a ligature U+FB0x in the printout";
+        if (!chinese) {
+            EXPECT_NE(printed.find("On/Off"), std::string::npos);
+        }
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < CDataViewDlg::kColumns; ++c) {
+                // The document's text runs blanks together and has none around a cell's.
+                std::string text = list.GetItemText(r, c);
+                text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                           text.end());
+                text.erase(0, text.find_first_not_of(' '));
+                text.erase(text.find_last_not_of(' ') + 1);
+                EXPECT_NE(printed.find(text), std::string::npos) << "row " << r << " column " << c << ": " << text;
+            }
 
         // The last row that holds a text is printed, on the last page.
         int lastFilled = 0;
@@ -636,43 +658,6 @@ TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
         for (const char* text : {"-5.0dBu", "12.0dB", "20000Hz", "-10.0dB", "-59.9dB", chinese ? "宁克-锐" : "Link_Ril",
                                  chinese ? "巴特沃斯" : "Butter_W", "6dB/Oct", chinese ? "空" : "NULL"})
             EXPECT_NE(seen.find(text), std::string::npos) << text;
-    }
-}
-
-// The printout holds every text of the table as written, so a search of the PDF finds it: no
-// ligature stands for letters ("On/Off" is found as "Off"), in either language.
-TEST_F(DataViewTest, EveryTextOfThePrintoutIsFoundAsWritten)
-{
-    for (int chinese : {0, 1}) {
-        SCOPED_TRACE(chinese ? "Chinese" : "English");
-        g_bChinese = chinese;
-        CDataViewDlg dlg;
-        Open(dlg);
-        CListCtrl& list = dlg.m_listData;
-        const std::string pdf = m_work + "/search-" + std::to_string(chinese) + ".pdf";
-        const int pages = PrintTo(dlg, pdf);
-        ASSERT_GE(pages, 1);
-        std::string printed;
-        for (int p = 1; p <= pages; ++p)
-            printed += PdfText(pdf, p) + "\n";
-        for (const char* ligature : {"\xEF\xAC\x80", "\xEF\xAC\x81", "\xEF\xAC\x82", "\xEF\xAC\x83", "\xEF\xAC\x84"})
-            EXPECT_EQ(printed.find(ligature), std::string::npos) << "a ligature U+FB0x in the printout";
-        if (!chinese) {
-            EXPECT_NE(printed.find("On/Off"), std::string::npos);
-        }
-        int texts = 0;
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            for (int c = 0; c < CDataViewDlg::kColumns; ++c) {
-                std::string text = list.GetItemText(r, c);
-                // The printout's text runs blanks together.
-                text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
-                           text.end());
-                if (text.empty())
-                    continue;
-                ++texts;
-                EXPECT_NE(printed.find(text), std::string::npos) << "row " << r << " column " << c << ": " << text;
-            }
-        EXPECT_GT(texts, 500);
     }
 }
 
