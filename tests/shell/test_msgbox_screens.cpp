@@ -125,6 +125,8 @@ TEST_F(ScreensOfBoxes, MessageBoxes)
          {"Connection failure! Please check the USB cable.", "连接失败！请检查USB线。"}},
         {"yes_no", MB_YESNO, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN}, {"Delete scene 3?", "删除场景3?"}},
         {"recall_cut", MB_OK, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN}, {g_strRecallCutEn, g_strRecallCutCn}},
+        {"offline_question", MB_YESNO, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN},
+         {g_strOfflineEditsQuestionEn, g_strOfflineEditsQuestionCn}},
         {"saved_two_values", MB_OK, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN},
          {SavedFileMessage({fitted[0], fitted[1]}, FALSE), SavedFileMessage({fitted[0], fitted[1]}, TRUE)}},
         {"saved_values", MB_OK, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN},
