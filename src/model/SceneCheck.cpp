@@ -8,6 +8,8 @@
 #include "SceneImage.h"
 #include "SpeakerTypes.h"
 
+#include <algorithm>
+
 namespace {
 
 // Band record: gain index 0..400 travels as code 400..800.
@@ -36,35 +38,57 @@ constexpr int kSysSpeakerTypeCount = 8;
 constexpr int kAux1 = 3, kAux2 = 4, kAux3 = 5;
 constexpr int kKindFourTwo = 1, kKindSix = 2;
 
+// The names of a field in both languages.
+struct FieldName {
+    CString en, cn;
+};
+
+FieldName Numbered(const char* en, int n, const char* enRest, const char* cn, const char* cnRest)
+{
+    const CString k = std::to_string(n);
+    return {en + k + enRest, cn + k + cnRest};
+}
+
 class FieldList {
 public:
     explicit FieldList(std::vector<SceneFieldRange>& out) : m_out(out) {}
-    void Add(int offset, int width, int lo, int hi, const char* what, int also = -1)
+    SceneFieldRange& Add(int offset, int width, int lo, int hi, const FieldName& name, int also = -1)
     {
-        m_out.push_back(SceneFieldRange{offset, width, lo, hi, also, what});
+        m_out.push_back(SceneFieldRange{offset, width, lo, hi, also, name.en, name.cn});
+        return m_out.back();
     }
-    void Flag(int offset, const char* what) { Add(offset, 1, 0, 1, what); }
-    void Band(int p)
+    void Flag(int offset, const FieldName& name) { Add(offset, 1, 0, 1, name); }
+    // Band n (1-based) at p.
+    void Band(int p, int n)
     {
-        Add(p, 2, 0, CROSSOVER_FREQ_MAX, "band frequency");
-        Add(p + 2, 2, kBandGainCodeMin, kBandGainCodeMax, "band gain", 0);
-        Add(p + 4, 2, 0, BANDWIDTH_Q_ENTRIES - 1, "band width");
-        Add(p + 6, 1, 0, FILTER_SLOPE_OFF, "band slope");
-        Add(p + 7, 1, FILTER_PEQ, FILTER_HIGH_SHELF, "band type");
+        Add(p, 2, 0, CROSSOVER_FREQ_MAX, Numbered("band ", n, " frequency", "均衡", "频率")).eUnit = EFieldUnit::Hz;
+        Add(p + 2, 2, kBandGainCodeMin, kBandGainCodeMax, Numbered("band ", n, " gain", "均衡", "增益"), 0);
+        Add(p + 4, 2, 0, BANDWIDTH_Q_ENTRIES - 1, Numbered("band ", n, " width", "均衡", "宽度"));
+        Add(p + 6, 1, 0, FILTER_SLOPE_OFF, Numbered("band ", n, " slope", "均衡", "斜率"));
+        Add(p + 7, 1, FILTER_PEQ, FILTER_HIGH_SHELF, Numbered("band ", n, " type", "均衡", "类型"));
     }
     void Bands(int block, int count)
     {
         for (int r = 0; r < count; ++r)
-            Band(block + r * RECORD_SIZE);
+            Band(block + r * RECORD_SIZE, r + 1);
     }
-    // High-pass then low-pass: Hz, class, slope.
+    // High-pass then low-pass: Hz, class, slope. A channel holds a frequency outside the
+    // audible range as off: a high-pass at its bottom, a low-pass at its top.
     void Crossovers(int p)
     {
+        const FieldName names[2][3] = {
+            {{"high-pass frequency", "低切频率"}, {"high-pass class", "低切类型"}, {"high-pass slope", "低切斜率"}},
+            {{"low-pass frequency", "高切频率"}, {"low-pass class", "高切类型"}, {"low-pass slope", "高切斜率"}},
+        };
         for (int half = 0; half < 2; ++half) {
             const int q = p + half * 4;
-            Add(q, 2, 0, CROSSOVER_FREQ_MAX, "crossover frequency");
-            Add(q + 2, 1, FILTER_CLASS_LINKWITZ, FILTER_CLASS_BESSEL, "crossover class");
-            Add(q + 3, 1, 0, FILTER_SLOPE_OFF, "crossover slope");
+            SceneFieldRange& hz = Add(q, 2, 0, CROSSOVER_FREQ_MAX, names[half][0]);
+            hz.eUnit = EFieldUnit::Hz;
+            hz.nHeldMin = CROSSOVER_FREQ_MIN;
+            hz.nHeldMax = CROSSOVER_FREQ_MAX;
+            hz.nHeldAs = half == 0 ? CROSSOVER_FREQ_MIN : CROSSOVER_FREQ_MAX;
+            Add(q + 2, 1, FILTER_CLASS_LINKWITZ, FILTER_CLASS_BESSEL, names[half][1]);
+            Add(q + 3, 1, 0, FILTER_SLOPE_OFF, names[half][2]);
         }
     }
 
@@ -75,19 +99,30 @@ public:
     {
         Bands(block, bands);
         const int level = block + levelRec * RECORD_SIZE;
-        Flag(level + 1, "input polarity");
+        Flag(level + 1, {"polarity", "相位"});
         if (eqMode)
-            Flag(level + 2, "input EQ mode");
-        Flag(level + 3, "input on");
-        Add(level + 4, 2, 0, DELAY_MAX_STEPS, "input delay");
-        Add(level + 6, 2, 0, kInputVolumeMax, "input volume");
+            Flag(level + 2, {"EQ mode", "均衡模式"});
+        Flag(level + 3, {"on/off", "开关"});
+        Add(level + 4, 2, 0, DELAY_MAX_STEPS, {"delay", "延时"});
+        Add(level + 6, 2, 0, kInputVolumeMax, {"volume", "音量"});
         Crossovers(level + RECORD_SIZE);
-        Add(level + 2 * RECORD_SIZE, 1, 0, kNoiseGateMax, "input noise gate");
+        Add(level + 2 * RECORD_SIZE, 1, 0, kNoiseGateMax, {"noise gate", "噪声门"});
     }
 
 private:
     std::vector<SceneFieldRange>& m_out;
 };
+
+// A mix level of an output: record 33 byte i is mixer row i + 1, record 34 bytes 4..7 are rows
+// 11, 12, 9, 10; record 34 bytes 0..3 are no row of the mixer (mix-B levels 1..4).
+FieldName MixLevelName(int rec, int i)
+{
+    static const int kMixBRow[RECORD_SIZE] = {0, 0, 0, 0, 11, 12, 9, 10};
+    const int row = rec == OUT_REC_MIX_A ? i + 1 : kMixBRow[i];
+    if (row == 0)
+        return Numbered("mix B level ", i + 1, "", "混音B电平", "");
+    return {CString("mix level ") + GetMixSourceName(row, false), CString("混音 ") + GetMixSourceName(row, true)};
+}
 
 std::vector<SceneFieldRange> BuildRanges()
 {
@@ -96,7 +131,7 @@ std::vector<SceneFieldRange> BuildRanges()
 
     f.Bands(EFFECT_BLOCK_OFFSET, kEffectBands);
     f.Crossovers(EFFECT_BLOCK_OFFSET + kEffectFiltersRec * RECORD_SIZE);
-    f.Add(EFFECT_BLOCK_OFFSET + kEffectEchoBalance, 1, 0, kEchoBalanceMax, "echo balance");
+    f.Add(EFFECT_BLOCK_OFFSET + kEffectEchoBalance, 1, 0, kEchoBalanceMax, {"echo balance", "回声平衡"});
 
     f.Input(MIC_BLOCK_OFFSET, kMicBands, kMicLevelRec, false);
     for (int c = 0; c < MUSIC_CHANNELS; ++c)
@@ -106,49 +141,53 @@ std::vector<SceneFieldRange> BuildRanges()
         const int out = OUTPUT_BLOCK_OFFSET + c * OUTPUT_BLOCK_SIZE;
         f.Bands(out, kOutputBands);
         const int level = out + OUT_REC_LEVEL * RECORD_SIZE;
-        f.Flag(level, "output on");
-        f.Flag(level + 1, "output polarity");
-        f.Add(level + 2, 2, 0, kOutputGainMax, "output gain");
-        f.Add(level + 4, 2, 0, DELAY_MAX_STEPS, "output delay");
-        f.Flag(level + 6, "output EQ mode");
-        f.Add(level + 7, 1, 0, SPEAKER_TYPE_MAX, "speaker type");
+        f.Flag(level, {"on/off", "开关"});
+        f.Flag(level + 1, {"polarity", "相位"});
+        f.Add(level + 2, 2, 0, kOutputGainMax, {"gain", "增益"});
+        f.Add(level + 4, 2, 0, DELAY_MAX_STEPS, {"delay", "延时"});
+        f.Flag(level + 6, {"EQ mode", "均衡模式"});
+        f.Add(level + 7, 1, 0, SPEAKER_TYPE_MAX, {"speaker type", "扬声器类型"}).eUnit = EFieldUnit::SpeakerType;
         f.Crossovers(out + OUT_REC_FILTERS * RECORD_SIZE);
         for (int rec : {OUT_REC_MIX_A, OUT_REC_MIX_B})
             for (int i = 0; i < RECORD_SIZE; ++i)
-                f.Add(out + rec * RECORD_SIZE + i, 1, 0, MIX_LEVEL_MAX, "mix level");
+                f.Add(out + rec * RECORD_SIZE + i, 1, 0, MIX_LEVEL_MAX, MixLevelName(rec, i));
         const int limit = out + OUT_REC_LIMIT * RECORD_SIZE;
-        f.Add(limit, 2, 0, LIMIT_LEVEL_MAX, "limiter threshold");
-        f.Add(limit + 2, 2, 0, LIMIT_ATTACK_MAX, "limiter attack");
-        f.Add(limit + 4, 2, 0, RELEASE_CODE_MAX, "limiter release");
+        f.Add(limit, 2, 0, LIMIT_LEVEL_MAX, {"limiter threshold", "限幅电平"});
+        f.Add(limit + 2, 2, 0, LIMIT_ATTACK_MAX, {"limiter attack", "响应时间"});
+        f.Add(limit + 4, 2, 0, RELEASE_CODE_MAX, {"limiter release", "释放时间"});
         // 0: no group; 1..10: the group an output shares with others.
-        f.Add(limit + 6, 1, 0, OUTPUT_CHANNELS, "link group");
+        f.Add(limit + 6, 1, 0, OUTPUT_CHANNELS, {"link group", "联调组"});
     }
     return all;
 }
 
 // Offsets inside the 23 system bytes of an all-scenes file.
+// The system fields' names hold their whole place ("system master level", "output 3 speaker
+// type").
 std::vector<SceneFieldRange> BuildSystemRanges()
 {
     std::vector<SceneFieldRange> all;
     FieldList f(all);
-    f.Add(0, 1, 0, kInputCodeMax, "input source");
+    const FieldName source{"system input source", "系统 输入源"};
+    f.Add(0, 1, 0, kInputCodeMax, source);
     // Byte 1 (switch 0) is the device's own: carried as it is.
-    f.Add(2, 2, 0, kMasterLevelMax, "master level");
-    f.Add(4, 1, 0, kInputKindMax, "input kind");
-    f.Add(5, 1, 0, kAdvancedValueMax, "system switch 1");
-    f.Add(6, 1, 0, kInputCodeMax, "input source");
-    f.Flag(7, "high-level mode");
+    f.Add(2, 2, 0, kMasterLevelMax, {"system master level", "系统 总音量"});
+    f.Add(4, 1, 0, kInputKindMax, {"system input kind", "系统 输入模式"});
+    f.Add(5, 1, 0, kAdvancedValueMax, {"system switch 1", "系统 开关1"});
+    f.Add(6, 1, 0, kInputCodeMax, source);
+    f.Flag(7, {"system high-level mode", "系统 高电平模式"});
     // Second source: 0 S/PDIF, 1 line, 2 Bluetooth, 255 off.
-    f.Add(8, 1, 0, 2, "second source", 255);
-    f.Add(9, 1, 0, kInputLevelMax, "input level");
-    f.Add(10, 1, 0, kInputLevelMax, "input gain");
+    f.Add(8, 1, 0, 2, {"system second source", "系统 第二音源"}, 255);
+    f.Add(9, 1, 0, kInputLevelMax, {"system input level", "系统 输入电平"});
+    f.Add(10, 1, 0, kInputLevelMax, {"system input gain", "系统 输入增益"});
     // A device that was never given the time keeps 0 there.
-    f.Add(11, 1, kInputTimeMin, kInputTimeMax, "input time", 0);
-    f.Flag(12, "input state");
+    f.Add(11, 1, kInputTimeMin, kInputTimeMax, {"system input time", "系统 输入时间"}, 0);
+    f.Flag(12, {"system input state", "系统 输入状态"});
     // Byte 13 (switch 3) has no meaning the program knows: carried as it is.
-    f.Flag(14, "master output switch");
-    for (int i = 0; i < 8; ++i)
-        f.Add(15 + i, 1, 0, SPEAKER_TYPE_MAX, "speaker type");
+    f.Flag(14, {"system master output switch", "系统 总输出开关"});
+    for (int i = 0; i < kSysSpeakerTypeCount; ++i)
+        f.Add(kSysSpeakerTypes + i, 1, 0, SPEAKER_TYPE_MAX, Numbered("output ", i + 1, " speaker type", "输出", " 扬声器类型"))
+            .eUnit = EFieldUnit::SpeakerType;
     return all;
 }
 
@@ -161,24 +200,34 @@ void SetFieldValue(BYTE* bytes, const SceneFieldRange& f, int v)
 
 bool OutOfRange(const SceneFieldRange& f, int v) { return (v < f.nMin || v > f.nMax) && v != f.nAlso; }
 
-void FitToRanges(BYTE* bytes, const std::vector<SceneFieldRange>& ranges, std::vector<FittedValue>& fitted,
-                 CString (*where)(const SceneFieldRange&))
+void Fit(BYTE* bytes, const SceneFieldRange& f, int nScene, std::vector<FittedValue>& fitted)
 {
-    for (const SceneFieldRange& f : ranges) {
-        const int v = SceneFieldValue(bytes, f);
-        if (!OutOfRange(f, v))
-            continue;
-        const int to = v < f.nMin ? f.nMin : f.nMax;
-        SetFieldValue(bytes, f, to);
-        fitted.push_back(FittedValue{where(f), v, to});
-    }
+    const int v = SceneFieldValue(bytes, f);
+    if (!OutOfRange(f, v))
+        return;
+    const int to = v < f.nMin ? f.nMin : f.nMax;
+    SetFieldValue(bytes, f, to);
+    fitted.push_back(FittedValue{nScene, f.nOffset, v, to});
 }
 
-CString DescribeSystemField(const SceneFieldRange& f)
+// The field that starts at offset in a list in offset order, or null.
+const SceneFieldRange* FieldAt(const std::vector<SceneFieldRange>& ranges, int offset)
 {
-    if (f.nOffset >= kSysSpeakerTypes)
-        return "output " + std::to_string(f.nOffset - kSysSpeakerTypes + 1) + " speaker type";
-    return CString("system ") + f.pszWhat;
+    const auto it = std::lower_bound(ranges.begin(), ranges.end(), offset,
+                                     [](const SceneFieldRange& f, int at) { return f.nOffset < at; });
+    return it != ranges.end() && it->nOffset == offset ? &*it : nullptr;
+}
+
+CString ValueText(const SceneFieldRange& f, int v, BOOL bChinese)
+{
+    if (f.eUnit == EFieldUnit::Hz)
+        return std::to_string(v) + " Hz";
+    if (f.eUnit == EFieldUnit::SpeakerType) {
+        const CString name = GetSpeakerTypeName(v, bChinese);
+        if (!name.empty())
+            return name;
+    }
+    return std::to_string(v);
 }
 
 // The speaker type byte of an output in a scene image.
@@ -253,34 +302,74 @@ bool IsSystemFieldsConsistent(const BYTE* fields, const BYTE* live)
     return true;
 }
 
-CString DescribeSceneField(const SceneFieldRange& f)
+CString DescribeSceneField(const SceneFieldRange& f, BOOL bChinese)
 {
     const int at = f.nOffset;
     CString where;
     if (at < MIC_BLOCK_OFFSET)
-        where = "effect";
+        where = bChinese ? "效果" : "effect";
     else if (at < MUSIC_BLOCK_OFFSET)
-        where = "microphone";
+        where = bChinese ? "话筒" : "microphone";
     else if (at < OUTPUT_BLOCK_OFFSET)
-        where = "music input " + std::to_string((at - MUSIC_BLOCK_OFFSET) / MUSIC_BLOCK_SIZE + 1);
+        where = (bChinese ? "音乐输入" : "music input ") + std::to_string((at - MUSIC_BLOCK_OFFSET) / MUSIC_BLOCK_SIZE + 1);
     else
-        where = "output " + std::to_string((at - OUTPUT_BLOCK_OFFSET) / OUTPUT_BLOCK_SIZE + 1);
-    return where + " " + f.pszWhat;
+        where = (bChinese ? "输出" : "output ") + std::to_string((at - OUTPUT_BLOCK_OFFSET) / OUTPUT_BLOCK_SIZE + 1);
+    return where + " " + (bChinese ? f.strWhatCn : f.strWhat);
 }
 
-void FitSceneImageToRanges(BYTE* image, std::vector<FittedValue>& fitted)
+const SceneFieldRange* FittedField(const FittedValue& v)
 {
-    FitToRanges(image, SceneFieldRanges(), fitted, DescribeSceneField);
+    return FieldAt(v.nScene == FITTED_SYSTEM ? SystemFieldRanges() : SceneFieldRanges(), v.nOffset);
+}
+
+CString DescribeFittedPlace(const FittedValue& v, BOOL bChinese)
+{
+    const SceneFieldRange* f = FittedField(v);
+    if (!f)
+        return CString();
+    if (v.nScene == FITTED_SYSTEM)
+        return bChinese ? f->strWhatCn : f->strWhat;
+    const CString field = DescribeSceneField(*f, bChinese);
+    if (v.nScene == 0)
+        return field;
+    return (bChinese ? "场景" : "scene ") + std::to_string(v.nScene) + ": " + field;
+}
+
+CString DescribeFittedValue(const FittedValue& v, BOOL bChinese)
+{
+    const SceneFieldRange* f = FittedField(v);
+    if (!f)
+        return CString();
+    return DescribeFittedPlace(v, bChinese) + ": " + ValueText(*f, v.nFrom, bChinese) + " -> " +
+           ValueText(*f, v.nTo, bChinese);
+}
+
+void FitSceneImageToRanges(BYTE* image, int nScene, std::vector<FittedValue>& fitted, const BYTE* pDevice)
+{
+    for (const SceneFieldRange& f : SceneFieldRanges()) {
+        // Only the music inputs and outputs come from a device read; the effect block and the
+        // microphone hold what the program or a file put there.
+        if (pDevice && f.nHeldAs >= 0 && f.nOffset >= MUSIC_BLOCK_OFFSET) {
+            const int device = SceneFieldValue(pDevice, f);
+            const int held = SceneFieldValue(image, f);
+            if ((device < f.nHeldMin || device > f.nHeldMax) && held == f.nHeldAs) {
+                fitted.push_back(FittedValue{nScene, f.nOffset, device, held});
+                continue;
+            }
+        }
+        Fit(image, f, nScene, fitted);
+    }
 }
 
 void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted)
 {
-    FitToRanges(fields, SystemFieldRanges(), fitted, DescribeSystemField);
+    for (const SceneFieldRange& f : SystemFieldRanges())
+        Fit(fields, f, FITTED_SYSTEM, fitted);
     // The input page falls back on AUX1 where the AUX mode hides the input.
     const int kind = fields[kSysKind];
     for (int at : {kSysSource, kSysSourceAgain})
         if (SourceHiddenByKind(fields[at], kind)) {
-            fitted.push_back(FittedValue{"system input source", fields[at], kAux1});
+            fitted.push_back(FittedValue{FITTED_SYSTEM, at, fields[at], kAux1});
             fields[at] = BYTE(kAux1);
         }
     // One output per type: the first output keeps it, a later one is left without a type.
@@ -288,7 +377,8 @@ void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>&
         for (int b = a + 1; b < OUTPUT_CHANNELS; ++b) {
             BYTE& later = TypeByte(fields, live, b);
             if (later != 0 && later == TypeByte(fields, live, a)) {
-                fitted.push_back(FittedValue{"output " + std::to_string(b + 1) + " speaker type", later, 0});
+                fitted.push_back(b < kSysSpeakerTypeCount ? FittedValue{FITTED_SYSTEM, kSysSpeakerTypes + b, later, 0}
+                                                          : FittedValue{0, ImageTypeAt(b), later, 0});
                 later = 0;
             }
         }

@@ -18,12 +18,20 @@
 
 #include <vector>
 
+// How a field's values read to the user.
+enum class EFieldUnit { None, Hz, SpeakerType };
+
 struct SceneFieldRange {
     int nOffset;      // inside the 4984-byte image
     int nWidth;       // 1 byte or 2 (a little-endian 16-bit word, read unsigned)
     int nMin, nMax;   // inclusive
     int nAlso;        // one value outside nMin..nMax that is taken too (-1: none)
-    const char* pszWhat;
+    CString strWhat;    // the field inside its channel: "band 3 gain", "high-pass frequency"
+    CString strWhatCn;  // the same in Chinese: "均衡3增益", "低切频率"
+    EFieldUnit eUnit = EFieldUnit::None;
+    // The program's channels hold a value outside nHeldMin..nHeldMax as nHeldAs (a crossover
+    // outside the audible range is taken as off); nHeldAs -1: they hold every value as it is.
+    int nHeldMin = 0, nHeldMax = 0, nHeldAs = -1;
 };
 
 // Every checked field of a scene image, in image order.
@@ -46,20 +54,35 @@ bool IsSystemFieldsInRange(const BYTE* fields, const SceneFieldRange** pBad = nu
 // The rules between system settings that the pages keep, over the 23 bytes and the live image
 // they come with: the input source (both copies) is one the input page shows for the AUX mode
 // (4CH 2CH has no AUX3, 6 CH neither AUX2 nor AUX3), and no speaker type is held by two of the
-// ten outputs (outputs 1..8 as the system bytes hold them, 9 and 10 as the live image does).
+// ten outputs (outputs 1..8 as the system bytes hold them, 9 and 10 as the live image does,
+// where a save puts the types the pages show for them).
 bool IsSystemFieldsConsistent(const BYTE* fields, const BYTE* live);
 
-// One value a save changed so that the file holds what its load takes.
+// One value a save changed so that the file holds what its load takes, or that the program
+// holds other than the device it read it from.
+constexpr int FITTED_SYSTEM = -1;
 struct FittedValue {
-    CString strWhere;  // "output 3 mix level", "system input source"
-    int nFrom;         // the value the program held
-    int nTo;           // the value written
+    int nScene;   // 0 the live scene (a one-scene file's), 1..6 a stored scene, FITTED_SYSTEM
+    int nOffset;  // the field's offset in its scene image, or in the 23 system bytes
+    int nFrom;    // the value the program (or, for a value it holds otherwise, the device) held
+    int nTo;      // the value written
 };
-// Where a field of a scene image lies, in words: "output 3 mix level".
-CString DescribeSceneField(const SceneFieldRange& f);
+// The field of a fitted value (null for an offset no checked field starts at).
+const SceneFieldRange* FittedField(const FittedValue& v);
+// Where a field of a scene image lies, in words of the language: "output 3 mix level LINE 2",
+// "输出3 混音 线路 2".
+CString DescribeSceneField(const SceneFieldRange& f, BOOL bChinese = FALSE);
+// A fitted value's place in words ("scene 2: output 1 band 3 gain", "system master level"),
+// and the whole line the save shows: "...: 801 -> 800", frequencies in Hz, speaker types by
+// their names.
+CString DescribeFittedPlace(const FittedValue& v, BOOL bChinese);
+CString DescribeFittedValue(const FittedValue& v, BOOL bChinese);
 // Puts every checked field of the image outside its range at the range's nearest end, and
-// appends each change to fitted.
-void FitSceneImageToRanges(BYTE* image, std::vector<FittedValue>& fitted);
+// appends each change to fitted, marked with the scene nScene. pDevice, when given, is the
+// image as the device holds it: each field of the blocks a device read fills (music inputs
+// and outputs) that holds there a value the program's channels hold otherwise, and that the
+// image holds as they made it, is appended too, from the device's value.
+void FitSceneImageToRanges(BYTE* image, int nScene, std::vector<FittedValue>& fitted, const BYTE* pDevice = nullptr);
 // The same for the 23 system bytes, then the rules between them: an input source the AUX mode
 // cannot show becomes AUX1 (what the input page shows then), and a speaker type a later output
 // holds again is taken from that later output, as the pages take it.

@@ -222,7 +222,16 @@ QPainter* CDC::Impl::Prepare()
     return painter;
 }
 
-QFont CDC::Impl::Font() const { return s.font ? s.font->Font() : QFont(); }
+QFont CDC::Impl::Font() const
+{
+    QFont font = s.font ? s.font->Font() : QFont();
+    // On paper (and in a PDF) every letter stands as itself: a ligature would turn "Off" into
+    // "O" and one glyph that a search of the document does not find. Scripts that need shaping
+    // keep it.
+    if (self->IsPrinting())
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
 QPen CDC::Impl::Pen() const { return s.pen ? s.pen->pen : QPen(Qt::NoPen); }
 QBrush CDC::Impl::Brush() const { return s.brush ? s.brush->brush : QBrush(Qt::NoBrush); }
 

@@ -98,6 +98,62 @@ QSize MeasureBlock(const QFont& font, const QString& text, UINT fmt, int wrapWid
     return QSize(width, lines * fm.height());
 }
 
+// Several lines are drawn as they are measured: one cell (QFontMetrics::height) apart, the
+// baseline of each a cell's ascent below its cell's top, whatever font a glyph comes from. (Qt
+// would stand a line of Chinese in a Latin face taller than a cell, and the last lines of a
+// block would run below the height measured for it.) Alignment across and "&" prefixes as
+// QtTextFlags gives them.
+void DrawLines(QPainter* p, const QFont& font, const QString& text, UINT fmt, const QRect& r)
+{
+    const QFontMetrics fm(font);
+    QString all = text;
+    all.remove(QLatin1Char('\r'));
+    const bool wrap = fmt & DT_WORDBREAK;
+    int cellTop = r.top();
+    for (const QString& para : all.split(QLatin1Char('\n'))) {
+        // "&x" shows x underlined (not with DT_HIDEPREFIX), "&&" shows "&".
+        QString shown;
+        QList<QTextLayout::FormatRange> marks;
+        for (int i = 0; i < para.size(); ++i) {
+            if (!(fmt & DT_NOPREFIX) && para[i] == QLatin1Char('&')) {
+                if (++i >= para.size())
+                    break;
+                if (para[i] != QLatin1Char('&') && !(fmt & DT_HIDEPREFIX)) {
+                    QTextLayout::FormatRange mark;
+                    mark.start = int(shown.size());
+                    mark.length = 1;
+                    mark.format.setFontUnderline(true);
+                    marks.append(mark);
+                }
+            }
+            shown += para[i];
+        }
+        if (shown.isEmpty()) {
+            cellTop += fm.height();
+            continue;
+        }
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.setFormats(marks);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(wrap ? std::max(1, r.width()) : std::max(1, fm.horizontalAdvance(shown) + 1));
+            line.setPosition(QPointF(0, 0));
+            const qreal w = line.naturalTextWidth();
+            qreal x = r.left();
+            if (fmt & DT_CENTER)
+                x = r.left() + (r.width() - w) / 2;
+            else if (fmt & DT_RIGHT)
+                x = r.left() + r.width() - w;
+            line.draw(p, QPointF(x - line.x(), cellTop + fm.ascent() - line.ascent()));
+            cellTop += fm.height();
+        }
+        layout.endLayout();
+    }
+}
+
 }  // namespace
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
@@ -194,7 +250,10 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     }
     p->setFont(font);
     p->setPen(QColorOf(d->s.text));
-    p->drawText(r, flags, text);
+    if (nFormat & DT_SINGLELINE)
+        p->drawText(r, flags, text);
+    else
+        DrawLines(p, font, text, nFormat, r);
     return top + block.height() - r.top();
 }
 

@@ -2,12 +2,39 @@
 // without the window layers); the document's window side is in CKRV330DocView.cpp.
 #include "CKRV330Doc.h"
 
+#include "CEffect_Data.h"
 #include "Globals.h"
 #include "PresetFile.h"
 #include "SceneImage.h"
 
 #include <cstring>
 #include <memory>
+
+namespace {
+
+// The live image a file brought into the model. Its effect block is the user's as much as the
+// channels are: a device read takes it only for scenes 0 and 6 and no read fetches it, so it is
+// taken here too, or a save after the load would write the effect held before over the file's.
+void TakeFileScene(CKTV_Data& scene)
+{
+    scene.SetFromDevice(g_Scene, -1);
+    scene.GetEffectData()->LoadFromDevice(g_Scene + EFFECT_BLOCK_OFFSET);
+}
+
+// The model packed into the live image and copied into live; the image is put back as it was
+// and, when pDevice is given, copied there too (the caller holds g_csComm).
+void PackLiveScene(CKTV_Data& scene, BYTE* live, BYTE* pDevice)
+{
+    SceneImage device;
+    std::memcpy(device, g_Scene, SCENE_IMAGE_SIZE);
+    scene.PackAll();
+    std::memcpy(live, g_Scene, SCENE_IMAGE_SIZE);
+    std::memcpy(g_Scene, device, SCENE_IMAGE_SIZE);
+    if (pDevice)
+        std::memcpy(pDevice, device, SCENE_IMAGE_SIZE);
+}
+
+}  // namespace
 
 BYTE CKRV330Doc::FixInputSource(BYTE s, BYTE m, BYTE shown)
 {
@@ -19,14 +46,13 @@ BYTE CKRV330Doc::FixInputSource(BYTE s, BYTE m, BYTE shown)
     }
 }
 
-int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar)
+int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDeviceLive)
 {
     if (ar.IsStoring()) {
         SceneImage live;
         {
             CSingleLock lock(g_csComm);
-            scene.PackAll();
-            std::memcpy(live, g_Scene, SCENE_IMAGE_SIZE);
+            PackLiveScene(scene, live, pDeviceLive);
         }
         const std::vector<BYTE> file = BuildSceneFile(live);
         ar.WriteBytes(file.data(), file.size());
@@ -37,11 +63,11 @@ int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar)
         return 0;
     CSingleLock lock(g_csComm);
     std::memcpy(g_Scene, live, SCENE_IMAGE_SIZE);
-    scene.SetFromDevice(g_Scene, -1);
+    TakeFileScene(scene);
     return 1;
 }
 
-int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
+int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDeviceLive)
 {
     auto content = std::make_unique<AllScenesContent>();
     if (ar.IsStoring()) {
@@ -49,9 +75,9 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
             CSingleLock lock(g_csComm);
             for (int s = 0; s < STORED_SCENES; ++s)
                 std::memcpy(content->stored[s], g_StoredScenes[s], SCENE_IMAGE_SIZE);
-            scene.PackAll();
-            std::memcpy(content->live, g_Scene, SCENE_IMAGE_SIZE);
+            PackLiveScene(scene, content->live, pDeviceLive);
             content->sys = TakePresetSystemFields();
+            PutShownSpeakerTypes9And10(content->live);
         }
         const std::vector<BYTE> file = BuildAllScenesFile(*content);
         ar.WriteBytes(file.data(), file.size());
@@ -66,7 +92,8 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar)
         std::memcpy(g_StoredScenes[s], content->stored[s], SCENE_IMAGE_SIZE);
     std::memcpy(g_Scene, content->live, SCENE_IMAGE_SIZE);
     ApplyPresetSystemFields(content->sys);
-    scene.SetFromDevice(g_Scene, -1);
+    TakeSpeakerTypes9And10(g_Scene);
+    TakeFileScene(scene);
     StoreInputSource(FixInputSource(g_byInputSource, g_bySysGroup8[2], shown));
     return 1;
 }

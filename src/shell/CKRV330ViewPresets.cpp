@@ -14,6 +14,7 @@
 #include "LinkGlobals.h"
 #include "PresetFile.h"
 #include "PresetNameText.h"
+#include "SaveMessage.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
@@ -45,25 +46,11 @@ void ShowFileError(const CString& cn, const CString& en)
         AfxMessageBox(en, MB_OK, CAPTION_PROMPT_EN);
 }
 
-// Values a save wrote other than the program held them: the count and the first of them (the
-// program's message box holds four lines).
+// Values a save wrote other than the program held them, every one named.
 void TellFittedValues(const std::vector<FittedValue>& fitted)
 {
-    if (fitted.empty())
-        return;
-    const bool cn = g_bChinese != 0;
-    const size_t n = fitted.size();
-    const CString count = std::to_string(n);
-    CString text = cn ? "已保存。有 " + count + " 个值超出本程序可设置的范围, 文件中保存为页面显示的值:"
-                 : n == 1 ? "Saved. 1 value is beyond what the program sets; the file holds it as shown:"
-                          : "Saved. " + count + " values are beyond what the program sets; the file holds them as shown:";
-    const FittedValue& first = fitted.front();
-    text += "\n" + first.strWhere + ": " + std::to_string(first.nFrom) + " -> " + std::to_string(first.nTo);
-    if (n > 1) {
-        const CString more = std::to_string(n - 1);
-        text += cn ? "\n(另有 " + more + " 个)" : "\n(and " + more + " more)";
-    }
-    AfxMessageBox(text, MB_OK, cn ? CAPTION_PROMPT_CN : CAPTION_PROMPT_EN);
+    if (!fitted.empty())
+        AfxMessageBox(SavedFileMessage(fitted, g_bChinese), MB_OK, g_bChinese ? CAPTION_PROMPT_CN : CAPTION_PROMPT_EN);
 }
 
 // The file's name without folder and extension.
@@ -140,10 +127,11 @@ BOOL CKRV330View::WriteSceneFile()
     if (path.empty())
         return FALSE;
     CPresetArchive ar;
-    CKRV330Doc::SerializeScene(*m_pScene, ar);
+    SceneImage device;
+    CKRV330Doc::SerializeScene(*m_pScene, ar, device);
     // The file holds only what its load takes.
     std::vector<BYTE> file = ar.Bytes();
-    const std::vector<FittedValue> fitted = FitSceneFile(file);
+    const std::vector<FittedValue> fitted = FitSceneFile(file, device);
     if (!WritePresetFile(path, file)) {
         ShowFileError(g_strSaveSceneFileErrCn, g_strSaveSceneFileErrEn);
         return FALSE;
@@ -234,9 +222,10 @@ BOOL CKRV330View::WriteAllScenesFile()
     if (!m_pScene)
         return FALSE;
     CPresetArchive ar;
-    CKRV330Doc::SerializeAllScenes(*m_pScene, ar);
+    SceneImage device;
+    CKRV330Doc::SerializeAllScenes(*m_pScene, ar, device);
     std::vector<BYTE> file = ar.Bytes();
-    const std::vector<FittedValue> fitted = FitAllScenesFile(file);
+    const std::vector<FittedValue> fitted = FitAllScenesFile(file, device);
     if (g_strAllPresetFilePath.empty() || !WritePresetFile(g_strAllPresetFilePath, file)) {
         ShowFileError(g_strSaveAllFileErrCn, g_strSaveAllFileErrEn);
         return FALSE;

@@ -1,14 +1,27 @@
 #include "CMessageBox.h"
 
+#include "CWindowDC.h"
 #include "DialogUnits.h"
 #include "Globals.h"
 #include "Texts.h"
+
+#include <algorithm>
 
 namespace {
 
 // Template 115, in dialog units of Arial 9 pt.
 constexpr int kBoxWidthDlu = 183;
 constexpr int kBoxHeightDlu = 78;
+constexpr int kTextTopDlu = 25;
+constexpr int kTextHeightDlu = 27;
+// The text keeps this far from the box's edges; its lines wrap beyond the widest width, and a
+// text taller than the highest scrolls.
+constexpr int kTextMarginDlu = 7;
+constexpr int kTextMaxWidthDlu = 360;
+constexpr int kTextMaxHeightDlu = 200;
+// Lines a wheel notch scrolls.
+constexpr int kWheelLines = 3;
+constexpr int kWheelDelta = 120;
 constexpr int kFontTenthsOfPoint = 90;
 const char* const kFontFace = "Arial";
 
@@ -56,6 +69,80 @@ void RegisterBoxTemplate()
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The text's pane
+
+BOOL CMessageTextPane::Create(const RECT& rect, CWnd* pParent, UINT nID)
+{
+    if (!CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, pParent, nID))
+        return FALSE;
+    m_scrollBars.Attach(this);
+    return TRUE;
+}
+
+void CMessageTextPane::OnDestroy()
+{
+    m_scrollBars.Detach();
+    CWnd::OnDestroy();
+}
+
+void CMessageTextPane::SetContent(CWnd* pChild, int nWidth, int nHeight, int nLine)
+{
+    m_pChild = pChild;
+    m_nLine = std::max(1, nLine);
+    CRect rc;
+    GetClientRect(&rc);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = std::max(0, nHeight - 1);
+    si.nPage = UINT(std::max(1, int(rc.Height())));
+    si.nPos = 0;
+    m_scrollBars.SetScrollInfo(SB_VERT, &si, TRUE);
+    if (m_pChild)
+        m_pChild->MoveWindow(0, 0, nWidth, std::max(nHeight, int(rc.Height())));
+}
+
+BOOL CMessageTextPane::Scrolls() const { return m_scrollBars.IsVisible(SB_VERT); }
+
+void CMessageTextPane::Scroll(UINT nSBCode, int nPos)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    if (!m_pChild || !m_scrollBars.GetScrollInfo(SB_VERT, &si))
+        return;
+    const int page = int(si.nPage);
+    int pos = si.nPos;
+    switch (nSBCode) {
+    case SB_LINEUP: pos -= m_nLine; break;
+    case SB_LINEDOWN: pos += m_nLine; break;
+    case SB_PAGEUP: pos -= std::max(m_nLine, page - m_nLine); break;
+    case SB_PAGEDOWN: pos += std::max(m_nLine, page - m_nLine); break;
+    case SB_THUMBTRACK: pos = nPos; break;
+    case SB_TOP: pos = si.nMin; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+    }
+    m_scrollBars.SetScrollPos(SB_VERT, pos, TRUE);
+    pos = m_scrollBars.GetScrollPos(SB_VERT);  // kept inside the range
+    CRect child;
+    m_pChild->GetWindowRect(&child);
+    m_pChild->MoveWindow(0, -pos, child.Width(), child.Height());
+}
+
+void CMessageTextPane::OnVScroll(UINT nSBCode, UINT nPos, CWnd*) { Scroll(nSBCode, int(nPos)); }
+
+BOOL CMessageTextPane::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    const int lines = int(zDelta) * kWheelLines / kWheelDelta;
+    for (int i = 0; i < (lines < 0 ? -lines : lines); ++i)
+        Scroll(lines > 0 ? SB_LINEUP : SB_LINEDOWN);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The box
 
 CMessageBox::CMessageBox(const CString& text, UINT nType, const CString& caption, int nSelector)
     : CDialog(IDD_MESSAGEBOX, nullptr),
@@ -139,14 +226,83 @@ void CMessageBox::CreateControls()
     m_font.CreatePointFont(kFontTenthsOfPoint, kFontFace);
     SetFont(&m_font, FALSE);
     const CSize base = BoxBaseUnits();
-    m_stText.Create("", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, DialogRect(-1, 25, 184, 27, base), this,
-                    IDC_MESSAGEBOX_TEXT);
+    const CRect text = DialogRect(-1, kTextTopDlu, 184, kTextHeightDlu, base);
+    m_paneText.Create(text, this, IDC_MESSAGEBOX_PANE);
+    m_stText.Create("", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, CRect(0, 0, text.Width(), text.Height()),
+                    &m_paneText, IDC_MESSAGEBOX_TEXT);
     m_btnOK.Create("OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, DialogRect(37, 56, 50, 14, base), this,
                    IDOK);
     m_btnCancel.Create("Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(101, 56, 50, 14, base),
                        this, IDCANCEL);
     for (CWnd* w : {static_cast<CWnd*>(&m_stText), static_cast<CWnd*>(&m_btnOK), static_cast<CWnd*>(&m_btnCancel)})
         w->SetFont(&m_font, FALSE);
+}
+
+void CMessageBox::FitToText()
+{
+    const CSize base = BoxBaseUnits();
+    const int margin = DialogUnitsToPixelsX(kTextMarginDlu, base);
+    const int top = DialogUnitsToPixelsY(kTextTopDlu, base);
+    const int minHeight = DialogUnitsToPixelsY(kTextHeightDlu, base);
+    const int maxWidth = DialogUnitsToPixelsX(kTextMaxWidthDlu, base);
+    const int maxHeight = DialogUnitsToPixelsY(kTextMaxHeightDlu, base);
+    CRect client;
+    GetClientRect(&client);
+
+    // Each line whole where it fits the widest width, wrapped beyond it; the template's width
+    // at least.
+    const CString text = m_stText.GetWindowText();
+    const UINT fmt = CStatic::DrawTextFormatFromStyle(m_stText.GetStyle());
+    CClientDC dc(&m_stText);
+    CFont* old = dc.SelectObject(&m_font);
+    CRect lines(0, 0, maxWidth, 0);
+    dc.DrawText(text, &lines, (fmt & ~DT_WORDBREAK) | DT_CALCRECT);
+    // Whole advances are measured, fractional ones wrapped: a pixel's room each side.
+    constexpr int kSlack = 2;
+    const int width = std::clamp(int(lines.Width()) + kSlack, int(client.Width()) - 2 * margin, maxWidth);
+    CRect block(0, 0, width, 0);
+    dc.DrawText(text, &block, fmt | DT_CALCRECT);
+    const int lineHeight = dc.GetTextExtent("Ag").cy;
+    dc.SelectObject(old);
+
+    // A text that scrolls shows whole lines, and stands a little apart from its bar.
+    const int height = block.Height();
+    const bool scrolls = height > maxHeight;
+    const int shown = scrolls ? maxHeight - maxHeight % std::max(1, lineHeight) : std::max(height, minHeight);
+    const int bar = scrolls ? margin / 2 + CWndScrollBars::BarSize() : 0;
+    const int boxWidth = std::max(int(client.Width()), width + bar + 2 * margin);
+    const int grow = shown - minHeight;
+    const int wider = boxWidth - client.Width();
+
+    CRect window;
+    GetWindowRect(&window);
+    MoveWindow(window.left, window.top, window.Width() + wider, window.Height() + grow, FALSE);
+    m_paneText.MoveWindow((boxWidth - width - bar) / 2, top, width + bar, shown, FALSE);
+    m_paneText.SetContent(&m_stText, width, height, lineHeight);
+    // The buttons keep their places under the text, the pair centred in the wider box.
+    for (CButton* b : {&m_btnOK, &m_btnCancel}) {
+        CRect rc;
+        b->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        b->MoveWindow(rc.left + wider / 2, rc.top + grow, rc.Width(), rc.Height(), FALSE);
+    }
+}
+
+BOOL CMessageBox::PreTranslateMessage(MSG* pMsg)
+{
+    // The keys that scroll a long text, wherever the keyboard is in the box.
+    if (pMsg->message == WM_KEYDOWN && m_paneText.Scrolls()) {
+        switch (pMsg->wParam) {
+        case VK_UP: m_paneText.Scroll(SB_LINEUP); return TRUE;
+        case VK_DOWN: m_paneText.Scroll(SB_LINEDOWN); return TRUE;
+        case VK_PRIOR: m_paneText.Scroll(SB_PAGEUP); return TRUE;
+        case VK_NEXT: m_paneText.Scroll(SB_PAGEDOWN); return TRUE;
+        case VK_HOME: m_paneText.Scroll(SB_TOP); return TRUE;
+        case VK_END: m_paneText.Scroll(SB_BOTTOM); return TRUE;
+        default: break;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CMessageBox::CentreButton(CButton& button)
@@ -165,6 +321,7 @@ BOOL CMessageBox::OnInitDialog()
 
     m_stText.ModifyStyle(SS_RIGHT, SS_CENTER);
     m_stText.SetWindowText(m_pszText);
+    FitToText();
     SetWindowText(SelectorCaption(m_nTime, g_bChinese, m_pszCaption));
     if (const int closeMs = SelectorCloseMs(m_nTime))
         SetTimer(MESSAGEBOX_CLOSE_TIMER, UINT(closeMs));

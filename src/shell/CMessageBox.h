@@ -3,6 +3,10 @@
 // buttons, whose set and texts follow the type (MB_OK, MB_OKCANCEL, MB_YESNO, 6 for Quit) and
 // g_bChinese; the caption and an automatic close follow the selector (ShowTimedMessage.h).
 //
+// The box is sized to its text: the template's size at least, the text a margin away from both
+// edges, each line whole up to a widest line, beyond which it wraps; a text taller than the
+// box may grow scrolls inside it (scroll bar, wheel, Up, Down, Page Up, Page Down, Home, End).
+//
 // The answer is m_nResult, read after DoModal:
 //   type          Enter / OK   Esc / Cancel / close box   time-out
 //   MB_OK         IDOK         IDOK                       IDOK
@@ -22,11 +26,37 @@
 #include "CDialog.h"
 #include "CStatic.h"
 #include "GdiObjects.h"
+#include "ScrollBars.h"
 #include "ShowTimedMessage.h"
 
 constexpr UINT IDD_MESSAGEBOX = 115;
 constexpr UINT IDC_MESSAGEBOX_TEXT = 1001;
+constexpr UINT IDC_MESSAGEBOX_PANE = 1002;
 constexpr UINT_PTR MESSAGEBOX_CLOSE_TIMER = 300;
+
+// The window the box's text lies in: it shows the part of its one child (the text) that fits,
+// and scrolls it when the child is taller.
+class CMessageTextPane : public CWnd {
+public:
+    BOOL Create(const RECT& rect, CWnd* pParent, UINT nID);
+    // The child is nWidth wide and as tall as the content (nHeight, the pane's height at
+    // least), at the top; the bar shows when the content is taller than the pane. nLine: the
+    // pixels of one line step.
+    void SetContent(CWnd* pChild, int nWidth, int nHeight, int nLine);
+    BOOL Scrolls() const;
+    // A scroll code (SB_LINEUP ... SB_BOTTOM, or SB_THUMBTRACK with nPos).
+    void Scroll(UINT nSBCode, int nPos = 0);
+
+protected:
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnDestroy() override;
+
+private:
+    CWndScrollBars m_scrollBars;
+    CWnd* m_pChild = nullptr;
+    int m_nLine = 1;
+};
 
 class CMessageBox : public CDialog {
 public:
@@ -48,6 +78,7 @@ public:
 
     CButton m_btnCancel;  // control 2
     CButton m_btnOK;      // control 1
+    CMessageTextPane m_paneText;  // control 1002, holds the text
     CStatic m_stText;     // control 1001
     LPCTSTR m_pszText;    // points into the box's own copy of the text
     UINT m_nType;         // MB_ flags
@@ -59,6 +90,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override;
     void OnCancel() override;
     void OnTimer(UINT_PTR nIDEvent) override;
@@ -67,6 +99,8 @@ private:
     // The type the button rules apply to: the low four bits, or -1 when an icon bit is set.
     int ButtonType() const;
     void CreateControls();
+    // Sizes the box, the pane and the text to the text, and moves the buttons below it.
+    void FitToText();
     void CentreButton(CButton& button);
 
     CString m_strText;

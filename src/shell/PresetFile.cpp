@@ -160,33 +160,25 @@ namespace {
 constexpr size_t kSceneFileImage = SCENE_FILE_SIZE - SCENE_IMAGE_SIZE;
 constexpr size_t kAllFileImages = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - (STORED_SCENES + 1) * SCENE_IMAGE_SIZE;
 
-void FitImage(BYTE* image, const CString& scene, std::vector<FittedValue>& fitted)
-{
-    const size_t first = fitted.size();
-    FitSceneImageToRanges(image, fitted);
-    for (size_t i = first; i < fitted.size(); ++i)
-        fitted[i].strWhere = scene + fitted[i].strWhere;
-}
-
 }  // namespace
 
-std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file)
+std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file, const BYTE* pDeviceLive)
 {
     std::vector<FittedValue> fitted;
     if (file.size() == SCENE_FILE_SIZE)
-        FitImage(file.data() + kSceneFileImage, CString(), fitted);
+        FitSceneImageToRanges(file.data() + kSceneFileImage, 0, fitted, pDeviceLive);
     return fitted;
 }
 
-std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file)
+std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file, const BYTE* pDeviceLive)
 {
     std::vector<FittedValue> fitted;
     if (file.size() != ALL_SCENES_FILE_SIZE)
         return fitted;
     BYTE* image = file.data() + kAllFileImages;
-    for (int s = 0; s < STORED_SCENES; ++s, image += SCENE_IMAGE_SIZE)
-        FitImage(image, "scene " + std::to_string(s + 1) + ": ", fitted);
-    FitImage(image, CString(), fitted);
+    for (int s = 1; s <= STORED_SCENES; ++s, image += SCENE_IMAGE_SIZE)
+        FitSceneImageToRanges(image, s, fitted);
+    FitSceneImageToRanges(image, 0, fitted, pDeviceLive);
     FitSystemFieldsToRanges(image + SCENE_IMAGE_SIZE, image, fitted);
     return fitted;
 }
@@ -272,6 +264,30 @@ void ApplyPresetSystemFields(const PresetSystemFields& s)
     std::memcpy(g_bySysGroup8 + 3, s.byGroup8, sizeof s.byGroup8);
     std::memcpy(g_bySysParams + 2, s.bySysParams2to4, sizeof s.bySysParams2to4);
     std::memcpy(g_bySysSpeakerType, s.bySpeakerType, sizeof s.bySpeakerType);
+}
+
+namespace {
+
+constexpr int kSysTypeFirstOf9And10 = 8;
+
+// The speaker-type byte of output out (0..9) in a scene image.
+size_t ImageSpeakerTypeAt(int out)
+{
+    return size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+}
+
+}  // namespace
+
+void PutShownSpeakerTypes9And10(BYTE* pLive)
+{
+    for (int out = kSysTypeFirstOf9And10; out < OUTPUT_CHANNELS; ++out)
+        pLive[ImageSpeakerTypeAt(out)] = g_bySysSpeakerType[out];
+}
+
+void TakeSpeakerTypes9And10(const BYTE* pLive)
+{
+    for (int out = kSysTypeFirstOf9And10; out < OUTPUT_CHANNELS; ++out)
+        g_bySysSpeakerType[out] = pLive[ImageSpeakerTypeAt(out)];
 }
 
 MapEntry MapEntryFromRecord(const BYTE* r)

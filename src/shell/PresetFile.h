@@ -123,14 +123,24 @@ bool ParseModeFile(const std::vector<BYTE>& bytes, ModeContent& content);
 // What a save writes, made a file its load takes: every checked value outside its range is put
 // at the range's nearest end (what the pages show of it), and in an all-scenes file the system
 // settings are made to keep the rules between them. Returns the values changed, in file order,
-// each named with its scene ("scene 2: output 1 mix level"; the live scene unnamed). A buffer
-// of another size is left alone.
-std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file);
-std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file);
+// each with its scene (0 the live one). pDeviceLive, when given, is the live image as the
+// device holds it: the live scene's values the program holds otherwise (a 0 Hz crossover
+// shown and saved as off) are returned too, from the device's value. A buffer of another size
+// is left alone.
+std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file, const BYTE* pDeviceLive = nullptr);
+std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file, const BYTE* pDeviceLive = nullptr);
 
 // The system fields from the system block and back (the caller holds g_csComm).
 PresetSystemFields TakePresetSystemFields();
 void ApplyPresetSystemFields(const PresetSystemFields& sys);
+
+// Outputs 9 and 10 keep their speaker types in the device's type area too (bytes 8 and 9 of
+// g_bySysSpeakerType, the first two of the state record), which an all-scenes file does not
+// carry: the file holds them in its live image's level records. A save puts there the types
+// the pages show, a load takes them back into the type area, so the pages, the save's
+// one-type-per-output rule and the file go by one source (the caller holds g_csComm).
+void PutShownSpeakerTypes9And10(BYTE* pLive);
+void TakeSpeakerTypes9And10(const BYTE* pLive);
 
 // The map entry of one 8-byte crossover record (high-pass frequency, class, slope, then the
 // low-pass the same way).

@@ -260,6 +260,8 @@ TEST(PositionsE2e, SceneFileLoadEndsTheLinkAndTheTypeLock)
         return INT_PTR(IDOK);
     });
     ASSERT_TRUE(rig.view->SaveSceneFile());
+    // The save names the blank device's 0 Hz crossovers, which the file holds as off.
+    rig.messages.Clear();
     ModalAnswer<CAll_Link_Dlg> answer([](CAll_Link_Dlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
     rig.view->OnLinkLRButton();
     ASSERT_TRUE(answer.Seen());

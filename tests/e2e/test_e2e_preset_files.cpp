@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,23 @@ struct ModelState {
     }
 };
 
+// What a save says of a blank device's live scene: the crossovers of its six music inputs and
+// ten outputs are at 0 Hz, which the program shows and saves as off (a high-pass at 20 Hz, a
+// low-pass at 20000 Hz): one line each, and nothing else.
+void ExpectBlankCrossoversTold(const std::vector<ShownMessage>& shown)
+{
+    ASSERT_EQ(shown.size(), 1u);
+    const CString& text = shown[0].text;
+    EXPECT_EQ(shown[0].selector, CAPTION_PROMPT_EN);
+    EXPECT_EQ(text.rfind("Saved. 32 values are beyond what the program sets; the file holds them as shown:\n", 0), 0u)
+        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32) << text;
+    for (const char* line :
+         {"\nmusic input 1 high-pass frequency: 0 Hz -> 20 Hz\nmusic input 1 low-pass frequency: 0 Hz -> 20000 Hz\n",
+          "\noutput 1 high-pass frequency: 0 Hz -> 20 Hz\n", "\noutput 10 low-pass frequency: 0 Hz -> 20000 Hz"})
+        EXPECT_NE(text.find(line), CString::npos) << line;
+}
+
 // (data type, channel or sub-command) of each request in order, polls left out.
 std::vector<std::pair<int, int>> Kinds(const std::vector<Frame>& frames)
 {
@@ -149,14 +167,28 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
         {
             CSingleLock lock(g_csComm);
             savedLive.assign(file.begin() + 17, file.end());
-            // The file holds the model as it was, under the name the scene had then.
+            // The file holds the model as it was, under the name the scene had then; the live
+            // image keeps what the device holds.
+            const std::vector<BYTE> device(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+            rig.scene->PackAll();
             EXPECT_EQ(OutputBlocks(savedLive.data()), OutputBlocks(g_Scene));
             EXPECT_EQ(MusicBlocks(savedLive.data()), MusicBlocks(g_Scene));
+            std::copy(device.begin(), device.end(), g_Scene);
         }
         EXPECT_EQ(FieldToString(savedLive.data(), SCENE_NAME_SIZE), "Custom");
         EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Stage");
         EXPECT_EQ(g_bSceneModified, 0);
-        EXPECT_TRUE(rig.messages.Shown().empty());
+        ExpectBlankCrossoversTold(rig.messages.Shown());
+        // Saved again, the device still holds them so: told again.
+        rig.messages.Clear();
+        choice.Set(dir + "/Stage again");
+        MenuItem(*rig.view, ID_SAVE_SCENE_FILE);
+        const std::vector<BYTE> again = ReadBytes(dir + "/Stage again.ekds");
+        ASSERT_EQ(again.size(), SCENE_FILE_SIZE);
+        EXPECT_EQ(OutputBlocks(again.data() + 17), OutputBlocks(savedLive.data()));
+        EXPECT_EQ(MusicBlocks(again.data() + 17), MusicBlocks(savedLive.data()));
+        ExpectBlankCrossoversTold(rig.messages.Shown());
+        rig.messages.Clear();
     }
 
     // The program again, on a device whose live scene is something else.
@@ -413,7 +445,7 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
             EXPECT_EQ(MusicBlocks(file.data() + 20 + s * SCENE_IMAGE_SIZE), MusicBlocks(stored[s].data()))
                 << "stored scene " << s + 1;
         }
-        EXPECT_TRUE(rig.messages.Shown().empty());
+        ExpectBlankCrossoversTold(rig.messages.Shown());
     }
     // A fresh program on a device whose stored scenes are the emulator's defaults.
     LinkRig rig(LinkRig::Door::Usb);
@@ -434,7 +466,7 @@ TEST(PresetFiles, AllScenesFileIsWrittenFromTheDeviceAndLoadedIntoAFreshProgram)
 // A device that holds a value no field of the program sets (output 1's first mix level at 150)
 // and a system byte the program only carries (byte 86 at 150): both files saved from it load
 // back, and their bytes reach the device. The save says which value the file holds as the
-// pages show it; the carried byte goes as it is.
+// pages show it, in the program's language; the carried byte goes as it is.
 TEST(PresetFiles, FilesSavedFromADeviceHoldingValuesNoFieldSetsLoadBack)
 {
     g_bChinese = 0;
@@ -445,6 +477,15 @@ TEST(PresetFiles, FilesSavedFromADeviceHoldingValuesNoFieldSetsLoadBack)
     const auto deviceHolds = [&](BYTE mix, BYTE switch0) {
         std::vector<BYTE> live = rig.emu.GetScene(0);
         live[kMix] = mix;
+        // Crossovers a program can hold (a blank device's are at 0 Hz, which a save names too).
+        const auto audible = [&](size_t record) {
+            live[record] = BYTE(20), live[record + 1] = 0;
+            live[record + 4] = BYTE(20000 & 0xFF), live[record + 5] = BYTE(20000 >> 8);
+        };
+        for (int c = 0; c < MUSIC_CHANNELS; ++c)
+            audible(size_t(MUSIC_BLOCK_OFFSET + c * MUSIC_BLOCK_SIZE + 32 * RECORD_SIZE));
+        for (int c = 0; c < OUTPUT_CHANNELS; ++c)
+            audible(size_t(OUTPUT_BLOCK_OFFSET + c * OUTPUT_BLOCK_SIZE + OUT_REC_FILTERS * RECORD_SIZE));
         rig.emu.SetScene(0, live);
         std::vector<BYTE> system = rig.emu.GetSystemBlock();
         system[kSwitch0] = switch0;
@@ -455,7 +496,7 @@ TEST(PresetFiles, FilesSavedFromADeviceHoldingValuesNoFieldSetsLoadBack)
     ASSERT_TRUE(rig.WaitConnected());
     ASSERT_TRUE(rig.WaitSettled());
     const CString told =
-        "Saved. 1 value is beyond what the program sets; the file holds it as shown:\noutput 1 mix level: 150 -> 100";
+        "Saved. 1 value is beyond what the program sets; the file holds it as shown:\noutput 1 mix level LINE 1: 150 -> 100";
 
     FileChoice choice(dir + "/Stage");
     MenuItem(*rig.view, ID_SAVE_SCENE_FILE);
@@ -463,6 +504,18 @@ TEST(PresetFiles, FilesSavedFromADeviceHoldingValuesNoFieldSetsLoadBack)
     ASSERT_EQ(scene.size(), SCENE_FILE_SIZE);
     EXPECT_EQ(scene[17 + kMix], 100);
     EXPECT_EQ(rig.messages.Shown(), std::vector<ShownMessage>({{told, CAPTION_PROMPT_EN}}));
+    rig.messages.Clear();
+
+    // The same in Chinese, field names included.
+    g_bChinese = 1;
+    choice.Set(dir + "/Stage cn");
+    MenuItem(*rig.view, ID_SAVE_SCENE_FILE);
+    g_bChinese = 0;
+    EXPECT_EQ(ReadBytes(dir + "/Stage cn.ekds")[17 + kMix], 100);
+    EXPECT_EQ(rig.messages.Shown(),
+              std::vector<ShownMessage>(
+                  {{"已保存。有 1 个值超出本程序可设置的范围, 文件中保存为页面显示的值:\n输出1 混音 线路 1: 150 -> 100",
+                    CAPTION_PROMPT_CN}}));
     rig.messages.Clear();
 
     choice.Set(dir + "/everything");

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -578,6 +580,7 @@ TEST_F(DataViewTest, PrintoutNamesTheSceneAndNumbersItsPagesInTheProgramsLanguag
     }
 }
 
+// Every text of the table printed whole inside its cell, and found in the document as written.
 TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
 {
     // The widest texts the table can hold, where the narrow columns are.
@@ -599,6 +602,27 @@ TEST_F(DataViewTest, PrintedTableShowsEveryTextWholeOnPagesThatAllHoldRows)
         const std::string pdf = m_work + "/whole-" + std::to_string(chinese) + ".pdf";
         const int pages = PrintTo(dlg, pdf);
         ASSERT_GE(pages, 1);
+
+        // Every text of the table is in the document as written, so a search finds it: no
+        // ligature stands for letters ("On/Off" is found as "Off").
+        std::string printed;
+        for (int p = 1; p <= pages; ++p)
+            printed += PdfText(pdf, p) + "\n";
+        for (const char* ligature : {"\xEF\xAC\x80", "\xEF\xAC\x81", "\xEF\xAC\x82", "\xEF\xAC\x83", "\xEF\xAC\x84"})
+            EXPECT_EQ(printed.find(ligature), std::string::npos) << "a ligature U+FB0x in the printout";
+        if (!chinese) {
+            EXPECT_NE(printed.find("On/Off"), std::string::npos);
+        }
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < CDataViewDlg::kColumns; ++c) {
+                // The document's text runs blanks together and has none around a cell's.
+                std::string text = list.GetItemText(r, c);
+                text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                           text.end());
+                text.erase(0, text.find_first_not_of(' '));
+                text.erase(text.find_last_not_of(' ') + 1);
+                EXPECT_NE(printed.find(text), std::string::npos) << "row " << r << " column " << c << ": " << text;
+            }
 
         // The last row that holds a text is printed, on the last page.
         int lastFilled = 0;

@@ -221,6 +221,41 @@ TEST(Text, DrawTextPlacesAndMeasures)
     EXPECT_LE(wrapped.Width(), extent.cx * 2 / 3);
 }
 
+// The height DrawText measures for several lines holds all that it draws of them, whatever the
+// script: Chinese in a Latin face comes from a taller font, and its lines are drawn further
+// apart than the face's cell. Latin lines stay one cell each.
+TEST(Text, MeasuredLinesHoldWhatIsDrawnInEitherScript)
+{
+    CFont f;
+    f.CreatePointFont(90, "Arial");
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Latin", "A device was found that lacks edits:\nmade while unlinked.\nYES: save them.\nNO: the edits are lost.\n"
+                  "Cancel: keep the edits."},
+        {"Chinese", "已找到设备, 设备中没有屏幕上的修改:\n未连接时所做的, 或连接中断时未送达的。\n是: 先将修改保存为电脑上场景文件。\n"
+                    "否: 使用设备的数值, 修改将丢失。\n取消: 保留修改并断开连接。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSurface s(400, 200);
+        s.dc.SelectObject(&f);
+        const UINT fmt = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+        CRect measured(0, 0, 400, 0);
+        s.dc.DrawText(c.text, &measured, fmt | DT_CALCRECT);
+        CRect drawn(0, 0, 400, 200);
+        s.dc.DrawText(c.text, &drawn, fmt);
+        const CRect ink = s.Ink();
+        ASSERT_FALSE(ink.IsRectEmpty());
+        EXPECT_LE(ink.bottom, measured.bottom) << "drawn below the measured height";
+        EXPECT_GE(measured.Height(), 5 * s.dc.GetTextExtent("Ag").cy);
+        if (c.name[0] == 'L') {
+            EXPECT_EQ(measured.Height(), 5 * s.dc.GetTextExtent("Ag").cy);
+        }
+    }
+}
+
 TEST(Text, OpaqueModeFillsTheTextBackground)
 {
     for (int mode : {OPAQUE, TRANSPARENT}) {

@@ -1,8 +1,10 @@
 // The program's message box, opened modeless so each rule can be looked at and each ending
 // pressed directly: captions by selector and language, buttons and their texts by type, the
-// centred single button, and the answer of every ending.
+// centred single button, the box's size after its text, and the answer of every ending.
 #include "CMessageBox.h"
+#include "CWindowDC.h"
 #include "Globals.h"
+#include "ShellTexts.h"
 #include "Texts.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -37,6 +40,15 @@ void PressKeyInFocus(CWnd& box, Qt::Key key)
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+}
+
+// The child's rectangle in the parent's client coordinates.
+CRect PlaceIn(CWnd& parent, CWnd& child)
+{
+    CRect rc;
+    child.GetWindowRect(&rc);
+    parent.ScreenToClient(&rc);
+    return rc;
 }
 
 void Finish(CMessageBox& box, End e)
@@ -174,12 +186,115 @@ TEST_F(MessageBoxTest, TheOnlyButtonIsCentredAndTwoButtonsStandApart)
             const CRect& only = type == MB_OK ? ok : cancel;
             EXPECT_LE(std::abs(only.left + only.right - client.Width()), 1) << only.left << " " << only.right;
         }
-        // The text sits above the buttons, across the whole box.
-        CRect text;
-        box->m_stText.GetWindowRect(&text);
-        box->ScreenToClient(&text);
+        // The text sits above the buttons, a margin away from both edges.
+        const CRect text = PlaceIn(*box, box->m_stText);
         EXPECT_LE(text.bottom, ok.top);
-        EXPECT_GE(text.Width(), client.Width());
+        EXPECT_GT(text.left, 4);
+        EXPECT_LE(std::abs(text.left + text.right - client.Width()), 1) << text.left << " " << text.right;
+    }
+}
+
+// The box is sized to its text: the template's size for a short one, wider for longer lines
+// (up to a widest line, beyond which a paragraph wraps), taller for more lines, and a list too
+// long for that scrolls inside it. Wherever it stands, the text keeps a margin from both edges
+// and above the buttons, and every line of it is whole.
+TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndScrollsALongList)
+{
+    CRect templ;
+    Open("OK.", MB_OK, -3, FALSE)->GetClientRect(&templ);
+    CString list = "Saved. 40 values are beyond what the program sets; the file holds them as shown:";
+    for (int i = 1; i <= 40; ++i)
+        list += "\nscene 3: output 10 band " + std::to_string(i) + " gain: 801 -> 800";
+    CString paragraph;
+    for (int i = 0; i < 30; ++i)
+        paragraph += "A sentence that goes on. ";
+    enum class Size { Template, Lines, Wraps, Scrolls };
+    const struct {
+        const char* name;
+        CString text;
+        BOOL chinese;
+        Size size;
+    } cases[] = {
+        {"short", "Scene 3 saved.", FALSE, Size::Template},
+        {"short, Chinese", "场景已保存到设备。", TRUE, Size::Template},
+        {"load it again", g_strRecallCutEn, FALSE, Size::Lines},
+        {"load it again, Chinese", g_strRecallCutCn, TRUE, Size::Lines},
+        {"load all again", g_strLoadAllCutEn, FALSE, Size::Lines},
+        {"load a file again", g_strFileLoadCutEn, FALSE, Size::Lines},
+        {"five lines", g_strOfflineEditsQuestionEn, FALSE, Size::Lines},
+        {"five lines, Chinese", g_strOfflineEditsQuestionCn, TRUE, Size::Lines},
+        {"one long paragraph", paragraph, FALSE, Size::Wraps},
+        {"a long list", list, FALSE, Size::Scrolls},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = Open(c.text, MB_OK, -3, c.chinese);
+        CRect client;
+        box->GetClientRect(&client);
+        const CRect pane = PlaceIn(*box, box->m_paneText);
+        const CRect ok = PlaceIn(*box, box->m_btnOK);
+        EXPECT_GT(pane.left, 4);
+        EXPECT_LE(std::abs(pane.left + pane.right - client.Width()), 1) << pane.left << " " << pane.right;
+        EXPECT_LT(pane.bottom, ok.top);
+        EXPECT_LT(ok.bottom, client.bottom);
+        EXPECT_GE(client.Width(), templ.Width());
+        EXPECT_GE(client.Height(), templ.Height());
+        EXPECT_EQ(box->m_paneText.Scrolls() != FALSE, c.size == Size::Scrolls);
+
+        // Every line whole: laid out at the text's width, the text takes one line per line (a
+        // paragraph longer than the widest line more), and a box wider than the template is no
+        // wider than its longest line needs.
+        const CRect text = PlaceIn(*box, box->m_stText);
+        CClientDC dc(&box->m_stText);
+        CFont* old = dc.SelectObject(box->m_stText.GetFont());
+        CRect laid(0, 0, text.Width(), 0);
+        dc.DrawText(c.text, &laid, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        CRect longest(0, 0, 0, 0);
+        dc.DrawText(c.text, &longest, DT_CENTER | DT_NOPREFIX | DT_CALCRECT);
+        const int lineHeight = dc.GetTextExtent("Ag").cy;
+        dc.SelectObject(old);
+        const int lines = int(std::count(c.text.begin(), c.text.end(), '\n')) + 1;
+        if (c.size == Size::Wraps) {
+            EXPECT_GT(laid.Height(), lineHeight * 3);
+            EXPECT_LT(text.Width(), longest.Width());
+        } else {
+            EXPECT_EQ(laid.Height(), lines * lineHeight);
+            if (client.Width() > templ.Width()) {
+                EXPECT_LE(text.Width(), longest.Width() + 4);
+            }
+        }
+        if (c.size == Size::Template) {
+            EXPECT_EQ(client, templ);
+        }
+        EXPECT_GE(text.Height(), laid.Height());
+        if (c.size != Size::Scrolls) {
+            // All of it in view, in a box grown no taller than it needs.
+            EXPECT_EQ(text, pane);
+            if (client.Height() > templ.Height()) {
+                EXPECT_EQ(pane.Height(), laid.Height());
+            }
+            continue;
+        }
+
+        // The list: the box stays within a screen, and the text scrolls by keys and wheel.
+        EXPECT_LT(client.Height(), 600);
+        EXPECT_GT(text.Height(), pane.Height());
+        EXPECT_EQ(pane.Height() % lineHeight, 0) << "whole lines in view";
+        EXPECT_GT(pane.right - text.right, CWndScrollBars::BarSize()) << "the text apart from its bar";
+        EXPECT_EQ(text.top, pane.top);
+        PressKeyInFocus(*box, Qt::Key_End);
+        EXPECT_EQ(PlaceIn(*box, box->m_stText).bottom, pane.bottom);
+        PressKeyInFocus(*box, Qt::Key_Home);
+        EXPECT_EQ(PlaceIn(*box, box->m_stText).top, pane.top);
+        PressKeyInFocus(*box, Qt::Key_Down);
+        EXPECT_EQ(PlaceIn(*box, box->m_stText).top, pane.top - lineHeight);
+        box->m_paneText.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+        EXPECT_EQ(PlaceIn(*box, box->m_stText).top, pane.top - 4 * lineHeight);
+        box->m_paneText.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(120)), 0);
+        EXPECT_EQ(PlaceIn(*box, box->m_stText).top, pane.top - lineHeight);
+        // Enter still answers the box.
+        PressKeyInFocus(*box, Qt::Key_Return);
+        EXPECT_FALSE(box->IsWindowVisible());
     }
 }
 

@@ -7,7 +7,10 @@
 #include "DialogScreens.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
+#include "SaveMessage.h"
+#include "SceneImage.h"
 #include "ShellGlobals.h"
+#include "ShellTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,13 +112,25 @@ TEST_F(ScreensOfBoxes, MessageBoxes)
         const char* state;
         UINT type;
         int selector[2];  // English, Chinese
-        const char* text[2];
+        CString text[2];
     };
+    // A save's message about a blank device: 32 crossovers and one mix level.
+    std::vector<FittedValue> fitted{{0, OUTPUT_BLOCK_OFFSET + OUT_REC_MIX_A * RECORD_SIZE, 150, 100}};
+    for (const SceneFieldRange& f : SceneFieldRanges())
+        if (f.nHeldAs >= 0 && f.nOffset >= MUSIC_BLOCK_OFFSET)
+            fitted.push_back({0, f.nOffset, 0, f.nHeldAs});
     const Kind kinds[] = {
         {"prompt", MB_OK, {TIMED_PROMPT, TIMED_PROMPT}, {"Scene saved to the device.", "场景已保存到设备。"}},
         {"warning", MB_OK, {CAPTION_WARNING_EN, CAPTION_WARNING_CN},
          {"Connection failure! Please check the USB cable.", "连接失败！请检查USB线。"}},
         {"yes_no", MB_YESNO, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN}, {"Delete scene 3?", "删除场景3?"}},
+        {"recall_cut", MB_OK, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN}, {g_strRecallCutEn, g_strRecallCutCn}},
+        {"offline_question", MB_YESNO, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN},
+         {g_strOfflineEditsQuestionEn, g_strOfflineEditsQuestionCn}},
+        {"saved_two_values", MB_OK, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN},
+         {SavedFileMessage({fitted[0], fitted[1]}, FALSE), SavedFileMessage({fitted[0], fitted[1]}, TRUE)}},
+        {"saved_values", MB_OK, {CAPTION_PROMPT_EN, CAPTION_PROMPT_CN},
+         {SavedFileMessage(fitted, FALSE), SavedFileMessage(fitted, TRUE)}},
     };
     Sheet sheet("message_box");
     std::vector<QImage> texts;

@@ -2,6 +2,7 @@
 // writes the offsets down itself), byte-exact round trips through the document's file
 // operations, the all-scenes file's input-source fix-up, the mode file's row check, the map
 // file's field order, and writes that fail part-way, which must leave the old file alone.
+#include "CEffect_Data.h"
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
@@ -86,15 +87,17 @@ long FirstDifference(const Bytes& a, const Bytes& b)
     return a.size() == b.size() ? -1 : long(n);
 }
 
-// A file with its live scene's effect block blanked: a file's load leaves the effect to the
-// device (the program takes it only from the device's reads), so a file written after a load
-// holds the effect the program held before it.
-Bytes WithoutEffect(Bytes file)
+// Where the live scene's image starts in a file of either kind.
+size_t LiveImageAt(const Bytes& file)
 {
-    const size_t live = file.size() == SCENE_FILE_SIZE ? SCENE_FILE_SIZE - SCENE_IMAGE_SIZE
-                                                       : ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
-    std::fill(file.begin() + long(live + EFFECT_BLOCK_OFFSET), file.begin() + long(live + MIC_BLOCK_OFFSET), BYTE(0));
-    return file;
+    return file.size() == SCENE_FILE_SIZE ? SCENE_FILE_SIZE - SCENE_IMAGE_SIZE
+                                          : ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
+}
+
+// The live scene's effect block of a file of either kind.
+Bytes EffectBlockOf(const Bytes& file)
+{
+    return Slice(file, LiveImageAt(file) + EFFECT_BLOCK_OFFSET, MIC_BLOCK_OFFSET - EFFECT_BLOCK_OFFSET);
 }
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
@@ -200,6 +203,13 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     std::memcpy(g_bySysGroup8 + 3, group8, sizeof group8);
     for (int i = 0; i < 8; ++i)
         g_bySysSpeakerType[i] = BYTE(24 - 3 * i);
+    // Outputs 9 and 10 (the state record's first two bytes): the file carries them in the live
+    // image's level records, at byte 7.
+    g_bySysSpeakerType[8] = 22;
+    g_bySysSpeakerType[9] = 11;
+    Bytes liveSaved = live;
+    liveSaved[size_t(OUTPUT_BLOCK_OFFSET + 8 * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = 22;
+    liveSaved[size_t(OUTPUT_BLOCK_OFFSET + 9 * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = 11;
 
     CPresetArchive store;
     ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
@@ -210,7 +220,7 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     for (int s = 0; s < STORED_SCENES; ++s)
         EXPECT_EQ(Slice(file, 20 + size_t(s) * 4984, 4984), Bytes(g_StoredScenes[s], g_StoredScenes[s] + 4984))
             << "stored scene " << s + 1;
-    EXPECT_EQ(Slice(file, 29924, 4984), live);
+    EXPECT_EQ(Slice(file, 29924, 4984), liveSaved);
     struct Field {
         size_t offset;
         BYTE value;
@@ -250,8 +260,10 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     CPresetArchive load(file);
     ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, load), 1);
     const ModelState read = ModelState::Take();
-    EXPECT_EQ(read.live, written.live);
+    EXPECT_EQ(read.live, liveSaved);
     EXPECT_EQ(read.stored, written.stored);
+    EXPECT_EQ(g_bySysSpeakerType[8], 22);
+    EXPECT_EQ(g_bySysSpeakerType[9], 11);
     EXPECT_EQ(g_bySysGroup8[0], 0x55);
     EXPECT_EQ(g_bySysGroup8[2], 9);
     EXPECT_EQ(g_bySysParams[5], 0x66);
@@ -259,6 +271,52 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     CPresetArchive again;
     CKRV330Doc::SerializeAllScenes(*scene, again);
     EXPECT_EQ(again.Bytes(), file);
+}
+
+// A file's effect block is the user's as much as its channels: the load takes it into the
+// model (what the Parameter Report reads), and a save right after the load writes it back as
+// the file held it, in both file kinds.
+TEST_F(PresetFileTest, AFilesEffectBlockIsTakenByItsLoadAndKeptByTheNextSave)
+{
+    SceneImage live;
+    std::memcpy(live, g_Scene, SCENE_IMAGE_SIZE);  // the program's own start, packed
+    BYTE* effect = live + EFFECT_BLOCK_OFFSET;
+    constexpr int kPlus10dB = 700;  // band gain code: 600 is 0 dB, 0.1 dB steps
+    effect[2] = BYTE(kPlus10dB & 0xFF), effect[3] = BYTE(kPlus10dB >> 8);
+    effect[128] = 150;  // echo balance
+    effect[129] = 77;   // echo delay
+    effect[136] = 25;   // reverb time
+    auto all = std::make_unique<AllScenesContent>();
+    for (int s = 0; s < STORED_SCENES; ++s)
+        std::memcpy(all->stored[s], g_StoredScenes[s], SCENE_IMAGE_SIZE);
+    std::memcpy(all->live, live, SCENE_IMAGE_SIZE);
+    all->sys = TakePresetSystemFields();
+    const struct {
+        const char* name;
+        Bytes file;
+        int (*serialize)(CKTV_Data&, CPresetArchive&, BYTE*);
+    } kinds[] = {
+        {"one scene", BuildSceneFile(live), CKRV330Doc::SerializeScene},
+        {"all scenes", BuildAllScenesFile(*all), CKRV330Doc::SerializeAllScenes},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        // A program that has held other effect values since its start.
+        scene.reset();
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        CPresetArchive load(k.file);
+        ASSERT_EQ(k.serialize(*scene, load, nullptr), 1);
+        CEffect_Data& e = *scene->GetEffectData();
+        EXPECT_EQ(e.GetFilter(0)->GetGainText(), "10.0dB");
+        EXPECT_EQ(e.GetEchoBalance(), 150);
+        EXPECT_EQ(e.GetEchoDelay(), 77);
+        EXPECT_EQ(e.GetReverbTime(), 25);
+        CPresetArchive save;
+        ASSERT_EQ(k.serialize(*scene, save, nullptr), 1);
+        EXPECT_EQ(EffectBlockOf(save.Bytes()), EffectBlockOf(k.file));
+        EXPECT_EQ(save.Bytes(), k.file);
+    }
 }
 
 // Images a device or the program itself holds: every one loads from either file kind.
@@ -499,6 +557,64 @@ TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
     }
 }
 
+// Outputs 9 and 10 keep their speaker types beside the eight of the system settings (the first
+// two bytes of the device's state record), which an all-scenes file does not carry: the file
+// holds them in its live image. The save's one-type-per-output rule, the file and the load all
+// go by the types the pages show (the device's type area), whatever the outputs' own level
+// records hold, so what the save says it kept "as shown" is what the page showed.
+TEST_F(PresetFileTest, OutputsNineAndTenSaveAndLoadTheSpeakerTypesThePagesShow)
+{
+    const size_t liveAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
+    const auto typeAt = [&](int out) {
+        return liveAt + size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+    };
+    const struct {
+        const char* name;
+        BYTE shown[2];      // the type area's bytes 8 and 9: what the pages show
+        BYTE records[2];    // what the outputs' level records hold
+        BYTE saved[2];      // what the file holds
+        bool namesNine;     // the save names output 9's type
+    } cases[] = {
+        {"records another device's, shown apart", {22, 23}, {1, 5}, {22, 23}, false},
+        {"records apart, shown as output 1's", {1, 23}, {22, 23}, {0, 23}, true},
+        {"no type shown", {0, 0}, {24, 2}, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        g_bySysSpeakerType[8] = c.shown[0];
+        g_bySysSpeakerType[9] = c.shown[1];
+        scene->GetOutData(8)->SetSpeakerTypeKeepFilters(c.records[0]);
+        scene->GetOutData(9)->SetSpeakerTypeKeepFilters(c.records[1]);
+        CPresetArchive store;
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
+        Bytes file = store.Bytes();
+        const std::vector<FittedValue> fitted = FitAllScenesFile(file);
+        EXPECT_EQ(file[typeAt(8)], c.saved[0]);
+        EXPECT_EQ(file[typeAt(9)], c.saved[1]);
+        bool namedNine = false;
+        for (const FittedValue& v : fitted)
+            namedNine = namedNine || (v.nScene == 0 && v.nOffset == int(typeAt(8) - liveAt) && v.nFrom == c.shown[0] &&
+                                      v.nTo == 0 && DescribeFittedPlace(v, FALSE) == "output 9 speaker type");
+        EXPECT_EQ(namedNine, c.namesNine);
+        EXPECT_EQ(fitted.size(), c.namesNine ? 1u : 0u);
+
+        // Loaded where the device's state record holds other types: the pages' source takes the
+        // file's, as it takes those of outputs 1..8.
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        g_bySysSpeakerType[8] = 14;
+        g_bySysSpeakerType[9] = 17;
+        CPresetArchive load(file);
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, load), 1);
+        EXPECT_EQ(g_bySysSpeakerType[8], c.saved[0]);
+        EXPECT_EQ(g_bySysSpeakerType[9], c.saved[1]);
+        EXPECT_EQ(scene->GetOutData(8)->GetSpeakerType(), c.saved[0]);
+        EXPECT_EQ(scene->GetOutData(9)->GetSpeakerType(), c.saved[1]);
+    }
+}
+
 // A device may report any byte. Whatever it reports in a checked field, at a field's end or
 // one past it, Save writes a file that Load takes, and the load leaves the program holding
 // exactly the file's bytes; where the file holds other than the program held, the save named
@@ -525,32 +641,34 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
     };
     // The save named the field and the value it wrote (a value put in its range and then made
     // to keep a rule between settings is named twice, the second time with what was written).
-    const auto told = [](const std::vector<FittedValue>& fitted, const CString& where, int from, int to) {
+    const auto told = [](const std::vector<FittedValue>& fitted, int scene, int offset, int from, int to,
+                         bool inputSource) {
         bool named = false;
         for (const FittedValue& v : fitted)
-            if (v.strWhere == where && v.nTo == to)
-                named = named || v.nFrom == from || to == 0 || where.find("input source") != CString::npos;
+            if (v.nScene == scene && v.nOffset == offset && v.nTo == to)
+                named = named || v.nFrom == from || to == 0 || inputSource;
         return named;
     };
-    // Every field that differs between what the program held and the file was told of.
-    const auto expectTold = [&](const BYTE* held, const BYTE* saved, const std::vector<SceneFieldRange>& ranges,
-                                const std::vector<FittedValue>& fitted, const CString& prefix,
-                                CString (*name)(const SceneFieldRange&)) {
+    // Every field of a scene image that differs between what the device reported (the music
+    // inputs and outputs, which a read fills) or the program held (the rest) and the file was
+    // told of.
+    const auto expectTold = [&](const BYTE* reported, const BYTE* held, const BYTE* saved,
+                                const std::vector<FittedValue>& fitted, int scene) {
         int changed = 0;
-        for (const SceneFieldRange& f : ranges) {
-            const int was = SceneFieldValue(held, f), now = SceneFieldValue(saved, f);
+        for (const SceneFieldRange& f : SceneFieldRanges()) {
+            const int was = SceneFieldValue(f.nOffset >= MUSIC_BLOCK_OFFSET ? reported : held, f);
+            const int now = SceneFieldValue(saved, f);
             if (was == now)
                 continue;
             ++changed;
-            EXPECT_TRUE(told(fitted, prefix + name(f), was, now)) << prefix << name(f) << " " << was << " -> " << now;
+            EXPECT_TRUE(told(fitted, scene, f.nOffset, was, now, false))
+                << "scene " << scene << ": " << DescribeSceneField(f) << " " << was << " -> " << now;
         }
         return changed;
     };
-    const auto systemName = [](const SceneFieldRange& f) -> CString {
-        return f.nOffset >= 15 ? "output " + std::to_string(f.nOffset - 15 + 1) + " speaker type"
-                               : CString("system ") + f.pszWhat;
-    };
     const size_t sysAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES;
+    const int out9Type = OUTPUT_BLOCK_OFFSET + 8 * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7;
+    const int out10Type = out9Type + OUTPUT_BLOCK_SIZE;
     for (Where w : {Where::Top, Where::PastTop, Where::Bottom, Where::PastBottom}) {
         SCOPED_TRACE(int(w));
         const bool past = w == Where::PastTop || w == Where::PastBottom;
@@ -564,29 +682,34 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         const Bytes reported(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
         scene->SetFromDevice(g_Scene, 0);
         CPresetArchive store;
-        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store), 1);
+        SceneImage deviceLive;
+        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store, deviceLive), 1);
+        EXPECT_EQ(Bytes(deviceLive, deviceLive + SCENE_IMAGE_SIZE), reported);
+        EXPECT_EQ(Bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE), reported) << "the save changed the live image";
         const Bytes held = store.Bytes();
         Bytes file = held;
-        const std::vector<FittedValue> fitted = FitSceneFile(file);
+        const std::vector<FittedValue> fitted = FitSceneFile(file, deviceLive);
         const size_t image = SCENE_FILE_SIZE - SCENE_IMAGE_SIZE;
-        const int changed =
-            expectTold(held.data() + image, file.data() + image, SceneFieldRanges(), fitted, "", DescribeSceneField);
+        const int changed = expectTold(reported.data(), held.data() + image, file.data() + image, fitted, 0);
         EXPECT_EQ(fitted.size(), size_t(changed));
         if (!past) {
-            EXPECT_TRUE(fitted.empty()) << fitted.front().strWhere;
+            // In range, only what the channels hold otherwise: a crossover at 0 Hz.
+            for (const FittedValue& v : fitted)
+                EXPECT_TRUE(w == Where::Bottom && FittedField(v) && FittedField(v)->nHeldAs >= 0)
+                    << DescribeFittedValue(v, FALSE);
         }
         if (w == Where::PastTop) {  // the mix levels at least are held as the device reports them
-            EXPECT_TRUE(told(fitted, "output 1 mix level", 101, 100));
+            EXPECT_TRUE(told(fitted, 0, OUTPUT_BLOCK_OFFSET + OUT_REC_MIX_A * RECORD_SIZE, 101, 100, false));
         }
         CPresetArchive load(file);
         ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
         CPresetArchive again;
         CKRV330Doc::SerializeScene(*scene, again);
-        EXPECT_EQ(FirstDifference(WithoutEffect(again.Bytes()), WithoutEffect(file)), -1)
-            << "the program holds other than the file it loaded";
+        EXPECT_EQ(FirstDifference(again.Bytes(), file), -1) << "the program holds other than the file it loaded";
 
         // The all-scenes file: the same scene in every slot, and every system setting the
-        // device reports at the same place of its range.
+        // device reports at the same place of its range (the types of outputs 9 and 10 in its
+        // type area as its live scene holds them).
         InitAllData();
         scene = std::make_unique<CKTV_Data>();
         for (SceneImage& img : g_StoredScenes)
@@ -607,19 +730,21 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         device.bySysParams2to4[1] = 0xA7;
         std::memcpy(device.bySpeakerType, &sys[15], sizeof device.bySpeakerType);
         ApplyPresetSystemFields(device);
+        g_bySysSpeakerType[8] = reported[size_t(out9Type)];
+        g_bySysSpeakerType[9] = reported[size_t(out10Type)];
         CPresetArchive storeAll;
-        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, storeAll), 1);
+        SceneImage deviceAll;
+        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, storeAll, deviceAll), 1);
         const Bytes heldAll = storeAll.Bytes();
         Bytes fileAll = heldAll;
-        const std::vector<FittedValue> fittedAll = FitAllScenesFile(fileAll);
+        const std::vector<FittedValue> fittedAll = FitAllScenesFile(fileAll, deviceAll);
         EXPECT_EQ(fileAll[sysAt + 1], 150) << "switch 0 is carried as it is";
         EXPECT_EQ(fileAll[sysAt + 13], 0xA7) << "switch 3 is carried as it is";
         size_t changedAll = 0;
         for (int s = 0; s <= STORED_SCENES; ++s) {
             const size_t at = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - size_t(STORED_SCENES + 1 - s) * SCENE_IMAGE_SIZE;
-            const CString prefix = s < STORED_SCENES ? "scene " + std::to_string(s + 1) + ": " : CString();
-            changedAll += size_t(expectTold(heldAll.data() + at, fileAll.data() + at, SceneFieldRanges(), fittedAll,
-                                            prefix, DescribeSceneField));
+            changedAll += size_t(expectTold(reported.data(), heldAll.data() + at, fileAll.data() + at, fittedAll,
+                                            s < STORED_SCENES ? s + 1 : 0));
         }
         // The system settings: each field fitted to its range, then the rules between them
         // (so the input source and a speaker type may be told of twice).
@@ -628,10 +753,8 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
             if (was == now)
                 continue;
             ++changedAll;
-            bool said = false;
-            for (const FittedValue& v : fittedAll)
-                said = said || (v.strWhere == systemName(f) && v.nTo == now);
-            EXPECT_TRUE(said) << systemName(f) << " " << was << " -> " << now;
+            EXPECT_TRUE(told(fittedAll, FITTED_SYSTEM, f.nOffset, was, now, f.nOffset == 0 || f.nOffset == 6))
+                << f.strWhat << " " << was << " -> " << now;
         }
         EXPECT_GE(fittedAll.size(), changedAll);
         AllScenesContent parsed;
@@ -640,7 +763,7 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, loadAll), 1);
         CPresetArchive againAll;
         CKRV330Doc::SerializeAllScenes(*scene, againAll);
-        EXPECT_EQ(FirstDifference(WithoutEffect(againAll.Bytes()), WithoutEffect(fileAll)), -1)
+        EXPECT_EQ(FirstDifference(againAll.Bytes(), fileAll), -1)
             << "the program holds other than the all-scenes file it loaded";
     }
 }

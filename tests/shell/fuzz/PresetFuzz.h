@@ -167,7 +167,7 @@ struct ModelImages {
 // The model every input meets, built once per process: the start values and the scene object
 // (both cost far more than a load). After each input it is put back: every global of the model
 // layer through the tests' list of it (ProgramState), the scene object from the live image it
-// packed at the start (a load never reaches its effect block, which only a scene 0 or 6 loads).
+// packed at the start (its effect block included, which a file's load takes too).
 class StartModel {
 public:
     // Call once, before the first input (LLVMFuzzerInitialize): what the set-up runs is then not
@@ -191,7 +191,7 @@ public:
         // an object a load changed.
         m_scene->PackAll();
         if (std::memcmp(g_Scene, m_packed, sizeof m_packed) != 0) {
-            m_scene->SetFromDevice(m_packed, -1);
+            m_scene->SetFromDevice(m_packed, 0);
             ProgramState::Restore();
             m_scene->PackAll();
         }
