@@ -533,6 +533,60 @@ TEST_F(EqGraphTest, ACrossoverReleasedOverItsHandleIsGrabbedAgainAtOnce)
     EXPECT_GT(hp->GetFreq(), first);
 }
 
+// A press on a crossover handle grabs it, whatever happened since the pointer last moved: the
+// handle was just let go under the pointer (pressed again ten times where it was released), the
+// page highlighted another element meanwhile (a band's field was edited), or the pointer has not
+// moved over the graph at all since it was shown.
+TEST_F(EqGraphTest, APressOnACrossoverHandleAlwaysGrabsIt)
+{
+    const struct {
+        const char* what;
+        std::function<void(CPoint)> before;  // just before each press, the pointer at rest
+        int presses;
+    } cases[] = {
+        {"released and pressed again, no move between", [](CPoint) {}, 10},
+        {"another element highlighted meanwhile", [&](CPoint) {
+             graph.DrawGraph(kBand1k);
+             Pump();
+         }, 3},
+        {"no move since the graph was shown", [&](CPoint) {
+             graph.SelectOutputChannel(2);
+             Pump();
+         }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int kind : {kHighPass, kLowPass}) {
+            SetCrossover(100, 9000);
+            CFilter* f = Band(kind);
+            const int away = kind == kHighPass ? 20 : -20;
+            // A drag first: the handle is let go under the pointer.
+            CPoint at = Centre(f);
+            MoveTo(graph, at);
+            Press(graph, at);
+            DragTo(graph, CPoint(at.x + away, at.y));
+            at = CPoint(at.x + away, at.y);
+            Release(graph, at);
+            ASSERT_TRUE(f->m_rcHandle.PtInRect(at));
+            for (int n = 0; n < c.presses; ++n) {
+                SCOPED_TRACE("press " + std::to_string(n + 1));
+                c.before(at);
+                Press(graph, at);
+                EXPECT_TRUE(f->m_bHandleDrag);
+                EXPECT_EQ(graph.GetHotFilter(), f);
+                Release(graph, at);
+            }
+            // And the last grab moves it.
+            const int before = f->GetFreq();
+            c.before(at);
+            Press(graph, at);
+            DragTo(graph, CPoint(at.x + away, at.y));
+            Release(graph, CPoint(at.x + away, at.y));
+            EXPECT_TRUE(kind == kHighPass ? f->GetFreq() > before : f->GetFreq() < before) << f->GetFreq();
+        }
+    }
+}
+
 TEST_F(EqGraphTest, LockedBandMovesInGainOnlyAndMusicModePicksBandsOneToFifteen)
 {
     CFilter* f = Band(kBand1k);

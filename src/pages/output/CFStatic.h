@@ -162,6 +162,8 @@ private:
     bool ScanHandles(CPoint pt, BOOL& bHot);
     void ApplyDragStep(BOOL bChanged);
     BOOL DragHotHandle(CPoint pt);
+    // At a press: the handle (or bandwidth handle) under the point becomes the hot one, hovered.
+    void FindHandleAt(CPoint pt);
     void BeginHandleDrag(CPoint pt);
     void EndHandleDrag();
     bool IsTrackingMode() const { return m_nDrawMode >= 1 && m_nDrawMode <= 4; }

@@ -174,10 +174,42 @@ void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     SetCapture();
     m_bPointMoved = FALSE;
-    if (IsTrackingMode())
+    if (IsTrackingMode()) {
+        // The press takes the handle under it, not the one an earlier move left marked: the
+        // focus change above, a release or the page's highlight may have repainted the graph
+        // with another element hot since the pointer last moved.
+        FindHandleAt(point);
         BeginHandleDrag(point);
+    }
     m_bMouseReleased = FALSE;
     CStatic::OnLButtonDown(nFlags, point);
+}
+
+void CFStatic::FindHandleAt(CPoint pt)
+{
+    CFilter* f = m_pHotFilter;
+    if (!m_pEq || (f && (f->m_bHandleDrag || f->m_bLeftEdgeDrag || f->m_bRightEdgeDrag)))
+        return;  // a drag under way keeps its filter
+    if (f)
+        f->m_bHandleHover = f->m_bLowerHover = f->m_bUpperHover = FALSE;
+    m_bHot = FALSE;
+    // The hot filter first, where handles overlap, as the pointer found it.
+    if (f && f->m_rcHandle.PtInRect(pt)) {
+        f->m_bHandleHover = TRUE;
+        m_bHot = TRUE;
+        return;
+    }
+    if (f && f->GetType() == FILTER_PEQ && !f->GetFreqLock()) {
+        f->m_bLowerHover = f->m_rcBwLeft.PtInRect(pt);
+        f->m_bUpperHover = !f->m_bLowerHover && f->m_rcBwRight.PtInRect(pt);
+        if (f->m_bLowerHover || f->m_bUpperHover) {
+            m_bHot = TRUE;
+            return;
+        }
+    }
+    BOOL bHot = FALSE;
+    ScanHandles(pt, bHot);
+    m_bHot = bHot;
 }
 
 void CFStatic::BeginHandleDrag(CPoint pt)
