@@ -417,9 +417,9 @@ public:
 
 private:
     void GoTo(const KeyStep& step);
-    // Before Enter, Tab, Shift+Tab or an arrow walks away from the field nID: an entry that
-    // would be refused (a crossover past the other filter) is refused now, and the field keeps
-    // the focus with its value selected (TRUE); what is typed next replaces it.
+    // Before Enter, Tab, Shift+Tab or an arrow walks away from the focused field nID: an entry
+    // that would be refused (a crossover past the other filter) is refused now, and the field
+    // keeps the focus with its value selected (TRUE); what is typed next replaces it.
     BOOL HoldRefused(UINT nID);
     // Set when a typed crossover frequency was refused.
     BOOL m_bCrossoverRefused = FALSE;

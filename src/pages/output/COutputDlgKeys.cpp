@@ -131,7 +131,7 @@ BOOL COutputDlg::HoldRefused(UINT nID)
         return FALSE;
     if (edit->HoldRefused())
         return TRUE;
-    if ((nID != kHpf && nID != kLpf) || !edit->GetModified())
+    if ((edit != &m_editHpfFreq && edit != &m_editLpfFreq) || !edit->GetModified())
         return FALSE;
     // Whether the other filter refuses the frequency is the page's to say: the entry is taken
     // here, before the walk, and stays in front of the user when it is refused.
@@ -182,7 +182,7 @@ CNumSpin* COutputDlg::SpinOfEdit(UINT nID)
 
 void COutputDlg::OnKeyEnter(UINT nID)
 {
-    if (TakePositionDelay(nID) || HoldRefused(nID))
+    if (TakePositionDelay(nID))
         return;
     const KeyStep step = EnterFrom(nID, g_pPageHost && g_pPageHost->GetEqModeCheck());
     // Where the walk ends (the low-pass) Enter still takes what was typed, where it stands.
@@ -195,7 +195,7 @@ void COutputDlg::OnKeyEnter(UINT nID)
 
 void COutputDlg::OnKeyTab(UINT nID, BOOL bBack)
 {
-    if (TakePositionDelay(nID) || HoldRefused(nID))
+    if (TakePositionDelay(nID))
         return;
     // Leaving the field commits what was typed in it.
     GoTo(TabFrom(nID, bBack, g_pPageHost && g_pPageHost->GetEqModeCheck()));
