@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <cstring>
 #include <string>
 
@@ -583,6 +584,40 @@ TEST_F(EqGraphTest, APressOnACrossoverHandleAlwaysGrabsIt)
             DragTo(graph, CPoint(at.x + away, at.y));
             Release(graph, CPoint(at.x + away, at.y));
             EXPECT_TRUE(kind == kHighPass ? f->GetFreq() > before : f->GetFreq() < before) << f->GetFreq();
+        }
+    }
+}
+
+// Tuning by the mouse: a crossover dragged to and fro, each press where the last drag let go.
+// The handle stays under the pointer (its frequency rounds down to whole hertz, and each grab
+// used to lose that pixel until the handle slid from under the pointer), so every press grabs
+// it; where the pointer is, is the frequency it had there before.
+TEST_F(EqGraphTest, ACrossoverTunedToAndFroStaysUnderThePointer)
+{
+    for (const int kind : {kHighPass, kLowPass}) {
+        for (const int hz : {25, 100, 700, 9000}) {
+            SCOPED_TRACE(std::string(kind == kHighPass ? "high-pass at " : "low-pass at ") + std::to_string(hz));
+            if (kind == kHighPass)
+                SetCrossover(hz, 20000);
+            else
+                SetCrossover(20, hz);
+            CFilter* f = Band(kind);
+            CPoint at = Centre(f);
+            MoveTo(graph, at);
+            std::map<int, int> freqAt;  // pointer x -> the frequency the handle took there
+            for (int n = 0; n < 20; ++n) {
+                SCOPED_TRACE("grab " + std::to_string(n + 1));
+                Press(graph, at);
+                ASSERT_TRUE(f->m_bHandleDrag);
+                const CPoint to(at.x + (n % 2 == 0 ? 13 : -13), at.y);
+                DragTo(graph, to);
+                Release(graph, to);
+                at = to;
+                if (freqAt.count(at.x)) {
+                    EXPECT_EQ(f->GetFreq(), freqAt[at.x]);
+                }
+                freqAt[at.x] = f->GetFreq();
+            }
         }
     }
 }

@@ -153,7 +153,7 @@ void CFStatic::TrackCrossover(CPoint pt)
     const int nOtherHz = pOther ? pOther->GetFreq() : (f.GetType() == FILTER_HIGH_PASS ? 20000 : 20);
     if (!f.m_rcHandle.PtInRect(pt)) {
         if (f.m_bHandleDrag) {
-            ApplyDragStep(f.OnMouseDrag(pt, nOtherHz));
+            DragCrossoverTo(pt, nOtherHz);
             m_bHot = TRUE;
         } else {
             m_pHotFilter = nullptr;
@@ -165,8 +165,34 @@ void CFStatic::TrackCrossover(CPoint pt)
     // release clears the hover, and the pointer never left to find the handle anew).
     f.m_bHandleHover = TRUE;
     if (f.m_bHandleDrag)
-        ApplyDragStep(f.OnMouseDrag(pt, nOtherHz));
+        DragCrossoverTo(pt, nOtherHz);
     m_bHot = TRUE;
+}
+
+void CFStatic::DragCrossoverTo(CPoint pt, int nOtherHz)
+{
+    CFilter& f = *m_pHotFilter;
+    ApplyDragStep(f.OnMouseDrag(CPoint(pt.x + m_nDragShiftX, pt.y), nOtherHz));
+    const int w = f.GetGraphWidth();
+    const int x = m_nDragPixel + (pt.x - m_nDragPressX);
+    m_nDragPixel = x < 0 ? 0 : (x > w ? w : x);
+    m_nDragPressX = pt.x;
+    m_pDragFilter = &f;
+}
+
+int CFStatic::CrossoverPixel(const CFilter& f) const
+{
+    const int w = f.GetGraphWidth();
+    const int hz = f.GetFreq();
+    if (&f == m_pDragFilter && m_nDragPixel >= 0 && XToFreq(m_nDragPixel, w) == hz)
+        return m_nDragPixel;
+    const int drawn = f.m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT;
+    // Within the handle's half width, nearest first.
+    for (int d = 0; d <= 8; ++d)
+        for (const int x : {drawn + d, drawn - d})
+            if (x >= 0 && x <= w && XToFreq(x, w) == hz)
+                return x;
+    return drawn;
 }
 
 void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
@@ -226,6 +252,12 @@ void CFStatic::BeginHandleDrag(CPoint pt)
         m_ptGrab = CPoint(pt.x - centre.x, pt.y - centre.y);
         m_nGrabGainIndex = f->GetGainIndex();
         m_nGrabRow = DbToY(f->IsBypassed() ? 0.0 : f->GetGain(), f->GetGraphHeight());
+        if (IsCrossover(*f)) {
+            m_nDragPixel = CrossoverPixel(*f);
+            m_nDragShiftX = m_nDragPixel - (centre.x - GRAPH_PLOT_LEFT);
+            m_nDragPressX = pt.x;
+            m_pDragFilter = f;
+        }
         return;
     }
     if (f->GetType() != FILTER_PEQ)
