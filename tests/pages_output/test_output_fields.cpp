@@ -732,3 +732,33 @@ TEST_F(OutputFieldsTest, ArrowKeysStepADelayByOneUnitOfWhatTheFieldShows)
 }
 
 }  // namespace
+
+// A band's field clicked and a value typed into it, the pointer then moved onto a crossover
+// handle and pressed: the press commits the field and grabs the handle under it, and the drag
+// keeps it, though the page had asked the graph to show the band (the click) and the graph
+// painted that request only after the press.
+TEST_F(OutputFieldsTest, APressOnACrossoverHandleAfterTypingInABandFieldGrabsIt)
+{
+    Start();
+    ShowCrossover(600, 1500);
+    for (const bool high : {true, false}) {
+        SCOPED_TRACE(high ? "high-pass" : "low-pass");
+        CFilter* f = high ? Out(0)->GetHighPass() : Out(0)->GetLowPass();
+        const int before = f->GetFreq();
+        CNumEdit& field = page->m_editBandFreq[6];
+        Click(field, CPoint(4, 4));
+        QTest::keyClicks(field.GetWidget(), high ? "130" : "140");
+        const CPoint at = f->m_rcHandle.CenterPoint();
+        MoveTo(page->m_graph, at);
+        Pump();
+        Press(page->m_graph, at);
+        EXPECT_EQ(Out(0)->GetFilter(6)->GetFreq(), high ? 130 : 140);  // the press took the field's value
+        EXPECT_TRUE(f->m_bHandleDrag);
+        Pump();
+        const CPoint to(at.x + (high ? -12 : 12), at.y);
+        DragTo(page->m_graph, to);
+        Release(page->m_graph, to);
+        Pump();
+        EXPECT_EQ(high ? f->GetFreq() < before : f->GetFreq() > before, true) << f->GetFreq();
+    }
+}

@@ -245,6 +245,10 @@ void CFStatic::BeginHandleDrag(CPoint pt)
     // wandered off never start a drag from afar.
     if (!f || !m_bHot)
         return;
+    // The element grabbed is the one the graph shows hot from now: a highlight the page asked
+    // for before the press (the band whose field was clicked) would otherwise take its place
+    // at the next paint and leave the drag without its filter.
+    m_nSelElement = m_nHotElement;
     if (f->m_bHandleHover) {
         f->m_bHandleDrag = TRUE;
         f->BeginDrag(pt);
