@@ -3,6 +3,8 @@
 // numbers outside the range and the sound results for text that cannot be converted.
 #include "NumDisplayTypes.h"
 
+#include "NumFieldCfg.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,24 +12,7 @@
 
 namespace {
 
-struct Cfg {
-    int type;
-    int min, max;
-    double scale, offset;
-    const char* unit;
-};
-
-NumFieldState StateOf(const Cfg& c, bool chinese)
-{
-    NumFieldState st;
-    st.nMin = c.min;
-    st.nMax = c.max;
-    st.dScale = c.scale;
-    st.dOffset = c.offset;
-    st.strUnit = c.unit;
-    st.bChinese = chinese;
-    return st;
-}
+using Cfg = NumFieldCfg;
 
 constexpr int KEEP = -99999;      // the reader stores nothing: the code stays
 constexpr int RANGE = -99998;     // a number outside the range: refused, and the user told the range
@@ -439,7 +424,7 @@ const Cfg kReaders[] = {
     Cfg{20, 1, 65535, 1, 0, ""}, T21, T22, T23U, T23D, T23F, T24, Cfg{24, 0, 360, 0.1, 30, ""}, T25, T26,
     Cfg{26, 0, 120, 1, 120, "dB"}, T27, T28, T29, T30, T32, T33, T38};
 
-std::string At(const Cfg& c, bool chinese, const CString& text)
+std::string FieldAndText(const Cfg& c, bool chinese, const CString& text)
 {
     return "type " + std::to_string(c.type) + " " + std::to_string(c.min) + ".." + std::to_string(c.max) +
            (chinese ? " Chinese" : " English") + " \"" + text + "\"";
@@ -457,11 +442,11 @@ TEST(NumDisplayTypes, EveryEndTypedAsShownOrAsTheRangeNamesItStoresExactlyThatEn
         for (const bool chinese : {false, true}) {
             const NumFieldState st = StateOf(cfg, chinese);
             const std::vector<CString> ends = NumEndTexts(cfg.type, st);
-            ASSERT_EQ(ends.size(), 4u) << At(cfg, chinese, "");
+            ASSERT_EQ(ends.size(), 4u) << FieldAndText(cfg, chinese, "");
             const int codes[2] = {cfg.type == 33 ? 0 : cfg.min, cfg.type == 33 ? 100 : cfg.max};
             for (size_t k = 0; k < ends.size(); ++k) {
                 const int end = codes[k / 2], other = codes[1 - k / 2];
-                const std::string where = At(cfg, chinese, ends[k]);
+                const std::string where = FieldAndText(cfg, chinese, ends[k]);
                 const NumCommit c = CommitNumText(cfg.type, ends[k], other, true, st);
                 EXPECT_TRUE(c.bStore && c.bNotify) << where;
                 EXPECT_EQ(c.nValue, end) << where;
@@ -498,7 +483,7 @@ TEST(NumDisplayTypes, EveryTextShownTypedBackStoresACodeThatShowsIt)
             FormatNumText(cfg.type, stored, st, back);
             if (!c.bStore || back != text) {
                 ++wrong;
-                ADD_FAILURE() << At(cfg, false, text) << " stored code " << c.nValue << " showing \"" << back << "\"";
+                ADD_FAILURE() << FieldAndText(cfg, false, text) << " stored code " << c.nValue << " showing \"" << back << "\"";
             }
             if (cfg.type == 32)
                 continue;
@@ -507,7 +492,7 @@ TEST(NumDisplayTypes, EveryTextShownTypedBackStoresACodeThatShowsIt)
             FormatNumText(cfg.type, silent, st, back);
             if (!taken || back != text) {
                 ++wrong;
-                ADD_FAILURE() << At(cfg, false, text) << " silently stored code " << silent << " showing \"" << back << "\"";
+                ADD_FAILURE() << FieldAndText(cfg, false, text) << " silently stored code " << silent << " showing \"" << back << "\"";
             }
         }
     }

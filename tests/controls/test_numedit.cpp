@@ -11,6 +11,7 @@
 #include "GdiGlobals.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "NumFieldCfg.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -473,24 +474,22 @@ TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
 {
     struct Kind {
         const char* what;
-        int type, min, max;
-        double scale, offset;
-        const char* unit;
+        NumFieldCfg cfg;
         int value;
         const char* shown;
         const char* range;  // the hint's second line; null: no hint
     };
     const Kind kinds[] = {
-        {"band gain", NUMTYPE_LEVEL, 80, 320, 0.1, 20, "", 100, "-10.0", "Enter a value from -12.0dB to 12.0dB"},
-        {"crossover frequency", NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, "", 9000, "9000Hz",
+        {"band gain", {NUMTYPE_LEVEL, 80, 320, 0.1, 20, ""}, 100, "-10.0", "Enter a value from -12.0dB to 12.0dB"},
+        {"crossover frequency", {NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, ""}, 9000, "9000Hz",
          "Enter a value from 20Hz to 20000Hz"},
-        {"band frequency", NUMTYPE_FREQ, 20, 20000, 0, 0, "", 160, "160", "Enter a value from 20Hz to 20000Hz"},
-        {"band Q", NUMTYPE_Q, 0, 295, 0, 0, "", 100, "1.344", "Enter a value from 0.404 to 28.85"},
-        {"delay", NUMTYPE_DELAY_MS, 0, 960, 0, 0, "", 96, "2.000", "Enter a value from 0.000ms to 20.000ms"},
-        {"strip gain", NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, "", 400, "-20.0dB",
+        {"band frequency", {NUMTYPE_FREQ, 20, 20000, 0, 0, ""}, 160, "160", "Enter a value from 20Hz to 20000Hz"},
+        {"band Q", {NUMTYPE_Q, 0, 295, 0, 0, ""}, 100, "1.344", "Enter a value from 0.404 to 28.85"},
+        {"delay", {NUMTYPE_DELAY_MS, 0, 960, 0, 0, ""}, 96, "2.000", "Enter a value from 0.000ms to 20.000ms"},
+        {"strip gain", {NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, ""}, 400, "-20.0dB",
          "Enter a value from -60.0dB (OFF) to 0.0dB"},
-        {"threshold", 30, 0, 420, 0.1, 30, "", 200, "-10.0dBu", "Enter a value from -30.0dBu to 12.0dBu (OFF)"},
-        {"ratio", NUMTYPE_RATIO, 1, 191, 0, 0, "", 11, "2.0:1", nullptr},
+        {"threshold", {30, 0, 420, 0.1, 30, ""}, 200, "-10.0dBu", "Enter a value from -30.0dBu to 12.0dBu (OFF)"},
+        {"ratio", {NUMTYPE_RATIO, 1, 191, 0, 0, ""}, 11, "2.0:1", nullptr},
     };
     const char* const bad[] = {"abc", "-", "4..5", "1e5", "4,000", "0x1F40", "三千", ""};
     for (const Kind& k : kinds) {
@@ -499,10 +498,7 @@ TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
                 SCOPED_TRACE(std::string(k.what) + " \"" + t + "\"" + (enter ? " + Enter" : " + click away"));
                 CloseHints();
                 page.SetFocus();
-                edit.SetRange(k.min, k.max);
-                edit.SetScale(k.scale);
-                edit.SetOffset(k.offset);
-                edit.SetType(k.type, k.unit);
+                Configure(edit, k.cfg);
                 edit.SetValue(k.value);
                 ASSERT_EQ(edit.GetWindowText(), k.shown);
                 edit.SetFocus();
@@ -750,43 +746,38 @@ TEST_F(NumEditTest, EveryEndTypedOrPastedAsShownIsStoredAsExactlyThatEnd)
 {
     const struct {
         const char* what;
-        int type, min, max;
-        double scale, offset;
-        const char* unit;
+        NumFieldCfg cfg;
         int limit;  // as the page gives it; 0: none
     } fields[] = {
-        {"strip and output gain", NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, "", 6},
-        {"master level", 25, 0, 66, 1, 60, "", 6},
-        {"input level", NUMTYPE_LEVEL_OFF0, 0, 66, 1, 60, "", 6},
-        {"position delay, ms", NUMTYPE_DELAY_MS, 0, 960, 0, 0, "", 5},
-        {"position delay, cm", NUMTYPE_DELAY_CM, 0, 960, 0, 0, "", 5},
-        {"position delay, inch", NUMTYPE_DELAY_INCH, 0, 960, 0, 0, "", 5},
-        {"car delay", NUMTYPE_DELAY_MS, 0, 960, 0, 0, "MS", 5},
-        {"page delay, cm", NUMTYPE_DELAY_CM, 0, 960, 0, 0, "CM", 10},
-        {"page delay, inch", NUMTYPE_DELAY_INCH, 0, 960, 0, 0, "INCH", 10},
-        {"crossover", NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, "", 7},
-        {"input band frequency", NUMTYPE_FREQ, 20, 20000, 0, 0, "", 5},
-        {"input band Q", NUMTYPE_Q, 0, 295, 0, 0, "", 5},
-        {"input band gain", NUMTYPE_LEVEL, 80, 320, 0.1, 20, "", 5},
-        {"output band Q", NUMTYPE_Q, 0, 295, 0, 0, "", 0},
-        {"mix level", 33, 0, 100, 0, 0, "", 0},
-        {"limiter level", 24, 0, 420, 0.1, 30, "", 0},
-        {"attack", NUMTYPE_ATTACK, 0, 206, 1, 0, "", 7},
-        {"release", 6, 50, 5000, 1, 0, "ms", 7},
-        {"noise gate", NUMTYPE_LEVEL_OFF0, 0, 100, 1, 120, "dBu", 8},
-        {"expander", 26, 0, 120, 1, 120, "dB", 8},
-        {"reversed level", 38, 0, 120, 1, 120, "dB", 8},
-        {"hold time", 20, 2, 30, 1, 0, "s", 6},
-        {"release time", 14, 0, 100, 1, 0, "s", 6},
-        {"threshold", 30, 0, 420, 0.1, 30, "", 7},
-        {"voltage", NUMTYPE_VOLTAGE, 0, 420, 0.1, 30, "", 0},
-        {"port", 20, 1, 65535, 1, 0, "", 5},
+        {"strip and output gain", {NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, ""}, 6},
+        {"master level", {25, 0, 66, 1, 60, ""}, 6},
+        {"input level", {NUMTYPE_LEVEL_OFF0, 0, 66, 1, 60, ""}, 6},
+        {"position delay, ms", {NUMTYPE_DELAY_MS, 0, 960, 0, 0, ""}, 5},
+        {"position delay, cm", {NUMTYPE_DELAY_CM, 0, 960, 0, 0, ""}, 5},
+        {"position delay, inch", {NUMTYPE_DELAY_INCH, 0, 960, 0, 0, ""}, 5},
+        {"car delay", {NUMTYPE_DELAY_MS, 0, 960, 0, 0, "MS"}, 5},
+        {"page delay, cm", {NUMTYPE_DELAY_CM, 0, 960, 0, 0, "CM"}, 10},
+        {"page delay, inch", {NUMTYPE_DELAY_INCH, 0, 960, 0, 0, "INCH"}, 10},
+        {"crossover", {NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, ""}, 7},
+        {"input band frequency", {NUMTYPE_FREQ, 20, 20000, 0, 0, ""}, 5},
+        {"input band Q", {NUMTYPE_Q, 0, 295, 0, 0, ""}, 5},
+        {"input band gain", {NUMTYPE_LEVEL, 80, 320, 0.1, 20, ""}, 5},
+        {"output band Q", {NUMTYPE_Q, 0, 295, 0, 0, ""}, 0},
+        {"mix level", {33, 0, 100, 0, 0, ""}, 0},
+        {"limiter level", {24, 0, 420, 0.1, 30, ""}, 0},
+        {"attack", {NUMTYPE_ATTACK, 0, 206, 1, 0, ""}, 7},
+        {"release", {6, 50, 5000, 1, 0, "ms"}, 7},
+        {"noise gate", {NUMTYPE_LEVEL_OFF0, 0, 100, 1, 120, "dBu"}, 8},
+        {"expander", {26, 0, 120, 1, 120, "dB"}, 8},
+        {"reversed level", {38, 0, 120, 1, 120, "dB"}, 8},
+        {"hold time", {20, 2, 30, 1, 0, "s"}, 6},
+        {"release time", {14, 0, 100, 1, 0, "s"}, 6},
+        {"threshold", {30, 0, 420, 0.1, 30, ""}, 7},
+        {"voltage", {NUMTYPE_VOLTAGE, 0, 420, 0.1, 30, ""}, 0},
+        {"port", {20, 1, 65535, 1, 0, ""}, 5},
     };
     for (const auto& f : fields) {
-        edit.SetRange(f.min, f.max);
-        edit.SetScale(f.scale);
-        edit.SetOffset(f.offset);
-        edit.SetType(f.type, f.unit);
+        Configure(edit, f.cfg);
         edit.LimitText(f.limit);
         for (const bool chinese : {false, true}) {
             g_bChinese = chinese;
@@ -794,21 +785,15 @@ TEST_F(NumEditTest, EveryEndTypedOrPastedAsShownIsStoredAsExactlyThatEnd)
             const int limit = int(edit.GetLimitText());
             EXPECT_GE(limit, f.limit);
             // Every text it shows (a sample of the long ranges).
-            const int step = (f.max - f.min) > 3000 ? 7 : 1;
-            for (int v = f.min; v <= f.max; v = v + step > f.max && v != f.max ? f.max : v + step) {
+            const int lo = f.cfg.min, hi = f.cfg.max;
+            const int step = (hi - lo) > 3000 ? 7 : 1;
+            for (int v = lo; v <= hi; v = v + step > hi && v != hi ? hi : v + step) {
                 edit.SetValue(v);
                 ASSERT_LE(QString::fromStdString(edit.GetWindowText()).size(), limit) << edit.GetWindowText();
             }
-            NumFieldState st;
-            st.nMin = f.min;
-            st.nMax = f.max;
-            st.dScale = f.scale;
-            st.dOffset = f.offset;
-            st.strUnit = f.unit;
-            st.bChinese = chinese;
-            const std::vector<CString> ends = NumEndTexts(f.type, st);
+            const std::vector<CString> ends = NumEndTexts(f.cfg.type, StateOf(f.cfg, chinese));
             ASSERT_EQ(ends.size(), 4u);
-            const int codes[2] = {f.type == 33 ? 0 : f.min, f.type == 33 ? 100 : f.max};
+            const int codes[2] = {f.cfg.type == 33 ? 0 : lo, f.cfg.type == 33 ? 100 : hi};
             for (size_t k = 0; k < ends.size(); ++k) {
                 const int end = codes[k / 2];
                 const bool singleByte = QString::fromStdString(ends[k]).toLatin1().toStdString() == ends[k];
