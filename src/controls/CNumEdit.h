@@ -12,16 +12,20 @@
 // a key or a paste did not fit within the length limit (a paste never goes in cut short). The
 // box then says why, and names the range, in a hint at the field that closes itself and takes
 // neither the focus nor a key nor a click (CEdit::ShowBalloonTip): the click that ended the
-// entry does what it was meant to do. Enter, Tab and Shift+Tab over an entry the box cannot take
-// stop at the box: it keeps the focus with its value shown and selected, so that what is typed
-// next replaces it (the pages would have moved the focus on). Esc abandons the typed text the
-// same way, before the page handles the key. The length limit a page gives is raised where the
-// box's own texts need more: whatever it shows, and each end as the hint names it, can be typed
-// back, and an end typed as shown is stored as exactly that end. The value notice is WM_COMMAND sent to the parent with wParam the
-// control id and lParam the low 16 bits of the box's handle; it also follows StepValue and every
-// click (the parent cannot tell a click from a new value). The first click into a box that took
-// the focus by the keys (the page's walk, Tab) keeps the whole text selected, as the click that
-// gives an unfocused box the focus does; a later click places the caret. Every key pressed without Ctrl or Shift is
+// entry does what it was meant to do. Enter, Tab and Shift+Tab over an entry the box cannot
+// take stop at the box: it keeps the focus with its value shown and selected, so that what is
+// typed next replaces it (the pages would have moved the focus on). Esc abandons the typed text
+// the same way, before the page handles the key.
+//
+// The length limit a page gives is raised where the box's own texts need more: whatever it
+// shows, and each end as the hint names it, can be typed back, and an end typed as shown is
+// stored as exactly that end.
+//
+// The value notice is WM_COMMAND sent to the parent with wParam the control id and lParam the
+// low 16 bits of the box's handle; it also follows StepValue and every click (the parent cannot
+// tell a click from a new value). The first click into a box that took the focus by the keys
+// (the page's walk, Tab) keeps the whole text selected, as the click that gives an unfocused box
+// the focus does; a later click places the caret. Every key pressed without Ctrl or Shift is
 // posted to the parent as WM_NUMEDIT_KEYDOWN (wParam the id, lParam the virtual key), after the
 // box has handled it; Enter and the wheel mean nothing to the box itself.
 //
