@@ -5,16 +5,8 @@
 #include "CDC.h"
 #include "CNumSpin.h"
 #include "Globals.h"
-#include "MessageBox.h"
 #include "SkinHabits.h"
 #include "WinApi.h"
-
-namespace {
-
-// The message box's caption by the language, closing itself after 2000 ms.
-constexpr int kClosesItself = 2000;
-
-}  // namespace
 
 CNumEdit::CNumEdit()
 {
@@ -43,19 +35,43 @@ void CNumEdit::SetRange(int nMin, int nMax)
     m_nMin = nMin;
     m_nMax = nMax;
     m_nValue = nMin;
+    ApplyLimit();
+}
+
+void CNumEdit::SetScale(double dScale)
+{
+    m_dScale = dScale;
+    ApplyLimit();
+}
+
+void CNumEdit::SetOffset(double dOffset)
+{
+    m_dOffset = dOffset;
+    ApplyLimit();
 }
 
 void CNumEdit::SetType(int nType, const CString& strUnit)
 {
     m_nType = nType;
     m_strUnit = strUnit;
+    ApplyLimit();
     UpdateText();
 }
 
 void CNumEdit::SetTemperature(int nSetting)
 {
     m_nTemperature = nSetting;
+    ApplyLimit();
     UpdateText();
+}
+
+void CNumEdit::ApplyLimit()
+{
+    if (!m_hWnd || m_nLimitAsked <= 0)
+        return;
+    // Whatever the field shows, and an end as its range names it, can be typed back in full.
+    const int need = NumTextChars(m_nType, State());
+    CEdit::WindowProc(EM_LIMITTEXT, WPARAM(need > m_nLimitAsked ? need : m_nLimitAsked), 0);
 }
 
 BOOL CNumEdit::CreateSpinButton(UINT nID)
@@ -94,13 +110,13 @@ int CNumEdit::GetValue()
         m_nModified = 0;
         int v = m_nValue;
         if (m_bCut)
-            Refuse(true);
+            Refuse(NumRefusal::TooLong);
         else if (!IsNumFieldText(m_nType, text, st))
-            UpdateText();  // no number: the field shows its value again
+            Refuse(NumRefusal::NoNumber);
         else if (!IsNumTextInRange(m_nType, text, st))
-            Refuse(true);
+            Refuse(NumRefusal::OutOfRange);
         else if (ParseNumText(m_nType, text, st, v))
-            m_nValue = v;
+            Taken(v);
         else
             UpdateText();  // not taken: the field shows what it holds
     }
@@ -116,29 +132,63 @@ void CNumEdit::Abandon()
     UpdateText();
 }
 
-void CNumEdit::Refuse(bool bTellRange)
+void CNumEdit::Taken(int v)
+{
+    m_nValue = v;
+    // The entry is mended: the hint about the one refused before has had its say.
+    if (m_hWnd)
+        HideBalloonTip();
+}
+
+void CNumEdit::Refuse(std::optional<NumRefusal> why)
 {
     m_nModified = 0;
     UpdateText();
-    if (bTellRange)
-        TellRange();
+    if (why)
+        Tell(*why);
 }
 
-void CNumEdit::TellRange()
+void CNumEdit::Tell(NumRefusal why)
 {
-    m_strRefusal = NumRangeMessage(m_nType, State());
-    if (m_strRefusal.empty() || !m_hWnd || m_bRefusalPosted)
+    const CString msg = NumRefusalMessage(m_nType, State(), why);
+    if (msg.empty() || !m_hWnd)
         return;
-    m_bRefusalPosted = TRUE;
-    PostMessage(WM_NUMEDIT_REFUSED);
+    const size_t br = msg.find('\n');
+    ShowBalloonTip(msg.substr(0, br).c_str(), br == CString::npos ? "" : msg.substr(br + 1).c_str());
+}
+
+std::optional<NumRefusal> CNumEdit::PendingRefusal() const
+{
+    if (m_nModified != 1)
+        return std::nullopt;
+    if (m_bCut)
+        return NumRefusal::TooLong;
+    const NumCommit c = CommitNumText(m_nType, GetWindowText(), m_nValue, true, State());
+    if (!c.bRefused)
+        return std::nullopt;
+    return c.bOutOfRange ? NumRefusal::OutOfRange : NumRefusal::NoNumber;
+}
+
+BOOL CNumEdit::HoldRefused()
+{
+    const std::optional<NumRefusal> why = PendingRefusal();
+    // A field whose type reads nothing has no range to tell: its keys go on as they always have.
+    if (!why || NumRefusalMessage(m_nType, State(), *why).empty())
+        return FALSE;
+    Refuse(why);
+    // What is typed next replaces the value shown.
+    SetSel(0, -1);
+    return TRUE;
 }
 
 LRESULT CNumEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NUMEDIT_REFUSED) {
-        m_bRefusalPosted = FALSE;
-        AfxMessageBox(m_strRefusal, MB_OK, kClosesItself);
-        return 0;
+    if (message == EM_LIMITTEXT) {
+        m_nLimitAsked = int(intptr_t(wParam));
+        if (m_nLimitAsked > 0) {
+            ApplyLimit();
+            return 0;
+        }
     }
     return CEdit::WindowProc(message, wParam, lParam);
 }
@@ -216,16 +266,24 @@ void CNumEdit::SendValueNotice()
 void CNumEdit::Commit()
 {
     if (m_bCut && m_nModified == 1) {
-        Refuse(true);
+        Refuse(NumRefusal::TooLong);
         return;
     }
-    const NumCommit c = CommitNumText(m_nType, GetWindowText(), m_nValue, m_nModified == 1, State());
+    const bool typed = m_nModified == 1;
+    const NumCommit c = CommitNumText(m_nType, GetWindowText(), m_nValue, typed, State());
     if (c.bRefused) {
         // Nothing the user meant: the value stays, shown again, and the parent hears nothing.
-        Refuse(c.bOutOfRange);
+        // Typed text is answered with the hint; text the program set (a frequency read at every
+        // focus loss) is put right silently.
+        std::optional<NumRefusal> why;
+        if (typed)
+            why = c.bOutOfRange ? NumRefusal::OutOfRange : NumRefusal::NoNumber;
+        Refuse(why);
         return;
     }
-    if (c.bStore)
+    if (c.bStore && typed)
+        Taken(c.nValue);
+    else if (c.bStore)
         m_nValue = c.nValue;
     if (c.bNotify) {
         UpdateText();
@@ -235,10 +293,17 @@ void CNumEdit::Commit()
 
 BOOL CNumEdit::PreTranslateMessage(MSG* pMsg)
 {
-    // Esc abandons what was typed before the page sees the key: the pages answer Esc by taking
-    // the focus away, and the focus loss would commit the text.
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && pMsg->hwnd == m_hWnd)
-        Abandon();
+    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd) {
+        // Esc abandons what was typed before the page sees the key: the pages answer Esc by
+        // taking the focus away, and the focus loss would commit the text.
+        if (pMsg->wParam == VK_ESCAPE)
+            Abandon();
+        // Enter, Tab and Shift+Tab over an entry the field cannot take go no further: the
+        // pages answer them by moving the focus on, and what the user types next would land
+        // in the next field. The field keeps the focus with its value selected, and says why.
+        if ((pMsg->wParam == VK_RETURN || pMsg->wParam == VK_TAB) && HoldRefused())
+            return TRUE;
+    }
     return CEdit::PreTranslateMessage(pMsg);
 }
 

@@ -9,14 +9,23 @@
 // which reformats and sends the value notice; and by GetValue, which reads pending typed text
 // silently. Text that is no number (NumDisplayTypes.h) is refused by both: the box shows its
 // value again and sends nothing. So is a typed number outside the range, and an entry of which
-// a key or a paste did not fit within the length limit (a paste never goes in cut short): then
-// the box also tells the user the range, in a message box that closes itself, posted so that it
-// opens after the focus change that committed. Esc abandons the typed text the same way, before
-// the page handles the key. The value notice is WM_COMMAND sent to the parent with wParam the
-// control id and lParam the low 16 bits of the box's handle; it also follows StepValue and every
-// click (the parent cannot tell a click from a new value). The first click into a box that took
-// the focus by the keys (the page's walk, Tab) keeps the whole text selected, as the click that
-// gives an unfocused box the focus does; a later click places the caret. Every key pressed without Ctrl or Shift is
+// a key or a paste did not fit within the length limit (a paste never goes in cut short). The
+// box then says why, and names the range, in a hint at the field that closes itself and takes
+// neither the focus nor a key nor a click (CEdit::ShowBalloonTip): the click that ended the
+// entry does what it was meant to do. Enter, Tab and Shift+Tab over an entry the box cannot
+// take stop at the box: it keeps the focus with its value shown and selected, so that what is
+// typed next replaces it (the pages would have moved the focus on). Esc abandons the typed text
+// the same way, before the page handles the key.
+//
+// The length limit a page gives is raised where the box's own texts need more: whatever it
+// shows, and each end as the hint names it, can be typed back, and an end typed as shown is
+// stored as exactly that end.
+//
+// The value notice is WM_COMMAND sent to the parent with wParam the control id and lParam the
+// low 16 bits of the box's handle; it also follows StepValue and every click (the parent cannot
+// tell a click from a new value). The first click into a box that took the focus by the keys
+// (the page's walk, Tab) keeps the whole text selected, as the click that gives an unfocused box
+// the focus does; a later click places the caret. Every key pressed without Ctrl or Shift is
 // posted to the parent as WM_NUMEDIT_KEYDOWN (wParam the id, lParam the virtual key), after the
 // box has handled it; Enter and the wheel mean nothing to the box itself.
 //
@@ -35,6 +44,8 @@
 #include "GdiObjects.h"
 #include "CSpinBtn.h"
 #include "NumDisplayTypes.h"
+
+#include <optional>
 
 class CBitmapSlider;
 class CNumSpin;
@@ -55,8 +66,8 @@ public:
     void SetRange(int nMin, int nMax);
     int GetMin() const { return m_nMin; }
     int GetMax() const { return m_nMax; }
-    void SetScale(double dScale) { m_dScale = dScale; }
-    void SetOffset(double dOffset) { m_dOffset = dOffset; }
+    void SetScale(double dScale);
+    void SetOffset(double dOffset);
     // Display type 0..40 and unit text, then reformats.
     void SetType(int nType, const CString& strUnit);
     int GetType() const { return m_nType; }
@@ -78,6 +89,10 @@ public:
     void Abandon();
     // The committing reader now, as at focus loss (for Enter where the focus stays).
     void CommitTyped() { Commit(); }
+    // When the typed text would be refused: refuses it now (the value shown again and
+    // selected, the hint at the field) and returns TRUE, so that a walk that would take the
+    // focus away can stay. FALSE when there is nothing to refuse.
+    BOOL HoldRefused();
     // Delay types 0, 19, 1, 2: commits pending text (with its notice) first.
     int GetDelayValue();
     // value + delta within the range, reformat, value notice.
@@ -117,9 +132,17 @@ private:
     NumFieldState State() const;
     // The committing reader of the display type (focus loss).
     void Commit();
-    // Typed text not taken: the value shows again; bTellRange posts the range message.
-    void Refuse(bool bTellRange);
-    void TellRange();
+    // A typed value is stored.
+    void Taken(int v);
+    // Typed text not taken: the value shows again; with a reason, the hint says it.
+    void Refuse(std::optional<NumRefusal> why);
+    // The hint at the field: why, and the range.
+    void Tell(NumRefusal why);
+    // Why the typed text would be refused if it were committed now (none: it would be taken,
+    // or nothing was typed).
+    std::optional<NumRefusal> PendingRefusal() const;
+    // The length limit: the page's, raised to what the field's own texts need.
+    void ApplyLimit();
     void SendValueNotice();
     bool IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
     BOOL WholeTextSelected() const;
@@ -146,8 +169,8 @@ private:
     BOOL m_bFirstClickKeepsSel = FALSE;
     // A key or paste did not fit since the text last changed: the entry is not what was typed.
     BOOL m_bCut = FALSE;
-    CString m_strRefusal;
-    BOOL m_bRefusalPosted = FALSE;
+    // The length limit the page asked for (0: none asked, the edit's default).
+    int m_nLimitAsked = 0;
 
     // The narrowed font and what it was made for; m_nFitPercent 100 means the window's font fits.
     mutable CFont m_fontFit;

@@ -25,6 +25,19 @@ double ClampD(double a, double lo, double hi)
 
 int ClampI(int v, int lo, int hi) { return v > hi ? hi : v < lo ? lo : v; }
 
+// How far a converted code may lie from a whole code and still be it (codes reach 100000; the
+// rounding of a conversion is some 1e-11 of that).
+constexpr double kWholeSlack = 1e-6;
+
+// Characters (not bytes) of UTF-8 text: what an edit's length limit counts.
+size_t CharCount(const CString& s)
+{
+    size_t n = 0;
+    for (const unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 bool IsOffText(const CString& s) { return s == "OFF" || s == "关闭"; }
 
 // One reading of the field's text, with the field's range for the result.
@@ -42,7 +55,11 @@ public:
     {
         if (!std::isfinite(x))
             return Lowest();
-        return InRange(Trunc(x));
+        // A number typed as a code's text converts to that code give or take the binary
+        // fractions ("-59.7" is 2.9999999999999996 steps above -60.0): within a hair of a whole
+        // code it is that code, else the fraction is cut off.
+        const double whole = std::nearbyint(x);
+        return InRange(std::fabs(x - whole) <= kWholeSlack ? Trunc(whole) : Trunc(x));
     }
     int NearestCode(double x) const
     {
@@ -66,6 +83,13 @@ public:
     double FineCmTop() const { return m_cFine / 1000 * kFineLimitMs; }
     double FineFeetTop() const { return m_cFine / 1000 * kFineLimitMs * kFeetPerMetre; }
     int FineMetresCode(double m) const { return NearestCode(m * 1000 / m_cFine / kFineGridMs); }
+    // Type 16 reads as it shows: steps of 0.0104 ms below 100 ms, of 0.021 ms from there.
+    int FineCode(double t) const
+    {
+        if (t < 100.0)
+            return NearestCode(std::min(t / kFineLowMs, double(kFineLowTop)));
+        return NearestCode(kFineLowTop + 1 + (t - 100.0) / kFineGridMs);
+    }
 
     // The dB reader of types 10, 23..26, 30 and 38: clamps, then converts (both readers).
     int DbCode() const
@@ -184,6 +208,23 @@ double OffEndNumber(int nType, int nCode, const NumFieldState& st)
     return nType == 32 ? std::pow(10.0, level / 20) * 2.2 : level;
 }
 
+// The unit of a field whose text shows the number alone, for naming its range: the unit the
+// text shows elsewhere (delays with an empty unit text, the band frequency, the band gain).
+const char* BareUnit(int nType, const NumFieldState& st)
+{
+    if (!st.strUnit.empty() && (nType <= 2 || nType == 19))
+        return nullptr;  // the text shows its unit
+    switch (nType) {
+    case 0:
+    case 19: return st.bChinese ? "毫秒" : "ms";
+    case 1: return st.bChinese ? "厘米" : "cm";
+    case 2: return st.bChinese ? "英寸" : "inch";
+    case 4: return "Hz";
+    case 10: return "dB";
+    default: return nullptr;
+    }
+}
+
 // x written the way the other end writes its number: as many decimals, the same unit after it.
 CString LikeText(double x, const CString& other)
 {
@@ -200,33 +241,145 @@ CString LikeText(double x, const CString& other)
     return FormatFixed(x, decimals) + other.substr(i);
 }
 
+// One end of the field's range: its code, the number it shows (the level an "OFF" end stands
+// for), the text the field shows there and the text that names it to the user.
+struct FieldEnd {
+    int nCode = 0;
+    double dNumber = 0.0;
+    double dNamed = 0.0;  // the number of strTyped: an "OFF" end's level rounded as named
+    CString strShown;
+    CString strNamed;  // with the unit where the field shows none; "-60.0dB (OFF)" for an off end
+    CString strTyped;  // the named end as it is typed back: "-60.0dB"
+};
+
+// The two ends, low code first. False for a type without a reader or a formatter.
+bool FieldEnds(int nType, const NumFieldState& st, FieldEnd (&e)[2])
+{
+    if (!HasReader(nType))
+        return false;
+    EndCodes(nType, st, e[0].nCode, e[1].nCode);
+    bool off[2];
+    for (FieldEnd& end : e) {
+        int v = end.nCode;
+        if (!FormatNumText(nType, v, st, end.strShown))
+            return false;
+        const bool isOff = IsOffText(end.strShown);
+        end.dNumber = isOff ? OffEndNumber(nType, v, st) : ReadNumber(end.strShown);
+        end.strTyped = end.strShown;
+        if (const char* unit = BareUnit(nType, st); unit && !isOff)
+            end.strTyped += unit;
+        off[&end - e] = isOff;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!off[k])
+            continue;
+        e[k].strTyped = LikeText(e[k].dNumber, off[1 - k] ? CString() : e[1 - k].strTyped);
+        e[k].strNamed = e[k].strTyped + " (" + e[k].strShown + ")";
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!off[k])
+            e[k].strNamed = e[k].strTyped;
+        e[k].dNamed = ReadNumber(e[k].strTyped);
+    }
+    return std::isfinite(e[0].dNumber) && std::isfinite(e[1].dNumber) && std::isfinite(e[0].dNamed) &&
+           std::isfinite(e[1].dNamed);
+}
+
+// The slack within which a number typed is the number an end shows (both were read from text).
+double Slack(double a, double b) { return 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+
+// The code of an end whose shown number was typed: what the field shows at an end is that end,
+// whatever the type's conversion would make of the rounded number (an inch end, a capped top).
+bool TypedEnd(int nType, const CString& strText, const NumFieldState& st, int& nCode)
+{
+    FieldEnd e[2];
+    if (!FieldEnds(nType, st, e))
+        return false;
+    const double a = ReadNumber(strText);
+    for (const FieldEnd& end : e) {
+        for (const double n : {end.dNumber, end.dNamed}) {
+            if (std::fabs(a - n) <= Slack(a, n)) {
+                nCode = end.nCode;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The code the field shows as the number typed, for the types whose codes are not evenly
+// spaced in what they show (the Q table, voltages): their texts are rounded, and the conversion
+// of a rounded number may land on the code beside. The conversion's own code when it shows that
+// number, else the first code that does, else the conversion's code.
+int ShownCode(int nType, const NumFieldState& st, double a, int nConverted, int nLow, int nHigh)
+{
+    const auto shows = [&](int v) {
+        CString text;
+        if (!FormatNumText(nType, v, st, text) || IsOffText(text))
+            return false;
+        const double n = ReadNumber(text);
+        return std::fabs(a - n) <= Slack(a, n);
+    };
+    if (shows(nConverted))
+        return nConverted;
+    for (int v = nLow; v <= nHigh; ++v)
+        if (shows(v))
+            return v;
+    return nConverted;
+}
+
+// The bandwidth code of a typed Q: the code whose Q the field shows as that number, else that
+// of the highest Q not above it.
+int QCode(double a, const NumFieldState& st)
+{
+    return ShownCode(NUMTYPE_Q, st, a, QToBandwidthIndex(a), 0, BANDWIDTH_Q_ENTRIES - 1);
+}
+
 }  // namespace
 
 bool NumFieldRange(int nType, const NumFieldState& st, NumRange& r)
 {
-    if (!HasReader(nType))
+    FieldEnd e[2];
+    if (!FieldEnds(nType, st, e))
         return false;
-    int codes[2];
-    EndCodes(nType, st, codes[0], codes[1]);
-    double num[2];
-    CString text[2];
-    bool off[2];
-    for (int k = 0; k < 2; ++k) {
-        int v = codes[k];
-        if (!FormatNumText(nType, v, st, text[k]))
-            return false;
-        off[k] = IsOffText(text[k]);
-        num[k] = off[k] ? OffEndNumber(nType, v, st) : ReadNumber(text[k]);
+    const int lo = e[0].dNumber <= e[1].dNumber ? 0 : 1;  // some types show the higher code as the lower number
+    // An end named rounded ("8.758Vpp (OFF)") is in the range as named as well as exactly.
+    r.dLow = std::min(e[lo].dNumber, e[lo].dNamed);
+    r.dHigh = std::max(e[1 - lo].dNumber, e[1 - lo].dNamed);
+    r.strLow = e[lo].strNamed;
+    r.strHigh = e[1 - lo].strNamed;
+    return true;
+}
+
+std::vector<CString> NumEndTexts(int nType, const NumFieldState& st)
+{
+    FieldEnd e[2];
+    if (!FieldEnds(nType, st, e))
+        return {};
+    return {e[0].strShown, e[0].strTyped, e[1].strShown, e[1].strTyped};
+}
+
+int NumTextChars(int nType, const NumFieldState& st)
+{
+    int lo = 0, hi = 0;
+    EndCodes(nType, st, lo, hi);
+    size_t most = 0;
+    const auto take = [&most](const CString& s) { most = std::max(most, CharCount(s)); };
+    for (const bool chinese : {false, true}) {
+        NumFieldState lang = st;
+        lang.bChinese = chinese;
+        // The longest number lies at an end: at the end itself, or beside an end shown as a
+        // word ("OFF"), or one step in where a capped end shows a shorter number.
+        for (const int v0 : {lo, lo + 1, hi - 1, hi}) {
+            int v = std::clamp(v0, std::min(lo, hi), std::max(lo, hi));
+            CString text;
+            if (FormatNumText(nType, v, lang, text))
+                take(text);
+        }
+        for (const CString& text : NumEndTexts(nType, lang))
+            take(text);
     }
-    for (int k = 0; k < 2; ++k)
-        if (off[k])
-            text[k] = LikeText(num[k], off[1 - k] ? CString() : text[1 - k]) + " (" + text[k] + ")";
-    const int lo = num[0] <= num[1] ? 0 : 1;  // some types show the higher code as the lower number
-    r.dLow = num[lo];
-    r.dHigh = num[1 - lo];
-    r.strLow = text[lo];
-    r.strHigh = text[1 - lo];
-    return std::isfinite(r.dLow) && std::isfinite(r.dHigh);
+    return int(most);
 }
 
 bool IsNumTextInRange(int nType, const CString& strText, const NumFieldState& st)
@@ -242,14 +395,23 @@ bool IsNumTextInRange(int nType, const CString& strText, const NumFieldState& st
     return a >= r.dLow - slack && a <= r.dHigh + slack;
 }
 
-CString NumRangeMessage(int nType, const NumFieldState& st)
+CString NumRangeMessage(int nType, const NumFieldState& st) { return NumRefusalMessage(nType, st, NumRefusal::OutOfRange); }
+
+CString NumRefusalMessage(int nType, const NumFieldState& st, NumRefusal why)
 {
     NumRange r;
     if (!NumFieldRange(nType, st, r))
         return CString();
-    if (st.bChinese)
-        return "超出范围。\n请输入 " + r.strLow + " 至 " + r.strHigh + " 之间的数值";
-    return "Out of range.\nEnter a value from " + r.strLow + " to " + r.strHigh;
+    const bool cn = st.bChinese;
+    CString first;
+    switch (why) {
+    case NumRefusal::OutOfRange: first = cn ? "超出范围。" : "Out of range."; break;
+    case NumRefusal::NoNumber: first = cn ? "不是数值。" : "Not a number."; break;
+    case NumRefusal::TooLong: first = cn ? "输入过长。" : "Too long."; break;
+    }
+    if (cn)
+        return first + "\n请输入 " + r.strLow + " 至 " + r.strHigh + " 之间的数值";
+    return first + "\nEnter a value from " + r.strLow + " to " + r.strHigh;
 }
 
 bool IsNumFieldText(int nType, const CString& strText, const NumFieldState& st)
@@ -277,6 +439,11 @@ NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bMod
     }
     if (bModified && !IsNumTextInRange(nType, strText, st)) {
         out.bRefused = out.bOutOfRange = true;
+        return out;
+    }
+    if (int nEnd = 0; bModified && !IsOffText(strText) && TypedEnd(nType, strText, st, nEnd)) {
+        out.bStore = out.bNotify = true;
+        out.nValue = nEnd;
         return out;
     }
     // Most types store only typed text, and then reformat and notify.
@@ -357,7 +524,7 @@ NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bMod
         if (std::isnan(a))
             typed(r.Lowest());
         else
-            typed(r.InRange(QToBandwidthIndex(ClampD(a, g_dBandwidthQ[BANDWIDTH_Q_ENTRIES - 1], g_dBandwidthQ[0]))));
+            typed(r.InRange(QCode(ClampD(a, g_dBandwidthQ[BANDWIDTH_Q_ENTRIES - 1], g_dBandwidthQ[0]), st)));
         break;
     case 13:
     case 20:
@@ -383,7 +550,7 @@ NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bMod
         else if (a > kFineLimitMs)
             typed(st.nMax);
         else
-            typed(r.NearestCode(a / kFineGridMs));
+            typed(r.FineCode(a));
         break;
     case 17:
         typed(r.FineMetresCode(ClampD(a / 100, 0, r.FineCmTop())));
@@ -391,7 +558,9 @@ NumCommit CommitNumText(int nType, const CString& strText, int nValue, bool bMod
     case 18:
         typed(r.FineMetresCode(ClampD(a, 0, r.FineFeetTop()) / kFeetPerMetre));
         break;
-    case 32: typed(r.VoltageCode()); break;
+    case 32:
+        typed(IsOffText(strText) ? r.VoltageCode() : ShownCode(32, st, a, r.VoltageCode(), st.nMin, st.nMax));
+        break;
     case 33: typed(ClampI(r.Int(), 0, 100)); break;
     default: break;  // 12, 31, 34..37, 39, 40 and unknown types read nothing
     }
@@ -404,8 +573,13 @@ bool ParseNumText(int nType, const CString& strText, const NumFieldState& st, in
     const double s = st.dScale;
     const int mid = st.nMax / 2;
     const double a = r.A();
-    if (!IsNumFieldText(nType, strText, st) || !IsNumTextInRange(nType, strText, st))
+    // Type 32 has no silent reader: its text is taken at the focus loss only.
+    if (nType == 32 || !IsNumFieldText(nType, strText, st) || !IsNumTextInRange(nType, strText, st))
         return false;
+    if (int nEnd = 0; !IsOffText(strText) && TypedEnd(nType, strText, st, nEnd)) {
+        nNew = nEnd;
+        return true;
+    }
     // A number inside [lo, hi] is accepted (NaN never is).
     auto within = [](double x, double lo, double hi) { return x >= lo && x <= hi; };
     if (IsDbType(nType)) {
@@ -462,7 +636,7 @@ bool ParseNumText(int nType, const CString& strText, const NumFieldState& st, in
     case 11:
         if (!within(a, g_dBandwidthQ[BANDWIDTH_Q_ENTRIES - 1], g_dBandwidthQ[0]))
             return false;
-        nNew = r.InRange(QToBandwidthIndex(a));
+        nNew = r.InRange(QCode(a, st));
         return true;
     case 13:
     case 20:
@@ -491,7 +665,7 @@ bool ParseNumText(int nType, const CString& strText, const NumFieldState& st, in
     case 16:
         if (!within(a, 0, kFineLimitMs))
             return false;
-        nNew = r.NearestCode(a / kFineGridMs);
+        nNew = r.FineCode(a);
         return true;
     case 17:
         if (!within(a / 100, 0, r.FineCmTop()))
@@ -504,6 +678,6 @@ bool ParseNumText(int nType, const CString& strText, const NumFieldState& st, in
         nNew = r.FineMetresCode(a / kFeetPerMetre);
         return true;
     case 33: nNew = ClampI(r.Int(), 0, 100); return true;
-    default: return false;  // 12, 31, 32, 34..37, 39, 40 and unknown types
+    default: return false;  // 12, 31, 34..37, 39, 40 and unknown types
     }
 }

@@ -21,6 +21,8 @@
 
 #include "WinTypes.h"
 
+#include <vector>
+
 // Display types the pages select and the ends they rely on.
 constexpr int NUMTYPE_DELAY_MS = 0;
 constexpr int NUMTYPE_DELAY_CM = 1;
@@ -72,7 +74,19 @@ bool NumFieldRange(int nType, const NumFieldState& st, NumRange& r);
 // True when the text, which the type reads (IsNumFieldText), holds a number within the range.
 bool IsNumTextInRange(int nType, const CString& strText, const NumFieldState& st);
 // The refusal of a typed number outside the range, naming the range, in the field's language.
+// A field whose text shows no unit has it named here ("0.000ms", "-12.0dB", "20Hz").
 CString NumRangeMessage(int nType, const NumFieldState& st);
+// Why typed text was not taken, and the field's words for it: the first line says why, the
+// second names the range as NumRangeMessage does ("" for a type without a reader).
+enum class NumRefusal { OutOfRange, NoNumber, TooLong };
+CString NumRefusalMessage(int nType, const NumFieldState& st, NumRefusal why);
+// The texts of the two ends in the field's language, low code first, each as the field shows it
+// and as the range names it for typing ("20.000" and "20.000ms"; "OFF" and "-60.0dB"); empty for
+// a type without a reader. Typed, each is taken as its end.
+std::vector<CString> NumEndTexts(int nType, const NumFieldState& st);
+// The characters the longest text needs that the field shows or names as an end, in either
+// language: the least length limit at which each of them can be typed back (0 without a formatter).
+int NumTextChars(int nType, const NumFieldState& st);
 
 struct NumCommit {
     bool bStore = false;   // nValue is the field's new code

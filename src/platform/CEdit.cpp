@@ -1,5 +1,6 @@
 #include "CEdit.h"
 
+#include "CBalloonTip.h"
 #include "CWindowDC.h"
 #include "Cursor.h"
 #include "WinApi.h"
@@ -30,6 +31,29 @@ bool CtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 }  // namespace
+
+CEdit::CEdit() = default;
+
+CEdit::~CEdit() = default;
+
+BOOL CEdit::ShowBalloonTip(LPCTSTR lpszTitle, LPCTSTR lpszText, UINT nShowMs)
+{
+    if (!m_hWnd)
+        return FALSE;
+    if (!m_pBalloonTip)
+        m_pBalloonTip = std::make_unique<CBalloonTip>();
+    return m_pBalloonTip->Show(this, lpszTitle ? lpszTitle : "", lpszText ? lpszText : "", nShowMs);
+}
+
+BOOL CEdit::HideBalloonTip()
+{
+    if (!m_pBalloonTip || !m_pBalloonTip->IsShown())
+        return FALSE;
+    m_pBalloonTip->Hide();
+    return TRUE;
+}
+
+CString CEdit::GetBalloonTipText() const { return m_pBalloonTip ? m_pBalloonTip->GetShownText() : CString(); }
 
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {

@@ -17,7 +17,10 @@
 
 #include "CWnd.h"
 
+#include <memory>
 #include <string>
+
+class CBalloonTip;
 
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
@@ -48,6 +51,9 @@ constexpr WORD EN_MAXTEXT = 0x0501;
 
 class CEdit : public CWnd {
 public:
+    CEdit();
+    ~CEdit() override;
+
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     // nStart -1 removes the selection (the caret stays); nEnd -1 means the end of the text.
@@ -80,6 +86,15 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // A hint at the edit (CBalloonTip): the title in bold over the text, for nShowMs
+    // milliseconds. It takes neither the focus nor a key nor a click. FALSE while the edit is
+    // not shown.
+    BOOL ShowBalloonTip(LPCTSTR lpszTitle, LPCTSTR lpszText, UINT nShowMs = kBalloonTipMs);
+    BOOL HideBalloonTip();
+    // The hint shown now ("" while none): title and text joined by a line break.
+    CString GetBalloonTipText() const;
+    // Long enough to read two short lines.
+    static constexpr UINT kBalloonTipMs = 3000;
 
 protected:
     virtual int CharUnits(char32_t c) const;
@@ -117,4 +132,5 @@ private:
     bool m_bDragging = false;
     bool m_bModified = false;
     bool m_bWholeInserts = false;
+    std::unique_ptr<CBalloonTip> m_pBalloonTip;  // made at the first hint
 };

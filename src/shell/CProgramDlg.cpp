@@ -2,6 +2,7 @@
 
 #include "CDisplayDlg.h"
 #include "CKRV330View.h"
+#include "CommCtrl.h"
 #include "CSaveDlg.h"
 #include "DialogUnits.h"
 #include "FixedField.h"
@@ -374,21 +375,25 @@ BOOL CProgramDlg::PreTranslateMessage(MSG* pMsg)
 {
     // Keys never reach the dialog's own handling, so Enter and Esc never close it: every key
     // goes to the window it was meant for (the arrows move the grid's row, space presses a
-    // button). Tab and Shift+Tab alone walk between the grid and the two buttons, the grid's own
-    // use of Tab (the next cell) aside. Enter and Esc leave the focus where it is, so the
-    // keyboard keeps its place.
+    // button). Tab and Shift+Tab walk between the grid and the two buttons, except where the
+    // window with the focus wants Tab itself: in the grid they move to the next and the
+    // previous cell, and Ctrl+Tab and Ctrl+Shift+Tab leave it. Enter and Esc leave the focus
+    // where it is, so the keyboard keeps its place.
     NoteKeyboardPlace();
     if (pMsg->message == WM_KEYDOWN) {
-        if (pMsg->wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+        CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+        const bool wantsTab =
+            target && target != this &&
+            (target->SendMessage(WM_GETDLGCODE, VK_TAB, LPARAM(pMsg)) & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
+        if (pMsg->wParam == VK_TAB && !wantsTab) {
             if (GetKeyState(VK_SHIFT) < 0)
                 PrevDlgCtrl();
             else
                 NextDlgCtrl();
             return TRUE;
         }
-        if (CWnd* target = CWnd::FromHandle(pMsg->hwnd))
-            if (target != this)
-                target->SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
+        if (target && target != this)
+            target->SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
         return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);

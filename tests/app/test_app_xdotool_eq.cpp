@@ -544,4 +544,68 @@ TEST_F(OutputPageByPointer, MasterToggleHasItsFaceInBothLanguages)
     EXPECT_EQ(faces[0], faces[1]);
 }
 
+// A refused entry takes neither the next keys nor the click after it: output 1's high-pass field
+// (55, 106) typed 5 and Enter, then 5000 and Enter straight away; 7 and Enter, 4000 and Enter
+// straight away; 5 and a click on OUT4's button (493, 496), then 700 and Enter into the field,
+// now output 4's. The range is told in a hint at the field (found by its words), no box comes
+// up, and the device gets 5000, 4000 and output 4's 700, nothing else.
+const char* const kRefusalSteps = R"SH(
+boxes() { xdotool search --onlyvisible --name '^Prompting$' 2>/dev/null | wc -l; }
+hints() { xdotool search --onlyvisible --name 'Out of range' 2>/dev/null | wc -l; }
+at 55 106 click 1
+sleep 0.3
+xdotool type 5; xdotool key Return
+sleep 0.3
+echo "HINT_1=$(hints)"
+xdotool type 5000; xdotool key Return
+waitfor '[ -e "$SYNC/5000" ]' && echo "HP_5000=seen" || echo "HP_5000=none"
+at 55 106 click 1
+sleep 0.3
+xdotool type 7; xdotool key Return; xdotool type 4000; xdotool key Return
+waitfor '[ -e "$SYNC/4000" ]' && echo "HP_4000=seen" || echo "HP_4000=none"
+at 55 106 click 1
+sleep 0.3
+xdotool type 5
+at 493 496 click 1
+sleep 0.5
+echo "HINT_2=$(hints)"
+at 55 106 click 1
+sleep 0.3
+xdotool type 700; xdotool key Return
+waitfor '[ -e "$SYNC/out4" ]' && echo "OUT4=seen" || echo "OUT4=none"
+echo "BOXES=$(boxes)"
+)SH";
+
+TEST_F(OutputPageByPointer, RefusedEntryTakesNeitherTheNextKeysNorTheClickAfterIt)
+{
+    constexpr int kFilters = 32;  // the crossover record: high-pass at bytes 0..1, low-pass at 4..5
+    const auto crossovers = [](const CDeviceEmulator& e, int ch) {
+        std::vector<int> hz;
+        for (const std::vector<BYTE>& r : RecordWrites(e, ch, kFilters))
+            hz.push_back(Word(r, 0));
+        return hz;
+    };
+    const std::vector<Mark> marks = {
+        DeviceRead(),
+        {"5000", [&](const CDeviceEmulator& e, const QDir&) { return crossovers(e, 0) == std::vector<int>{5000}; }},
+        {"4000", [&](const CDeviceEmulator& e, const QDir&) {
+             return crossovers(e, 0) == std::vector<int>{5000, 4000};
+         }},
+        {"out4", [&](const CDeviceEmulator& e, const QDir&) { return !crossovers(e, 3).empty() && Settled(e); }},
+    };
+    const ScriptValues r = Run(kRefusalSteps, "xdotool-refusals", marks);
+    ASSERT_NE(r.Get("START"), "<missing>") << "the window never showed";
+    EXPECT_EQ(r.Get("HINT_1"), "1");
+    EXPECT_EQ(r.Get("HP_5000"), "seen") << LogTail(emu);
+    EXPECT_EQ(r.Get("HP_4000"), "seen") << LogTail(emu);
+    EXPECT_EQ(r.Get("HINT_2"), "1");
+    EXPECT_EQ(r.Get("OUT4"), "seen") << LogTail(emu);
+    EXPECT_EQ(r.Get("BOXES"), "0");
+    EXPECT_EQ(crossovers(emu, 0), (std::vector<int>{5000, 4000}));
+    EXPECT_EQ(crossovers(emu, 3), std::vector<int>{700});
+    for (int ch : {1, 2, 4, 5, 6, 7, 8, 9})
+        EXPECT_TRUE(crossovers(emu, ch).empty()) << "output " << ch + 1;
+    EXPECT_EQ(r.Get("EXIT"), "0");
+}
+
 #endif  // !__SANITIZE_ADDRESS__

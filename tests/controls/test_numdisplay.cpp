@@ -3,30 +3,16 @@
 // numbers outside the range and the sound results for text that cannot be converted.
 #include "NumDisplayTypes.h"
 
+#include "NumFieldCfg.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Cfg {
-    int type;
-    int min, max;
-    double scale, offset;
-    const char* unit;
-};
-
-NumFieldState StateOf(const Cfg& c, bool chinese)
-{
-    NumFieldState st;
-    st.nMin = c.min;
-    st.nMax = c.max;
-    st.dScale = c.scale;
-    st.dOffset = c.offset;
-    st.strUnit = c.unit;
-    st.bChinese = chinese;
-    return st;
-}
+using Cfg = NumFieldCfg;
 
 constexpr int KEEP = -99999;      // the reader stores nothing: the code stays
 constexpr int RANGE = -99998;     // a number outside the range: refused, and the user told the range
@@ -73,7 +59,7 @@ const Row kRows[] = {
     {D1, 959, "691CM", "691厘米", 959, "800", RANGE, KEEP},
     {D1, 960, "692CM", "692厘米", 960, "-5", RANGE, KEEP},
     {D2, 48, "14INCH", "14英寸", 48, "272", 957, 957},
-    {D2, 959, "272INCH", "272英寸", 959, "273", 960, KEEP},
+    {D2, 959, "272INCH", "272英寸", 959, "273", 960, 960},
     {D2, 960, "273INCH", "273英寸", 960, "-1", RANGE, KEEP},
     // Centred scale.
     {T3, 120, "0.0", nullptr, 120, "5", 170, 170},
@@ -129,7 +115,8 @@ const Row kRows[] = {
     {T12, 75, "25C(77F)", nullptr, 75, "30", KEEP, KEEP},
     {T12, 0, "-50C(-57F)", nullptr, 0, "", KEEP, KEEP},
     {T12, 200, "150C(302F)", nullptr, 200, "", KEEP, KEEP},
-    {T16, 0, "0.0000", nullptr, 0, "10", 476, 476},
+    // Type 16 reads as it shows: steps of 0.0104 ms below 100 ms.
+    {T16, 0, "0.0000", nullptr, 0, "10", 962, 962},
     {T16, 9615, "99.9960", nullptr, 9615, "9000", RANGE, KEEP},
     {T16, 9616, "100.000", nullptr, 9616, "-1", RANGE, KEEP},
     {T16, 9617, "100.021", nullptr, 9617, "", KEEP, KEEP},
@@ -405,8 +392,14 @@ TEST(NumDisplayTypes, TheRangeMessageNamesTheEndsAsTheFieldShowsThem)
     } cases[] = {
         {T8, false, "Out of range.\nEnter a value from 20Hz to 20000Hz"},
         {T8, true, "超出范围。\n请输入 20Hz 至 20000Hz 之间的数值"},
-        {T4, false, "Out of range.\nEnter a value from 20 to 20000"},
-        {T10, false, "Out of range.\nEnter a value from -12.0 to 12.0"},
+        // A field whose text shows the number alone: the range names the unit.
+        {T4, false, "Out of range.\nEnter a value from 20Hz to 20000Hz"},
+        {T10, false, "Out of range.\nEnter a value from -12.0dB to 12.0dB"},
+        {T10, true, "超出范围。\n请输入 -12.0dB 至 12.0dB 之间的数值"},
+        {D0E, false, "Out of range.\nEnter a value from 0.000ms to 20.000ms"},
+        {D0E, true, "超出范围。\n请输入 0.000毫秒 至 20.000毫秒 之间的数值"},
+        {Cfg{1, 0, 960, 0, 0, ""}, false, "Out of range.\nEnter a value from 0cm to 692cm"},
+        {Cfg{2, 0, 960, 0, 0, ""}, false, "Out of range.\nEnter a value from 0inch to 273inch"},
         {T11, false, "Out of range.\nEnter a value from 0.404 to 28.85"},
         {T23F, false, "Out of range.\nEnter a value from -60.0dB (OFF) to 0.0dB"},
         {T23F, true, "超出范围。\n请输入 -60.0dB (关闭) 至 0.0dB 之间的数值"},
@@ -421,23 +414,85 @@ TEST(NumDisplayTypes, TheRangeMessageNamesTheEndsAsTheFieldShowsThem)
         EXPECT_EQ(NumRangeMessage(c.cfg.type, StateOf(c.cfg, c.chinese)), c.text) << c.text;
 }
 
-// Whatever a field shows at either end of its range can be typed back and is taken: the ends
-// are what the user sees, rounded as they are shown.
-TEST(NumDisplayTypes, TheTextShownAtEitherEndIsTakenWhenTyped)
+namespace {
+
+// The configurations the pages give their fields (and the types no page selects, with ranges of
+// our choosing).
+const Cfg kReaders[] = {
+    D0, D0E, D1, Cfg{1, 0, 960, 0, 0, ""}, D2, Cfg{2, 0, 960, 0, 0, ""}, T3, T4, T5, T6, Cfg{6, 50, 5000, 1, 0, "ms"},
+    T7, T8, T9, T10, T11, T13, T14, Cfg{14, 0, 100, 1, 0, "s"}, T15, T16, T17, T18, T19, T20,
+    Cfg{20, 1, 65535, 1, 0, ""}, T21, T22, T23U, T23D, T23F, T24, Cfg{24, 0, 360, 0.1, 30, ""}, T25, T26,
+    Cfg{26, 0, 120, 1, 120, "dB"}, T27, T28, T29, T30, T32, T33, T38};
+
+std::string FieldAndText(const Cfg& c, bool chinese, const CString& text)
 {
-    const Cfg cfgs[] = {D0, D0E, D1, D2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T13, T14, T15, T16, T17, T18,
-                        T19, T20, T21, T22, T23U, T23D, T23F, T24, T25, T26, T27, T28, T29, T30, T32, T33, T38};
-    for (const Cfg& cfg : cfgs) {
-        for (int lang = 0; lang < 2; ++lang) {
-            const NumFieldState st = StateOf(cfg, lang == 1);
-            for (const int end : {cfg.type == 33 ? 0 : cfg.min, cfg.type == 33 ? 100 : cfg.max}) {
-                int v = end;
-                CString text;
-                ASSERT_TRUE(FormatNumText(cfg.type, v, st, text));
-                const std::string where = "type " + std::to_string(cfg.type) + " \"" + text + "\"";
-                EXPECT_TRUE(IsNumTextInRange(cfg.type, text, st)) << where;
-                const NumCommit c = CommitNumText(cfg.type, text, cfg.type == 33 ? 50 : (cfg.min + cfg.max) / 2, true, st);
-                EXPECT_FALSE(c.bRefused) << where;
+    return "type " + std::to_string(c.type) + " " + std::to_string(c.min) + ".." + std::to_string(c.max) +
+           (chinese ? " Chinese" : " English") + " \"" + text + "\"";
+}
+
+}  // namespace
+
+// Every text a field shows at an end of its range, and each end as the range names it ("20.000ms"
+// for a delay field that shows "20.000", "-60.0dB" for an end shown as "OFF"), typed back stores
+// exactly that end, through both readers, from the other end; in both languages. Q "28.85" is
+// Q 28.852, not the code below it; the inch delay's "273" is the top by both readers.
+TEST(NumDisplayTypes, EveryEndTypedAsShownOrAsTheRangeNamesItStoresExactlyThatEnd)
+{
+    for (const Cfg& cfg : kReaders) {
+        for (const bool chinese : {false, true}) {
+            const NumFieldState st = StateOf(cfg, chinese);
+            const std::vector<CString> ends = NumEndTexts(cfg.type, st);
+            ASSERT_EQ(ends.size(), 4u) << FieldAndText(cfg, chinese, "");
+            const int codes[2] = {cfg.type == 33 ? 0 : cfg.min, cfg.type == 33 ? 100 : cfg.max};
+            for (size_t k = 0; k < ends.size(); ++k) {
+                const int end = codes[k / 2], other = codes[1 - k / 2];
+                const std::string where = FieldAndText(cfg, chinese, ends[k]);
+                const NumCommit c = CommitNumText(cfg.type, ends[k], other, true, st);
+                EXPECT_TRUE(c.bStore && c.bNotify) << where;
+                EXPECT_EQ(c.nValue, end) << where;
+                if (cfg.type == 32)
+                    continue;  // no silent reader: the voltage is taken at the focus loss
+                int v = other;
+                EXPECT_TRUE(ParseNumText(cfg.type, ends[k], st, v)) << where;
+                EXPECT_EQ(v, end) << where;
+            }
+        }
+    }
+}
+
+// Every code's text typed back stores a code that shows that text (the code itself where no
+// other shows the same): "-59.7dB" is not -59.8 dB, "0.6ms" not 0.5 ms, every Q of the table can
+// be typed, every voltage.
+TEST(NumDisplayTypes, EveryTextShownTypedBackStoresACodeThatShowsIt)
+{
+    for (const Cfg& cfg : kReaders) {
+        if (cfg.max - cfg.min > 25000)
+            continue;  // the long grids of types 16..18 and the port: their ends are checked above
+        const NumFieldState st = StateOf(cfg, false);
+        int wrong = 0;
+        for (int code = cfg.min; code <= cfg.max && wrong < 3; ++code) {
+            int v = code;
+            CString text;
+            ASSERT_TRUE(FormatNumText(cfg.type, v, st, text));
+            if (v != code)
+                continue;  // the formatter clamps: not a code the field holds
+            const int before = code == cfg.min ? cfg.max : cfg.min;
+            const NumCommit c = CommitNumText(cfg.type, text, before, true, st);
+            int stored = c.nValue;
+            CString back;
+            FormatNumText(cfg.type, stored, st, back);
+            if (!c.bStore || back != text) {
+                ++wrong;
+                ADD_FAILURE() << FieldAndText(cfg, false, text) << " stored code " << c.nValue << " showing \"" << back << "\"";
+            }
+            if (cfg.type == 32)
+                continue;
+            int silent = before;
+            const bool taken = ParseNumText(cfg.type, text, st, silent);
+            FormatNumText(cfg.type, silent, st, back);
+            if (!taken || back != text) {
+                ++wrong;
+                ADD_FAILURE() << FieldAndText(cfg, false, text) << " silently stored code " << silent << " showing \"" << back << "\"";
             }
         }
     }

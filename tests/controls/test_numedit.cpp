@@ -1,14 +1,17 @@
 // The numeric edit field: typing, Enter and leaving the field, the value notice and its
 // lParam, keys posted to the parent, clicks, the highlight, the language switch, read-only
-// fields with their spin button.
+// fields with their spin button, the refusals and their hint, the length limit.
 #include "ControlTestKit.h"
 
 #include "AppMessages.h"
+#include "CBalloonTip.h"
+#include "CButton.h"
 #include "CDC.h"
 #include "CNumEdit.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "NumFieldCfg.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,19 +26,24 @@ namespace {
 
 constexpr UINT kId = 5201;
 
-// A page that moves on when Enter reaches it, as the pages do.
+constexpr UINT kWalk = WM_USER + 4711;
+
+// A page that moves on when Enter reaches it, and walks on Tab and Shift+Tab, as the pages do.
 class CPage : public CStage {
 public:
-    // Esc takes the focus from the field, as the pages answer it.
+    // Esc takes the focus from the field, as the pages answer it; Tab and Shift+Tab are posted
+    // on as the output page posts its walk.
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
         if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
             SetFocus();
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB)
+            PostMessage(kWalk);
         return CStage::PreTranslateMessage(pMsg);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_NUMEDIT_KEYDOWN && lParam == LPARAM(VK_RETURN))
+        if ((message == WM_NUMEDIT_KEYDOWN && lParam == LPARAM(VK_RETURN)) || message == kWalk)
             SetFocus();
         return CStage::WindowProc(message, wParam, lParam);
     }
@@ -62,8 +70,16 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHandler(m_oldBoxes);
+        CBalloonTip::HideAll();
         g_bChinese = 0;
     }
+    // The hints shown now; the earlier ones closed.
+    static std::vector<CString> Hints()
+    {
+        Pump();
+        return CBalloonTip::ShownTexts();
+    }
+    static void CloseHints() { CBalloonTip::HideAll(); }
     // Gain index 80..320 shown as -12.0 .. +12.0 (type 10).
     static void Level(CNumEdit& e)
     {
@@ -98,7 +114,7 @@ protected:
     void Type(const char* text) { QTest::keyClicks(edit.GetWidget(), text); }
     CPage page;
     CNumEdit edit;
-    // The message boxes shown, in order.
+    // The message boxes shown, in order: a refusal shows none.
     std::vector<CString> boxes;
     MessageBoxHandler m_oldBoxes;
 };
@@ -193,8 +209,8 @@ TEST_F(NumEditTest, TypingThenEnterCommitsWhenThePageMovesOn)
 }
 
 // A typed number outside the range is what the user meant, not the end it would be moved to:
-// the box shows its value again, tells its parent nothing, and says the range once, after the
-// focus change (the box is posted). The same through the silent reader.
+// the box shows its value again, tells its parent nothing, and says the range once in a hint at
+// the field (no message box). The same through the silent reader.
 TEST_F(NumEditTest, NumberOutsideTheRangeIsRefusedAndTheRangeTold)
 {
     const struct {
@@ -203,7 +219,7 @@ TEST_F(NumEditTest, NumberOutsideTheRangeIsRefusedAndTheRangeTold)
     } cases[] = {{"15", true}, {"-40", true}, {"+12.1", true}, {" 13 ", true}, {"15", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.typed + (c.committed ? "\" left" : "\" read"));
-        boxes.clear();
+        CloseHints();
         edit.SetValue(200);
         edit.SetFocus();
         Type(c.typed);
@@ -213,7 +229,8 @@ TEST_F(NumEditTest, NumberOutsideTheRangeIsRefusedAndTheRangeTold)
         EXPECT_EQ(edit.GetValue(), 200);
         EXPECT_EQ(edit.GetWindowText(), "0.0");
         EXPECT_EQ(Notices(), 0);
-        EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from -12.0 to 12.0"});
+        EXPECT_EQ(Hints(), std::vector<CString>{"Out of range.\nEnter a value from -12.0dB to 12.0dB"});
+        EXPECT_TRUE(boxes.empty());
         page.SetFocus();
     }
     // The ends themselves are taken.
@@ -246,7 +263,7 @@ TEST_F(NumEditTest, AnEntryThatDidNotFitItsLengthIsNotTaken)
     edit.SetType(NUMTYPE_FREQ_HZ, "");
     edit.LimitText(7);
     const auto start = [&](int hz) {
-        boxes.clear();
+        CloseHints();
         edit.SetValue(hz);
         edit.SetFocus();
         page.Forget();
@@ -259,7 +276,8 @@ TEST_F(NumEditTest, AnEntryThatDidNotFitItsLengthIsNotTaken)
     EXPECT_EQ(Notices(), 0);
     EXPECT_EQ(edit.GetValue(), 2200);
     EXPECT_EQ(edit.GetWindowText(), "2200Hz");
-    EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from 20Hz to 20000Hz"});
+    EXPECT_EQ(Hints(), std::vector<CString>{"Too long.\nEnter a value from 20Hz to 20000Hz"});
+    EXPECT_TRUE(boxes.empty());
 
     // "1000.5" at the end of "100" is cut to "1000.Hz", a number in the range: still refused.
     start(100);
@@ -279,7 +297,7 @@ TEST_F(NumEditTest, AnEntryThatDidNotFitItsLengthIsNotTaken)
     page.SetFocus();
     EXPECT_EQ(Notices(), 1);
     EXPECT_EQ(edit.GetValue(), 3000);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Hints().empty());
 
     // Pasted: too long goes in not at all, what fits goes in whole.
     start(2200);
@@ -448,37 +466,39 @@ TEST_F(NumEditTest, FrequencyFieldsClampWithoutTypingButNotifyOnlyForTypedText)
     EXPECT_EQ(edit.GetValue(), 20);
 }
 
-// Text that is no number, typed or pasted into any kind of field, is refused at Enter (the
-// page moving on) and at a click elsewhere: nothing is sent, the value stays and is shown again.
+// Text that is no number, typed or pasted into any kind of field, is refused at Enter and at a
+// click elsewhere: nothing is sent, the value stays and is shown again, and the hint says so.
+// Enter does not move on: the field keeps the focus with its value selected. A field whose
+// type reads nothing (the ratio) has nothing to tell: its Enter moves on as it always has.
 TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
 {
     struct Kind {
         const char* what;
-        int type, min, max;
-        double scale, offset;
-        const char* unit;
+        NumFieldCfg cfg;
         int value;
         const char* shown;
+        const char* range;  // the hint's second line; null: no hint
     };
     const Kind kinds[] = {
-        {"band gain", NUMTYPE_LEVEL, 80, 320, 0.1, 20, "", 100, "-10.0"},
-        {"crossover frequency", NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, "", 9000, "9000Hz"},
-        {"band frequency", NUMTYPE_FREQ, 20, 20000, 0, 0, "", 160, "160"},
-        {"band Q", NUMTYPE_Q, 0, 295, 0, 0, "", 100, "1.344"},
-        {"delay", NUMTYPE_DELAY_MS, 0, 960, 0, 0, "", 96, "2.000"},
-        {"strip gain", NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, "", 400, "-20.0dB"},
-        {"threshold", 30, 0, 420, 0.1, 30, "", 200, "-10.0dBu"},
-        {"ratio", NUMTYPE_RATIO, 1, 191, 0, 0, "", 11, "2.0:1"},
+        {"band gain", {NUMTYPE_LEVEL, 80, 320, 0.1, 20, ""}, 100, "-10.0", "Enter a value from -12.0dB to 12.0dB"},
+        {"crossover frequency", {NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, ""}, 9000, "9000Hz",
+         "Enter a value from 20Hz to 20000Hz"},
+        {"band frequency", {NUMTYPE_FREQ, 20, 20000, 0, 0, ""}, 160, "160", "Enter a value from 20Hz to 20000Hz"},
+        {"band Q", {NUMTYPE_Q, 0, 295, 0, 0, ""}, 100, "1.344", "Enter a value from 0.404 to 28.85"},
+        {"delay", {NUMTYPE_DELAY_MS, 0, 960, 0, 0, ""}, 96, "2.000", "Enter a value from 0.000ms to 20.000ms"},
+        {"strip gain", {NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, ""}, 400, "-20.0dB",
+         "Enter a value from -60.0dB (OFF) to 0.0dB"},
+        {"threshold", {30, 0, 420, 0.1, 30, ""}, 200, "-10.0dBu", "Enter a value from -30.0dBu to 12.0dBu (OFF)"},
+        {"ratio", {NUMTYPE_RATIO, 1, 191, 0, 0, ""}, 11, "2.0:1", nullptr},
     };
     const char* const bad[] = {"abc", "-", "4..5", "1e5", "4,000", "0x1F40", "三千", ""};
     for (const Kind& k : kinds) {
         for (const char* t : bad) {
             for (const bool enter : {true, false}) {
                 SCOPED_TRACE(std::string(k.what) + " \"" + t + "\"" + (enter ? " + Enter" : " + click away"));
-                edit.SetRange(k.min, k.max);
-                edit.SetScale(k.scale);
-                edit.SetOffset(k.offset);
-                edit.SetType(k.type, k.unit);
+                CloseHints();
+                page.SetFocus();
+                Configure(edit, k.cfg);
                 edit.SetValue(k.value);
                 ASSERT_EQ(edit.GetWindowText(), k.shown);
                 edit.SetFocus();
@@ -492,13 +512,126 @@ TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
                 else
                     page.SetFocus();
                 Pump();  // the page moves on when its posted key arrives
-                EXPECT_NE(CWnd::GetFocus(), &edit);
+                EXPECT_EQ(CWnd::GetFocus() == &edit, enter && k.range);
                 EXPECT_EQ(Notices(), 0);
                 EXPECT_EQ(edit.GetWindowText(), k.shown);
+                if (enter && k.range) {
+                    int s = -1, e = -1;
+                    edit.GetSel(s, e);
+                    EXPECT_EQ(s, 0);
+                    EXPECT_EQ(e, int(QString::fromUtf8(k.shown).size()));
+                }
                 EXPECT_EQ(edit.GetValue(), k.value);
+                if (k.range)
+                    EXPECT_EQ(Hints(), std::vector<CString>{CString("Not a number.\n") + k.range});
+                else
+                    EXPECT_TRUE(Hints().empty());
+                EXPECT_TRUE(boxes.empty());
             }
         }
     }
+}
+
+// Enter, Tab and Shift+Tab over an entry the field cannot take (out of range, no number, too
+// long) go no further: the page would have moved the focus on, and the next value typed would
+// have landed in the next field. The field keeps the focus with its value shown and selected,
+// the hint says why; what is typed next replaces the value, and the same key then moves on.
+TEST_F(NumEditTest, EnterTabAndShiftTabOverARefusedEntryKeepTheFocusWithTheValueSelected)
+{
+    const struct {
+        const char* key;
+        Qt::Key qtKey;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                {"Tab", Qt::Key_Tab, Qt::NoModifier},
+                {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
+    const struct {
+        const char* typed;
+        const char* hint;
+    } entries[] = {{"15", "Out of range."}, {"-13", "Out of range."}, {"abc", "Not a number."},
+                   {"", "Not a number."}, {"1.2345678", "Too long."}};
+    edit.LimitText(7);
+    for (const auto& k : keys) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(k.key) + " after \"" + e.typed + "\"");
+            CloseHints();
+            edit.SetValue(250);
+            edit.SetFocus();
+            Pump();
+            edit.SetSel(0, -1);
+            if (*e.typed)
+                Type(e.typed);
+            else
+                QTest::keyClick(edit.GetWidget(), Qt::Key_Delete);
+            Pump();
+            page.Forget();
+            QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
+            Pump();
+            EXPECT_EQ(CWnd::GetFocus(), &edit);
+            EXPECT_EQ(edit.GetWindowText(), "5.0");
+            int s = -1, end = -1;
+            edit.GetSel(s, end);
+            EXPECT_EQ(s, 0);
+            EXPECT_EQ(end, 3);
+            EXPECT_EQ(Notices(), 0);
+            EXPECT_TRUE(KeysPosted().empty());  // the page never saw the key
+            EXPECT_EQ(Hints(), std::vector<CString>{CString(e.hint) + "\nEnter a value from -12.0dB to 12.0dB"});
+            EXPECT_TRUE(boxes.empty());
+            // What is typed next replaces the value; the key now moves on with it.
+            Type("-3.5");
+            EXPECT_EQ(edit.GetWindowText(), "-3.5");
+            QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
+            Pump();
+            EXPECT_NE(CWnd::GetFocus(), &edit);
+            EXPECT_EQ(Notices(), 1);
+            EXPECT_EQ(edit.GetValue(), 165);
+            EXPECT_TRUE(Hints().empty());  // the mended entry ends the hint
+        }
+    }
+    // With the value shown again, the key walks on as usual and sends nothing.
+    edit.SetFocus();
+    Type("99");
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Tab);
+    ASSERT_EQ(CWnd::GetFocus(), &edit);
+    page.Forget();
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Tab);
+    Pump();
+    EXPECT_NE(CWnd::GetFocus(), &edit);
+    EXPECT_EQ(Notices(), 0);
+    EXPECT_EQ(edit.GetValue(), 165);
+}
+
+// The hint takes neither the focus nor the click that ended the entry: a click on a button
+// after an out-of-range entry presses the button, the focus goes where the click put it, no
+// window comes up over the page, and the hint stands at the field.
+TEST_F(NumEditTest, TheHintTakesNeitherTheFocusNorTheClickThatEndedTheEntry)
+{
+    CButton button;
+    ASSERT_TRUE(button.Create("OUT4", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(150, 20, 220, 40), &page, 4003));
+    QWidget* active = QApplication::activeWindow();
+    edit.SetFocus();
+    Type("15");
+    page.Forget();
+    Click(button, CPoint(10, 10));
+    Pump();
+    int clicks = 0, notices = 0;
+    for (const Received& m : page.All(WM_COMMAND)) {
+        clicks += m.wParam == MAKEWPARAM(4003, BN_CLICKED);
+        notices += m.wParam == WPARAM(kId);
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(notices, 0);
+    EXPECT_NE(CWnd::GetFocus(), &edit);
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(edit.GetBalloonTipText(), "Out of range.\nEnter a value from -12.0dB to 12.0dB");
+    EXPECT_TRUE(boxes.empty());
+    // Typing goes on where the focus is: a second entry straight after the first is taken.
+    edit.SetFocus();
+    Type("7");
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(edit.GetValue(), 270);
 }
 
 // A spin step or a page reading the field while it holds text that is no number takes the value
@@ -564,8 +697,7 @@ TEST_F(NumEditTest, VoltageBelowTheRangeIsRefused)
     page.SetFocus();
     EXPECT_EQ(edit.GetValue(), 300);
     EXPECT_EQ(edit.GetWindowText(), "2.200Vpp");
-    Pump();
-    EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from 0.070Vpp to 8.758Vpp (OFF)"});
+    EXPECT_EQ(Hints(), std::vector<CString>{"Out of range.\nEnter a value from 0.070Vpp to 8.758Vpp (OFF)"});
 }
 
 TEST_F(NumEditTest, ReadOnlyDelayFieldShowsItsSpinButtonWithTheText)
@@ -604,4 +736,89 @@ TEST_F(NumEditTest, DelayValueCommitsPendingTextWithItsNotice)
     EXPECT_EQ(edit.GetDelayValue(), 5);
     EXPECT_EQ(Notices(), 1);
     EXPECT_EQ(edit.GetWindowText(), "0.104");
+}
+
+// The pages' fields with the length limits the pages give them: every text the field shows, in
+// either language, fits the limit; and each end, typed by keys (where it is single-byte text) or
+// pasted whole, as the field shows it and as the range names it, is stored as exactly that end
+// and told to the page once.
+TEST_F(NumEditTest, EveryEndTypedOrPastedAsShownIsStoredAsExactlyThatEnd)
+{
+    const struct {
+        const char* what;
+        NumFieldCfg cfg;
+        int limit;  // as the page gives it; 0: none
+    } fields[] = {
+        {"strip and output gain", {NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, ""}, 6},
+        {"master level", {25, 0, 66, 1, 60, ""}, 6},
+        {"input level", {NUMTYPE_LEVEL_OFF0, 0, 66, 1, 60, ""}, 6},
+        {"position delay, ms", {NUMTYPE_DELAY_MS, 0, 960, 0, 0, ""}, 5},
+        {"position delay, cm", {NUMTYPE_DELAY_CM, 0, 960, 0, 0, ""}, 5},
+        {"position delay, inch", {NUMTYPE_DELAY_INCH, 0, 960, 0, 0, ""}, 5},
+        {"car delay", {NUMTYPE_DELAY_MS, 0, 960, 0, 0, "MS"}, 5},
+        {"page delay, cm", {NUMTYPE_DELAY_CM, 0, 960, 0, 0, "CM"}, 10},
+        {"page delay, inch", {NUMTYPE_DELAY_INCH, 0, 960, 0, 0, "INCH"}, 10},
+        {"crossover", {NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, ""}, 7},
+        {"input band frequency", {NUMTYPE_FREQ, 20, 20000, 0, 0, ""}, 5},
+        {"input band Q", {NUMTYPE_Q, 0, 295, 0, 0, ""}, 5},
+        {"input band gain", {NUMTYPE_LEVEL, 80, 320, 0.1, 20, ""}, 5},
+        {"output band Q", {NUMTYPE_Q, 0, 295, 0, 0, ""}, 0},
+        {"mix level", {33, 0, 100, 0, 0, ""}, 0},
+        {"limiter level", {24, 0, 420, 0.1, 30, ""}, 0},
+        {"attack", {NUMTYPE_ATTACK, 0, 206, 1, 0, ""}, 7},
+        {"release", {6, 50, 5000, 1, 0, "ms"}, 7},
+        {"noise gate", {NUMTYPE_LEVEL_OFF0, 0, 100, 1, 120, "dBu"}, 8},
+        {"expander", {26, 0, 120, 1, 120, "dB"}, 8},
+        {"reversed level", {38, 0, 120, 1, 120, "dB"}, 8},
+        {"hold time", {20, 2, 30, 1, 0, "s"}, 6},
+        {"release time", {14, 0, 100, 1, 0, "s"}, 6},
+        {"threshold", {30, 0, 420, 0.1, 30, ""}, 7},
+        {"voltage", {NUMTYPE_VOLTAGE, 0, 420, 0.1, 30, ""}, 0},
+        {"port", {20, 1, 65535, 1, 0, ""}, 5},
+    };
+    for (const auto& f : fields) {
+        Configure(edit, f.cfg);
+        edit.LimitText(f.limit);
+        for (const bool chinese : {false, true}) {
+            g_bChinese = chinese;
+            SCOPED_TRACE(std::string(f.what) + (chinese ? ", Chinese" : ", English"));
+            const int limit = int(edit.GetLimitText());
+            EXPECT_GE(limit, f.limit);
+            // Every text it shows (a sample of the long ranges).
+            const int lo = f.cfg.min, hi = f.cfg.max;
+            const int step = (hi - lo) > 3000 ? 7 : 1;
+            for (int v = lo; v <= hi; v = v + step > hi && v != hi ? hi : v + step) {
+                edit.SetValue(v);
+                ASSERT_LE(QString::fromStdString(edit.GetWindowText()).size(), limit) << edit.GetWindowText();
+            }
+            const std::vector<CString> ends = NumEndTexts(f.cfg.type, StateOf(f.cfg, chinese));
+            ASSERT_EQ(ends.size(), 4u);
+            const int codes[2] = {f.cfg.type == 33 ? 0 : lo, f.cfg.type == 33 ? 100 : hi};
+            for (size_t k = 0; k < ends.size(); ++k) {
+                const int end = codes[k / 2];
+                const bool singleByte = QString::fromStdString(ends[k]).toLatin1().toStdString() == ends[k];
+                for (const bool paste : {false, true}) {
+                    if (!paste && !singleByte)
+                        continue;  // a double-byte character cannot be typed
+                    SCOPED_TRACE(std::string(paste ? "pasted \"" : "typed \"") + ends[k] + "\"");
+                    edit.SetValue(codes[1 - k / 2]);
+                    edit.SetFocus();
+                    Pump();
+                    if (paste) {
+                        QGuiApplication::clipboard()->setText(QString::fromStdString(ends[k]));
+                        edit.Paste();
+                    } else {
+                        Type(ends[k].c_str());
+                    }
+                    EXPECT_EQ(edit.GetWindowText(), ends[k]);
+                    page.Forget();
+                    page.SetFocus();
+                    EXPECT_EQ(Notices(), 1);
+                    EXPECT_EQ(edit.GetValue(), end);
+                    EXPECT_TRUE(Hints().empty());
+                }
+            }
+        }
+        edit.LimitText(0);
+    }
 }

@@ -466,8 +466,9 @@ TEST(E2ePresets, SaveAsWithoutALinkRenamesNothingAndSendsNothing)
     g_nLinkType = 0;
 }
 
-// The keyboard alone: the dialog opens with the focus in the list on scene 1; Down, Down, Tab,
-// space recalls scene 3, and Enter and Esc on the way close nothing.
+// The keyboard alone: the dialog opens with the focus in the list on scene 1; Down, Down,
+// Ctrl+Tab (the grid keeps Tab for its cells), space recalls scene 3, and Enter and Esc on the
+// way close nothing.
 TEST(E2ePresets, KeysChooseASceneAndLoadIt)
 {
     LinkRig rig(LinkRig::Door::Tcp);
@@ -491,7 +492,7 @@ TEST(E2ePresets, KeysChooseASceneAndLoadIt)
         press(Qt::Key_Down);
         press(Qt::Key_Escape, "\x1b");
         afterArrows = dlg.m_Grid.GetFocusCell();
-        press(Qt::Key_Tab, "\t");
+        Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier, "\t");
         onButton = CWnd::GetFocus() == &dlg.m_btnAction;
         stillOpen = dlg.IsWindowVisible() != FALSE;
         press(Qt::Key_Space, " ");
@@ -512,23 +513,40 @@ TEST(E2ePresets, KeysChooseASceneAndLoadIt)
     ExpectRecallOf(rig, 3);
 }
 
-// Tab and Shift+Tab walk the grid and the two buttons in screen order, round.
-TEST(E2ePresets, TabWalksTheGridAndTheButtons)
+// In the grid Tab moves to the next cell and Shift+Tab back, the focus staying in the grid (at
+// the first cell Shift+Tab stays there); Ctrl+Tab leaves it for the buttons, where Tab and
+// Shift+Tab walk the two buttons and the grid in screen order, round.
+TEST(E2ePresets, TabWalksTheGridsCellsAndCtrlTabTheButtons)
 {
     PresetRig p(1);
     ASSERT_TRUE(p.connected);
     p.dlg.m_Grid.SetFocus();
-    const std::vector<CWnd*> forward = {&p.dlg.m_btnAction, &p.dlg.m_btnCancel, &p.dlg.m_Grid, &p.dlg.m_btnAction};
-    for (CWnd* want : forward) {
-        Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier, "\t");
-        EXPECT_EQ(CWnd::GetFocus(), want);
+    ASSERT_EQ(p.dlg.m_Grid.GetFocusCell(), CCellPos(1, 1));
+    const auto tab = [](Qt::KeyboardModifiers mods) {
+        Key(QApplication::focusWidget(), mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, mods, "\t");
+    };
+    const struct {
+        Qt::KeyboardModifiers mods;
+        CWnd* focus;
+        CCellPos cell;  // the grid's focus cell after the key
+    } walk[] = {
+        {Qt::NoModifier, &p.dlg.m_Grid, CCellPos(2, 1)},
+        {Qt::NoModifier, &p.dlg.m_Grid, CCellPos(3, 1)},
+        {Qt::ShiftModifier, &p.dlg.m_Grid, CCellPos(2, 1)},
+        {Qt::ShiftModifier, &p.dlg.m_Grid, CCellPos(1, 1)},
+        {Qt::ShiftModifier, &p.dlg.m_Grid, CCellPos(1, 1)},
+        {Qt::ControlModifier, &p.dlg.m_btnAction, CCellPos(1, 1)},
+        {Qt::NoModifier, &p.dlg.m_btnCancel, CCellPos(1, 1)},
+        {Qt::NoModifier, &p.dlg.m_Grid, CCellPos(1, 1)},
+        {Qt::ControlModifier | Qt::ShiftModifier, &p.dlg.m_btnCancel, CCellPos(1, 1)},
+        {Qt::ShiftModifier, &p.dlg.m_btnAction, CCellPos(1, 1)},
+        {Qt::ShiftModifier, &p.dlg.m_Grid, CCellPos(1, 1)},
+    };
+    for (const auto& w : walk) {
+        tab(w.mods);
+        EXPECT_EQ(CWnd::GetFocus(), w.focus);
+        EXPECT_EQ(p.dlg.m_Grid.GetFocusCell(), w.cell);
     }
-    const std::vector<CWnd*> backward = {&p.dlg.m_Grid, &p.dlg.m_btnCancel, &p.dlg.m_btnAction};
-    for (CWnd* want : backward) {
-        Key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier, "\t");
-        EXPECT_EQ(CWnd::GetFocus(), want);
-    }
-    EXPECT_EQ(p.dlg.m_Grid.GetFocusCell(), CCellPos(1, 1));  // Tab left the grid's row alone
     EXPECT_TRUE(p.rig.RequestsWithoutPolls().empty());
 }
 

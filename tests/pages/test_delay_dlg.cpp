@@ -67,7 +67,8 @@ TEST_F(DelayDlgTest, ControlsStartAtZeroWithTheirIds)
         EXPECT_EQ(dlg.GetDlgItem(int(IDC_DELAY_SPIN) + c), &dlg.m_spinDelay[c]);
         EXPECT_EQ(dlg.m_spinDelay[c].GetPosition(), 0);
         EXPECT_EQ(dlg.m_editDelay[c].GetMax(), DELAY_MAX_STEPS);
-        EXPECT_EQ(dlg.m_editDelay[c].GetLimitText(), 5u);
+        // The page's 5 characters, raised to what the field shows: "20.000MS".
+        EXPECT_EQ(dlg.m_editDelay[c].GetLimitText(), 8u);
         EXPECT_FALSE(dlg.m_spinDelay[c].IsWindowVisible());
     }
     EXPECT_EQ(dlg.m_bLinkDelay, 0);

@@ -136,17 +136,22 @@ TEST_F(MixerTest, DraggedLine3ChangesOneImageByteAndSendsItsRecord)
     EXPECT_EQ(page.m_nHighlight, 3);
 }
 
-// A level typed past 100 is refused with the range named; 100 itself is stored, reported and
-// the column focused.
+// A level typed past 100 is refused with the range named in a hint at the field, which keeps
+// the focus; the next level typed straight after it, 100 itself, is stored, reported and the
+// column focused.
 TEST_F(MixerTest, TypedLevelOutsideTheRangeIsRefusedAndOneInsideStoredAndReported)
 {
     Out(6).SetMixB5(30);
     g_bOnline = 1;
-    std::vector<CString> boxes;
-    const MessageBoxHandler old = SetMessageBoxHandler([&](const CString& text, UINT, int) {
-        boxes.push_back(text);
-        return IDOK;
-    });
+    // Any message box shown meanwhile (a refusal shows none).
+    struct Boxes {
+        std::vector<CString> texts;
+        MessageBoxHandler old = SetMessageBoxHandler([this](const CString& text, UINT, int) {
+            texts.push_back(text);
+            return IDOK;
+        });
+        ~Boxes() { SetMessageBoxHandler(old); }
+    } boxes;
     Open();
     page.ShowWindow(SW_SHOW);
     QWidget* top = page.GetWidget();
@@ -170,10 +175,14 @@ TEST_F(MixerTest, TypedLevelOutsideTheRangeIsRefusedAndOneInsideStoredAndReporte
     EXPECT_EQ(Out(6).GetMixB5(), 30);
     EXPECT_EQ(Out(6).IsMixBModified(), 0);
     EXPECT_TRUE(Forwarded().empty());
-    EXPECT_EQ(boxes, std::vector<CString>{"Out of range.\nEnter a value from 0 to 100"});
-    SetMessageBoxHandler(old);
+    EXPECT_EQ(field.GetBalloonTipText(), "Out of range.\nEnter a value from 0 to 100");
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(CWnd::GetFocus(), &field);
 
-    typeLevel("100");
+    // Typed straight on, as a fast typist does: it replaces the value shown.
+    QTest::keyClicks(w, "100");
+    QTest::keyClick(w, Qt::Key_Return);
+    Pump();
     EXPECT_EQ(field.GetWindowText(), "100");
     EXPECT_EQ(page.m_Columns[6].m_sliderLevel[10].GetPos(), 100);
     EXPECT_EQ(Out(6).GetMixB5(), 100);

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <cstring>
 #include <string>
 
@@ -531,6 +532,94 @@ TEST_F(EqGraphTest, ACrossoverReleasedOverItsHandleIsGrabbedAgainAtOnce)
     DragTo(graph, CPoint(c.x + 61, c.y));
     Release(graph, CPoint(c.x + 61, c.y));
     EXPECT_GT(hp->GetFreq(), first);
+}
+
+// A press on a crossover handle grabs it, whatever happened since the pointer last moved: the
+// handle was just let go under the pointer (pressed again ten times where it was released), the
+// page highlighted another element meanwhile (a band's field was edited), or the pointer has not
+// moved over the graph at all since it was shown.
+TEST_F(EqGraphTest, APressOnACrossoverHandleAlwaysGrabsIt)
+{
+    const struct {
+        const char* what;
+        std::function<void(CPoint)> before;  // just before each press, the pointer at rest
+        int presses;
+    } cases[] = {
+        {"released and pressed again, no move between", [](CPoint) {}, 10},
+        {"another element highlighted meanwhile", [&](CPoint) {
+             graph.DrawGraph(kBand1k);
+             Pump();
+         }, 3},
+        {"no move since the graph was shown", [&](CPoint) {
+             graph.SelectOutputChannel(2);
+             Pump();
+         }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int kind : {kHighPass, kLowPass}) {
+            SetCrossover(100, 9000);
+            CFilter* f = Band(kind);
+            const int away = kind == kHighPass ? 20 : -20;
+            // A drag first: the handle is let go under the pointer.
+            CPoint at = Centre(f);
+            MoveTo(graph, at);
+            Press(graph, at);
+            DragTo(graph, CPoint(at.x + away, at.y));
+            at = CPoint(at.x + away, at.y);
+            Release(graph, at);
+            ASSERT_TRUE(f->m_rcHandle.PtInRect(at));
+            for (int n = 0; n < c.presses; ++n) {
+                SCOPED_TRACE("press " + std::to_string(n + 1));
+                c.before(at);
+                Press(graph, at);
+                EXPECT_TRUE(f->m_bHandleDrag);
+                EXPECT_EQ(graph.GetHotFilter(), f);
+                Release(graph, at);
+            }
+            // And the last grab moves it.
+            const int before = f->GetFreq();
+            c.before(at);
+            Press(graph, at);
+            DragTo(graph, CPoint(at.x + away, at.y));
+            Release(graph, CPoint(at.x + away, at.y));
+            EXPECT_TRUE(kind == kHighPass ? f->GetFreq() > before : f->GetFreq() < before) << f->GetFreq();
+        }
+    }
+}
+
+// Tuning by the mouse: a crossover dragged to and fro, each press where the last drag let go.
+// The handle stays under the pointer (its frequency rounds down to whole hertz, and each grab
+// used to lose that pixel until the handle slid from under the pointer), so every press grabs
+// it; where the pointer is, is the frequency it had there before.
+TEST_F(EqGraphTest, ACrossoverTunedToAndFroStaysUnderThePointer)
+{
+    for (const int kind : {kHighPass, kLowPass}) {
+        for (const int hz : {25, 100, 700, 9000}) {
+            SCOPED_TRACE(std::string(kind == kHighPass ? "high-pass at " : "low-pass at ") + std::to_string(hz));
+            if (kind == kHighPass)
+                SetCrossover(hz, 20000);
+            else
+                SetCrossover(20, hz);
+            CFilter* f = Band(kind);
+            CPoint at = Centre(f);
+            MoveTo(graph, at);
+            std::map<int, int> freqAt;  // pointer x -> the frequency the handle took there
+            for (int n = 0; n < 20; ++n) {
+                SCOPED_TRACE("grab " + std::to_string(n + 1));
+                Press(graph, at);
+                ASSERT_TRUE(f->m_bHandleDrag);
+                const CPoint to(at.x + (n % 2 == 0 ? 13 : -13), at.y);
+                DragTo(graph, to);
+                Release(graph, to);
+                at = to;
+                if (freqAt.count(at.x)) {
+                    EXPECT_EQ(f->GetFreq(), freqAt[at.x]);
+                }
+                freqAt[at.x] = f->GetFreq();
+            }
+        }
+    }
 }
 
 TEST_F(EqGraphTest, LockedBandMovesInGainOnlyAndMusicModePicksBandsOneToFifteen)

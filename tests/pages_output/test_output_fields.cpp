@@ -7,6 +7,7 @@
 #include "OutputPageRig.h"
 
 #include "AppMessages.h"
+#include "CBalloonTip.h"
 #include "CFilter.h"
 #include "CKTV_Data.h"
 #include "CKTV_OutData.h"
@@ -45,6 +46,7 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHandler(m_oldBox);
+        CBalloonTip::HideAll();
         g_bChinese = 0;
         rig.Release();
         for (int i = 0; i < 10; ++i)
@@ -68,6 +70,13 @@ protected:
         Pump();
         rig.scene.ClearAllModified(0);
         host.nSys5Pending = 0;
+        CBalloonTip::HideAll();
+    }
+    // The hints shown now.
+    static std::vector<CString> Hints()
+    {
+        Pump();
+        return CBalloonTip::ShownTexts();
     }
     // Output 1's crossover at hp / lp Hz, shown, nothing stamped.
     void ShowCrossover(int hp, int lp)
@@ -101,7 +110,7 @@ protected:
     PageHostRecorder host;
     OutputPageRig rig;
     COutputDlg* page = nullptr;
-    std::vector<CString> boxes;  // the texts of the message boxes shown
+    std::vector<CString> boxes;  // the texts of the message boxes shown: a refusal shows none
     MessageBoxHandler m_oldBox;
 };
 
@@ -297,18 +306,22 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
         else
             QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
         Pump();
-        EXPECT_NE(CWnd::GetFocus(), &edit);
+        // Enter over a refused entry stays in the field; a click goes where it was meant.
+        EXPECT_EQ(CWnd::GetFocus() == &edit, c.refusedAt && c.field != kLow);
         const auto writes = OutputWrites();
+        EXPECT_TRUE(boxes.empty());
         if (c.refusedAt) {
             EXPECT_TRUE(writes.empty());
             EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), c.wantHp);
             EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), c.wantLp);
             EXPECT_EQ(edit.GetWindowText(), std::to_string(c.field == kHigh ? c.hp : c.lp) + "Hz");
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_NE(boxes[0].find("(" + std::to_string(c.refusedAt) + "Hz)"), CString::npos) << boxes[0];
+            const std::vector<CString> hints = Hints();
+            ASSERT_EQ(hints.size(), 1u);
+            EXPECT_EQ(edit.GetBalloonTipText(), hints[0]);
+            EXPECT_NE(hints[0].find("(" + std::to_string(c.refusedAt) + "Hz)"), CString::npos) << hints[0];
             continue;
         }
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(Hints().empty());
         ASSERT_EQ(writes.size(), 1u);
         const std::vector<BYTE>& w = writes[0];
         EXPECT_EQ(w[0], 0);  // output 1
@@ -328,7 +341,8 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
     }
 }
 
-// The refusal speaks the user's language and names the other filter's frequency.
+// The refusal speaks the user's language and names the other filter's frequency, in a hint at
+// the field (no message box).
 TEST_F(OutputFieldsTest, RefusedCrossoverMessageInBothLanguages)
 {
     const struct {
@@ -352,13 +366,15 @@ TEST_F(OutputFieldsTest, RefusedCrossoverMessageInBothLanguages)
         Click(page->m_editBandFreq[10], CPoint(4, 4));
         Pump();
         EXPECT_TRUE(OutputWrites().empty());
-        EXPECT_EQ(boxes, std::vector<CString>{c.text});
+        EXPECT_EQ(Hints(), std::vector<CString>{c.text});
+        EXPECT_EQ(edit.GetBalloonTipText(), c.text);
+        EXPECT_TRUE(boxes.empty());
     }
 }
 
 // Text that is no number, typed into any number field of the page and ended with Enter, is
 // refused: the field shows its value again and nothing reaches the device, for the current
-// output nor the one linked with it.
+// output nor the one linked with it. The field keeps the focus, and the hint says why.
 TEST_F(OutputFieldsTest, TextThatIsNoNumberIsRefusedInEveryField)
 {
     struct Field {
@@ -398,6 +414,8 @@ TEST_F(OutputFieldsTest, TextThatIsNoNumberIsRefusedInEveryField)
             EXPECT_EQ(Out(0)->GetGain(), 400);
             EXPECT_EQ(Out(0)->GetFilter(9)->GetGainIndex(), 180);
             EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(CWnd::GetFocus(), &edit);
+            EXPECT_EQ(edit.GetBalloonTipText().substr(0, 14), "Not a number.\n");
         }
     }
     g_nLinkGroup[1] = 1;
@@ -405,7 +423,8 @@ TEST_F(OutputFieldsTest, TextThatIsNoNumberIsRefusedInEveryField)
 
 // A typed number outside its field's range is refused, not moved to the nearer end: "5" meant
 // 5 kHz, not a tweeter played from 20 Hz. Nothing is sent, the field shows its value again, and
-// a message names the range in the user's language; typed, pasted, signed or with blanks.
+// a hint at the field names the range in the user's language; typed, pasted, signed or with
+// blanks.
 TEST_F(OutputFieldsTest, ATypedNumberOutsideItsRangeIsRefusedAndTheRangeTold)
 {
     const CString kHz = "Out of range.\nEnter a value from 20Hz to 20000Hz";
@@ -425,10 +444,9 @@ TEST_F(OutputFieldsTest, ATypedNumberOutsideItsRangeIsRefusedAndTheRangeTold)
         {"high-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "5", false, 1,
          "超出范围。\n请输入 20Hz 至 20000Hz 之间的数值"},
         {"low-pass", [&]() -> CNumEdit& { return page->m_editLpfFreq; }, "50450", false, 0, kHz.c_str()},
-        {"band 10 frequency", [&]() -> CNumEdit& { return page->m_editBandFreq[9]; }, "25000", false, 0,
-         "Out of range.\nEnter a value from 20 to 20000"},
+        {"band 10 frequency", [&]() -> CNumEdit& { return page->m_editBandFreq[9]; }, "25000", false, 0, kHz.c_str()},
         {"band 10 gain", [&]() -> CNumEdit& { return page->m_editBandGain[9]; }, "15", false, 0,
-         "Out of range.\nEnter a value from -12.0 to 12.0"},
+         "Out of range.\nEnter a value from -12.0dB to 12.0dB"},
         {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "-100", false, 0,
          "Out of range.\nEnter a value from -60.0dB (OFF) to 0.0dB"},
         {"output 1's strip gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "-100", false, 1,
@@ -461,7 +479,10 @@ TEST_F(OutputFieldsTest, ATypedNumberOutsideItsRangeIsRefusedAndTheRangeTold)
         EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 3000);
         EXPECT_EQ(Out(0)->GetLowPass()->GetFreq(), 9000);
         EXPECT_EQ(Out(0)->GetGain(), 400);
-        EXPECT_EQ(boxes, std::vector<CString>{f.message});
+        EXPECT_EQ(Hints(), std::vector<CString>{f.message});
+        EXPECT_EQ(edit.GetBalloonTipText(), f.message);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(CWnd::GetFocus(), &edit);  // Enter stayed
     }
 }
 
@@ -484,7 +505,8 @@ TEST_F(OutputFieldsTest, KeysThatDidNotFitTheFieldMakeNoEntry)
     EXPECT_EQ(edit.GetWindowText(), "2200Hz");
     EXPECT_TRUE(OutputWrites().empty());
     EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 2200);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Hints(), std::vector<CString>{"Too long.\nEnter a value from 20Hz to 20000Hz"});
+    EXPECT_TRUE(boxes.empty());
 }
 
 // A keyboard user leaves every field with Tab and comes back with Shift+Tab: from the high-pass
@@ -710,3 +732,33 @@ TEST_F(OutputFieldsTest, ArrowKeysStepADelayByOneUnitOfWhatTheFieldShows)
 }
 
 }  // namespace
+
+// A band's field clicked and a value typed into it, the pointer then moved onto a crossover
+// handle and pressed: the press commits the field and grabs the handle under it, and the drag
+// keeps it, though the page had asked the graph to show the band (the click) and the graph
+// painted that request only after the press.
+TEST_F(OutputFieldsTest, APressOnACrossoverHandleAfterTypingInABandFieldGrabsIt)
+{
+    Start();
+    ShowCrossover(600, 1500);
+    for (const bool high : {true, false}) {
+        SCOPED_TRACE(high ? "high-pass" : "low-pass");
+        CFilter* f = high ? Out(0)->GetHighPass() : Out(0)->GetLowPass();
+        const int before = f->GetFreq();
+        CNumEdit& field = page->m_editBandFreq[6];
+        Click(field, CPoint(4, 4));
+        QTest::keyClicks(field.GetWidget(), high ? "130" : "140");
+        const CPoint at = f->m_rcHandle.CenterPoint();
+        MoveTo(page->m_graph, at);
+        Pump();
+        Press(page->m_graph, at);
+        EXPECT_EQ(Out(0)->GetFilter(6)->GetFreq(), high ? 130 : 140);  // the press took the field's value
+        EXPECT_TRUE(f->m_bHandleDrag);
+        Pump();
+        const CPoint to(at.x + (high ? -12 : 12), at.y);
+        DragTo(page->m_graph, to);
+        Release(page->m_graph, to);
+        Pump();
+        EXPECT_EQ(high ? f->GetFreq() < before : f->GetFreq() > before, true) << f->GetFreq();
+    }
+}

@@ -159,9 +159,13 @@ private:
     // Pointer tracking (CFStaticMouse.cpp).
     void TrackPointer(CPoint pt);
     void TrackCrossover(CPoint pt);
+    // One drag step of the hot crossover to the pointer at pt (nOtherHz: the other filter's).
+    void DragCrossoverTo(CPoint pt, int nOtherHz);
     bool ScanHandles(CPoint pt, BOOL& bHot);
     void ApplyDragStep(BOOL bChanged);
     BOOL DragHotHandle(CPoint pt);
+    // At a press: the handle (or bandwidth handle) under the point becomes the hot one, hovered.
+    void FindHandleAt(CPoint pt);
     void BeginHandleDrag(CPoint pt);
     void EndHandleDrag();
     bool IsTrackingMode() const { return m_nDrawMode >= 1 && m_nDrawMode <= 4; }
@@ -195,4 +199,19 @@ private:
     CPoint m_ptGrab;
     int m_nGrabGainIndex = 200;
     int m_nGrabRow = -1;
+    // A crossover's frequency is whole hertz, drawn at the pixel it rounds down to, a pixel or
+    // (low down, where a hertz spans several) more short of where the pointer put it. The drag
+    // reads the frequency from the plot pixel where the pointer is, counted from the pixel its
+    // frequency came from when grabbed (m_nDragPixel, with m_nDragShiftX the pixels from the
+    // drawn centre to it), and remembers where a drag of m_pDragFilter left it, so that the
+    // next grab there goes on from the same pixel and the handle never slides from under the
+    // pointer.
+    int m_nDragShiftX = 0;
+    int m_nDragPixel = -1;
+    int m_nDragPressX = 0;
+    const CFilter* m_pDragFilter = nullptr;
+    // The pixel of the plot a crossover's drag goes on from: where its last drag left it while
+    // its frequency is still the one read there, else the pixel nearest its drawn centre that
+    // reads its frequency back.
+    int CrossoverPixel(const CFilter& f) const;
 };

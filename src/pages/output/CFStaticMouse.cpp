@@ -153,7 +153,7 @@ void CFStatic::TrackCrossover(CPoint pt)
     const int nOtherHz = pOther ? pOther->GetFreq() : (f.GetType() == FILTER_HIGH_PASS ? 20000 : 20);
     if (!f.m_rcHandle.PtInRect(pt)) {
         if (f.m_bHandleDrag) {
-            ApplyDragStep(f.OnMouseDrag(pt, nOtherHz));
+            DragCrossoverTo(pt, nOtherHz);
             m_bHot = TRUE;
         } else {
             m_pHotFilter = nullptr;
@@ -165,8 +165,34 @@ void CFStatic::TrackCrossover(CPoint pt)
     // release clears the hover, and the pointer never left to find the handle anew).
     f.m_bHandleHover = TRUE;
     if (f.m_bHandleDrag)
-        ApplyDragStep(f.OnMouseDrag(pt, nOtherHz));
+        DragCrossoverTo(pt, nOtherHz);
     m_bHot = TRUE;
+}
+
+void CFStatic::DragCrossoverTo(CPoint pt, int nOtherHz)
+{
+    CFilter& f = *m_pHotFilter;
+    ApplyDragStep(f.OnMouseDrag(CPoint(pt.x + m_nDragShiftX, pt.y), nOtherHz));
+    const int w = f.GetGraphWidth();
+    const int x = m_nDragPixel + (pt.x - m_nDragPressX);
+    m_nDragPixel = x < 0 ? 0 : (x > w ? w : x);
+    m_nDragPressX = pt.x;
+    m_pDragFilter = &f;
+}
+
+int CFStatic::CrossoverPixel(const CFilter& f) const
+{
+    const int w = f.GetGraphWidth();
+    const int hz = f.GetFreq();
+    if (&f == m_pDragFilter && m_nDragPixel >= 0 && XToFreq(m_nDragPixel, w) == hz)
+        return m_nDragPixel;
+    const int drawn = f.m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT;
+    // Within the handle's half width, nearest first.
+    for (int d = 0; d <= 8; ++d)
+        for (const int x : {drawn + d, drawn - d})
+            if (x >= 0 && x <= w && XToFreq(x, w) == hz)
+                return x;
+    return drawn;
 }
 
 void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
@@ -174,10 +200,42 @@ void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     SetCapture();
     m_bPointMoved = FALSE;
-    if (IsTrackingMode())
+    if (IsTrackingMode()) {
+        // The press takes the handle under it, not the one an earlier move left marked: the
+        // focus change above, a release or the page's highlight may have repainted the graph
+        // with another element hot since the pointer last moved.
+        FindHandleAt(point);
         BeginHandleDrag(point);
+    }
     m_bMouseReleased = FALSE;
     CStatic::OnLButtonDown(nFlags, point);
+}
+
+void CFStatic::FindHandleAt(CPoint pt)
+{
+    CFilter* f = m_pHotFilter;
+    if (!m_pEq || (f && (f->m_bHandleDrag || f->m_bLeftEdgeDrag || f->m_bRightEdgeDrag)))
+        return;  // a drag under way keeps its filter
+    if (f)
+        f->m_bHandleHover = f->m_bLowerHover = f->m_bUpperHover = FALSE;
+    m_bHot = FALSE;
+    // The hot filter first, where handles overlap, as the pointer found it.
+    if (f && f->m_rcHandle.PtInRect(pt)) {
+        f->m_bHandleHover = TRUE;
+        m_bHot = TRUE;
+        return;
+    }
+    if (f && f->GetType() == FILTER_PEQ && !f->GetFreqLock()) {
+        f->m_bLowerHover = f->m_rcBwLeft.PtInRect(pt);
+        f->m_bUpperHover = !f->m_bLowerHover && f->m_rcBwRight.PtInRect(pt);
+        if (f->m_bLowerHover || f->m_bUpperHover) {
+            m_bHot = TRUE;
+            return;
+        }
+    }
+    BOOL bHot = FALSE;
+    ScanHandles(pt, bHot);
+    m_bHot = bHot;
 }
 
 void CFStatic::BeginHandleDrag(CPoint pt)
@@ -187,6 +245,10 @@ void CFStatic::BeginHandleDrag(CPoint pt)
     // wandered off never start a drag from afar.
     if (!f || !m_bHot)
         return;
+    // The element grabbed is the one the graph shows hot from now: a highlight the page asked
+    // for before the press (the band whose field was clicked) would otherwise take its place
+    // at the next paint and leave the drag without its filter.
+    m_nSelElement = m_nHotElement;
     if (f->m_bHandleHover) {
         f->m_bHandleDrag = TRUE;
         f->BeginDrag(pt);
@@ -194,6 +256,12 @@ void CFStatic::BeginHandleDrag(CPoint pt)
         m_ptGrab = CPoint(pt.x - centre.x, pt.y - centre.y);
         m_nGrabGainIndex = f->GetGainIndex();
         m_nGrabRow = DbToY(f->IsBypassed() ? 0.0 : f->GetGain(), f->GetGraphHeight());
+        if (IsCrossover(*f)) {
+            m_nDragPixel = CrossoverPixel(*f);
+            m_nDragShiftX = m_nDragPixel - (centre.x - GRAPH_PLOT_LEFT);
+            m_nDragPressX = pt.x;
+            m_pDragFilter = f;
+        }
         return;
     }
     if (f->GetType() != FILTER_PEQ)

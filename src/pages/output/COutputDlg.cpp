@@ -529,6 +529,10 @@ BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
     CEdit* edit = dynamic_cast<CEdit*>(CWnd::GetFocus());
+    // An entry the page refuses stops Enter and Tab here, before the view takes the focus for
+    // Enter (the field's own refusals stopped them before the page).
+    if (edit && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_TAB) && HoldRefused(UINT(edit->GetDlgCtrlID())))
+        return TRUE;
     switch (pMsg->wParam) {
     case VK_RETURN:
         if (edit) {

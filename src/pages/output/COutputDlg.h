@@ -319,11 +319,11 @@ public:
     void OnLpfSlopeSel();
     // The crossover frequencies; the high-pass never rises above the low-pass of the channel.
     // bTyped: the field's own notice (typed text committed). A typed frequency past the other
-    // filter is refused with a message; an arrow's step stops at the other filter.
+    // filter is refused with a hint at the field; an arrow's step stops at the other filter.
     void OnHpfFreq(bool bTyped = false);
     void OnLpfFreq(bool bTyped = false);
     // WM_CROSSOVER_REFUSED: says why a typed frequency was not taken (wParam the other filter's
-    // frequency, lParam 1 for the high-pass field).
+    // frequency, lParam 1 for the high-pass field), in a hint at the field.
     void ShowCrossoverRefusal(int nOtherHz, bool bHigh);
     // WM_SLIDER_MOVING / WM_SLIDER_MOVED (bMoved): wParam the slider's id. Returns 1.
     LRESULT OnSliderMessage(WPARAM wParam, BOOL bMoved);
@@ -417,6 +417,12 @@ public:
 
 private:
     void GoTo(const KeyStep& step);
+    // Before Enter, Tab, Shift+Tab or an arrow walks away from the focused field nID: an entry
+    // that would be refused (a crossover past the other filter) is refused now, and the field
+    // keeps the focus with its value selected (TRUE); what is typed next replaces it.
+    BOOL HoldRefused(UINT nID);
+    // Set when a typed crossover frequency was refused.
+    BOOL m_bCrossoverRefused = FALSE;
     // ---- end of keyboard walk ----
 
     // ---- hidden current-channel controls ----

@@ -11,7 +11,6 @@
 #include "CKTV_OutData.h"
 #include "CPageHost.h"
 #include "Globals.h"
-#include "MessageBox.h"
 
 #include <algorithm>
 #include <functional>
@@ -21,7 +20,6 @@ namespace {
 
 constexpr int kHighPass = OUTPUT_BANDS;      // element of the high-pass filter
 constexpr int kLowPass = OUTPUT_BANDS + 1;   // element of the low-pass filter
-constexpr int kNoticeClosesItself = 2000;    // caption by the language, closes after 2000 ms
 
 bool IsBandId(UINT id, UINT first) { return id >= first && id < first + UINT(OUTPUT_BANDS); }
 
@@ -339,9 +337,10 @@ void COutputDlg::OnCrossoverFreq(bool bHigh, bool bTyped)
         if ((bHigh && freq > limit) || (!bHigh && freq < limit)) {
             if (bTyped) {
                 // A typed value is what the user meant, not one to move: the filter keeps its
-                // frequency and a message says why (after the focus change that committed it).
+                // frequency and a hint says why (after the focus change that committed it).
                 freq = f->GetFreq();
                 spin.ShowPos(freq);
+                m_bCrossoverRefused = TRUE;
                 PostMessage(WM_CROSSOVER_REFUSED, WPARAM(limit), LPARAM(bHigh ? 1 : 0));
                 HighlightBandLabel(-1, FALSE);
                 return;
@@ -370,7 +369,8 @@ void COutputDlg::ShowCrossoverRefusal(int nOtherHz, bool bHigh)
         text = (g_bChinese ? "高通频率不能高于低通频率" : "High-pass cannot be above the low-pass") + hz;
     else
         text = (g_bChinese ? "低通频率不能低于高通频率" : "Low-pass cannot be below the high-pass") + hz;
-    ShowPageMessage(text, MB_OK, kNoticeClosesItself);
+    // At the field, where the user is looking; it takes no key and no click.
+    (bHigh ? m_editHpfFreq : m_editLpfFreq).ShowBalloonTip("", text.c_str());
 }
 
 void COutputDlg::OnHpfFreq(bool bTyped) { OnCrossoverFreq(true, bTyped); }

@@ -1,6 +1,8 @@
 // The output page's keyboard walk: Left and Right step from edit to edit, Enter steps through a
 // band's frequency, Q and gain; in GEQ mode only the gain edits are walked. Tab walks on as Right
 // does and round, Shift+Tab back. Up and Down step the field itself through its hidden up-down.
+// None of them walks away from an entry that is refused: the field keeps the focus, its value
+// shown again and selected, and the hint at it says why.
 #include "COutputDlg.h"
 
 #include "AppMessages.h"
@@ -122,10 +124,29 @@ BOOL COutputDlg::PointerOutsideGraph(const CRect& rcGraph, CPoint ptNow, CPoint*
     return TRUE;
 }
 
+BOOL COutputDlg::HoldRefused(UINT nID)
+{
+    auto* edit = dynamic_cast<CNumEdit*>(CWnd::GetFocus());
+    if (!edit || UINT(edit->GetDlgCtrlID()) != nID)
+        return FALSE;
+    if (edit->HoldRefused())
+        return TRUE;
+    if ((edit != &m_editHpfFreq && edit != &m_editLpfFreq) || !edit->GetModified())
+        return FALSE;
+    // Whether the other filter refuses the frequency is the page's to say: the entry is taken
+    // here, before the walk, and stays in front of the user when it is refused.
+    m_bCrossoverRefused = FALSE;
+    edit->CommitTyped();
+    if (!m_bCrossoverRefused || CWnd::GetFocus() != edit)
+        return FALSE;
+    edit->SetSel(0, -1);
+    return TRUE;
+}
+
 void COutputDlg::OnKeyStep(UINT nID, UINT nKey)
 {
     const BOOL geq = g_pPageHost && g_pPageHost->GetEqModeCheck();
-    if ((nKey == VK_LEFT || nKey == VK_RIGHT) && !TakePositionDelay(nID))
+    if ((nKey == VK_LEFT || nKey == VK_RIGHT) && !TakePositionDelay(nID) && !HoldRefused(nID))
         GoTo(WalkFrom(nID, nKey == VK_RIGHT, geq));
     else if (CNumSpin* spin = SpinOfEdit(nID))
         spin->StepByArrowKey(nKey);
