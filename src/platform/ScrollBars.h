@@ -4,7 +4,9 @@
 // the low word, the thumb position in the high word of wParam).
 //
 // A range whose scrollable part is empty (nMax - nPage + 1 <= nMin, or nMin == nMax) hides the
-// bar. User-interface thread; the bars live as long as the object (or the window).
+// bar. The arrows and the thumb are drawn as raised buttons over a lighter trough, the arrows
+// square; the wheel over a bar goes to the window (WM_MOUSEWHEEL), and a bar has no menu.
+// User-interface thread; the bars live as long as the object (or the window).
 #pragma once
 
 #include "CommCtrl.h"

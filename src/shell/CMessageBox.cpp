@@ -119,7 +119,8 @@ void CMessageTextPane::Scroll(UINT nSBCode, int nPos)
     case SB_LINEDOWN: pos += m_nLine; break;
     case SB_PAGEUP: pos -= std::max(m_nLine, page - m_nLine); break;
     case SB_PAGEDOWN: pos += std::max(m_nLine, page - m_nLine); break;
-    case SB_THUMBTRACK: pos = nPos; break;
+    // A dragged thumb stops at whole lines, as every other way of scrolling does.
+    case SB_THUMBTRACK: pos = (nPos + m_nLine / 2) / m_nLine * m_nLine; break;
     case SB_TOP: pos = si.nMin; break;
     case SB_BOTTOM: pos = si.nMax; break;
     default: return;
@@ -265,19 +266,22 @@ void CMessageBox::FitToText()
     const int lineHeight = dc.GetTextExtent("Ag").cy;
     dc.SelectObject(old);
 
-    // A text that scrolls shows whole lines, and stands a little apart from its bar.
+    // A text that scrolls shows whole lines, and stands a little apart from its bar. It fills
+    // the box from the margin down: the template's band above a short text would stand empty
+    // over a list.
     const int height = block.Height();
     const bool scrolls = height > maxHeight;
     const int shown = scrolls ? maxHeight - maxHeight % std::max(1, lineHeight) : std::max(height, minHeight);
     const int bar = scrolls ? margin / 2 + CWndScrollBars::BarSize() : 0;
+    const int textTop = scrolls ? margin : top;
     const int boxWidth = std::max(int(client.Width()), width + bar + 2 * margin);
-    const int grow = shown - minHeight;
+    const int grow = shown - minHeight - (top - textTop);
     const int wider = boxWidth - client.Width();
 
     CRect window;
     GetWindowRect(&window);
     MoveWindow(window.left, window.top, window.Width() + wider, window.Height() + grow, FALSE);
-    m_paneText.MoveWindow((boxWidth - width - bar) / 2, top, width + bar, shown, FALSE);
+    m_paneText.MoveWindow((boxWidth - width - bar) / 2, textTop, width + bar, shown, FALSE);
     m_paneText.SetContent(&m_stText, width, height, lineHeight);
     // The buttons keep their places under the text, the pair centred in the wider box.
     for (CButton* b : {&m_btnOK, &m_btnCancel}) {

@@ -5,7 +5,8 @@
 //
 // The box is sized to its text: the template's size at least, the text a margin away from both
 // edges, each line whole up to a widest line, beyond which it wraps; a text taller than the
-// box may grow scrolls inside it (scroll bar, wheel, Up, Down, Page Up, Page Down, Home, End).
+// box may grow scrolls inside it (scroll bar, wheel, Up, Down, Page Up, Page Down, Home, End),
+// a margin from the box's top as from its sides, and always by whole lines.
 //
 // The answer is m_nResult, read after DoModal:
 //   type          Enter / OK   Esc / Cancel / close box   time-out

@@ -1,11 +1,14 @@
 // What the grid paints: the preset list's look, the focused and selected cells, grid lines,
-// fixed cells raised or sunken. Writes screens/grid_preset.png and screens/grid_scrolled.png.
+// fixed cells raised or sunken, its scroll bars. Writes screens/grid_preset.png and
+// screens/grid_scrolled.png.
 #include "GridTestKit.h"
 
 #include "CImageList.h"
 #include "CWindowDC.h"
+#include "ScrollBarLook.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +229,50 @@ TEST(GridPaint, CellImagesSitLeftOfTheTextAndCountInTheSizes)
     g.SetImageList(&tallImages);
     EXPECT_EQ(g.GetCellExtent(1, 1, &dc).cy, 41);
     g.SetImageList(nullptr);
+}
+
+// The grid's bars show where it is scrolled, each its own way: the vertical thumb at the start
+// of its bar while the first rows show and at its end at the last row, the horizontal one
+// likewise with the columns. A click on a bar's arrow moves the grid by a row or a column.
+TEST(GridPaint, ItsScrollBarsShowWhereItIsScrolled)
+{
+    Fixture f(320, 200);
+    FillPlain(*f.grid, 40, 12, 20, 60);
+    CGridCtrl& g = *f.grid;
+    QScrollBar* bars[2] = {nullptr, nullptr};
+    for (QScrollBar* b : g.GetWidget()->findChildren<QScrollBar*>())
+        bars[b->orientation() == Qt::Horizontal ? SB_HORZ : SB_VERT] = b;
+    ASSERT_TRUE(bars[SB_HORZ] && bars[SB_VERT]);
+    const struct {
+        const char* name;
+        UINT message, code;
+        bool vertAtEnd, horzAtEnd;
+    } steps[] = {
+        {"at first", 0, 0, false, false},
+        {"to the last row", WM_VSCROLL, SB_BOTTOM, true, false},
+        {"to the last column", WM_HSCROLL, SB_RIGHT, true, true},
+        {"to the first row", WM_VSCROLL, SB_TOP, false, true},
+        {"to the first column", WM_HSCROLL, SB_LEFT, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.message)
+            g.SendMessage(step.message, step.code);
+        Pump();
+        for (int n : {SB_VERT, SB_HORZ}) {
+            const bool atEnd = n == SB_VERT ? step.vertAtEnd : step.horzAtEnd;
+            EXPECT_EQ(bars[n]->value(), g.GetScrollPosition(n));
+            EXPECT_EQ(scrollbarlook::ThumbDrawnAt(*bars[n], true), !atEnd) << (n == SB_VERT ? "vertical" : "horizontal");
+            EXPECT_EQ(scrollbarlook::ThumbDrawnAt(*bars[n], false), atEnd) << (n == SB_VERT ? "vertical" : "horizontal");
+        }
+    }
+    const int thick = CWndScrollBars::BarSize();
+    QScrollBar& v = *bars[SB_VERT];
+    QScrollBar& h = *bars[SB_HORZ];
+    QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(thick / 2, v.height() - thick / 2));
+    QTest::mouseClick(&h, Qt::LeftButton, {}, QPoint(h.width() - thick / 2, thick / 2));
+    Pump();
+    EXPECT_EQ(g.GetScrollPosition(SB_VERT), 20);
+    EXPECT_EQ(g.GetScrollPosition(SB_HORZ), 60);
+    EXPECT_EQ(g.GetFirstScrolledCell(), CCellPos(2, 2));
 }

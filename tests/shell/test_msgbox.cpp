@@ -4,16 +4,22 @@
 #include "CMessageBox.h"
 #include "CWindowDC.h"
 #include "Globals.h"
+#include "ScrollBarLook.h"
 #include "ShellTexts.h"
 #include "Texts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -49,6 +55,35 @@ CRect PlaceIn(CWnd& parent, CWnd& child)
     child.GetWindowRect(&rc);
     parent.ScreenToClient(&rc);
     return rc;
+}
+
+// A list of values after a line that counts them, as the save's message writes it.
+CString LongList(BOOL bChinese, int nValues = 40)
+{
+    const std::string n = std::to_string(nValues);
+    CString list = bChinese ? "已保存。有 " + n + " 个值超出本程序可设置的范围, 文件中保存为页面显示的值:"
+                            : "Saved. " + n + " values are beyond what the program sets; the file holds them as shown:";
+    for (int i = 1; i <= nValues; ++i)
+        list += (bChinese ? "\n场景3: 输出10 频段" : "\nscene 3: output 10 band ") + std::to_string(i) +
+                (bChinese ? " 增益: 801 -> 800" : " gain: 801 -> 800");
+    return list;
+}
+
+int LineHeightOf(CMessageBox& box)
+{
+    CClientDC dc(&box.m_stText);
+    CFont* old = dc.SelectObject(box.m_stText.GetFont());
+    const int height = dc.GetTextExtent("Ag").cy;
+    dc.SelectObject(old);
+    return height;
+}
+
+QScrollBar* VerticalBarOf(CWnd& pane)
+{
+    for (QScrollBar* b : pane.GetWidget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            return b;
+    return nullptr;
 }
 
 void Finish(CMessageBox& box, End e)
@@ -201,10 +236,9 @@ TEST_F(MessageBoxTest, TheOnlyButtonIsCentredAndTwoButtonsStandApart)
 TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndScrollsALongList)
 {
     CRect templ;
-    Open("OK.", MB_OK, -3, FALSE)->GetClientRect(&templ);
-    CString list = "Saved. 40 values are beyond what the program sets; the file holds them as shown:";
-    for (int i = 1; i <= 40; ++i)
-        list += "\nscene 3: output 10 band " + std::to_string(i) + " gain: 801 -> 800";
+    auto shortBox = Open("OK.", MB_OK, -3, FALSE);
+    shortBox->GetClientRect(&templ);
+    const int shortTop = PlaceIn(*shortBox, shortBox->m_paneText).top;
     CString paragraph;
     for (int i = 0; i < 30; ++i)
         paragraph += "A sentence that goes on. ";
@@ -224,7 +258,8 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndScrollsALongList)
         {"five lines", g_strOfflineEditsQuestionEn, FALSE, Size::Lines},
         {"five lines, Chinese", g_strOfflineEditsQuestionCn, TRUE, Size::Lines},
         {"one long paragraph", paragraph, FALSE, Size::Wraps},
-        {"a long list", list, FALSE, Size::Scrolls},
+        {"a long list", LongList(FALSE), FALSE, Size::Scrolls},
+        {"a long list, Chinese", LongList(TRUE), TRUE, Size::Scrolls},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +303,8 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndScrollsALongList)
         }
         EXPECT_GE(text.Height(), laid.Height());
         if (c.size != Size::Scrolls) {
-            // All of it in view, in a box grown no taller than it needs.
+            // All of it in view, in a box grown no taller than it needs, where a short text stands.
+            EXPECT_EQ(pane.top, shortTop);
             EXPECT_EQ(text, pane);
             if (client.Height() > templ.Height()) {
                 EXPECT_EQ(pane.Height(), laid.Height());
@@ -282,6 +318,9 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndScrollsALongList)
         EXPECT_EQ(pane.Height() % lineHeight, 0) << "whole lines in view";
         EXPECT_GT(pane.right - text.right, CWndScrollBars::BarSize()) << "the text apart from its bar";
         EXPECT_EQ(text.top, pane.top);
+        // No empty band over the list: it stands as far from the box's top as from its sides.
+        EXPECT_EQ(pane.top, pane.left);
+        EXPECT_EQ(client.right - pane.right, pane.left);
         PressKeyInFocus(*box, Qt::Key_End);
         EXPECT_EQ(PlaceIn(*box, box->m_stText).bottom, pane.bottom);
         PressKeyInFocus(*box, Qt::Key_Home);
@@ -295,6 +334,78 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndScrollsALongList)
         // Enter still answers the box.
         PressKeyInFocus(*box, Qt::Key_Return);
         EXPECT_FALSE(box->IsWindowVisible());
+    }
+}
+
+// A list that scrolls, moved as a user moves it, in both languages: the bar's thumb is drawn at
+// the bar's start while the list is at its top and at the bar's end at its end (read from the
+// drawn bar); the bar's arrow, its trough, a dragged thumb and the wheel over the bar move the
+// text by whole lines.
+TEST_F(MessageBoxTest, AScrollingListShowsItsPlaceOnTheBarAndMovesByWholeLines)
+{
+    for (BOOL chinese : {FALSE, TRUE}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        auto box = Open(LongList(chinese, 60), MB_OK, -3, chinese);  // more than two pages
+        ASSERT_TRUE(box->m_paneText.Scrolls());
+        QScrollBar* bar = VerticalBarOf(box->m_paneText);
+        ASSERT_NE(bar, nullptr);
+        const int line = LineHeightOf(*box);
+        const CRect pane = PlaceIn(*box, box->m_paneText);
+        const int thick = CWndScrollBars::BarSize();
+        // Lines scrolled off the top (a part of a line shows as a fraction).
+        auto scrolled = [&] { return double(pane.top - PlaceIn(*box, box->m_stText).top) / line; };
+
+        auto thumbAt = [bar](bool start) { return scrollbarlook::ThumbDrawnAt(*bar, start); };
+        EXPECT_EQ(bar->value(), bar->minimum());
+        EXPECT_TRUE(thumbAt(true)) << "the list at its top";
+        EXPECT_FALSE(thumbAt(false)) << "the list at its top";
+        PressKeyInFocus(*box, Qt::Key_End);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_FALSE(thumbAt(true)) << "the list at its end";
+        EXPECT_TRUE(thumbAt(false)) << "the list at its end";
+
+        const int pageLines = pane.Height() / line - 1;
+        const QPoint thumb(thick / 2, thick + 10);
+        const struct {
+            const char* name;
+            std::function<void()> act;
+            double lines;
+        } steps[] = {
+            {"the down arrow", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(thick / 2, bar->height() - 4)); },
+             1},
+            {"the trough under the thumb",
+             [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(thick / 2, bar->height() - thick - 3)); },
+             double(pageLines)},
+            {"the thumb dragged",
+             [&] {
+                 QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+                 for (int dy = 1; dy <= 7; ++dy)
+                     QTest::mouseMove(bar, thumb + QPoint(0, dy));
+                 QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 7));
+             },
+             -1},
+            {"the wheel over the bar",
+             [&] {
+                 const QPointF at(thick / 2, bar->height() / 2);
+                 QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                   Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(bar, &wheel);
+             },
+             3},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            PressKeyInFocus(*box, Qt::Key_Home);
+            step.act();
+            const double lines = scrolled();
+            EXPECT_EQ(lines, double(int(lines))) << "whole lines";
+            if (step.lines >= 0) {
+                EXPECT_EQ(lines, step.lines);
+            } else {
+                EXPECT_GT(lines, 0);  // moved down some lines, however many the pixels come to
+            }
+            EXPECT_EQ(bar->value(), int(lines) * line);
+        }
     }
 }
 
