@@ -5,6 +5,7 @@
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CLevelDelayWnd.h"
+#include "Clock.h"
 #include "CButton.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -69,7 +70,9 @@ void CKRV330View::MakeTransports()
                    // A connection the transport reopened under a linked device is tried again
                    // like any other until its attempts are used up, also before the device has
                    // answered its identify pair on it.
-                   [this] { return m_bIdentified.load() || m_bReidentifying.load() ? TRUE : FALSE; },
+                   [this] {
+                       return m_bIdentified.load() || m_Session.IsReidentifying(Clock::Get().NowUs()) ? TRUE : FALSE;
+                   },
                    [this](unsigned long long heads, bool bSentSince) {
                        // The model is packed on this window's thread, where it is edited.
                        if (m_Session.PolledQuiet(heads, bSentSince))
@@ -242,6 +245,10 @@ LRESULT CKRV330View::OnSettingChange(WPARAM wParam, LPARAM)
 
 LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While the offline-edits question is up, what would identify or read a device (and ask
+    // again) waits for its answer.
+    if (m_Session.HoldWhileAsking({message, wParam, lParam}))
+        return 0;
     switch (message) {
     case WM_FIRST_CONNECT:
         return OnFirstConnect(wParam, lParam);
@@ -251,8 +258,6 @@ LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnNeedFirmware(wParam, lParam);
     case WM_NET_REACHABLE:
         return OnNetReachable(wParam, lParam);
-    case WM_STOP_PING:
-        return OnStopPing(wParam, lParam);
     case WM_NET_RECONNECTED:
         return OnNetReconnected(wParam, lParam);
     case WM_NET_CONNECTED:

@@ -158,9 +158,9 @@ void CKRV330View::OnFactoryReset()
     // answers afterwards is identified and read whole again (the link does not silently reopen
     // onto it), so the screen shows the factory values once it is back.
     const bool wasIdentified = m_bIdentified.load() != 0;
-    m_bOutageTold = 1;
+    m_Session.OutageTold();
     m_bIdentified = 0;
-    m_bReidentifying = 0;
+    m_Session.InterruptionOver();
     // A device that keeps its link instead is watched for: see OnResetWaitTick.
     unsigned long long answered;
     {
@@ -185,7 +185,7 @@ void CKRV330View::OnResetWaitTick()
     if (!kept)
         return;
     StopResetWait();
-    m_bOutageTold = 0;
+    m_Session.OutageOver();
     m_bIdentified = *kept ? 1 : 0;
 }
 
