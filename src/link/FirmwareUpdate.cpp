@@ -129,6 +129,17 @@ CFirmwareUpdate::EReconnect CFirmwareUpdate::Reconnect(BOOL bMore, bool bLinked)
     return EReconnect::GaveUp;
 }
 
+BOOL CFirmwareUpdate::NetConnected(bool bLinked)
+{
+    if (!g_bUpdateWaiting || g_nLinkType != 2 || bLinked) {
+        m_net.Close();
+        return FALSE;
+    }
+    g_bUpdateWaiting = 0;
+    BeginNetUpdate();
+    return TRUE;
+}
+
 void CFirmwareUpdate::BeginNetUpdate()
 {
     m_command.RemoveAllSendData();
@@ -137,6 +148,17 @@ void CFirmwareUpdate::BeginNetUpdate()
     g_bNetOpen = 1;
     if (m_startComm)
         m_startComm();
+}
+
+void CFirmwareUpdate::DialogClosed()
+{
+    g_bUpdateWaiting = 0;
+    {
+        CSingleLock lock(g_csComm);
+        g_pUpdateProgress = nullptr;
+        g_pCurHexUpTip = nullptr;
+    }
+    g_bUpdating = 0;
 }
 
 void CFirmwareUpdate::EndUpdate()

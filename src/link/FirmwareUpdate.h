@@ -92,9 +92,16 @@ public:
     // queue emptied, a network connect under way dropped unless bLinked. Serial: the view's.
     enum class EReconnect { Running, Waiting, GaveUp };
     EReconnect Reconnect(BOOL bMore, bool bLinked);
+    // The connection an update asked for is open (WM_NET_CONNECTED): the update begins over it
+    // (TRUE), unless it no longer waits for its device (given up, quit) or a link is open
+    // (bLinked): the connection is closed then.
+    BOOL NetConnected(bool bLinked);
     // The network connection the update asked of the connection's owner is open (its
     // WM_NET_CONNECTED came): empty queue, link type 2, g_bUpdating, g_bNetOpen, StartComm.
     void BeginNetUpdate();
+    // The update dialog has closed: nothing waits for a device, and the dialog's status line
+    // and progress bar are gone.
+    static void DialogClosed();
     // The update is over (done, failed or abandoned), after the worker has stopped: nothing
     // more to queue, g_bUpdating and g_bMcuImageLoaded cleared, firmware step back to idle.
     // g_bUpdateDone stays: the network watchdog reads it before it reconnects.

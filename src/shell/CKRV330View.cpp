@@ -250,58 +250,37 @@ LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (m_Session.HoldWhileAsking({message, wParam, lParam}))
         return 0;
     switch (message) {
-    case WM_FIRST_CONNECT:
-        return OnFirstConnect(wParam, lParam);
-    case WM_LINK_LOST:
-        return OnLinkLost(wParam, lParam);
-    case WM_DEVICE_ERROR:
-        return OnNeedFirmware(wParam, lParam);
-    case WM_NET_REACHABLE:
-        return OnNetReachable(wParam, lParam);
-    case WM_NET_RECONNECTED:
-        return OnNetReconnected(wParam, lParam);
-    case WM_NET_CONNECTED:
-        return OnNetConnected(wParam, lParam);
-    case WM_NET_CONNECT_FAILED:
-        return OnNetConnectFailed(wParam, lParam);
-    case WM_TRANSFER_DONE:
-        return OnBatchDone(wParam, lParam);
-    case WM_VERSION_RECEIVED:
-        return OnVersionReceived(wParam, lParam);
-    case WM_SCENE_RECEIVED:
-        return OnSceneReceived(wParam, lParam);
-    case WM_INPUT_TYPE_RECEIVED:
-        return OnInputTypeReceived(wParam, lParam);
-    case WM_SPEAKER_MAP_CHANGED:
-        return OnSpeakerMapChanged(wParam, lParam);
-    case WM_SCENE_NAME_CHANGED:
-        return OnSceneNameChanged(wParam, lParam);
+    case WM_FIRST_CONNECT: return OnFirstConnect(wParam, lParam);
+    case WM_LINK_LOST: return OnLinkLost(wParam, lParam);
+    case WM_DEVICE_ERROR: return OnNeedFirmware(wParam, lParam);
+    case WM_NET_REACHABLE: return OnNetReachable(wParam, lParam);
+    case WM_NET_RECONNECTED: return OnNetReconnected(wParam, lParam);
+    case WM_NET_CONNECTED: return OnNetConnected(wParam, lParam);
+    case WM_NET_CONNECT_FAILED: return OnNetConnectFailed(wParam, lParam);
+    case WM_TRANSFER_DONE: return OnBatchDone(wParam, lParam);
+    case WM_VERSION_RECEIVED: return OnVersionReceived(wParam, lParam);
+    case WM_SCENE_RECEIVED: return OnSceneReceived(wParam, lParam);
+    case WM_INPUT_TYPE_RECEIVED: return OnInputTypeReceived(wParam, lParam);
+    case WM_SPEAKER_MAP_CHANGED: return OnSpeakerMapChanged(wParam, lParam);
+    case WM_SCENE_NAME_CHANGED: return OnSceneNameChanged(wParam, lParam);
     case WM_LINK_SETTLED:
         // Packing the model into the live image would overwrite a read's data not yet taken;
         // a read or a batch running is not settled anyway.
         if (!m_Session.IsReading() && !g_bTransferBusy)
             m_Session.SettleStep([this] { return ModelImage(); });
         return 0;
-    case WM_MIX_MATRIX_CHANGED:
-        return OnMixMatrixChanged(wParam, lParam);
-    case WM_WIFI_OP_RESULT:
-        return OnWifiResetResult(wParam, lParam);
-    case WM_UPDATE_STEP_DONE:
-        return OnUpdateDone(wParam, lParam);
-    case WM_UPDATE_FAILED:
-        return OnFirmwareFailed(wParam, lParam);
+    case WM_MIX_MATRIX_CHANGED: return OnMixMatrixChanged(wParam, lParam);
+    case WM_WIFI_OP_RESULT: return OnWifiResetResult(wParam, lParam);
+    case WM_UPDATE_STEP_DONE: return OnUpdateDone(wParam, lParam);
+    case WM_UPDATE_FAILED: return OnFirmwareFailed(wParam, lParam);
     // ---- view commands ----
-    case WM_DROPLIST_SELCHANGE:
-        return OnDropListSelChange(wParam, lParam);
-    case WM_SHOW_THIRD_PAGE:
-        return OnShowThirdPage(wParam, lParam);
-    case WM_ALL_SCENES_RECEIVED:
-        return OnAllScenesReceived(wParam, lParam);
+    case WM_DROPLIST_SELCHANGE: return OnDropListSelChange(wParam, lParam);
+    case WM_SHOW_THIRD_PAGE: return OnShowThirdPage(wParam, lParam);
+    case WM_ALL_SCENES_RECEIVED: return OnAllScenesReceived(wParam, lParam);
     // ---- end of view commands ----
     case WM_DEVICECHANGE:
         return OnDeviceChange(UINT(wParam), reinterpret_cast<const DeviceInterfaceNotice*>(lParam));
-    case WM_SETTINGCHANGE:
-        return OnSettingChange(wParam, lParam);
+    case WM_SETTINGCHANGE: return OnSettingChange(wParam, lParam);
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

@@ -4,14 +4,12 @@
 //
 // Link life: the initial update posts WM_FIRST_CONNECT, which opens the first free processor
 // on USB (the watchdog looks for one on the network meanwhile). Every successful open runs the
-// identify sequence (empty queue, linked, handshake and version read queued, worker started);
-// the version answer decides whether the full read follows or the link is dropped. Every
-// failure of the link reaches the view as a posted message (WM_LINK_LOST, WM_DEVICE_ERROR,
-// removal of the open device found by the hot-plug poll), which stops the worker and closes.
-//
-// The link's parts themselves (transports, comm worker, watchdog, hot-plug watcher, firmware
-// sender, change-scanner hook) belong to m_Link (CDeviceLink); the view's members of the same
-// names delegate to it.
+// identify sequence; the version answer decides whether the full read follows or the link is
+// dropped; every failure reaches the view as a posted message. The link's parts (transports,
+// worker, watchdog, hot-plug watch, firmware sender) belong to m_Link (CDeviceLink); what the
+// program knows of its link, and decides by it, to m_Session (CLinkSession); the read of a
+// device met again under unsent edits to m_Resume (CResumeRead). The view keeps the form, the
+// boxes and the question.
 //
 // Threads: every member runs on the user-interface thread. The worker and the watchdog reach
 // the view only through posted messages. The view never holds g_csComm while it stops the
@@ -128,22 +126,12 @@ constexpr UINT ID_FIRMWARE_UPDATE = 727;  // settings menu 113
 constexpr UINT ID_USB_DEVICE_FIRST = 6600;  // USB1 .. USBn
 constexpr UINT ID_USB_DEVICE_LAST = 6700;
 
-// Device-change notices (WM_DEVICECHANGE): event types, and the broadcast kind looked at.
-constexpr UINT DBT_DEVICEARRIVAL = 0x8000;
-constexpr UINT DBT_DEVICEREMOVECOMPLETE = 0x8004;
-constexpr DWORD DBT_DEVTYP_DEVICEINTERFACE = 5;
-struct DeviceInterfaceNotice {
-    DWORD dbcc_devicetype;  // DBT_DEVTYP_DEVICEINTERFACE
-    CString dbcc_name;      // device path
-};
-
 // View timers of the link.
 constexpr UINT_PTR VIEW_TIMER_LEVEL = 1;        // killed whenever the USB link closes
 constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
 constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
 constexpr UINT_PTR VIEW_TIMER_CLOSE = 9003;       // a disconnect's pause before the link closes
 constexpr int RESET_WAIT_TICK_MS = 250;
-constexpr int RESET_RESTART_LIMIT_MS = 5000;  // a device that restarts after a reset goes within this
 constexpr UINT HOTPLUG_POLL_MS = 500;
 
 constexpr int CONNECT_CLOSE_PAUSE_MS = 500;  // the button's disconnect pauses before it closes
@@ -329,11 +317,9 @@ public:
     // and returns TRUE. FALSE (nothing changed) when there was no port to close.
     BOOL CloseSerialLink();
 
-    // The connection-failure text of the current link type (nothing for other types), a
-    // 2000 ms prompt; the USB one only while no firmware update runs.
-    void ShowConnectFailure();
-    // The same for a link type given (the one a link had before it was closed).
-    void ShowConnectFailure(int nLinkType);
+    // The connection-failure text of link type nLinkType (-1: the current one, say a link's
+    // before it was closed; nothing for other types), a 2000 ms prompt.
+    void ShowConnectFailure(int nLinkType = -1);
     void ShowUsbConnectFailure();
     // The connection-failure text of a failed or lost link, once for one outage; bAsked (a
     // click) always gets it.
@@ -709,17 +695,15 @@ private:
     void SyncAutoConnect();
     // The network device's place as the link names it: address and port.
     static CString NetDevicePlace();
-    // The network connection an update asked for is open: the update starts over it.
-    void OnUpdateConnected();
+    // A read of the device completed: a later failure is a new outage, and the watchdog's
+    // tries start afresh when it comes.
+    void LinkWorks();
     // At the end of the resume read (m_Resume). TRUE when the device's values are to be loaded
     // as after any read; FALSE when the screen stays (the device was brought to it, or the user
     // kept the edits and the link closed).
     BOOL FinishResumeRead();
     // Reports a firmware update that the link took down, in a box and in the update's status line.
     void ReportUpdateFailed();
-    // Edits a page has posted to itself and not yet taken (a strip shows its click at once and
-    // tells its page by a posted message) go into the model now.
-    void TakePostedEdits();
     // A device whose version does not fit: link closed, queue emptied, version text blanked;
     // with bReport the compatibility message first.
     void RefuseDevice(BOOL bReport);

@@ -215,22 +215,7 @@ void CKRV330View::RebuildLinkGroups()
     g_bLRLink = 0;
     m_btnLinkLR.SetCheck(FALSE);
     g_bLRLinkCmd = 0;
-    // The per-group tables are rebuilt from scratch, so a second rebuild never counts an output
-    // twice. Group number k > 0 is group index k - 1; output 0 (group 0) is never linked here.
-    for (int g = 0; g < OUTPUT_CHANNELS; ++g) {
-        g_bLinkGroupUsed[g] = 0;
-        g_nLinkGroupCount[g] = 0;
-        g_nLinkGroupMask[g] = 0;
-    }
-    for (int i = 0; i < OUTPUT_CHANNELS; ++i) {
-        const int k = g_nLinkGroup[i];
-        if (k <= 0 || k > OUTPUT_CHANNELS)
-            continue;
-        g_bLinkGroupUsed[k - 1] = 1;
-        g_nLinkGroupMask[k - 1] |= 1 << i;
-        g_nLinkGroupCount[k - 1] += 1;
-        g_LinkOfChannel[i] = {0, k - 1};
-    }
+    RebuildLinkGroupTables();
     m_OutputPage.ShowLinkGroups();
     // Each strip's link-group button shows its group's picture, checked, or the unlinked one
     // (output 0, group number 0, always).
@@ -266,27 +251,15 @@ void CKRV330View::RemoveFromLinkGroup(int nCh, int nGroup)
 // ---------------------------------------------------------------------------------------------
 // Version check
 
-void CKRV330View::TakePostedEdits()
-{
-    std::vector<CWnd*> windows = {&m_Tab};
-    for (size_t i = 0; i < windows.size(); ++i)
-        for (CWnd* c = windows[i]->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-            windows.push_back(c);
-    MSG msg;
-    for (CWnd* w : windows)
-        while (w->GetSafeHwnd() && PeekMessage(&msg, w->GetSafeHwnd(), WM_USER, 0x7FFF, PM_REMOVE))
-            w->SendMessage(msg.message, msg.wParam, msg.lParam);
-}
-
 LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
 {
     // An answer that arrives after the link closed (lost, pulled) must not queue a full read,
     // and a second answer on a connection identified already must not queue another.
     if (!m_bLinked || m_bIdentified)
         return 0;
-    // Whether the screen holds edits the device lacks is decided here: a click already shown
-    // and still on its way to the model counts.
-    TakePostedEdits();
+    // Whether the screen holds edits the device lacks is decided here: a click a page already
+    // shows (a strip flips its face and tells its page by a posted message) counts.
+    SendPostedMessages(m_Tab);
     char version[DEVICE_VERSION_LENGTH + 1];
     {
         CSingleLock lock(g_csComm);
@@ -376,7 +349,7 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
     m_Session.ReadCompleted(ModelImage());
     SetDeviceRead(FALSE);
     // A read has been completed: the device works, and a later failure is a new outage.
-    m_Session.OutageOver();
+    LinkWorks();
     SetInputSource(g_byInputSource, FALSE);
     // The connect's read ends with the live scene: a mute a lost link left is lifted now.
     if (scene == 0)
@@ -458,6 +431,13 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM wParam, LPARAM)
 // ---------------------------------------------------------------------------------------------
 // Edits made while unlinked
 
+void CKRV330View::LinkWorks()
+{
+    m_Session.OutageOver();
+    if (CNet_Socket* net = m_Link.GetNetSocket())
+        net->LinkWorks();
+}
+
 BOOL CKRV330View::HasOfflineEdits() { return m_Session.HasUnsentEdits(ModelImage()) ? TRUE : FALSE; }
 
 BOOL CKRV330View::FinishResumeRead()
@@ -466,7 +446,7 @@ BOOL CKRV330View::FinishResumeRead()
         // The close blanked the name; the screen's (now also the device's) is shown again.
         ShowReceivedSceneName();
         SetDeviceRead(FALSE);
-        m_Session.OutageOver();
+        LinkWorks();
         if (g_pDisplayDlg)
             g_pDisplayDlg->HideProgress();
         RestoreCutMute();

@@ -40,20 +40,6 @@ BOOL CKRV330View::OpenNetForUpdate()
     return m_Link.GetFirmwareUpdate() ? m_Link.GetFirmwareUpdate()->RequestNetConnect() : FALSE;
 }
 
-void CKRV330View::OnUpdateConnected()
-{
-    // An update no longer waiting for its device (given up, quit) has no use for it.
-    if (!g_bUpdateWaiting || g_nLinkType != 2 || m_bLinked || !m_Link.GetFirmwareUpdate()) {
-        m_Link.GetNetSocket()->Close();
-        return;
-    }
-    g_bUpdateWaiting = 0;
-    m_Link.GetFirmwareUpdate()->BeginNetUpdate();
-    // The dialog's polling ends as after a successful attempt of its own.
-    if (m_hUpdateDlg)
-        ::PostMessage(m_hUpdateDlg, WM_UPDATE_THREAD_DONE, 0, 1);
-}
-
 void CKRV330View::EndFirmwareUpdate()
 {
     if (m_Link.GetFirmwareUpdate())
@@ -164,11 +150,5 @@ void CKRV330View::OnFirmwareUpdate()
         dlg.DoModal();
     }
     m_hUpdateDlg = nullptr;
-    g_bUpdateWaiting = 0;
-    {
-        CSingleLock lock(g_csComm);
-        g_pUpdateProgress = nullptr;
-        g_pCurHexUpTip = nullptr;
-    }
-    g_bUpdating = 0;
+    CFirmwareUpdate::DialogClosed();
 }

@@ -80,16 +80,13 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
 {
     // Every new connection meets its device anew: which one it is, and nothing yet of what it
     // holds.
-    DeviceIdentity device;
-    device.nLinkType = nLinkType;
+    CString place = nLinkType == 2 ? NetDevicePlace() : CString();
     if (nLinkType == 1) {
         CSingleLock lock(g_csComm);
-        device.strPlace = g_strUsbPath;
-    } else if (nLinkType == 2) {
-        device.strPlace = NetDevicePlace();
+        place = g_strUsbPath;
     }
-    m_Session.Opened(device);
-    m_SendQueue.RemoveAllSendData();
+    m_Session.Opened(DeviceIdentity{nLinkType, place, CString()});
+    m_Link.BeginIdentify(nLinkType, m_hWnd);
     {
         CSingleLock lock(g_csComm);
         if (m_pScene)
@@ -103,22 +100,15 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
         // set): an edit meanwhile is the model's alone, and the read's comparison sends it.
         g_bOnline = 0;
     }
-    if (nLinkType == 2)
-        m_SendQueue.SetNotifyWnd(m_hWnd);
     m_nBatchCount = 0;
     m_bLinked = 1;
     m_bIdentified = 0;
-    g_nLinkType = nLinkType;
-    // A removal is judged by the step of a running update, never by one that has ended.
-    ResetFirmwareStep();
     {
         CSingleLock lock(g_csComm);
         if (nLinkType == 2)
             g_bNetOpen = 1;
         RequestDeviceData(FALSE);
     }
-    if (nLinkType == 1)
-        std::memset(g_byUsbInReport, 0, sizeof(g_byUsbInReport));
     // The linked look waits for the device's answer to the identify pair (OnVersionReceived):
     // a device that answers late, or not at all, must not look linked.
     // The read hold starts when the read is queued (RecallScene), not here: until the device
@@ -181,7 +171,9 @@ LRESULT CKRV330View::OnNetConnected(WPARAM wParam, LPARAM lParam)
     if (!m_Link.GetNetSocket()->IsCurrentTicket(lParam))
         return 0;
     if (int(wParam) == CNet_Socket::CONNECT_FOR_UPDATE) {
-        OnUpdateConnected();
+        // The dialog's polling ends as after a successful attempt of its own.
+        if (m_Link.GetFirmwareUpdate()->NetConnected(m_bLinked != 0) && m_hUpdateDlg)
+            ::PostMessage(m_hUpdateDlg, WM_UPDATE_THREAD_DONE, 0, 1);
         return 0;
     }
     if (m_bLinked || g_nLinkType != 2) {
@@ -206,13 +198,11 @@ LRESULT CKRV330View::OnNetConnectFailed(WPARAM wParam, LPARAM)
 
 LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 {
-    // A disconnect the user chose holds until the user connects; while the user decides about
-    // unsent edits no connect reads over them; an update takes its device itself. While the
-    // program wants a link the watchdog tells again at its next step.
+    // Not under a hold (a disconnect chosen, a device refused) or the question, beside a link, or
+    // while an update takes its device itself; the watchdog tells again at its next try. A
+    // restarted device answers before its server listens: that connect fails, the next tries.
     if (m_Session.IsHeldOff() || m_Session.IsQuestionUp() || m_bLinked || g_bUpdating || g_bUpdateWaiting)
         return 0;
-    // A restarted device answers a ping before its server listens: the connect then fails and
-    // the watchdog's next notice tries again.
     ConnectNet(TRUE);
     return 0;
 }
@@ -528,10 +518,10 @@ LRESULT CKRV330View::OnBatchDone(WPARAM, LPARAM)
     return 0;
 }
 
-void CKRV330View::ShowConnectFailure() { ShowConnectFailure(g_nLinkType.load()); }
-
 void CKRV330View::ShowConnectFailure(int nLinkType)
 {
+    if (nLinkType < 0)
+        nLinkType = g_nLinkType.load();
     if (nLinkType == 1 || nLinkType == 2)
         ShowMessage(nLinkType == 1 ? g_strUsbFailCn : g_strWifiFailCn, nLinkType == 1 ? g_strUsbFailEn : g_strWifiFailEn,
                     TIMED_PROMPT);
@@ -558,18 +548,9 @@ void CKRV330View::ShowUsbConnectFailure()
 
 void CKRV330View::PollDeviceChanges()
 {
-    if (!m_Link.GetHotplug())
-        return;
-    const HidHotplugChanges changes = m_Link.GetHotplug()->Poll();
-    // Removals first: a device that went and another that came in one poll is a swap.
-    for (const std::string& path : changes.removed) {
-        const DeviceInterfaceNotice notice{DBT_DEVTYP_DEVICEINTERFACE, path};
-        OnDeviceChange(DBT_DEVICEREMOVECOMPLETE, &notice);
-    }
-    for (const HidDeviceInfo& info : changes.arrived) {
-        const DeviceInterfaceNotice notice{DBT_DEVTYP_DEVICEINTERFACE, info.path};
-        OnDeviceChange(DBT_DEVICEARRIVAL, &notice);
-    }
+    if (m_Link.GetHotplug())
+        for (const auto& [event, notice] : m_Link.GetHotplug()->Poll().Notices())
+            OnDeviceChange(event, &notice);
 }
 
 BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* pNotice)

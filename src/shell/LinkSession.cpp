@@ -266,6 +266,8 @@ bool CLinkSession::TakeSaveAllCut()
 
 void CLinkSession::ResetSent(bool bWasIdentified, unsigned long long nAnswered, int64_t nNowUs)
 {
+    OutageTold();
+    InterruptionOver();
     m_reset.bOn = true;
     m_reset.bWasIdentified = bWasIdentified;
     m_reset.nAnswered = nAnswered;
@@ -279,6 +281,7 @@ std::optional<bool> CLinkSession::ResetKeptLink(unsigned long long nHeadsRemoved
     if (nHeadsRemoved < m_reset.nAnswered && nNowUs - m_reset.nStartUs < nLimitUs)
         return std::nullopt;
     m_reset.bOn = false;
+    OutageOver();
     return m_reset.bWasIdentified;
 }
 

@@ -173,13 +173,17 @@ public:
     bool TakeSaveAllCut();
 
     // ---- the factory reset's wait ----
-    // The reset went out; the device may restart (its loss is no news) or keep the link. A
+    // The reset went out; the device may restart (its loss is no news: the outage counts as
+    // told, and what answers afterwards is identified anew, not bridged) or keep the link. A
     // later request has been answered once the queue's heads removed reach nAnswered.
     void ResetSent(bool bWasIdentified, unsigned long long nAnswered, int64_t nNowUs);
     bool IsResetWaiting() const { return m_reset.bOn; }
-    // The device kept its link: it answered after the reset, or stayed linked nLimitUs. Then
-    // the wait ends and the identified state before the reset is returned.
-    std::optional<bool> ResetKeptLink(unsigned long long nHeadsRemoved, int64_t nNowUs, int64_t nLimitUs);
+    // The device kept its link: it answered after the reset, or stayed linked nLimitUs (by
+    // default the time a restart takes). Then the wait ends, its next outage is told again,
+    // and the identified state before the reset is returned.
+    std::optional<bool> ResetKeptLink(unsigned long long nHeadsRemoved, int64_t nNowUs,
+                                      int64_t nLimitUs = RESET_RESTART_LIMIT_US);
+    static constexpr int64_t RESET_RESTART_LIMIT_US = 5000000;
     void StopResetWait() { m_reset.bOn = false; }
 
     // ---- the read of the device ----

@@ -254,3 +254,21 @@ TEST_F(NetOwnerTest, AReopenIsMadeByTheOwnerWhileTheWorkerWaits)
     EXPECT_EQ(PostsOf(WM_NET_RECONNECTED).size(), 1u) << "the dropped reopen told nothing";
     EXPECT_TRUE(m_server.WaitForAcceptCount(accepted + 1, kWaitMs));
 }
+
+// The program ends while a connect's ping takes its time (the device slow to answer, or a
+// connect waiting on a full listen queue): the network thread's end cuts it short and is not
+// waited out; nothing is posted for the connect.
+TEST_F(NetOwnerTest, TheProgramsEndCutsAConnectUnderWayShort)
+{
+    CEvent pingAnswers;  // never set: the ping would take the gate's whole time
+    m_reach.pingGate = &pingAnswers;
+    ASSERT_NE(m_net->RequestConnect(CNet_Socket::CONNECT_FOR_USER), 0u);
+    ASSERT_TRUE(m_reach.WaitForPingCalls(1));
+    const auto asked = std::chrono::steady_clock::now();
+    auto quit = std::async(std::launch::async, [this] { m_net->StopPingThread(FALSE); });
+    ASSERT_EQ(quit.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(kWaitMs / 2))
+        << "the end waited for the ping";
+    EXPECT_FALSE(m_net->IsPingThreadAlive());
+    EXPECT_EQ(m_sink.CountPosted(WM_NET_CONNECTED), 0);
+}

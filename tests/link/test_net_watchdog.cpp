@@ -187,7 +187,8 @@ TEST_F(NetWatchdogTest, TriesKeepAPaceThatBacksOffAndPingOnlyForNews)
         std::vector<int64_t> at;  // ms of each try, from the first
         const int64_t start = m_clock.NowUs();
         int posts = m_sink.CountPosted(WM_NET_REACHABLE);
-        while (ElapsedMs(start) < untilMs) {
+        // Bounded in steps too: a step that neither tries nor waits would never move the clock.
+        for (int steps = 0; ElapsedMs(start) < untilMs && steps < 1000; ++steps) {
             m_net->CheckLink(&running);
             if (m_sink.CountPosted(WM_NET_REACHABLE) > posts) {
                 posts = m_sink.CountPosted(WM_NET_REACHABLE);
