@@ -6,6 +6,7 @@
 #include "SaveQuestion.h"
 #include "MouseKit.h"
 
+#include "AppMessages.h"
 #include "CKTV_OutData.h"
 #include "CNet_Socket.h"
 #include "CSaveData_Dlg.h"
