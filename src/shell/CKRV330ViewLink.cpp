@@ -494,9 +494,11 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
                                                                           : ECloseKind::Interrupted);
     CloseByLinkType();
     m_SendQueue.RemoveAllSendData();
+    // The link's failure first, then the update's: the device may be linked again while a box
+    // shows, and a failure of the link told after that would be stale.
+    ReportLinkFailure(nLinkType, FALSE);
     if (bWasUpdating)
         ReportUpdateFailed();
-    ReportLinkFailure(nLinkType, FALSE);
     ReportCutSave();
     return 0;
 }
