@@ -494,8 +494,7 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
                                                                           : ECloseKind::Interrupted);
     CloseByLinkType();
     m_SendQueue.RemoveAllSendData();
-    // The link's failure first, then the update's: the device may be linked again while a box
-    // shows, and a failure of the link told after that would be stale.
+    // The link's failure before the update's: under a box the next device may be linked.
     ReportLinkFailure(nLinkType, FALSE);
     if (bWasUpdating)
         ReportUpdateFailed();
