@@ -35,7 +35,7 @@ const char* const kLoopback = "127.0.0.1";
 class LoopbackOnly : public IReachability {
 public:
     BOOL IsDeviceOnSubnet(const CString& ip) override { return ip == kLoopback; }
-    BOOL PingDevice(const CString& ip) override { return ip == kLoopback; }
+    BOOL PingDevice(const CString& ip, CEvent&) override { return ip == kLoopback; }
 };
 
 class NetOnly : public ICommTransactions {

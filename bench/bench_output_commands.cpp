@@ -48,7 +48,7 @@ namespace {
 class Unreachable : public IReachability {
 public:
     BOOL IsDeviceOnSubnet(const CString&) override { return FALSE; }
-    BOOL PingDevice(const CString&) override { return FALSE; }
+    BOOL PingDevice(const CString&, CEvent&) override { return FALSE; }
 };
 
 QApplication& App()

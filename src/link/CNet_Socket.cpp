@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -96,10 +97,16 @@ unsigned CNet_Socket::RequestConnect(int why)
             return 0;
         m_eConn = EConn::Connecting;
         ticket = ++m_nTicket;
+        if (why == CONNECT_FOR_USER)
+            m_pace.Reset();
     }
     m_pingThread.Post([this, ticket, why, ip, port] {
         // The device is looked for only where this machine has an adapter on its subnet.
-        const BOOL open = Reach().IsDeviceOnSubnet(ip) ? RunConnect(ticket, ip, port) : RunConnect(ticket, CString(), 0);
+        // The watchdog's tries go on what the device answered lately; a connect someone asked
+        // for looks afresh.
+        const bool bPing = why != CONNECT_FOR_WATCHDOG;
+        const BOOL open = Reach().IsDeviceOnSubnet(ip) ? RunConnect(ticket, ip, port, bPing)
+                                                       : RunConnect(ticket, CString(), 0, bPing);
         std::lock_guard<std::mutex> lock(m_connMutex);
         // A connect a close overtook tells nothing: whoever closed knows.
         if (m_nTicket == ticket)
@@ -120,12 +127,12 @@ BOOL CNet_Socket::Connect()
         m_eConn = EConn::Connecting;
         ticket = ++m_nTicket;
     }
-    return RunConnect(ticket, ip, port);
+    return RunConnect(ticket, ip, port, true);
 }
 
-BOOL CNet_Socket::RunConnect(unsigned ticket, const CString& ip, int port)
+BOOL CNet_Socket::RunConnect(unsigned ticket, const CString& ip, int port, bool bPing)
 {
-    const int fd = port > 0 ? OpenSocket(ip, port) : -1;
+    const int fd = port > 0 ? OpenSocket(ip, port, m_pingThread.QuitEvent(), bPing) : -1;
     std::lock_guard<std::mutex> lock(m_connMutex);
     if (m_nTicket != ticket || m_eConn != EConn::Connecting) {
         if (fd >= 0)
@@ -192,7 +199,7 @@ void CNet_Socket::RunReopen(unsigned ticket, bool bIdentifyAgain)
         ip = m_strLinkIp;
         port = m_nLinkPort;
     }
-    const int fd = OpenSocket(ip, port);
+    const int fd = OpenSocket(ip, port, m_pingThread.QuitEvent(), false);
     std::lock_guard<std::mutex> lock(m_connMutex);
     if (m_nTicket != ticket || m_eConn != EConn::Reopening) {
         if (fd >= 0)
@@ -237,10 +244,39 @@ void CNet_Socket::CloseSocket()
 // ---------------------------------------------------------------------------------------------
 // The socket
 
-int CNet_Socket::OpenSocket(const CString& ip, int port)
+void CNet_Socket::SetAutoConnect(bool on)
 {
-    if (!m_bReachable.load() || !Reach().PingDevice(ip))
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    if (on && !m_bAutoConnect.load())
+        m_pace.Reset();
+    m_bAutoConnect = on;
+}
+
+void CNet_Socket::LinkWorks()
+{
+    std::lock_guard<std::mutex> lock(m_connMutex);
+    m_pace.Reset();
+}
+
+void CNet_Socket::Answered() { m_nAnsweredUs = Clock::Get().NowUs(); }
+
+bool CNet_Socket::HasAnsweredLately() const
+{
+    const int64_t answered = m_nAnsweredUs.load();
+    return answered >= 0 && Clock::Get().NowUs() - answered < int64_t(ANSWER_FRESH_MS) * 1000;
+}
+
+int CNet_Socket::OpenSocket(const CString& ip, int port, CEvent& stop, bool bPing)
+{
+    // A device that answered a moment ago (the watchdog's ping that led here, or the refusal of
+    // the last connect) needs no second ping: it would only cost a child process.
+    if (!m_bReachable.load())
         return -1;
+    if (bPing || !HasAnsweredLately()) {
+        if (!Reach().PingDevice(ip, stop))
+            return -1;
+        Answered();
+    }
 
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -254,16 +290,30 @@ int CNet_Socket::OpenSocket(const CString& ip, int port)
     // A frame goes out whole at once; the reply is awaited before the next one.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    // The send time-out also bounds connect().
     if (!SetTimeoutOption(fd, SO_SNDTIMEO, m_nSendTimeoutMs) || !SetTimeoutOption(fd, SO_RCVTIMEO, m_nRecvTimeoutMs)) {
         close(fd);
         return -1;
     }
-    int r;
-    do {
-        r = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    // The connect runs without blocking, so that a quit ends it at once; the send time-out
+    // bounds it. The socket blocks again afterwards (its sends rely on the time-out).
+    const int flags = fcntl(fd, F_GETFL);
+    int error = 0;
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        error = errno;
+    } else if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            socklen_t len = sizeof error;
+            if (WaitForOutputOrEvent(fd, stop, DWORD(m_nSendTimeoutMs)) != WAIT_OBJECT_0 + 1)
+                error = ETIMEDOUT;
+            else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
+                error = errno;
+        }
+    }
+    // Refused is an answer too: the device is there, its port is not open yet.
+    if (error == 0 || error == ECONNREFUSED)
+        Answered();
+    if (error != 0 || fcntl(fd, F_SETFL, flags) != 0) {
         close(fd);
         return -1;
     }
@@ -353,7 +403,7 @@ BOOL CNet_Socket::SetRecvTimeout(int ms)
 // ---------------------------------------------------------------------------------------------
 // Reachability and the watchdog
 
-BOOL CNet_Socket::PingDevice() { return Reach().PingDevice(DeviceIp()); }
+BOOL CNet_Socket::PingDevice(CEvent& stop) { return Reach().PingDevice(DeviceIp(), stop); }
 
 BOOL CNet_Socket::IsDeviceOnSubnet() { return Reach().IsDeviceOnSubnet(DeviceIp()); }
 
@@ -371,28 +421,42 @@ BOOL CNet_Socket::IsLinkOnSubnet()
 // Both pauses wait on the stop itself, so Stop ends them at once and need not wait them out.
 BOOL CNet_Socket::CheckLink(CEvent* pStop)
 {
-    auto enabled = [pStop] { return !pStop || !pStop->IsSet(); };
+    CEvent& stop = pStop ? *pStop : m_noStop;
+    auto enabled = [&stop] { return !stop.IsSet(); };
     // False when the watchdog was stopped before or during the pause.
-    auto pause = [pStop](int ms) {
-        if (!pStop) {
-            Sleep(ms);
-            return true;
-        }
-        return !Clock::Get().WaitForStop(ms, *pStop);
-    };
+    auto pause = [&stop](int ms) { return !Clock::Get().WaitForStop(ms, stop); };
     // A connection open, being made or being reopened is the owner's business: the watchdog
     // neither pings beside it nor asks for another.
     if (GetConnState() != EConn::Closed)
         return m_bReachable.load();
+    // A try keeps the pace of those before it: until it is due the step only waits.
+    int64_t dueUs = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_connMutex);
+        if (!m_pace.IsDue(Clock::Get().NowUs()))
+            dueUs = m_pace.DueUs();
+    }
+    if (dueUs != 0) {
+        pause(int(std::max<int64_t>((dueUs - Clock::Get().NowUs() + 999) / 1000, 1)));
+        return m_bReachable.load();
+    }
     if (IsDeviceOnSubnet()) {
         const int before = m_bReachable.load();
         int result = before;
-        // While the program wants a link, a device that answers a ping but took no connection
-        // (it restarts, or its server is not up yet) is tried again at every step.
+        // While the program wants a link, a device that answers but took no connection (it
+        // restarts, or its server is not up yet) is tried again at every try of the pace.
         const bool wanted = m_bAutoConnect.load();
-        if (enabled() && (!result || wanted)) {
-            result = PingDevice();
+        const bool bTry = enabled() && (!result || wanted);
+        if (bTry) {
+            {
+                std::lock_guard<std::mutex> lock(m_connMutex);
+                m_pace.Tried(Clock::Get().NowUs());
+            }
+            const bool bLately = HasAnsweredLately();
+            result = bLately || PingDevice(stop);
             if (result) {
+                if (!bLately)
+                    Answered();
                 // A stop during the settling pause ends the step: the notice waits for the
                 // next start, which sees g_bUpdateDone still set and settles again.
                 if (g_bUpdateDone.load() && !pause(UPDATE_SETTLE_MS))
@@ -407,7 +471,8 @@ BOOL CNet_Socket::CheckLink(CEvent* pStop)
         }
         if (enabled()) {
             m_bReachable = result;
-            pause(STEP_PAUSE_MS);
+            if (!bTry)
+                pause(STEP_PAUSE_MS);
         }
         return m_bReachable.load();
     }
@@ -585,5 +650,6 @@ void CNet_Socket::ReportLinkLost(LPARAM lParam)
     g_bNetOpen = 0;
     // The device must answer a ping again before the watchdog lets the view reconnect.
     m_bReachable = 0;
+    m_nAnsweredUs = -1;
     PostMessage(m_hNotifyWnd, WM_LINK_LOST, 0, lParam);
 }

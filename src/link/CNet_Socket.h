@@ -31,6 +31,7 @@
 #include "LinkTransport.h"
 #include "NetWatchdog.h"
 #include "Reachability.h"
+#include "RetryPace.h"
 #include "WinTypes.h"
 
 #include <atomic>
@@ -80,11 +81,16 @@ public:
     EConn GetConnState() const;
     // The ticket of the connection open or being opened; a close or a reopen takes a new one.
     unsigned GetTicket() const;
+    // A notice's ticket (lParam) names the connection open or being opened now: one a close
+    // or a reopen overtook names none.
+    bool IsCurrentTicket(LPARAM ticket) const { return ticket != 0 && unsigned(ticket) == GetTicket(); }
     // Asks for a connection to g_strDeviceIp : g_nDevicePort (taken now), which becomes the
     // link's own address; returns at once. Refused (0) unless the connection is closed. The
     // subnet check, the ping and the connect run on the network thread; the result is posted to
     // the notify window: WM_NET_CONNECTED or WM_NET_CONNECT_FAILED, wParam why, lParam the
-    // ticket returned here. Once open the watchdog's timer stops.
+    // ticket returned here. Once open the watchdog's timer stops. The watchdog's connect pings
+    // only when the device has not answered lately; any other pings. A connect the user asks
+    // for starts the watchdog's tries afresh.
     unsigned RequestConnect(int why);
     // Connects as RequestConnect does, on the calling thread, and waits for the result: for a
     // thread that may wait (the tests', the tools'); never the window thread. Any earlier
@@ -108,11 +114,15 @@ public:
     // Closes the connection, whatever its state: the socket now, a connect or reopen under way
     // has its result dropped (nothing is posted for it). TRUE.
     BOOL Close() override;
-    // The program wants a link: while none is open, every watchdog step pings the device and
-    // tells the view when it answers, until a connection is open. Off: as after a disconnect the
-    // user chose, only the change to reachable is told.
-    void SetAutoConnect(bool on) { m_bAutoConnect = on; }
+    // The program wants a link: while none is open, the watchdog tells the view at every try
+    // that the device answers (a ping, or a connect taken or refused a moment ago), at the
+    // pace of CRetryPace, until a connection is open and usable. Off: as after a disconnect the
+    // user chose, only the change to reachable is told. Turned on, the tries start afresh.
+    void SetAutoConnect(bool on);
     bool IsAutoConnect() const { return m_bAutoConnect.load(); }
+    // The link over the connection works (its device has been read): the watchdog's tries
+    // start afresh for the next outage.
+    void LinkWorks();
 
     // ---- the socket; also what the network firmware sender works with ----
     BOOL IsOpen() const { return m_socket.load() >= 0; }
@@ -138,16 +148,21 @@ public:
     BOOL SetRecvTimeout(int ms);
 
     // ---- reachability ----
-    // The device answered a ping / an adapter lies on its subnet (through the IReachability).
-    BOOL PingDevice();
+    // The device answered a ping (ended early by stop) / an adapter lies on its subnet
+    // (through the IReachability).
+    BOOL PingDevice(CEvent& stop);
     BOOL IsDeviceOnSubnet();
-    // One watchdog step (network thread); nothing while a connection is open or being made. On
-    // the device's subnet and not yet reachable, or while the program wants a link
-    // (SetAutoConnect): ping, and on an answer set m_bReachable and post WM_NET_REACHABLE (0, 0),
-    // so without the wish the notice goes out only on the change to reachable. Off the subnet:
-    // m_bReachable = 0. Ends with a 1000 ms pause. pStop: the watchdog's stop, read at the start
-    // and before the result is stored (set, the step stores nothing) and ending its pauses at
-    // once. Returns m_bReachable.
+    // The device's address answered (a ping, a connect taken or refused) less than
+    // ANSWER_FRESH_MS ago: a ping now would tell nothing new.
+    bool HasAnsweredLately() const;
+    // One watchdog step (network thread); nothing while a connection is open or being made, and
+    // nothing but a wait while the next try is not due (CRetryPace). On the device's subnet and
+    // not yet reachable, or while the program wants a link (SetAutoConnect): a try: ping (unless
+    // the device answered lately), and on an answer set m_bReachable and post WM_NET_REACHABLE
+    // (0, 0), so without the wish the notice goes out only on the change to reachable. Off the
+    // subnet: m_bReachable = 0. A step that tried nothing ends with a 1000 ms pause. pStop: the
+    // watchdog's stop, read at the start and before the result is stored (set, the step stores
+    // nothing) and ending its pauses and its ping at once. Returns m_bReachable.
     BOOL CheckLink(CEvent* pStop);
     // Makes this object the watchdog's owner and starts its 500 ms tick.
     void StartPingThread();
@@ -190,7 +205,8 @@ public:
     static constexpr int NET_RECV_BYTES = 400;
     static constexpr int NET_REPORT_BYTES = 16;
     static constexpr int PING_PERIOD_MS = 500;     // watchdog tick
-    static constexpr int STEP_PAUSE_MS = 1000;     // every watchdog step ends with this pause
+    static constexpr int STEP_PAUSE_MS = 1000;     // a watchdog step that tried nothing ends with this pause
+    static constexpr int ANSWER_FRESH_MS = 5000;   // an answer of the device's address is news this long
     static constexpr int UPDATE_SETTLE_MS = 5000;  // after a firmware update, before connecting
     static constexpr int RECONNECT_PAUSE_MS = 2000;
     static constexpr int READ_GIVE_UP_S = 4;       // whole seconds a reply may take
@@ -201,13 +217,17 @@ public:
 
 private:
     IReachability& Reach() { return *m_pReach; }
-    // A new socket connected to ip:port (the ping included), or -1. Touches nothing shared.
-    int OpenSocket(const CString& ip, int port);
+    // A new socket connected to ip:port (the ping included with bPing, else only when the
+    // device has not answered lately), or -1; ended early by stop. Touches nothing shared but
+    // the time of the answer.
+    int OpenSocket(const CString& ip, int port, CEvent& stop, bool bPing);
+    // The device's address answered now.
+    void Answered();
     // Closes the socket alone; the connection's state stays.
     void CloseSocket();
     // The connect job of ticket (network thread): opens, then takes the socket as the open
     // connection unless a close or another connect overtook it. TRUE when it took it.
-    BOOL RunConnect(unsigned ticket, const CString& ip, int port);
+    BOOL RunConnect(unsigned ticket, const CString& ip, int port, bool bPing);
     // The reopen job of ticket (network thread).
     void RunReopen(unsigned ticket, bool bIdentifyAgain);
     // An adapter lies on the subnet of the link's own address.
@@ -226,6 +246,9 @@ private:
     EConn m_eConn = EConn::Closed;
     unsigned m_nTicket = 0;
     std::atomic<bool> m_bAutoConnect{false};
+    CRetryPace m_pace;                         // the watchdog's tries; under m_connMutex
+    std::atomic<int64_t> m_nAnsweredUs{-1};    // when the device's address last answered; -1: not since the last loss
+    CEvent m_noStop{TRUE, FALSE};              // never set: the stop of a wait nothing cuts short
     // A reopen's end: set by the network thread, awaited by the comm worker.
     CEvent m_reopenDone{TRUE, FALSE};
     std::atomic<int> m_bReopened{0};  // the last reopen made its connection

@@ -4,6 +4,7 @@
 #include "CKTV_Data.h"
 #include "CNet_Socket.h"
 #include "Clock.h"
+#include "FirmwareState.h"
 #include "FirmwareUpdate.h"
 #include "FrameBuilder.h"
 #include "Globals.h"
@@ -12,6 +13,7 @@
 #include "UsbLink.h"
 
 #include <algorithm>
+#include <cstring>
 
 CDeviceLink::CDeviceLink(CKTVCommand& queue) : m_queue(queue), m_CommWorker(*this) {}
 
@@ -63,6 +65,17 @@ std::unique_ptr<CSendData> CDeviceLink::NextSendData()
         m_nSettledHeads = heads;
     }
     return item;
+}
+
+void CDeviceLink::BeginIdentify(int nLinkType, HWND hNotify)
+{
+    m_queue.RemoveAllSendData();
+    if (nLinkType == 2)
+        m_queue.SetNotifyWnd(hNotify);
+    g_nLinkType = nLinkType;
+    ResetFirmwareStep();
+    if (nLinkType == 1)
+        std::memset(g_byUsbInReport, 0, sizeof(g_byUsbInReport));
 }
 
 void CDeviceLink::StartWorker(BOOL bFirmware)

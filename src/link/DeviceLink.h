@@ -68,6 +68,11 @@ public:
     CCommWorker& GetCommWorker() { return m_CommWorker; }
     const CCommWorker& GetCommWorker() const { return m_CommWorker; }
 
+    // A new connection of link type nLinkType (1 USB, 2 network) meets its device anew: the
+    // queue emptied (the network's replies told to hNotify), the link type taken, the firmware
+    // step back to idle (a removal is judged by the step of a running update only), the USB
+    // input report zeroed. The identify pair is queued next.
+    void BeginIdentify(int nLinkType, HWND hNotify);
     // The worker of the current link type: the serial link's own for type 3, else the comm
     // worker with its firmware event (bFirmware) or its send event. A running worker stays.
     void StartWorker(BOOL bFirmware);

@@ -81,10 +81,61 @@ BOOL CFirmwareUpdate::OpenUsbForUpdate(const CString& path)
     return TRUE;
 }
 
-BOOL CFirmwareUpdate::OpenNetForUpdate()
+BOOL CFirmwareUpdate::RequestNetConnect()
 {
-    if (!m_net.m_bReachable.load() || !m_net.Connect())
+    // The ping and the connect run on the connection's owner: no thread waits for them here.
+    if (m_net.m_bReachable.load())
+        m_net.RequestConnect(CNet_Socket::CONNECT_FOR_UPDATE);
+    return FALSE;
+}
+
+CFirmwareUpdate::EReconnect CFirmwareUpdate::Reconnect(BOOL bMore, bool bLinked)
+{
+    switch (g_nLinkType.load()) {
+    case 1:
+        if (m_usb.ConnectUsb()) {
+            m_command.RemoveAllSendData();
+            g_bUpdating = 1;
+            if (m_startComm)
+                m_startComm();
+            return EReconnect::Running;
+        }
+        if (bMore) {
+            ShowTip(g_strHexUsbCn, g_strHexUsbEn);
+            m_usb.UnregisterUsbPath();
+            return EReconnect::Waiting;
+        }
+        break;
+    case 2:
+        if (g_bUpdating)
+            return EReconnect::Running;  // the connection an earlier attempt asked for is open
+        if (bMore) {
+            // One connect at a time: a new one is asked for once the last has failed.
+            if (m_net.GetConnState() == CNet_Socket::EConn::Closed)
+                RequestNetConnect();
+            ShowTip(g_strHexNetCn, g_strHexNetEn);
+            return EReconnect::Waiting;
+        }
+        // The device had its time: a connect still under way is given up with the update.
+        if (!bLinked)
+            m_net.Close();
+        ShowTip(g_strUpdateFailedCn, g_strUpdateFailedEn);
+        break;
+    default:
+        return EReconnect::Waiting;
+    }
+    g_bUpdating = 0;
+    m_command.RemoveAllSendData();
+    return EReconnect::GaveUp;
+}
+
+BOOL CFirmwareUpdate::NetConnected(bool bLinked)
+{
+    if (!g_bUpdateWaiting || g_nLinkType != 2 || bLinked) {
+        m_net.Close();
         return FALSE;
+    }
+    g_bUpdateWaiting = 0;
     BeginNetUpdate();
     return TRUE;
 }
@@ -97,6 +148,17 @@ void CFirmwareUpdate::BeginNetUpdate()
     g_bNetOpen = 1;
     if (m_startComm)
         m_startComm();
+}
+
+void CFirmwareUpdate::DialogClosed()
+{
+    g_bUpdateWaiting = 0;
+    {
+        CSingleLock lock(g_csComm);
+        g_pUpdateProgress = nullptr;
+        g_pCurHexUpTip = nullptr;
+    }
+    g_bUpdating = 0;
 }
 
 void CFirmwareUpdate::EndUpdate()

@@ -81,13 +81,27 @@ public:
     // Opens path for the update when no running copy holds it: empty queue, link type 1,
     // g_bUpdating, StartComm. TRUE on success.
     BOOL OpenUsbForUpdate(const CString& path);
-    // Connects over TCP when the device is reachable, on the calling thread (never the window's:
-    // the view asks the connection's owner and calls BeginNetUpdate with its answer), then
-    // BeginNetUpdate. TRUE on success.
-    BOOL OpenNetForUpdate();
-    // The network connection is open: empty queue, link type 2, g_bUpdating, g_bNetOpen,
-    // StartComm.
+    // Asks the connection's owner for the update's network connection when the device is
+    // reachable, and returns FALSE at once: the update waits for its device and begins with
+    // BeginNetUpdate once the owner tells it is open (WM_NET_CONNECTED, CONNECT_FOR_UPDATE).
+    BOOL RequestNetConnect();
+    // One reconnect attempt of an update that waits for its device (the reconnect polling's),
+    // by g_nLinkType: over USB the device is opened and the update runs; over the network a
+    // connect is asked of the owner, one at a time, and the update runs once it is open. With
+    // bMore FALSE (the last attempt) a failure gives the update up: g_bUpdating cleared, the
+    // queue emptied, a network connect under way dropped unless bLinked. Serial: the view's.
+    enum class EReconnect { Running, Waiting, GaveUp };
+    EReconnect Reconnect(BOOL bMore, bool bLinked);
+    // The connection an update asked for is open (WM_NET_CONNECTED): the update begins over it
+    // (TRUE), unless it no longer waits for its device (given up, quit) or a link is open
+    // (bLinked): the connection is closed then.
+    BOOL NetConnected(bool bLinked);
+    // The network connection the update asked of the connection's owner is open (its
+    // WM_NET_CONNECTED came): empty queue, link type 2, g_bUpdating, g_bNetOpen, StartComm.
     void BeginNetUpdate();
+    // The update dialog has closed: nothing waits for a device, and the dialog's status line
+    // and progress bar are gone.
+    static void DialogClosed();
     // The update is over (done, failed or abandoned), after the worker has stopped: nothing
     // more to queue, g_bUpdating and g_bMcuImageLoaded cleared, firmware step back to idle.
     // g_bUpdateDone stays: the network watchdog reads it before it reconnects.

@@ -18,6 +18,16 @@ CHidHotplugWatcher::CHidHotplugWatcher() : CHidHotplugWatcher(HidBackend::Get())
 
 CHidHotplugWatcher::CHidHotplugWatcher(IHidBackend& backend) : m_backend(backend) {}
 
+std::vector<std::pair<UINT, DeviceInterfaceNotice>> HidHotplugChanges::Notices() const
+{
+    std::vector<std::pair<UINT, DeviceInterfaceNotice>> notices;
+    for (const std::string& path : removed)
+        notices.push_back({DBT_DEVICEREMOVECOMPLETE, {DBT_DEVTYP_DEVICEINTERFACE, path}});
+    for (const HidDeviceInfo& info : arrived)
+        notices.push_back({DBT_DEVICEARRIVAL, {DBT_DEVTYP_DEVICEINTERFACE, info.path}});
+    return notices;
+}
+
 HidHotplugChanges CHidHotplugWatcher::Poll()
 {
     std::vector<HidDeviceInfo> now = m_backend.Enumerate();

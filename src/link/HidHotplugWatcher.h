@@ -9,12 +9,26 @@
 #include "HidBackend.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+// What the shell makes of a change, as a device-change notice (WM_DEVICECHANGE): its event
+// type, and the broadcast kind looked at.
+constexpr UINT DBT_DEVICEARRIVAL = 0x8000;
+constexpr UINT DBT_DEVICEREMOVECOMPLETE = 0x8004;
+constexpr DWORD DBT_DEVTYP_DEVICEINTERFACE = 5;
+struct DeviceInterfaceNotice {
+    DWORD dbcc_devicetype;  // DBT_DEVTYP_DEVICEINTERFACE
+    CString dbcc_name;      // device path
+};
 
 struct HidHotplugChanges {
     std::vector<HidDeviceInfo> arrived;  // in the order of the enumeration
     std::vector<std::string> removed;    // paths, in the order of the last enumeration
     bool Empty() const { return arrived.empty() && removed.empty(); }
+    // As device-change notices (event type, notice), the removals first: a device that went and
+    // another that came in one poll is a swap, and the one that went is let go first.
+    std::vector<std::pair<UINT, DeviceInterfaceNotice>> Notices() const;
 };
 
 class CHidHotplugWatcher {

@@ -57,6 +57,7 @@ void CPing_Net_Thread::Post(std::function<void()> job)
 void CPing_Net_Thread::Quit()
 {
     Stop();
+    m_quit.SetEvent();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bQuit = true;

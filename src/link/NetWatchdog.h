@@ -13,7 +13,7 @@
 //
 // Thread: Start, Stop, Post and Quit may be called on any thread; the steps and the jobs run
 // on the network thread, which lives from construction until Quit or destruction. Nothing
-// here waits for a running step but Quit (program shut-down).
+// here waits for a running step but Quit (program shut-down), which cuts it short.
 #pragma once
 
 #include "Sync.h"
@@ -46,9 +46,12 @@ public:
     // Runs job on the network thread, after the jobs posted before it and before the next
     // tick; a running step is cut short. Dropped after Quit.
     void Post(std::function<void()> job);
-    // Stops the timer and ends the thread once the step or job under way is over (program
-    // shut-down); jobs not begun are dropped. Safe to call twice.
+    // Stops the timer and ends the thread (program shut-down): the step or job under way is cut
+    // short (its waits, a ping and a connect end at QuitEvent); jobs not begun are dropped.
+    // Safe to call twice.
     void Quit();
+    // Set by Quit: what the jobs' slow steps (a ping, a connect) wait on beside their work.
+    CEvent& QuitEvent() { return m_quit; }
 
     // The timer runs.
     bool IsEnabled() const { return !m_stopped.IsSet(); }
@@ -63,6 +66,7 @@ private:
     std::thread m_thread;
     // Set while the timer is stopped.
     CEvent m_stopped{TRUE, TRUE};
+    CEvent m_quit{TRUE, FALSE};
     // Set while the timer is stopped or a job waits: what a step reads at its start and again
     // before it stores its result, and what its pauses wait on, so that both end it at once.
     CEvent m_interrupt{TRUE, TRUE};

@@ -9,7 +9,10 @@
 
 #include "WinTypes.h"
 
+#include <string>
 #include <vector>
+
+class CEvent;
 
 class IReachability {
 public:
@@ -17,8 +20,9 @@ public:
     // TRUE when an adapter of this machine lies on the subnet of deviceIp (dotted text).
     // Any thread; each call keeps its working data to itself.
     virtual BOOL IsDeviceOnSubnet(const CString& deviceIp) = 0;
-    // TRUE when the device answered one ping within 3000 ms. Blocks up to that long.
-    virtual BOOL PingDevice(const CString& deviceIp) = 0;
+    // TRUE when the device answered one ping within 3000 ms. Blocks up to that long, or until
+    // stop is set (FALSE then, at once: the program is quitting, or the step was cut short).
+    virtual BOOL PingDevice(const CString& deviceIp, CEvent& stop) = 0;
 };
 
 // One IPv4 address of an adapter with its mask, both as dotted text.
@@ -52,7 +56,14 @@ BOOL MayContactAddress(const CString& deviceIp);
 class CSystemReachability : public IReachability {
 public:
     BOOL IsDeviceOnSubnet(const CString& deviceIp) override;
-    BOOL PingDevice(const CString& deviceIp) override;
+    BOOL PingDevice(const CString& deviceIp, CEvent& stop) override;
+
+    // Runs the program args[0] (looked up on the path) with args, its output kept in output
+    // (at most keep bytes), until it ends, limitMs real milliseconds pass or stop is set; a
+    // child that has not ended by then is killed and reaped at once. Its exit status, or -1
+    // when it was killed or could not be started.
+    static int RunChild(const std::vector<std::string>& args, CEvent& stop, int limitMs, std::string& output,
+                        size_t keep);
 
     // Every IPv4 address of an adapter that is up, loopback included (so the program can run
     // against a device emulator on 127.0.0.1).

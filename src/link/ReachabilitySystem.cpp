@@ -5,6 +5,8 @@
 // clock whatever clock the program's loops use.
 #include "Reachability.h"
 
+#include "Sync.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -50,20 +52,21 @@ std::vector<std::string> ChildEnvironment()
     return env;
 }
 
-// Reads what the child writes until it closes its end or the deadline passes. Keeps the first
-// keep bytes and discards the rest, so the child never blocks on a full pipe.
-void DrainOutput(int fd, std::chrono::steady_clock::time_point deadline, std::string& text, size_t keep)
+// Milliseconds left until the deadline, at least 0.
+DWORD MsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return DWORD(std::max<int64_t>(left.count(), 0));
+}
+
+// Reads what the child writes until it closes its end, the deadline passes or stop is set.
+// Keeps the first keep bytes and discards the rest, so the child never blocks on a full pipe.
+void DrainOutput(int fd, std::chrono::steady_clock::time_point deadline, CEvent& stop, std::string& text, size_t keep)
 {
     char chunk[256];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return;
-        pollfd pfd{fd, POLLIN, 0};
-        const int ready = poll(&pfd, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        const DWORD left = MsLeft(deadline);
+        if (left == 0 || WaitForInputOrEvent(fd, stop, left) != WAIT_OBJECT_0 + 1)
             return;
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
@@ -75,9 +78,9 @@ void DrainOutput(int fd, std::chrono::steady_clock::time_point deadline, std::st
     }
 }
 
-// Waits for the child until the deadline; -1 when it has not ended by then, else its status.
-// The wait is on the child's end itself (a process descriptor), not a look every few ms.
-int WaitChild(pid_t pid, std::chrono::steady_clock::time_point deadline)
+// Waits for the child until the deadline or stop; -1 when it has not ended by then, else its
+// status. The wait is on the child's end itself (a process descriptor), not a look every few ms.
+int WaitChild(pid_t pid, std::chrono::steady_clock::time_point deadline, CEvent& stop)
 {
     const int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
     int result = -1;
@@ -92,12 +95,12 @@ int WaitChild(pid_t pid, std::chrono::steady_clock::time_point deadline)
             result = 0x7F00;  // lost track of the child: count it as failed
             break;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        const DWORD left = MsLeft(deadline);
+        if (left == 0 || stop.IsSet())
             break;
         if (pidFd >= 0) {
-            pollfd pfd{pidFd, POLLIN, 0};
-            poll(&pfd, 1, int(left.count()) + 1);
+            if (WaitForInputOrEvent(pidFd, stop, left + 1) == WAIT_OBJECT_0)
+                break;
         } else {
             usleep(5000);  // a kernel without process descriptors
         }
@@ -131,24 +134,25 @@ BOOL CSystemReachability::IsDeviceOnSubnet(const CString& deviceIp)
     return FindDeviceAdapter(ListAdapters(), deviceIp);
 }
 
-BOOL CSystemReachability::PingDevice(const CString& deviceIp)
+int CSystemReachability::RunChild(const std::vector<std::string>& args, CEvent& stop, int limitMs, std::string& output,
+                                  size_t keep)
 {
-    // Only a dotted address goes on the command line: anything else could read as an option
-    // or a host name to look up.
-    if (!IsDottedIpv4(deviceIp) || !MayContactAddress(deviceIp))
-        return FALSE;
-
+    if (args.empty() || stop.IsSet())
+        return -1;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return FALSE;
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
 
-    std::string arg0 = "ping", arg1 = "-c", arg2 = "1", arg3 = "-W", arg4 = "3", arg5 = deviceIp;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), arg4.data(), arg5.data(), nullptr};
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv;
+    for (std::string& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::vector<std::string> env = ChildEnvironment();
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -156,25 +160,35 @@ BOOL CSystemReachability::PingDevice(const CString& deviceIp)
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "ping", &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
         close(pipeFds[0]);
-        return FALSE;
+        return -1;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PING_LIMIT_MS);
-    std::string text;
-    DrainOutput(pipeFds[0], deadline, text, 1023);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    DrainOutput(pipeFds[0], deadline, stop, output, keep);
     close(pipeFds[0]);
-    const int status = WaitChild(pid, deadline);
+    const int status = WaitChild(pid, deadline, stop);
     if (status < 0) {
+        // Over its time, or the program quits: the child goes now, not when it is done.
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        return FALSE;
+        return -1;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+BOOL CSystemReachability::PingDevice(const CString& deviceIp, CEvent& stop)
+{
+    // Only a dotted address goes on the command line: anything else could read as an option
+    // or a host name to look up.
+    if (!IsDottedIpv4(deviceIp) || !MayContactAddress(deviceIp))
+        return FALSE;
+    std::string text;
+    if (RunChild({"ping", "-c", "1", "-W", "3", deviceIp}, stop, PING_LIMIT_MS, text, 1023) != 0)
         return FALSE;
     // A reply line carries "ttl="; unreachable answers do not.
     for (size_t i = 0; i + 4 <= text.size(); ++i) {

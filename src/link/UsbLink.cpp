@@ -5,9 +5,12 @@
 #include "CSendData.h"
 #include "Clock.h"
 #include "CommWorker.h"
+#include "FirmwarePackets.h"
+#include "FirmwareState.h"
 #include "Globals.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 std::atomic<int> g_bUsbOpen{0};
@@ -64,6 +67,41 @@ BOOL CUsbLink::EnumHidDevices()
     m_inUse.Clear();
     g_bUsbOpen = 0;
     return FALSE;
+}
+
+std::vector<std::string> CUsbLink::FreeDevices()
+{
+    CSingleLock lock(g_csComm);
+    EnumHidDevices();
+    std::vector<std::string> free;
+    for (const std::string& path : m_arrUsbDevices)
+        if (m_inUse.IsFree(path))
+            free.push_back(path);
+    return free;
+}
+
+CUsbLink::ERemoval CUsbLink::JudgeRemoval(const CString& path, int nLinkType, bool bLinked)
+{
+    CString open;
+    {
+        CSingleLock lock(g_csComm);  // the worker reopens the device after the apply step
+        open = m_strUsbPath;
+    }
+    const bool same = path.size() == open.size() && std::equal(path.begin(), path.end(), open.begin(), [](char x, char y) {
+                          return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+                      });
+    if (!same || nLinkType != 1)
+        return ERemoval::Another;
+    if (!g_bUsbOpen || !bLinked)
+        return ERemoval::Nothing;
+    switch (g_nFirmwareStep.load()) {
+    case FW_STEP_APPLY:
+        return ERemoval::Restarts;  // into its loader; the firmware read loop opens it again
+    case FW_STEP_LOADER:
+        return ERemoval::Nothing;
+    default:
+        return ERemoval::Gone;
+    }
 }
 
 BOOL CUsbLink::SelectUsbPath()

@@ -78,6 +78,14 @@ public:
     // Rebuilds the list of processors present. When there is none: empties the in-use list,
     // clears g_bUsbOpen and returns FALSE.
     BOOL EnumHidDevices();
+    // The processors present now that no running copy holds, in the order listed.
+    std::vector<std::string> FreeDevices();
+    // What the removal of the device at path means for this copy while the link type is
+    // nLinkType and the view's link is bLinked: another device (the list is refreshed), the
+    // open one restarting into its loader after the apply step or being there, the open one
+    // gone (the link drops), or nothing to do. Paths are compared without regard to case.
+    enum class ERemoval { Another, Restarts, Nothing, Gone };
+    ERemoval JudgeRemoval(const CString& path, int nLinkType, bool bLinked);
     // TRUE when the chosen path names a free processor: keeps a free chosen path, else
     // enumerates and takes the first free one; empties the path when none is free.
     BOOL SelectUsbPath();

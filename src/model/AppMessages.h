@@ -28,7 +28,6 @@ constexpr UINT WM_TRANSFER_DONE = WM_USER + 150;          // 0x496, lParam 1 wri
 constexpr UINT WM_UPDATE_STEP_DONE = WM_USER + 151;       // 0x497, lParam 57 when the update is done
 constexpr UINT WM_LINK_LOST = WM_USER + 154;              // 0x49A
 constexpr UINT WM_FIRST_CONNECT = WM_USER + 156;          // 0x49C
-constexpr UINT WM_STOP_PING = WM_USER + 157;              // 0x49D
 constexpr UINT WM_UPDATE_FAILED = WM_USER + 158;          // 0x49E
 constexpr UINT WM_DEVICE_ERROR = WM_USER + 160;           // 0x4A0, empty data reply
 constexpr UINT WM_VERSION_RECEIVED = WM_USER + 161;       // 0x4A1

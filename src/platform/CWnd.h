@@ -55,6 +55,11 @@ struct MSG {
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+class CWnd;
+// The private messages (WM_USER and above) posted to root or to any window below it and still
+// waiting, taken out of the queue and sent now, each window's in the order posted: what a
+// window told itself by a post is done before the caller goes on. User-interface thread.
+void SendPostedMessages(CWnd& root);
 
 // Mouse tracking (TrackMouseEvent): WM_MOUSELEAVE once the pointer leaves, WM_MOUSEHOVER once it
 // has rested for dwHoverTime ms. Each request is answered once.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,18 @@ BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, U
         return FALSE;
     *pMsg = m;
     return TRUE;
+}
+
+void SendPostedMessages(CWnd& root)
+{
+    std::vector<CWnd*> windows = {&root};
+    for (size_t i = 0; i < windows.size(); ++i)
+        for (CWnd* c = windows[i]->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+            windows.push_back(c);
+    MSG msg;
+    for (CWnd* w : windows)
+        while (w->GetSafeHwnd() && PeekMessage(&msg, w->GetSafeHwnd(), WM_USER, 0xFFFF, PM_REMOVE))
+            w->SendMessage(msg.message, msg.wParam, msg.lParam);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)

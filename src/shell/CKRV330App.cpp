@@ -102,6 +102,24 @@ void CKRV330App::ApplyDeviceAddressFromEnvironment()
                      value);
 }
 
+void RebuildLinkGroupTables()
+{
+    for (int g = 0; g < 10; ++g) {
+        g_bLinkGroupUsed[g] = 0;
+        g_nLinkGroupCount[g] = 0;
+        g_nLinkGroupMask[g] = 0;
+    }
+    for (int i = 0; i < 10; ++i) {
+        const int k = g_nLinkGroup[i];
+        if (k <= 0 || k > 10)
+            continue;
+        g_bLinkGroupUsed[k - 1] = 1;
+        g_nLinkGroupMask[k - 1] |= 1 << i;
+        g_nLinkGroupCount[k - 1] += 1;
+        g_LinkOfChannel[i] = {0, k - 1};
+    }
+}
+
 int CKRV330App::GetFreeLinkGroup()
 {
     for (int i = 0; i < 10; ++i)

@@ -37,6 +37,9 @@ extern int g_bLinkGroupUsed[10];    // per link group: 1 while the group is in u
 extern int g_nLinkGroupCount[10];   // per link group: number of member channels
 extern int g_nLinkGroupMask[10];    // per link group: bit i set when output i belongs to it
 extern LinkOfChannel g_LinkOfChannel[10];
+// The four tables above from g_nLinkGroup, from scratch (a second rebuild never counts an output
+// twice). Group number k > 0 is group index k - 1; output 0 (group 0) is never linked here.
+void RebuildLinkGroupTables();
 // The user's locale identifier, read at start-up (0x0804: simplified Chinese).
 extern LCID g_nSystemLcid;
 

@@ -5,6 +5,7 @@
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CLevelDelayWnd.h"
+#include "Clock.h"
 #include "CButton.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -69,7 +70,9 @@ void CKRV330View::MakeTransports()
                    // A connection the transport reopened under a linked device is tried again
                    // like any other until its attempts are used up, also before the device has
                    // answered its identify pair on it.
-                   [this] { return m_bIdentified.load() || m_bReidentifying.load() ? TRUE : FALSE; },
+                   [this] {
+                       return m_bIdentified.load() || m_Session.IsReidentifying(Clock::Get().NowUs()) ? TRUE : FALSE;
+                   },
                    [this](unsigned long long heads, bool bSentSince) {
                        // The model is packed on this window's thread, where it is edited.
                        if (m_Session.PolledQuiet(heads, bSentSince))
@@ -242,61 +245,42 @@ LRESULT CKRV330View::OnSettingChange(WPARAM wParam, LPARAM)
 
 LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While the offline-edits question is up, what would identify or read a device (and ask
+    // again) waits for its answer.
+    if (m_Session.HoldWhileAsking({message, wParam, lParam}))
+        return 0;
     switch (message) {
-    case WM_FIRST_CONNECT:
-        return OnFirstConnect(wParam, lParam);
-    case WM_LINK_LOST:
-        return OnLinkLost(wParam, lParam);
-    case WM_DEVICE_ERROR:
-        return OnNeedFirmware(wParam, lParam);
-    case WM_NET_REACHABLE:
-        return OnNetReachable(wParam, lParam);
-    case WM_STOP_PING:
-        return OnStopPing(wParam, lParam);
-    case WM_NET_RECONNECTED:
-        return OnNetReconnected(wParam, lParam);
-    case WM_NET_CONNECTED:
-        return OnNetConnected(wParam, lParam);
-    case WM_NET_CONNECT_FAILED:
-        return OnNetConnectFailed(wParam, lParam);
-    case WM_TRANSFER_DONE:
-        return OnBatchDone(wParam, lParam);
-    case WM_VERSION_RECEIVED:
-        return OnVersionReceived(wParam, lParam);
-    case WM_SCENE_RECEIVED:
-        return OnSceneReceived(wParam, lParam);
-    case WM_INPUT_TYPE_RECEIVED:
-        return OnInputTypeReceived(wParam, lParam);
-    case WM_SPEAKER_MAP_CHANGED:
-        return OnSpeakerMapChanged(wParam, lParam);
-    case WM_SCENE_NAME_CHANGED:
-        return OnSceneNameChanged(wParam, lParam);
+    case WM_FIRST_CONNECT: return OnFirstConnect(wParam, lParam);
+    case WM_LINK_LOST: return OnLinkLost(wParam, lParam);
+    case WM_DEVICE_ERROR: return OnNeedFirmware(wParam, lParam);
+    case WM_NET_REACHABLE: return OnNetReachable(wParam, lParam);
+    case WM_NET_RECONNECTED: return OnNetReconnected(wParam, lParam);
+    case WM_NET_CONNECTED: return OnNetConnected(wParam, lParam);
+    case WM_NET_CONNECT_FAILED: return OnNetConnectFailed(wParam, lParam);
+    case WM_TRANSFER_DONE: return OnBatchDone(wParam, lParam);
+    case WM_VERSION_RECEIVED: return OnVersionReceived(wParam, lParam);
+    case WM_SCENE_RECEIVED: return OnSceneReceived(wParam, lParam);
+    case WM_INPUT_TYPE_RECEIVED: return OnInputTypeReceived(wParam, lParam);
+    case WM_SPEAKER_MAP_CHANGED: return OnSpeakerMapChanged(wParam, lParam);
+    case WM_SCENE_NAME_CHANGED: return OnSceneNameChanged(wParam, lParam);
     case WM_LINK_SETTLED:
         // Packing the model into the live image would overwrite a read's data not yet taken;
         // a read or a batch running is not settled anyway.
         if (!m_Session.IsReading() && !g_bTransferBusy)
             m_Session.SettleStep([this] { return ModelImage(); });
         return 0;
-    case WM_MIX_MATRIX_CHANGED:
-        return OnMixMatrixChanged(wParam, lParam);
-    case WM_WIFI_OP_RESULT:
-        return OnWifiResetResult(wParam, lParam);
-    case WM_UPDATE_STEP_DONE:
-        return OnUpdateDone(wParam, lParam);
-    case WM_UPDATE_FAILED:
-        return OnFirmwareFailed(wParam, lParam);
+    case WM_MIX_MATRIX_CHANGED: return OnMixMatrixChanged(wParam, lParam);
+    case WM_WIFI_OP_RESULT: return OnWifiResetResult(wParam, lParam);
+    case WM_UPDATE_STEP_DONE: return OnUpdateDone(wParam, lParam);
+    case WM_UPDATE_FAILED: return OnFirmwareFailed(wParam, lParam);
     // ---- view commands ----
-    case WM_DROPLIST_SELCHANGE:
-        return OnDropListSelChange(wParam, lParam);
-    case WM_SHOW_THIRD_PAGE:
-        return OnShowThirdPage(wParam, lParam);
-    case WM_ALL_SCENES_RECEIVED:
-        return OnAllScenesReceived(wParam, lParam);
+    case WM_DROPLIST_SELCHANGE: return OnDropListSelChange(wParam, lParam);
+    case WM_SHOW_THIRD_PAGE: return OnShowThirdPage(wParam, lParam);
+    case WM_ALL_SCENES_RECEIVED: return OnAllScenesReceived(wParam, lParam);
     // ---- end of view commands ----
     case WM_DEVICECHANGE:
         return OnDeviceChange(UINT(wParam), reinterpret_cast<const DeviceInterfaceNotice*>(lParam));
-    case WM_SETTINGCHANGE:
-        return OnSettingChange(wParam, lParam);
+    case WM_SETTINGCHANGE: return OnSettingChange(wParam, lParam);
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

@@ -4,14 +4,12 @@
 //
 // Link life: the initial update posts WM_FIRST_CONNECT, which opens the first free processor
 // on USB (the watchdog looks for one on the network meanwhile). Every successful open runs the
-// identify sequence (empty queue, linked, handshake and version read queued, worker started);
-// the version answer decides whether the full read follows or the link is dropped. Every
-// failure of the link reaches the view as a posted message (WM_LINK_LOST, WM_DEVICE_ERROR,
-// removal of the open device found by the hot-plug poll), which stops the worker and closes.
-//
-// The link's parts themselves (transports, comm worker, watchdog, hot-plug watcher, firmware
-// sender, change-scanner hook) belong to m_Link (CDeviceLink); the view's members of the same
-// names delegate to it.
+// identify sequence; the version answer decides whether the full read follows or the link is
+// dropped; every failure reaches the view as a posted message. The link's parts (transports,
+// worker, watchdog, hot-plug watch, firmware sender) belong to m_Link (CDeviceLink); what the
+// program knows of its link, and decides by it, to m_Session (CLinkSession); the read of a
+// device met again under unsent edits to m_Resume (CResumeRead). The view keeps the form, the
+// boxes and the question.
 //
 // Threads: every member runs on the user-interface thread. The worker and the watchdog reach
 // the view only through posted messages. The view never holds g_csComm while it stops the
@@ -53,6 +51,7 @@
 #include "CSerialPort.h"
 #include "HidHotplugWatcher.h"
 #include "LinkSession.h"
+#include "ResumeRead.h"
 #include "SerialLink.h"
 #include "UsbLink.h"
 #include "WinApi.h"
@@ -127,22 +126,12 @@ constexpr UINT ID_FIRMWARE_UPDATE = 727;  // settings menu 113
 constexpr UINT ID_USB_DEVICE_FIRST = 6600;  // USB1 .. USBn
 constexpr UINT ID_USB_DEVICE_LAST = 6700;
 
-// Device-change notices (WM_DEVICECHANGE): event types, and the broadcast kind looked at.
-constexpr UINT DBT_DEVICEARRIVAL = 0x8000;
-constexpr UINT DBT_DEVICEREMOVECOMPLETE = 0x8004;
-constexpr DWORD DBT_DEVTYP_DEVICEINTERFACE = 5;
-struct DeviceInterfaceNotice {
-    DWORD dbcc_devicetype;  // DBT_DEVTYP_DEVICEINTERFACE
-    CString dbcc_name;      // device path
-};
-
 // View timers of the link.
 constexpr UINT_PTR VIEW_TIMER_LEVEL = 1;        // killed whenever the USB link closes
 constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
 constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
 constexpr UINT_PTR VIEW_TIMER_CLOSE = 9003;       // a disconnect's pause before the link closes
 constexpr int RESET_WAIT_TICK_MS = 250;
-constexpr int RESET_RESTART_LIMIT_MS = 5000;  // a device that restarts after a reset goes within this
 constexpr UINT HOTPLUG_POLL_MS = 500;
 
 constexpr int CONNECT_CLOSE_PAUSE_MS = 500;  // the button's disconnect pauses before it closes
@@ -206,6 +195,7 @@ public:
     {
         m_pScene = pScene;
         m_Link.SetSceneData(pScene);
+        m_Resume.SetScene(pScene);
     }
     CKTV_Data* GetSceneData() const { return m_pScene; }
     // Makes the view's window: a child of pParentWnd, or a top-level window without one.
@@ -312,12 +302,9 @@ public:
 
     // The USB transport's operations, as the view offers them.
     void EnsureUsbRegKey() { m_Link.GetUsbLink()->EnsureUsbRegKey(); }
-    void ClearUsbInUseList() { m_Link.GetUsbLink()->ClearUsbInUseList(); }
     BOOL IsUsbPathFree(const CString& path) { return m_Link.GetUsbLink()->IsUsbPathFree(path); }
-    void RegisterUsbPath() { m_Link.GetUsbLink()->RegisterUsbPath(); }
     void UnregisterUsbPath() { m_Link.GetUsbLink()->UnregisterUsbPath(); }
     BOOL EnumHidDevices() { return m_Link.GetUsbLink()->EnumHidDevices(); }
-    BOOL OpenUsbDevice() { return m_Link.GetUsbLink()->OpenUsbDevice(); }
     BOOL ConnectUsb() { return m_Link.GetUsbLink()->ConnectUsb(); }
     BOOL OpenUsbPath(const CString& path) { return m_Link.GetUsbLink()->OpenUsbPath(path); }
     // Closes the USB device and resets the link state and the form's link look. TRUE.
@@ -330,26 +317,13 @@ public:
     // and returns TRUE. FALSE (nothing changed) when there was no port to close.
     BOOL CloseSerialLink();
 
-    // The connection-failure text of the current link type (nothing for other types), a
-    // 2000 ms prompt; the USB one only while no firmware update runs.
-    void ShowConnectFailure();
-    // The same for a link type given (the one a link had before it was closed).
-    void ShowConnectFailure(int nLinkType);
+    // The connection-failure text of link type nLinkType (-1: the current one, say a link's
+    // before it was closed; nothing for other types), a 2000 ms prompt.
+    void ShowConnectFailure(int nLinkType = -1);
     void ShowUsbConnectFailure();
     // The connection-failure text of a failed or lost link, once for one outage; bAsked (a
     // click) always gets it.
     void ReportLinkFailure(int nLinkType, BOOL bAsked);
-
-    // =========================================================================================
-    // Comm worker (the link owner's; the exchanges run on the worker)
-
-    BOOL CreateCommThread() { return m_Link.GetCommWorker().CreateCommThread(); }
-    void ResumeCommThread() { m_Link.GetCommWorker().ResumeCommThread(); }
-    void UsbTransact() { m_Link.UsbTransact(); }
-    void NetTransact() { m_Link.NetTransact(); }
-    // The firmware update's exchanges; without installed steps the worker idles 50 ms a pass.
-    void UsbTransactHex();
-    void NetTransactHex();
 
     // =========================================================================================
     // Firmware update (user-interface thread, while no worker runs)
@@ -500,9 +474,8 @@ public:
     void SetDeviceRead(BOOL bRunning);
     BOOL IsDeviceReadRunning() const { return m_bDeviceRead; }
 
-    // The model as compared with what the device holds (live scene without its name, system
-    // block). Takes g_csComm.
-    std::vector<BYTE> ModelImage();
+    // The model as compared with what the device holds (CResumeRead::ModelImage). Takes g_csComm.
+    std::vector<BYTE> ModelImage() { return CResumeRead::ModelImage(m_pScene); }
     // Edits no device has acknowledged (made unlinked, or not acknowledged before a close).
     BOOL HasOfflineEdits();
     // A connect is about to read over edits no device acknowledged: the question offers to
@@ -679,7 +652,6 @@ protected:
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
     LRESULT OnNeedFirmware(WPARAM wParam, LPARAM lParam);
     LRESULT OnNetReachable(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
     LRESULT OnNetReconnected(WPARAM wParam, LPARAM lParam);
     // WM_NET_CONNECTED / WM_NET_CONNECT_FAILED: the connection's owner answers a connect asked
     // for (wParam why, lParam its ticket); an answer a close overtook is dropped.
@@ -713,29 +685,23 @@ private:
     void RunIdentifySequence(int nLinkType);
     // Closes the open link by its type (the worker is stopped already).
     void CloseByLinkType();
-    // The form's part of every close: unlinked, hidden bar 1414 at 0, name field 1002 and
-    // button 2770 blank and unchecked, change stamps cleared, transfer popup hidden.
-    // What every close does before the form forgets the link: cut transfers noted, the reset's
-    // wait and a read's greying ended, the offline base taken.
-    void EndLinkSession();
+    // Every close: the session told (cut transfers noted, the offline base taken), the reset's
+    // wait and a read's greying ended; then the form: unlinked, hidden bar 1414 at 0, name field
+    // 1002 and button 2770 blank and unchecked, change stamps cleared, transfer popup hidden.
     void ResetFormAfterClose();
     // The button's disconnect: StopComm(TRUE), a pause, close by link type.
     void DisconnectLink();
-    // The owner's answer belongs to the connection open or being made now.
-    bool IsCurrentNetTicket(LPARAM lParam) const;
     // The program looks for its device by itself unless the user chose to be unlinked.
     void SyncAutoConnect();
-    // The network connection an update asked for is open: the update starts over it.
-    void OnUpdateConnected();
-    // The relink's read of a device while the screen holds edits it did not acknowledge: the
-    // screen stays as it is until the read is compared with what the device was known to hold.
-    void BeginResumeRead();
-    // At the end of that read. TRUE when the device's values are to be loaded as after any
-    // read; FALSE when the screen stays (the device was brought to it, or the user kept the
-    // edits and the link closed).
+    // The network device's place as the link names it: address and port.
+    static CString NetDevicePlace();
+    // A read of the device completed: a later failure is a new outage, and the watchdog's
+    // tries start afresh when it comes.
+    void LinkWorks();
+    // At the end of the resume read (m_Resume). TRUE when the device's values are to be loaded
+    // as after any read; FALSE when the screen stays (the device was brought to it, or the user
+    // kept the edits and the link closed).
     BOOL FinishResumeRead();
-    // The screen's model, live image and system block as they were before the read.
-    void RestoreResumeScreen();
     // Reports a firmware update that the link took down, in a box and in the update's status line.
     void ReportUpdateFailed();
     // A device whose version does not fit: link closed, queue emptied, version text blanked;
@@ -784,30 +750,14 @@ private:
     // then the link does not look linked and the network transaction does not reconnect
     // silently. Written here, read by the network transaction.
     std::atomic<int> m_bIdentified{0};
-    // The transport reopened the connection of an identified link and the device is being
-    // identified on the new one (OnNetReconnected to OnVersionReceived or a close).
-    std::atomic<int> m_bReidentifying{0};
     int m_nBatchCount = 0;          // index of the next item of the counted batch being queued
-    // What the next close was (the paths that close a link say so before they close it).
-    ECloseKind m_eCloseKind = ECloseKind::Asked;
     HWND m_hUpdateDlg = nullptr;  // see SetUpdateDialog
-    // The user clicked Connect for the network connect under way: its failure is told.
-    int m_bUserAwaitsConnect = 0;
-    struct ResumeRead {
-        bool bOn = false;
-        std::vector<BYTE> rawScene;     // the live image before the read
-        std::vector<BYTE> system;       // the system block before the read
-        std::vector<BYTE> screenScene;  // the model packed into the live image
-        std::vector<BYTE> screen;       // the model image
-        int nDeferredMaps = 0;          // speaker-map notices held back, bit wParam
-    } m_Resume;
+    // The relink's read of a device while the screen holds edits it did not acknowledge.
+    CResumeRead m_Resume{m_SendQueue};
     int m_nSavedMasterSwitch = 0;   // g_bySysParams[4] while a bulk transfer mutes the outputs
     int m_bExitDone = 0;            // the link has been shut down
-    // The user has had the failure box of this outage (or was told the device restarts): the
-    // watchdog's attempts add no box and read without the transfer popup until a read ends.
-    int m_bOutageTold = 0;
     // The link's state: device, what it holds, unsent edits, owed restore, reset wait, read,
-    // question, a disconnect the user chose.
+    // question, holds, closes, interruptions, the outage told.
     CLinkSession m_Session;
     void OnResetWaitTick();
     void StopResetWait();

@@ -16,7 +16,6 @@
 #include "FrameBuilder.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
-#include "ResumePlan.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
@@ -47,13 +46,6 @@ UINT LinkGroupBitmap(int nGroupIndex, int bChinese)
 UINT UnlinkedGroupBitmap(int bChinese) { return bChinese ? 890 : 892; }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Firmware exchanges
-
-void CKRV330View::UsbTransactHex() { m_Link.UsbTransactHex(); }
-
-void CKRV330View::NetTransactHex() { m_Link.NetTransactHex(); }
 
 // ---------------------------------------------------------------------------------------------
 // Request lists
@@ -102,7 +94,7 @@ void CKRV330View::RecallScene(int nScene, int)
     // the window from the user, Disconnect included, for as long as each failing read lasts.
     m_Session.ReadStarted();
     SetDeviceRead(TRUE);
-    if (nScene > 0 || !m_bOutageTold)
+    if (nScene > 0 || !m_Session.IsOutageTold())
         ShowTransferPopup(nScene > 0 ? 1 : 0);
     CSingleLock lock(g_csComm);
     g_bSceneModified = 0;
@@ -223,22 +215,7 @@ void CKRV330View::RebuildLinkGroups()
     g_bLRLink = 0;
     m_btnLinkLR.SetCheck(FALSE);
     g_bLRLinkCmd = 0;
-    // The per-group tables are rebuilt from scratch, so a second rebuild never counts an output
-    // twice. Group number k > 0 is group index k - 1; output 0 (group 0) is never linked here.
-    for (int g = 0; g < OUTPUT_CHANNELS; ++g) {
-        g_bLinkGroupUsed[g] = 0;
-        g_nLinkGroupCount[g] = 0;
-        g_nLinkGroupMask[g] = 0;
-    }
-    for (int i = 0; i < OUTPUT_CHANNELS; ++i) {
-        const int k = g_nLinkGroup[i];
-        if (k <= 0 || k > OUTPUT_CHANNELS)
-            continue;
-        g_bLinkGroupUsed[k - 1] = 1;
-        g_nLinkGroupMask[k - 1] |= 1 << i;
-        g_nLinkGroupCount[k - 1] += 1;
-        g_LinkOfChannel[i] = {0, k - 1};
-    }
+    RebuildLinkGroupTables();
     m_OutputPage.ShowLinkGroups();
     // Each strip's link-group button shows its group's picture, checked, or the unlinked one
     // (output 0, group number 0, always).
@@ -276,9 +253,13 @@ void CKRV330View::RemoveFromLinkGroup(int nCh, int nGroup)
 
 LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
 {
-    // An answer that arrives after the link closed (lost, pulled) must not queue a full read.
-    if (!m_bLinked)
+    // An answer that arrives after the link closed (lost, pulled) must not queue a full read,
+    // and a second answer on a connection identified already must not queue another.
+    if (!m_bLinked || m_bIdentified)
         return 0;
+    // Whether the screen holds edits the device lacks is decided here: a click a page already
+    // shows (a strip flips its face and tells its page by a posted message) counts.
+    SendPostedMessages(m_Tab);
     char version[DEVICE_VERSION_LENGTH + 1];
     {
         CSingleLock lock(g_csComm);
@@ -296,12 +277,11 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
     m_Session.Identified(version);
     // Identified: from here on the link looks linked and a lost connection is reopened silently.
     m_bIdentified = 1;
-    m_bReidentifying = 0;
     ShowLinkState(TRUE);
     // Edits no device acknowledged: the read is compared with what the device held before the
     // screen takes anything of it (FinishResumeRead).
     if (HasOfflineEdits())
-        BeginResumeRead();
+        m_Resume.Begin();
     {
         CSingleLock lock(g_csComm);
         RequestDeviceData(TRUE);
@@ -313,6 +293,11 @@ LRESULT CKRV330View::OnVersionReceived(WPARAM, LPARAM)
 
 void CKRV330View::RefuseDevice(BOOL bReport)
 {
+    // The program does not meet it again by itself: a click does, or another address.
+    if (g_nLinkType == 2) {
+        m_Session.DeviceRefused(m_Session.Device().strPlace);
+        SyncAutoConnect();
+    }
     if (m_bLinked) {
         DisconnectLink();
         FinishClose();  // a refused device is let go at once
@@ -344,7 +329,7 @@ void CKRV330View::ReportVersionMismatch()
 LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 {
     const int scene = int(wParam);
-    if (m_Resume.bOn && scene == 0 && !FinishResumeRead())
+    if (m_Resume.IsOn() && scene == 0 && !FinishResumeRead())
         return 0;
     {
         // One repaint for the whole reload, after the lock: the comm worker waits for it, and
@@ -364,7 +349,7 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
     m_Session.ReadCompleted(ModelImage());
     SetDeviceRead(FALSE);
     // A read has been completed: the device works, and a later failure is a new outage.
-    m_bOutageTold = 0;
+    LinkWorks();
     SetInputSource(g_byInputSource, FALSE);
     // The connect's read ends with the live scene: a mute a lost link left is lifted now.
     if (scene == 0)
@@ -379,7 +364,7 @@ LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
 {
     // While the user decides about edits made offline, or the device's read is still to be
     // compared with them, the device's input does not replace one.
-    if (!m_bLinked || m_Session.IsQuestionUp() || m_Resume.bOn)
+    if (!m_bLinked || m_Session.IsQuestionUp() || m_Resume.IsOn())
         return 0;
     int deviceInput;
     {
@@ -405,8 +390,8 @@ LRESULT CKRV330View::OnInputTypeReceived(WPARAM, LPARAM)
 LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM wParam, LPARAM)
 {
     // A read still to be compared with the screen's edits changes nothing on it yet.
-    if (m_Resume.bOn) {
-        m_Resume.nDeferredMaps |= 1 << (wParam ? 1 : 0);
+    if (m_Resume.IsOn()) {
+        m_Resume.DeferMap(wParam);
         return 0;
     }
     BOOL removed = FALSE;
@@ -446,106 +431,22 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM wParam, LPARAM)
 // ---------------------------------------------------------------------------------------------
 // Edits made while unlinked
 
-// The name is left out: the link calls the scene "Custom" by itself when it sends an edit.
-std::vector<BYTE> CKRV330View::ModelImage()
+void CKRV330View::LinkWorks()
 {
-    CSingleLock lock(g_csComm);
-    // Packed into the live image and taken from there; the image itself keeps what the device
-    // sent (fields the model does not hold included).
-    const std::vector<BYTE> image(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
-    if (m_pScene)
-        m_pScene->PackAll();
-    std::vector<BYTE> bytes(g_Scene + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_IMAGE_SIZE);
-    std::copy(image.begin(), image.end(), g_Scene);
-    const size_t system = bytes.size();
-    bytes.insert(bytes.end(), SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
-    // Which stored scene is in use is the link's bookkeeping (a recall sets it before its
-    // read), not a value the user edits.
-    bytes[system + offsetof(SystemBlock, byCurScene)] = 0;
-    return bytes;
+    m_Session.OutageOver();
+    if (CNet_Socket* net = m_Link.GetNetSocket())
+        net->LinkWorks();
 }
 
 BOOL CKRV330View::HasOfflineEdits() { return m_Session.HasUnsentEdits(ModelImage()) ? TRUE : FALSE; }
 
-void CKRV330View::BeginResumeRead()
-{
-    m_Resume = {};
-    m_Resume.screen = ModelImage();
-    CSingleLock lock(g_csComm);
-    m_Resume.rawScene.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
-    m_Resume.system.assign(SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
-    if (m_pScene)
-        m_pScene->PackAll();
-    m_Resume.screenScene.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
-    std::copy(m_Resume.rawScene.begin(), m_Resume.rawScene.end(), g_Scene);
-    m_Resume.bOn = true;
-}
-
-void CKRV330View::RestoreResumeScreen()
-{
-    m_Resume.bOn = false;
-    CSingleLock lock(g_csComm);
-    if (m_pScene && m_Resume.screenScene.size() == size_t(SCENE_IMAGE_SIZE))
-        m_pScene->SetFromDevice(m_Resume.screenScene.data(), 0);
-    if (m_Resume.rawScene.size() == size_t(SCENE_IMAGE_SIZE))
-        std::copy(m_Resume.rawScene.begin(), m_Resume.rawScene.end(), g_Scene);
-    if (m_Resume.system.size() == size_t(SYSTEM_BLOCK_SIZE))
-        std::copy(m_Resume.system.begin(), m_Resume.system.end(), SystemBlockBytes());
-}
-
 BOOL CKRV330View::FinishResumeRead()
 {
-    m_Resume.bOn = false;
-    // What the device holds, in the model's terms (the model takes it for a moment, on this
-    // thread, under the lock: nothing paints it), then the screen's model back.
-    std::vector<BYTE> deviceScene;
-    std::vector<BYTE> deviceSystem;
-    {
-        CSingleLock lock(g_csComm);
-        deviceScene.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
-        deviceSystem.assign(SystemBlockBytes(), SystemBlockBytes() + SYSTEM_BLOCK_SIZE);
-        if (m_pScene)
-            m_pScene->SetFromDevice(g_Scene, 0);
-    }
-    const std::vector<BYTE> device = ModelImage();
-    const ResumePlan plan = PlanResume(device, m_Resume.screen, m_Session.Base(), m_Session.ClosedModel());
-    const bool bSameName = std::equal(g_Scene + SCENE_NAME_OFFSET, g_Scene + SCENE_NAME_OFFSET + SCENE_NAME_SIZE,
-                                      m_Resume.screenScene.begin() + SCENE_NAME_OFFSET);
-    auto takeDevice = [&] {
-        CSingleLock lock(g_csComm);
-        std::copy(deviceScene.begin(), deviceScene.end(), g_Scene);
-        std::copy(deviceSystem.begin(), deviceSystem.end(), SystemBlockBytes());
-    };
-    if (plan.bSame || (plan.bHoldsKnown && m_Session.MayResume())) {
-        // The device the link had, only behind: the screen stays and the edits it lacks go to
-        // it, one record each, as the change scanner would have sent them.
-        {
-            CSingleLock lock(g_csComm);
-            if (m_pScene) {
-                m_pScene->SetFromDevice(m_Resume.screenScene.data(), 0);
-                m_pScene->PackAll();  // over what the device sent: the records to write
-            }
-            std::copy(m_Resume.system.begin(), m_Resume.system.end(), SystemBlockBytes());
-            for (const ResumeRecord& rec : plan.records)
-                m_SendQueue.AddSendData(BuildBlockPacket(rec.nType, rec.nChannel, rec.nRecord));
-            for (int cmd : plan.commands)
-                m_SendQueue.AddSendData(BuildCommand(cmd, 0));
-            if (!bSameName) {
-                std::copy(m_Resume.screenScene.begin() + SCENE_NAME_OFFSET,
-                          m_Resume.screenScene.begin() + SCENE_NAME_OFFSET + SCENE_NAME_SIZE, g_Scene + SCENE_NAME_OFFSET);
-                m_SendQueue.AddSendData(BuildCommand(SYS_SCENE_NAME, 0));
-            }
-            // An edit of the live scene renames it "Custom" on the device, as it would have
-            // linked; the change scanner does that once the records are out.
-            g_bSceneModified = plan.records.empty() ? 0 : 1;
-            g_bOnline = 1;
-            g_bTransferBusy = 0;
-        }
-        m_Session.Resumed(device);
+    if (m_Resume.Finish(m_Session)) {
         // The close blanked the name; the screen's (now also the device's) is shown again.
         ShowReceivedSceneName();
         SetDeviceRead(FALSE);
-        m_bOutageTold = 0;
+        LinkWorks();
         if (g_pDisplayDlg)
             g_pDisplayDlg->HideProgress();
         RestoreCutMute();
@@ -553,13 +454,12 @@ BOOL CKRV330View::FinishResumeRead()
     }
     // Anything else (it restarted, or it is another device): the user decides, with the screen
     // as it was under the question.
-    RestoreResumeScreen();
     if (!OfferToSaveOfflineEdits())
         return FALSE;
-    takeDevice();
+    m_Resume.TakeDevice();
     // The device's speaker types, channel mode and input come with its values.
     for (WPARAM w : {WPARAM(1), WPARAM(0)})
-        if (m_Resume.nDeferredMaps & (1 << w))
+        if (m_Resume.IsMapDeferred(w))
             OnSpeakerMapChanged(w, 0);
     return TRUE;
 }
@@ -568,8 +468,10 @@ BOOL CKRV330View::OfferToSaveOfflineEdits()
 {
     if (!HasOfflineEdits())
         return TRUE;
+    // One question at a time: what arrives while it is up waits for its answer.
+    if (!m_Session.QuestionShown())
+        return FALSE;
     int answer;
-    m_Session.QuestionShown();
     {
         CSaveData_Dlg dlg(nullptr, SAVEDATA_OFFLINE_EDITS);
         dlg.DoModal();
@@ -585,6 +487,10 @@ BOOL CKRV330View::OfferToSaveOfflineEdits()
     // The link may have gone while the question was up (no connect went ahead meanwhile):
     // the answer still holds for the next one.
     const bool sameLink = m_Session.QuestionAnswered() && m_bLinked;
+    // What came meanwhile is taken now (nothing of it once the link has closed).
+    for (const CLinkSession::Notice& n : m_Session.TakeHeld())
+        if (m_bLinked)
+            PostMessage(n.message, n.wParam, n.lParam);
     if (answer == IDNO || saved) {
         m_Session.EditsDecided(ModelImage());
         return sameLink ? TRUE : FALSE;

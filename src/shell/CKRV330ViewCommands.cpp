@@ -52,6 +52,14 @@ int AudioSourceOfEntry(int nEntry)
 
 bool IsClick(WPARAM wParam) { return HIWORD(wParam) == BN_CLICKED; }
 
+// The Wi-Fi module restarted with its factory address: the next network connect goes there.
+void UseFactoryAddress()
+{
+    CSingleLock lock(g_csComm);
+    g_strDeviceIp = kFactoryAddress;
+    g_nDevicePort = kFactoryPort;
+}
+
 }  // namespace
 
 BOOL CKRV330View::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -157,10 +165,6 @@ void CKRV330View::OnFactoryReset()
     // The device restarts after the reset, as the warning said: its loss is no news, and what
     // answers afterwards is identified and read whole again (the link does not silently reopen
     // onto it), so the screen shows the factory values once it is back.
-    const bool wasIdentified = m_bIdentified.load() != 0;
-    m_bOutageTold = 1;
-    m_bIdentified = 0;
-    m_bReidentifying = 0;
     // A device that keeps its link instead is watched for: see OnResetWaitTick.
     unsigned long long answered;
     {
@@ -168,7 +172,8 @@ void CKRV330View::OnFactoryReset()
         // The reset leaves by the head at this count; one more is a later request answered.
         answered = m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount() + 1;
     }
-    m_Session.ResetSent(wasIdentified, answered, Clock::Get().NowUs());
+    m_Session.ResetSent(m_bIdentified.load() != 0, answered, Clock::Get().NowUs());
+    m_bIdentified = 0;
     SetTimer(VIEW_TIMER_RESET_WAIT, RESET_WAIT_TICK_MS);
 }
 
@@ -179,13 +184,11 @@ void CKRV330View::OnResetWaitTick()
         return;
     }
     // The device answered a request sent after the reset, or stayed past the time a restart
-    // takes: it keeps the link. Its next real outage is told, and a break is bridged again.
-    const std::optional<bool> kept = m_Session.ResetKeptLink(m_SendQueue.GetHeadsRemoved(), Clock::Get().NowUs(),
-                                                             int64_t(RESET_RESTART_LIMIT_MS) * 1000);
+    // takes: it keeps the link, and a break is bridged again.
+    const std::optional<bool> kept = m_Session.ResetKeptLink(m_SendQueue.GetHeadsRemoved(), Clock::Get().NowUs());
     if (!kept)
         return;
     StopResetWait();
-    m_bOutageTold = 0;
     m_bIdentified = *kept ? 1 : 0;
 }
 
@@ -349,11 +352,7 @@ LRESULT CKRV330View::OnWifiResetResult(WPARAM, LPARAM lParam)
         if (ok) {
             ShowMessage(g_strWifiResetOkCn, g_strWifiResetOkEn, TIMED_PROMPT);
             if (g_pAdvSetingDlg) {
-                {
-                    CSingleLock lock(g_csComm);
-                    g_strDeviceIp = kFactoryAddress;
-                    g_nDevicePort = kFactoryPort;
-                }
+                UseFactoryAddress();
                 g_pAdvSetingDlg->ShowNetAddress();
             }
         } else {
@@ -361,11 +360,7 @@ LRESULT CKRV330View::OnWifiResetResult(WPARAM, LPARAM lParam)
         }
     } else if (g_nLinkType == 2) {
         // The module restarts with its factory address: the link is gone either way.
-        {
-            CSingleLock lock(g_csComm);
-            g_strDeviceIp = kFactoryAddress;
-            g_nDevicePort = kFactoryPort;
-        }
+        UseFactoryAddress();
         if (g_pDisplayDlg && g_pDisplayDlg->m_bFactory)
             g_pDisplayDlg->HideProgress();
         if (m_bLinked) {

@@ -18,14 +18,6 @@
 
 namespace {
 constexpr LPARAM UPDATE_DONE_STEP = 57;  // lParam of WM_UPDATE_STEP_DONE when the update is over
-
-// The update dialog's status line, while the dialog is open.
-void ShowUpdateTip(const CString& cn, const CString& en)
-{
-    CSingleLock lock(g_csComm);
-    if (g_pCurHexUpTip)
-        g_pCurHexUpTip->SetText(FirmwareText(cn, en));
-}
 }  // namespace
 
 BOOL CKRV330View::LoadUpdateFile()
@@ -45,24 +37,7 @@ BOOL CKRV330View::OpenUsbForUpdate(const CString& path)
 
 BOOL CKRV330View::OpenNetForUpdate()
 {
-    // The ping and the connect run on the connection's owner: this thread never waits for them.
-    if (m_Link.GetFirmwareUpdate() && m_Link.GetNetSocket()->m_bReachable.load())
-        m_Link.GetNetSocket()->RequestConnect(CNet_Socket::CONNECT_FOR_UPDATE);
-    return FALSE;
-}
-
-void CKRV330View::OnUpdateConnected()
-{
-    // An update no longer waiting for its device (given up, quit) has no use for it.
-    if (!g_bUpdateWaiting || g_nLinkType != 2 || m_bLinked || !m_Link.GetFirmwareUpdate()) {
-        m_Link.GetNetSocket()->Close();
-        return;
-    }
-    g_bUpdateWaiting = 0;
-    m_Link.GetFirmwareUpdate()->BeginNetUpdate();
-    // The dialog's polling ends as after a successful attempt of its own.
-    if (m_hUpdateDlg)
-        ::PostMessage(m_hUpdateDlg, WM_UPDATE_THREAD_DONE, 0, 1);
+    return m_Link.GetFirmwareUpdate() ? m_Link.GetFirmwareUpdate()->RequestNetConnect() : FALSE;
 }
 
 void CKRV330View::EndFirmwareUpdate()
@@ -109,53 +84,8 @@ LRESULT CKRV330View::OnFirmwareFailed(WPARAM, LPARAM)
 
 BOOL CKRV330View::ReconnectForUpdate(BOOL bMore)
 {
-    switch (g_nLinkType.load()) {
-    case 1:
-        if (ConnectUsb()) {
-            m_SendQueue.RemoveAllSendData();
-            g_bUpdating = 1;
-            StartComm(TRUE);
-            return TRUE;
-        }
-        if (bMore) {
-            ShowUpdateTip(g_strHexUsbCn, g_strHexUsbEn);
-            UnregisterUsbPath();
-            return FALSE;
-        }
-        g_bUpdating = 0;
-        ShowConnectFailure();
-        m_SendQueue.RemoveAllSendData();
-        EndFirmwareUpdate();
-        // Nothing is open: the next connect must not find a link type left behind.
-        g_nLinkType = 0;
-        {
-            CSingleLock lock(g_csComm);
-            if (!g_pCurHexUpTip)
-                return FALSE;  // the dialog has gone
-        }
-        ShowMessage(g_strUpdateFailedBangCn, g_strUpdateFailedBangEn, TIMED_WARNING);
-        return FALSE;
-    case 2:
-        if (g_bUpdating)
-            return TRUE;  // the connection asked for by an earlier attempt is open: it runs
-        if (bMore) {
-            // One connect at a time: a new one is asked for once the last has failed. Its
-            // success starts the update (OnUpdateConnected).
-            if (m_Link.GetNetSocket()->GetConnState() == CNet_Socket::EConn::Closed)
-                OpenNetForUpdate();
-            ShowUpdateTip(g_strHexNetCn, g_strHexNetEn);
-            return FALSE;
-        }
-        // The device had its time: a connect still under way is given up with the update.
-        if (!m_bLinked)
-            m_Link.GetNetSocket()->Close();
-        g_bUpdating = 0;
-        m_SendQueue.RemoveAllSendData();
-        EndFirmwareUpdate();
-        ShowUpdateTip(g_strUpdateFailedCn, g_strUpdateFailedEn);
-        PostMessage(WM_UPDATE_FAILED);
-        return FALSE;
-    case 3:
+    const int nLinkType = g_nLinkType;
+    if (nLinkType == 3) {
         // The serial port is tried once, when the device has had all the time to come back.
         if (bMore)
             return FALSE;
@@ -168,9 +98,31 @@ BOOL CKRV330View::ReconnectForUpdate(BOOL bMore)
         ShowConnectFailure();
         g_nLinkType = 0;
         return FALSE;
-    default:
+    }
+    switch (m_Link.GetFirmwareUpdate()->Reconnect(bMore, m_bLinked != 0)) {
+    case CFirmwareUpdate::EReconnect::Running:
+        return TRUE;
+    case CFirmwareUpdate::EReconnect::Waiting:
+        return FALSE;
+    case CFirmwareUpdate::EReconnect::GaveUp:
+        break;
+    }
+    if (nLinkType == 1)
+        ShowConnectFailure(1);
+    EndFirmwareUpdate();
+    if (nLinkType == 2) {
+        PostMessage(WM_UPDATE_FAILED);
         return FALSE;
     }
+    // Nothing is open: the next connect must not find a link type left behind.
+    g_nLinkType = 0;
+    {
+        CSingleLock lock(g_csComm);
+        if (!g_pCurHexUpTip)
+            return FALSE;  // the dialog has gone
+    }
+    ShowMessage(g_strUpdateFailedBangCn, g_strUpdateFailedBangEn, TIMED_WARNING);
+    return FALSE;
 }
 
 void CKRV330View::AbortFirmwareUpdate()
@@ -198,11 +150,5 @@ void CKRV330View::OnFirmwareUpdate()
         dlg.DoModal();
     }
     m_hUpdateDlg = nullptr;
-    g_bUpdateWaiting = 0;
-    {
-        CSingleLock lock(g_csComm);
-        g_pUpdateProgress = nullptr;
-        g_pCurHexUpTip = nullptr;
-    }
-    g_bUpdating = 0;
+    CFirmwareUpdate::DialogClosed();
 }

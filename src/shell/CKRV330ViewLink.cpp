@@ -10,7 +10,6 @@
 #include "CDisplayDlg.h"
 #include "DevicePopup.h"
 #include "Clock.h"
-#include "FirmwarePackets.h"
 #include "FirmwareState.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -21,19 +20,10 @@
 #include "ShowTimedMessage.h"
 #include "Texts.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 namespace {
-
-bool SamePathIgnoringCase(const CString& a, const CString& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Connect button faces (checked normal, hover, pressed) and indicator texts by state and language.
 struct LinkLook {
@@ -90,17 +80,13 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
 {
     // Every new connection meets its device anew: which one it is, and nothing yet of what it
     // holds.
-    DeviceIdentity device;
-    device.nLinkType = nLinkType;
-    {
+    CString place = nLinkType == 2 ? NetDevicePlace() : CString();
+    if (nLinkType == 1) {
         CSingleLock lock(g_csComm);
-        if (nLinkType == 1)
-            device.strPlace = g_strUsbPath;
-        else if (nLinkType == 2)
-            device.strPlace = g_strDeviceIp + ":" + std::to_string(g_nDevicePort);
+        place = g_strUsbPath;
     }
-    m_Session.Opened(device);
-    m_SendQueue.RemoveAllSendData();
+    m_Session.Opened(DeviceIdentity{nLinkType, place, CString()});
+    m_Link.BeginIdentify(nLinkType, m_hWnd);
     {
         CSingleLock lock(g_csComm);
         if (m_pScene)
@@ -110,24 +96,19 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
         // device's own name, which stays as read.
         g_bSendSceneName = 0;
         g_bSceneModified = 0;
+        // Not in step with the device until it is identified and read (a silent reopen left it
+        // set): an edit meanwhile is the model's alone, and the read's comparison sends it.
+        g_bOnline = 0;
     }
-    if (nLinkType == 2)
-        m_SendQueue.SetNotifyWnd(m_hWnd);
     m_nBatchCount = 0;
     m_bLinked = 1;
     m_bIdentified = 0;
-    m_bReidentifying = 0;
-    g_nLinkType = nLinkType;
-    // A removal is judged by the step of a running update, never by one that has ended.
-    ResetFirmwareStep();
     {
         CSingleLock lock(g_csComm);
         if (nLinkType == 2)
             g_bNetOpen = 1;
         RequestDeviceData(FALSE);
     }
-    if (nLinkType == 1)
-        std::memset(g_byUsbInReport, 0, sizeof(g_byUsbInReport));
     // The linked look waits for the device's answer to the identify pair (OnVersionReceived):
     // a device that answers late, or not at all, must not look linked.
     // The read hold starts when the read is queued (RecallScene), not here: until the device
@@ -163,7 +144,7 @@ BOOL CKRV330View::ConnectNet(BOOL bFromWatchdog)
     CNet_Socket* net = m_Link.GetNetSocket();
     if (!bFromWatchdog && !m_bLinked && g_nLinkType == 2 && net->GetConnState() == CNet_Socket::EConn::Connecting) {
         // The watchdog's connect is under way: the click takes it over, and its failure is told.
-        m_bUserAwaitsConnect = 1;
+        m_Session.ConnectAsked(true);
         return TRUE;
     }
     if (g_nLinkType != 0)
@@ -174,24 +155,25 @@ BOOL CKRV330View::ConnectNet(BOOL bFromWatchdog)
     if (!net->RequestConnect(bFromWatchdog ? CNet_Socket::CONNECT_FOR_WATCHDOG : CNet_Socket::CONNECT_FOR_USER))
         return FALSE;
     g_nLinkType = 2;
-    m_bUserAwaitsConnect = bFromWatchdog ? 0 : 1;
+    m_Session.ConnectAsked(!bFromWatchdog);
     return TRUE;
 }
 
-// The owner's answer names the connect it belongs to: one that a close overtook has no ticket
-// any more, and its connection is gone already.
-bool CKRV330View::IsCurrentNetTicket(LPARAM lParam) const
+CString CKRV330View::NetDevicePlace()
 {
-    const CNet_Socket* net = m_Link.GetNetSocket();
-    return net && lParam != 0 && unsigned(lParam) == net->GetTicket();
+    CSingleLock lock(g_csComm);
+    return g_strDeviceIp + ":" + std::to_string(g_nDevicePort);
 }
 
 LRESULT CKRV330View::OnNetConnected(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsCurrentNetTicket(lParam))
+    // A connect that a close overtook has no ticket any more: its connection is gone already.
+    if (!m_Link.GetNetSocket()->IsCurrentTicket(lParam))
         return 0;
     if (int(wParam) == CNet_Socket::CONNECT_FOR_UPDATE) {
-        OnUpdateConnected();
+        // The dialog's polling ends as after a successful attempt of its own.
+        if (m_Link.GetFirmwareUpdate()->NetConnected(m_bLinked != 0) && m_hUpdateDlg)
+            ::PostMessage(m_hUpdateDlg, WM_UPDATE_THREAD_DONE, 0, 1);
         return 0;
     }
     if (m_bLinked || g_nLinkType != 2) {
@@ -203,40 +185,25 @@ LRESULT CKRV330View::OnNetConnected(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CKRV330View::OnNetConnectFailed(WPARAM wParam, LPARAM lParam)
+LRESULT CKRV330View::OnNetConnectFailed(WPARAM wParam, LPARAM)
 {
     if (int(wParam) == CNet_Socket::CONNECT_FOR_UPDATE)
         return 0;  // the update's polling tries again, and reports its end itself
     if (m_bLinked || g_nLinkType != 2 || m_Link.GetNetSocket()->GetConnState() != CNet_Socket::EConn::Closed)
         return 0;
-    (void)lParam;
     g_nLinkType = 0;
-    const BOOL bAsked = m_bUserAwaitsConnect;
-    m_bUserAwaitsConnect = 0;
-    ReportLinkFailure(2, bAsked);
+    ReportLinkFailure(2, m_Session.ConnectEnded() ? TRUE : FALSE);
     return 0;
 }
 
 LRESULT CKRV330View::OnNetReachable(WPARAM, LPARAM)
 {
-    // A disconnect the user chose holds until the user connects; while the user decides about
-    // unsent edits no connect reads over them; an update takes its device itself. While the
-    // program wants a link the watchdog tells again at its next step.
+    // Not under a hold (a disconnect chosen, a device refused) or the question, beside a link, or
+    // while an update takes its device itself; the watchdog tells again at its next try. A
+    // restarted device answers before its server listens: that connect fails, the next tries.
     if (m_Session.IsHeldOff() || m_Session.IsQuestionUp() || m_bLinked || g_bUpdating || g_bUpdateWaiting)
         return 0;
-    // A restarted device answers a ping before its server listens: the connect then fails and
-    // the watchdog's next notice tries again.
     ConnectNet(TRUE);
-    return 0;
-}
-
-LRESULT CKRV330View::OnStopPing(WPARAM, LPARAM)
-{
-    // Only a link that is open and identified needs no watchdog: a notice handed over by a box's
-    // message loop after that link was lost (its close started the watchdog again) stops nothing.
-    if (!m_bLinked || g_nLinkType != 2)
-        return 0;
-    m_Link.GetNetSocket()->StopPingThread(TRUE);
     return 0;
 }
 
@@ -245,28 +212,22 @@ LRESULT CKRV330View::OnNetReconnected(WPARAM wParam, LPARAM lParam)
     // The transport lost its connection and the owner opened a new one. The device behind it
     // may have restarted and hold nothing the screen shows: it is identified and read again,
     // and edits it did not acknowledge are kept, as after any close.
-    if (!m_bLinked || g_nLinkType != 2 || !IsCurrentNetTicket(lParam))
+    if (!m_bLinked || g_nLinkType != 2 || !m_Link.GetNetSocket()->IsCurrentTicket(lParam))
         return 0;
     if (g_bUpdating) {
         CSingleLock lock(g_csComm);
         g_bNetOpen = 1;  // the update's own steps go on over the new connection
         return 0;
     }
-    // A device that takes connections but has not completed a read on this one (it answers
-    // the identify pair, then nothing or garbage) would be identified over and over: that is a
-    // lost link, told once, and left to the watchdog.
-    if (!m_Session.IsReadDone()) {
+    StopResetWait();
+    // A device that answered its identify and still completed no read (nothing or garbage after
+    // it) would be identified over and over: a lost link, told once, left to the watchdog.
+    if (!m_Session.Reopened(ModelImage(), m_SendQueue.GetHeadsRemoved(), wParam != 0, Clock::Get().NowUs())) {
         // As the transport's own loss report: the watchdog links it again once it answers.
         m_Link.GetNetSocket()->m_bReachable = 0;
         return OnLinkLost(0, 0);
     }
-    StopResetWait();
-    // A device that closed the connection itself went away (a restart): what it holds now is
-    // not known to be what it held.
-    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved(),
-                     wParam ? ECloseKind::DeviceWent : ECloseKind::Interrupted);
     RunIdentifySequence(2);
-    m_bReidentifying = 1;
     return 0;
 }
 
@@ -289,16 +250,9 @@ void CKRV330View::OnConnect()
     m_Session.UserConnects();
     SyncAutoConnect();
     // A click starts afresh: whatever comes of it is told, whatever the watchdog told before.
-    m_bOutageTold = 0;
+    m_Session.OutageOver();
     // The USB devices that no running copy holds; the popups' USB entries index into this.
-    g_arrUpgradeDevices.clear();
-    {
-        CSingleLock lock(g_csComm);  // the device list is the link's (see CUsbLink)
-        EnumHidDevices();
-        for (const std::string& path : g_arrUsbDevices)
-            if (IsUsbPathFree(path))
-                g_arrUpgradeDevices.push_back(path);
-    }
+    g_arrUpgradeDevices = m_Link.GetUsbLink()->FreeDevices();
     const int n = int(g_arrUpgradeDevices.size());
     const BOOL bReachable = m_Link.GetNetSocket()->m_bReachable.load() ? TRUE : FALSE;
 
@@ -391,7 +345,7 @@ void CKRV330View::CloseLink()
         if (g_nLinkType == 2 && net && net->GetConnState() == CNet_Socket::EConn::Connecting) {
             net->Close();
             g_nLinkType = 0;
-            m_bUserAwaitsConnect = 0;
+            m_Session.ConnectEnded();
         }
         return;
     }
@@ -429,27 +383,19 @@ void CKRV330View::FinishClose()
     ReportCutSave();
 }
 
-void CKRV330View::EndLinkSession()
+void CKRV330View::ResetFormAfterClose()
 {
     // The reset's restart (or any close) ends the wait: a later link is read whole.
     StopResetWait();
     // A read cut before it could be compared leaves the screen as it was before it.
-    if (m_Resume.bOn)
-        RestoreResumeScreen();
+    if (m_Resume.IsOn())
+        m_Resume.Restore();
     // Unacknowledged edits stay the user's, a restore not gone is owed to this device, a
     // Save All read is cut.
-    const ECloseKind kind = m_eCloseKind;
-    m_eCloseKind = ECloseKind::Asked;
-    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved(), kind);
+    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
     SetDeviceRead(FALSE);
-}
-
-void CKRV330View::ResetFormAfterClose()
-{
-    EndLinkSession();
     m_bLinked = 0;
     m_bIdentified = 0;
-    m_bReidentifying = 0;
     g_bTransferBusy = 0;
     g_bOnline = 0;
     m_Progress.SetPos(0);
@@ -500,20 +446,8 @@ BOOL CKRV330View::CloseSerialLink()
     // Worker, carried request, port; with no port open the link state is not this close's.
     if (!m_Link.GetSerialLink() || !m_Link.GetSerialLink()->CloseSerialLink())
         return FALSE;
-    EndLinkSession();
-    m_bLinked = 0;
-    m_bIdentified = 0;
-    g_bOnline = 0;
-    m_Progress.SetPos(0);
-    m_editSceneName.SetWindowText("");
-    m_btnSceneName.SetWindowText("");
     KillTimer(VIEW_TIMER_LEVEL);
-    {
-        CSingleLock lock(g_csComm);
-        if (m_pScene)
-            m_pScene->ClearAllModified(0);
-    }
-    g_bTransferBusy = 0;
+    ResetFormAfterClose();
     return TRUE;
 }
 
@@ -556,12 +490,14 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     // An interruption, unless the device itself closed the connection: a device that went
     // (restarted) may hold anything when it comes back.
     const CNet_Socket* net = m_Link.GetNetSocket();
-    m_eCloseKind = nLinkType == 2 && net && net->DidDeviceClose() ? ECloseKind::DeviceWent : ECloseKind::Interrupted;
+    m_Session.CloseComing(nLinkType == 2 && net && net->DidDeviceClose() ? ECloseKind::DeviceWent
+                                                                          : ECloseKind::Interrupted);
     CloseByLinkType();
     m_SendQueue.RemoveAllSendData();
+    // The link's failure before the update's: under a box the next device may be linked.
+    ReportLinkFailure(nLinkType, FALSE);
     if (bWasUpdating)
         ReportUpdateFailed();
-    ReportLinkFailure(nLinkType, FALSE);
     ReportCutSave();
     return 0;
 }
@@ -583,20 +519,13 @@ LRESULT CKRV330View::OnBatchDone(WPARAM, LPARAM)
     return 0;
 }
 
-void CKRV330View::ShowConnectFailure() { ShowConnectFailure(g_nLinkType.load()); }
-
 void CKRV330View::ShowConnectFailure(int nLinkType)
 {
-    switch (nLinkType) {
-    case 1:
-        ShowMessage(g_strUsbFailCn, g_strUsbFailEn, TIMED_PROMPT);
-        break;
-    case 2:
-        ShowMessage(g_strWifiFailCn, g_strWifiFailEn, TIMED_PROMPT);
-        break;
-    default:
-        break;
-    }
+    if (nLinkType < 0)
+        nLinkType = g_nLinkType.load();
+    if (nLinkType == 1 || nLinkType == 2)
+        ShowMessage(nLinkType == 1 ? g_strUsbFailCn : g_strWifiFailCn, nLinkType == 1 ? g_strUsbFailEn : g_strWifiFailEn,
+                    TIMED_PROMPT);
 }
 
 // One box for one outage: once the user has been told, the watchdog's attempts and the losses of
@@ -605,10 +534,8 @@ void CKRV330View::ShowConnectFailure(int nLinkType)
 // been completed (OnSceneReceived).
 void CKRV330View::ReportLinkFailure(int nLinkType, BOOL bAsked)
 {
-    if (m_bOutageTold && !bAsked)
-        return;
-    m_bOutageTold = 1;
-    ShowConnectFailure(nLinkType);
+    if (m_Session.TellFailure(bAsked != FALSE))
+        ShowConnectFailure(nLinkType);
 }
 
 void CKRV330View::ShowUsbConnectFailure()
@@ -622,18 +549,9 @@ void CKRV330View::ShowUsbConnectFailure()
 
 void CKRV330View::PollDeviceChanges()
 {
-    if (!m_Link.GetHotplug())
-        return;
-    const HidHotplugChanges changes = m_Link.GetHotplug()->Poll();
-    // Removals first: a device that went and another that came in one poll is a swap.
-    for (const std::string& path : changes.removed) {
-        const DeviceInterfaceNotice notice{DBT_DEVTYP_DEVICEINTERFACE, path};
-        OnDeviceChange(DBT_DEVICEREMOVECOMPLETE, &notice);
-    }
-    for (const HidDeviceInfo& info : changes.arrived) {
-        const DeviceInterfaceNotice notice{DBT_DEVTYP_DEVICEINTERFACE, info.path};
-        OnDeviceChange(DBT_DEVICEARRIVAL, &notice);
-    }
+    if (m_Link.GetHotplug())
+        for (const auto& [event, notice] : m_Link.GetHotplug()->Poll().Notices())
+            OnDeviceChange(event, &notice);
 }
 
 BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* pNotice)
@@ -648,27 +566,18 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
     }
     if (nEventType != DBT_DEVICEREMOVECOMPLETE)
         return TRUE;
-    CString usbPath;
-    {
-        CSingleLock lock(g_csComm);  // the worker reopens the device after the apply step
-        usbPath = g_strUsbPath;
-    }
-    if (!SamePathIgnoringCase(pNotice->dbcc_name, usbPath) || g_nLinkType != 1) {
+    switch (m_Link.GetUsbLink()->JudgeRemoval(pNotice->dbcc_name, g_nLinkType, m_bLinked != 0)) {
+    case CUsbLink::ERemoval::Another:
         EnumHidDevices();
-        return TRUE;
-    }
-    if (!g_bUsbOpen || !m_bLinked)
-        return TRUE;
-    switch (g_nFirmwareStep.load()) {
-    case FW_STEP_APPLY:
-        // The processor restarts into its loader; the firmware read loop opens it again.
+        break;
+    case CUsbLink::ERemoval::Restarts:
         g_bUsbOpen = 0;
         break;
-    case FW_STEP_LOADER:
+    case CUsbLink::ERemoval::Nothing:
         break;
-    default:
+    case CUsbLink::ERemoval::Gone:
         g_bUsbOpen = 0;
-        m_eCloseKind = ECloseKind::DeviceWent;
+        m_Session.CloseComing(ECloseKind::DeviceWent);
         DropLink();
         // Told once for one outage, as a lost link is: a device restarting after a factory
         // reset, which the user was warned of, adds none.

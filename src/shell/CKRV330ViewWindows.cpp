@@ -29,6 +29,9 @@ void CKRV330View::OnOpenDeviceAddress()
     dlg.m_pView = this;
     dlg.m_pScene = m_pScene;
     dlg.DoModal();
+    // A device refused at its old address is no reason to leave a new one alone.
+    m_Session.AddressApplied(NetDevicePlace());
+    SyncAutoConnect();
 }
 
 void CKRV330View::OnOpenParameterTable()

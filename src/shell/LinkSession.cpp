@@ -1,5 +1,7 @@
 #include "LinkSession.h"
 
+#include "AppMessages.h"
+
 bool DeviceIdentity::SameDevice(const DeviceIdentity& other) const
 {
     if (nLinkType == 0 || nLinkType != other.nLinkType || strPlace != other.strPlace)
@@ -20,7 +22,11 @@ void CLinkSession::Opened(const DeviceIdentity& device)
     m_bReading = false;
 }
 
-void CLinkSession::Identified(const CString& strVersion) { m_device.strVersion = strVersion; }
+void CLinkSession::Identified(const CString& strVersion)
+{
+    m_device.strVersion = strVersion;
+    InterruptionOver();
+}
 
 // ---------------------------------------------------------------------------------------------
 // What the device holds
@@ -86,8 +92,11 @@ CLinkSession::Image CLinkSession::Held() const
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved, ECloseKind kind)
+void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
 {
+    const ECloseKind kind = m_eCloseComing;
+    m_eCloseComing = ECloseKind::Asked;
+    InterruptionOver();
     if (m_bOpen && m_bReadDone) {
         const Image held = Held();
         m_base = held.empty() ? model : held;
@@ -120,6 +129,46 @@ void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved, 
     m_reset.bOn = false;
     m_candidate.bOn = false;
     m_bSettleWanted = false;
+}
+
+bool CLinkSession::Reopened(const Image& model, unsigned long long nHeadsRemoved, bool bDeviceClosed, int64_t nNowUs)
+{
+    const bool bInterrupted = m_nInterruptedUs.load() >= 0;
+    const int64_t since = bInterrupted ? m_nInterruptedUs.load() : nNowUs;
+    if (!m_bReadDone && !bInterrupted)
+        return false;
+    // A device that closed the connection itself went away (a restart): what it holds now is
+    // not known to be what it held.
+    Closed(model, nHeadsRemoved, bDeviceClosed ? ECloseKind::DeviceWent : ECloseKind::Interrupted);
+    m_nInterruptedUs = since;
+    return true;
+}
+
+bool CLinkSession::IsReidentifying(int64_t nNowUs) const
+{
+    const int64_t since = m_nInterruptedUs.load();
+    return since >= 0 && nNowUs - since < REIDENTIFY_LIMIT_US;
+}
+
+bool CLinkSession::ConnectEnded()
+{
+    const bool bByUser = m_bUserAwaitsConnect;
+    m_bUserAwaitsConnect = false;
+    return bByUser;
+}
+
+bool CLinkSession::TellFailure(bool bAsked)
+{
+    if (m_bOutageTold && !bAsked)
+        return false;
+    m_bOutageTold = true;
+    return true;
+}
+
+void CLinkSession::AddressApplied(const CString& strPlace)
+{
+    if (m_eHold == EHold::Refused && strPlace != m_strRefusedPlace)
+        m_eHold = EHold::None;
 }
 
 void CLinkSession::StartUnlinked(const Image& model)
@@ -217,6 +266,8 @@ bool CLinkSession::TakeSaveAllCut()
 
 void CLinkSession::ResetSent(bool bWasIdentified, unsigned long long nAnswered, int64_t nNowUs)
 {
+    OutageTold();
+    InterruptionOver();
     m_reset.bOn = true;
     m_reset.bWasIdentified = bWasIdentified;
     m_reset.nAnswered = nAnswered;
@@ -230,11 +281,30 @@ std::optional<bool> CLinkSession::ResetKeptLink(unsigned long long nHeadsRemoved
     if (nHeadsRemoved < m_reset.nAnswered && nNowUs - m_reset.nStartUs < nLimitUs)
         return std::nullopt;
     m_reset.bOn = false;
+    OutageOver();
     return m_reset.bWasIdentified;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The offline-edits question
+
+bool CLinkSession::QuestionShown()
+{
+    if (m_bQuestion)
+        return false;
+    m_nQuestionOn = m_nConnection;
+    m_bQuestion = true;
+    return true;
+}
+
+bool CLinkSession::HoldWhileAsking(const Notice& notice)
+{
+    if (!m_bQuestion || (notice.message != WM_NET_RECONNECTED && notice.message != WM_VERSION_RECEIVED &&
+                         notice.message != WM_SCENE_RECEIVED))
+        return false;
+    m_heldNotices.push_back(notice);
+    return true;
+}
 
 bool CLinkSession::QuestionAnswered()
 {

@@ -1,6 +1,8 @@
 // What the program knows of its link, in one place: which device it talks to, what that device
 // is known to hold, the user's edits it has not acknowledged, the restore it is owed, the reset
-// wait, the read in progress, the offline-edits question and a disconnect the user chose.
+// wait, the read in progress, the offline-edits question, a hold on connecting (a disconnect the
+// user chose, a device refused), how the next close ends the connection, an interruption the
+// transport bridges by reopening, who waits for a connect and whether an outage has been told.
 //
 // The view tells this object what happens (a connection opened, a read completed, the link
 // settled, a close) and asks it what to do; every interrupted path (a loss, a silent
@@ -10,9 +12,10 @@
 // "Images" are the model's bytes as the view packs them (the live scene without its name, and
 // the system block): what the device holds is compared with what the screen shows by them.
 //
-// Threads: PolledQuiet runs on the comm worker; everything else runs on the user-interface
-// thread, which is where the model is edited (the pages write parts of it without the model's
-// lock), so the model is only ever packed there. The held image and the poll counts are shared.
+// Threads: PolledQuiet and IsReidentifying run on the comm worker; everything else runs on the
+// user-interface thread, which is where the model is edited (the pages write parts of it without
+// the model's lock), so the model is only ever packed there. The held image, the poll counts and
+// the interruption's start are shared.
 #pragma once
 
 #include "WinTypes.h"
@@ -22,6 +25,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What a master-output mute the program queued was for; a recall, a PC file load and Load All
@@ -83,12 +87,20 @@ public:
     Image Held() const;
 
     // ---- closing ----
-    // The connection closed (a loss, a disconnect, a silent reconnect). model: what the screen
-    // shows. Edits the device did not acknowledge stay the user's unsent edits: the base a
-    // later connect compares with is what the device held, not what the screen shows. A
-    // connection whose read never completed changed nothing the device is known to hold, so
-    // the base stays. A restore watched and not gone is owed to this device.
-    void Closed(const Image& model, unsigned long long nHeadsRemoved, ECloseKind kind = ECloseKind::Asked);
+    // How the next close ends the connection: the paths that close a link say so before they
+    // close it. Taken by that close; a close nobody announced is Asked.
+    void CloseComing(ECloseKind kind) { m_eCloseComing = kind; }
+    // The connection closed (a loss, a disconnect, a silent reconnect), the way announced.
+    // model: what the screen shows. Edits the device did not acknowledge stay the user's unsent
+    // edits: the base a later connect compares with is what the device held, not what the
+    // screen shows. A connection whose read never completed changed nothing the device is known
+    // to hold, so the base stays. A restore watched and not gone is owed to this device.
+    void Closed(const Image& model, unsigned long long nHeadsRemoved);
+    void Closed(const Image& model, unsigned long long nHeadsRemoved, ECloseKind kind)
+    {
+        CloseComing(kind);
+        Closed(model, nHeadsRemoved);
+    }
     // The program starts unlinked with this model.
     void StartUnlinked(const Image& model);
     // Edits the device may not hold: the model differs from the base, or from what the screen
@@ -111,6 +123,37 @@ public:
     // what it reported is held, not an edit of the user's.
     void DeviceChanged(const Image& before, const Image& after);
 
+    // ---- an interruption the transport bridges ----
+    // The transport lost the open connection and opened a new one to the same address
+    // (bDeviceClosed: the device had closed the old one). True: the device is identified on it
+    // again; a new interruption closes the connection that had read its device first (model,
+    // nHeadsRemoved: as for Closed), and a reopen whose identify was never answered goes on with
+    // the same one. False: the device answered its identify on the last connection and still
+    // completed no read (it takes connections but cannot be used): the link is lost.
+    bool Reopened(const Image& model, unsigned long long nHeadsRemoved, bool bDeviceClosed, int64_t nNowUs);
+    // Any thread: the device is being identified again after an interruption that began less
+    // than REIDENTIFY_LIMIT_US ago. Past that, a device still silent is a lost link.
+    bool IsReidentifying(int64_t nNowUs) const;
+    // The interruption is over: the device answered its identify, the link closed, or the device
+    // restarts on purpose (a factory reset) and is met anew.
+    void InterruptionOver() { m_nInterruptedUs = -1; }
+    static constexpr int64_t REIDENTIFY_LIMIT_US = 10000000;
+
+    // ---- a connect under way ----
+    // Who waits for it: a click (its failure is told) or the program itself.
+    void ConnectAsked(bool bByUser) { m_bUserAwaitsConnect = bByUser; }
+    // It ended without a link (failed, or given up): true when a click waited for it.
+    bool ConnectEnded();
+
+    // ---- one box for one outage ----
+    // A failure of the link to tell the user: true once for one outage; a click (bAsked) is
+    // always told. The outage lasts until a read completes (OutageOver).
+    bool TellFailure(bool bAsked);
+    // The user knows the device is going (a factory reset): its loss adds no box.
+    void OutageTold() { m_bOutageTold = true; }
+    void OutageOver() { m_bOutageTold = false; }
+    bool IsOutageTold() const { return m_bOutageTold; }
+
     // ---- the restore a cut transfer owes ----
     // The restore that ends a mute was queued: it has gone once the queue's heads removed
     // reach nDone.
@@ -130,13 +173,17 @@ public:
     bool TakeSaveAllCut();
 
     // ---- the factory reset's wait ----
-    // The reset went out; the device may restart (its loss is no news) or keep the link. A
+    // The reset went out; the device may restart (its loss is no news: the outage counts as
+    // told, and what answers afterwards is identified anew, not bridged) or keep the link. A
     // later request has been answered once the queue's heads removed reach nAnswered.
     void ResetSent(bool bWasIdentified, unsigned long long nAnswered, int64_t nNowUs);
     bool IsResetWaiting() const { return m_reset.bOn; }
-    // The device kept its link: it answered after the reset, or stayed linked nLimitUs. Then
-    // the wait ends and the identified state before the reset is returned.
-    std::optional<bool> ResetKeptLink(unsigned long long nHeadsRemoved, int64_t nNowUs, int64_t nLimitUs);
+    // The device kept its link: it answered after the reset, or stayed linked nLimitUs (by
+    // default the time a restart takes). Then the wait ends, its next outage is told again,
+    // and the identified state before the reset is returned.
+    std::optional<bool> ResetKeptLink(unsigned long long nHeadsRemoved, int64_t nNowUs,
+                                      int64_t nLimitUs = RESET_RESTART_LIMIT_US);
+    static constexpr int64_t RESET_RESTART_LIMIT_US = 5000000;
     void StopResetWait() { m_reset.bOn = false; }
 
     // ---- the read of the device ----
@@ -146,18 +193,37 @@ public:
     bool IsReading() const { return m_bReading.load(); }
 
     // ---- the offline-edits question ----
-    // No connect goes ahead while it is up.
-    void QuestionShown() { m_nQuestionOn = m_nConnection; m_bQuestion = true; }
+    // One at a time, and no connect or identify goes ahead while it is up. False: it is up
+    // already, and its answer decides.
+    bool QuestionShown();
     // The answer came: true when it is for the connection still open (a close meanwhile
     // leaves the answer without a link to act on).
     bool QuestionAnswered();
     bool IsQuestionUp() const { return m_bQuestion; }
+    // A notice of the link that would identify or read a device (and ask again) while the
+    // question is up: kept for after the answer (true), or not one of those (false).
+    struct Notice {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    bool HoldWhileAsking(const Notice& notice);
+    // The notices held, in their order, once the question is answered.
+    std::vector<Notice> TakeHeld() { return std::exchange(m_heldNotices, {}); }
 
-    // ---- a disconnect the user chose ----
-    // Holds against every connect the program would make by itself until the user connects.
-    void UserDisconnected() { m_bHeldOff = true; }
-    void UserConnects() { m_bHeldOff = false; }
-    bool IsHeldOff() const { return m_bHeldOff; }
+    // ---- a hold on connecting ----
+    // A disconnect the user chose, or a device whose version was refused: holds against every
+    // connect the program would make by itself until the user connects; a refusal also ends when
+    // the device's address is changed (AddressApplied with another place).
+    void UserDisconnected() { m_eHold = EHold::User; }
+    void DeviceRefused(const CString& strPlace)
+    {
+        m_eHold = EHold::Refused;
+        m_strRefusedPlace = strPlace;
+    }
+    void UserConnects() { m_eHold = EHold::None; }
+    void AddressApplied(const CString& strPlace);
+    bool IsHeldOff() const { return m_eHold != EHold::None; }
 
 private:
     DeviceIdentity m_device;
@@ -209,5 +275,11 @@ private:
     std::atomic<bool> m_bReading{false};
     bool m_bQuestion = false;
     unsigned m_nQuestionOn = 0;
-    bool m_bHeldOff = false;
+    std::vector<Notice> m_heldNotices;
+    enum class EHold { None, User, Refused } m_eHold = EHold::None;
+    CString m_strRefusedPlace;
+    ECloseKind m_eCloseComing = ECloseKind::Asked;
+    std::atomic<int64_t> m_nInterruptedUs{-1};  // when the interruption began; -1: none
+    bool m_bUserAwaitsConnect = false;
+    bool m_bOutageTold = false;
 };

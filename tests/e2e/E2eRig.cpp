@@ -154,16 +154,18 @@ BOOL LoopbackReachability::IsDeviceOnSubnet(const CString& deviceIp)
     return onSubnet.load() ? TRUE : FALSE;
 }
 
-BOOL LoopbackReachability::PingDevice(const CString& deviceIp)
+BOOL LoopbackReachability::PingDevice(const CString& deviceIp, CEvent& stop)
 {
     if (deviceIp != kLoopback) {
         ++foreignAddresses;
         return FALSE;
     }
     ++pings;
-    if (CEvent* gate = pingGate.load())
-        gate->Wait(kWaitMs);
-    return answers.load() ? TRUE : FALSE;
+    if (CEvent* gate = pingGate.load()) {
+        CEvent* ends[2] = {gate, &stop};
+        WaitForMultipleObjects(2, ends, FALSE, kWaitMs);
+    }
+    return answers.load() && !stop.IsSet() ? TRUE : FALSE;
 }
 
 MessageRecorder::MessageRecorder()
@@ -202,6 +204,29 @@ void MessageRecorder::Clear()
 {
     std::lock_guard<std::mutex> lk(m_mutex);
     m_shown.clear();
+}
+
+std::string LinkStateText(LinkRig& rig)
+{
+    std::ostringstream out;
+    CKRV330View& view = *rig.view;
+    const CNet_Socket* net = view.GetNetSocket();
+    const CLinkSession& session = view.GetLinkSession();
+    out << "linked " << view.IsLinked() << ", online " << g_bOnline << ", busy " << g_bTransferBusy
+        << ", window enabled " << view.IsWindowEnabled() << ", link type " << g_nLinkType << ", net open "
+        << g_bNetOpen;
+    if (net)
+        out << ", connection " << int(net->GetConnState()) << " ticket " << net->GetTicket() << ", reachable "
+            << net->m_bReachable.load() << ", watchdog " << net->IsPingTimerRunning();
+    out << ", session open " << session.IsOpen() << " read done " << session.IsReadDone() << " question "
+        << session.IsQuestionUp() << " held off " << session.IsHeldOff() << ", queued " << rig.QueuedCount();
+    if (rig.server)
+        out << ", accepts " << rig.server->GetAcceptCount();
+    const std::vector<Frame> log = rig.emu.GetRequestLog();
+    out << ", " << log.size() << " requests logged";
+    for (size_t i = log.size() > 3 ? log.size() - 3 : 0; i < log.size(); ++i)
+        out << "; " << ToHex(log[i]);
+    return out.str();
 }
 
 void ResetLinkGlobals()

@@ -101,12 +101,12 @@ public:
     std::atomic<int> foreignAddresses{0};  // calls about any other address: must stay 0
     std::atomic<int> pings{0};             // pings of the loopback address
     std::atomic<int> subnetChecks{0};      // subnet checks of the loopback address (a watchdog step makes one)
-    // Set: every ping waits until it is set (at most kWaitMs), as a ping of a device that is slow
-    // to answer; the thread that pings is held meanwhile.
+    // Set: every ping waits until it is set (at most kWaitMs, or until the ping's stop), as a
+    // ping of a device that is slow to answer; the thread that pings is held meanwhile.
     std::atomic<CEvent*> pingGate{nullptr};
 
     BOOL IsDeviceOnSubnet(const CString& deviceIp) override;
-    BOOL PingDevice(const CString& deviceIp) override;
+    BOOL PingDevice(const CString& deviceIp, CEvent& stop) override;
 };
 
 struct ShownMessage {
@@ -188,6 +188,10 @@ std::vector<Frame> ExpectedConnectRequests();
 // Checks the emulator's log against ExpectedConnectRequests (polls aside; the identify pair
 // first of all), the model loaded from the device's live scene, and the linked look.
 void ExpectConnectSequence(LinkRig& rig);
+
+// The link's state in one line, for a failure's message: the view's flags, the connection's
+// owner, the session, the device's accepts and the requests it logged last.
+std::string LinkStateText(LinkRig& rig);
 
 // The program-wide link state back to its start values.
 void ResetLinkGlobals();

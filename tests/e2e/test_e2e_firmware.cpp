@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace e2e;
 using namespace fwkit;
 
@@ -146,7 +148,7 @@ TEST_F(E2eNetFirmwareTest, SilentEndStepIsASuccessAConnectionGoneBeforeItAFailur
         std::vector<ShownMessage> shown;
     } cases[] = {
         {"gone before the end step", 0x38, kLastBlock, CEmuLoader::EFault::DropLink, true,
-         {{g_strUpdateFailedEn, 2001}, {"Connection failure!", 2000}}},
+         {{"Connection failure!", 2000}, {g_strUpdateFailedEn, 2001}}},
         {"silent after the end step", 0x39, 1, CEmuLoader::EFault::Silent, false, {{g_strHexDoneEn, 2000}}},
     };
     for (const auto& c : cases) {
@@ -176,6 +178,34 @@ TEST_F(E2eNetFirmwareTest, SilentEndStepIsASuccessAConnectionGoneBeforeItAFailur
         rig.emu.SetFirmwareSide(&loader);
         rig.reach.answers = 1;
     }
+}
+
+// The device goes mid-transfer and the next one answers at once: it is linked while the failure
+// boxes show (each runs its own loop, as the real ones do). The link's failure is told first and
+// never after the new device is linked; the update's failure comes with it.
+TEST_F(E2eNetFirmwareTest, AFailedUpdateTellsNoLinkFailureOnceANewDeviceIsLinked)
+{
+    std::vector<std::pair<CString, bool>> shown;  // text, linked when it showed
+    rig.messages.RunBoxes([&](const ShownMessage& m) { shown.push_back({m.text, rig.view->IsLinked()}); });
+    CEmuLoader caseLoader;
+    caseLoader.SetApplyRestartMs(-1);
+    caseLoader.AddFault(0x38, 2, CEmuLoader::EFault::DropLink);
+    rig.emu.SetFirmwareSide(&caseLoader);
+    g_strFirmwarePath = WriteFile("e2e-net-gone.bin", ControllerFile(300));
+    ASSERT_TRUE(rig.view->LoadUpdateFile());
+    ASSERT_TRUE(StartNetUpdate());
+    ASSERT_TRUE(PumpUntil([&] { return shown.size() >= 2 && !g_bUpdating; })) << LinkStateText(rig);
+    rig.emu.SetFirmwareSide(&loader);
+    ASSERT_TRUE(rig.WaitConnected()) << "the next device is linked by itself; " << LinkStateText(rig);
+    PumpFor(2500);  // a box the close owed would be up by now
+    for (const auto& [text, linked] : shown) {
+        if (text == "Connection failure!") {
+            EXPECT_FALSE(linked) << "the link's failure told over a new link";
+        }
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, CString("Connection failure!"));
+    EXPECT_EQ(shown[1].first, g_strUpdateFailedEn);
 }
 
 // The end step's notice ends the update whatever the view met before it: with the link already
@@ -234,8 +264,12 @@ TEST_F(E2eNetFirmwareTest, AfterAnyUpdateTheDeviceIsLinkedAgainOnceItAnswers)
         g_strFirmwarePath = WriteFile("e2e-net-relink.bin", ControllerFile(200));
         ASSERT_TRUE(rig.view->LoadUpdateFile());
         ASSERT_TRUE(StartNetUpdate());
-        ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty() && !g_bUpdating; }));
-        EXPECT_EQ(rig.messages.Shown().front().text, c.fail ? g_strUpdateFailedEn : g_strHexDoneEn);
+        // The update's outcome is told (a failure after the link's own failure).
+        const CString outcome = c.fail ? g_strUpdateFailedEn : g_strHexDoneEn;
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<ShownMessage> shown = rig.messages.Shown();
+            return !g_bUpdating && std::any_of(shown.begin(), shown.end(), [&](const ShownMessage& m) { return m.text == outcome; });
+        }));
         EXPECT_EQ(rig.reach.answers.load(), 1) << "the device answered a ping throughout";
         rig.emu.SetFirmwareSide(&loader);
         rig.emu.ClearRequestLog();

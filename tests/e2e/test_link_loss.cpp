@@ -68,10 +68,9 @@ TEST(LinkLoss, ClosedSocketIsReportedAndTheWatchdogReconnects)
     EXPECT_EQ(rig.reach.foreignAddresses, 0);
 }
 
-// A connect posts the watchdog's stop. A box's message loop can hand that stop over only after
-// the new link was lost again and its close had started the watchdog: it must not stop a
-// watchdog that an unlinked view needs, or the device is never linked again.
-TEST(LinkLoss, AStopPostedByAConnectLostSinceLeavesTheWatchdogRunning)
+// A linked device needs no watchdog; the loss of its link, told in a box whose message loop runs
+// meanwhile, starts the watchdog again and leaves it running until the device is back.
+TEST(LinkLoss, ALostLinkLeavesTheWatchdogRunningUntilTheDeviceIsBack)
 {
     LinkRig rig(LinkRig::Door::Tcp);
     rig.messages.RunBoxes();
@@ -79,13 +78,12 @@ TEST(LinkLoss, AStopPostedByAConnectLostSinceLeavesTheWatchdogRunning)
     ASSERT_TRUE(rig.WaitConnected());
     EXPECT_FALSE(rig.view->GetNetSocket()->IsPingTimerRunning()) << "a linked device needs no watchdog";
 
-    // Off the network until the late stop has been handled.
+    // Off the network for a while.
     rig.reach.onSubnet = 0;
     rig.server->CloseClient();
     ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
     ASSERT_FALSE(rig.view->IsLinked());
     ASSERT_TRUE(rig.view->GetNetSocket()->IsPingTimerRunning());
-    rig.view->PostMessage(WM_STOP_PING);
     PumpFor(200);
     EXPECT_TRUE(rig.view->GetNetSocket()->IsPingTimerRunning());
 
@@ -392,8 +390,10 @@ TEST(LinkLoss, AClickDuringAnOutageIsAnsweredAfterTheWatchdogsBox)
     rig.server->Stop();  // pingable, but nothing listens
     rig.Start();
     ASSERT_TRUE(PumpUntil([&] { return !rig.messages.Shown().empty(); }));
-    const int pings = rig.reach.pings;
-    ASSERT_TRUE(PumpUntil([&] { return rig.reach.pings >= pings + 2; })) << "the watchdog gave up";
+    // Two more tries (each looks at the subnet in its step and in its connect; the refusals
+    // answer for the device, so they need no ping).
+    const int checks = rig.reach.subnetChecks;
+    ASSERT_TRUE(PumpUntil([&] { return rig.reach.subnetChecks >= checks + 4; })) << "the watchdog gave up";
     EXPECT_EQ(rig.messages.Shown().size(), 1u);
 
     rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED), 0);

@@ -11,8 +11,10 @@
 #include "CKTV_OutData.h"
 #include "CNet_Socket.h"
 #include "CSaveData_Dlg.h"
+#include "Clock.h"
 #include "FrameBuilder.h"
 #include "Globals.h"
+#include "LinkGlobals.h"
 #include "LinkState.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
@@ -20,14 +22,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace e2e;
 
 namespace {
+
+// A few seconds: what a user waits, at most, for the edit once the device answers again.
+constexpr int kFirstWriteMs = 10000;
 
 CBitButton& Polarity(LinkRig& rig, int ch) { return rig.view->GetOutputPage().m_strip[ch].m_btnPolarity; }
 
@@ -92,12 +99,26 @@ TEST(LinkOwner, AnswersLateForAMinuteNeverOpenTwoConnectionsAndThenOneStays)
                                 << watch.SeenTogether();
 
     rig.emu.SetReplyDelayMs(0);
-    rig.emu.ClearRequestLog();
-    ASSERT_TRUE(rig.WaitConnected()) << "the prompt device is linked again";
+    // Prompt again: whatever the link was doing when the delays ended (linked and read already,
+    // or lost and looking), it ends linked, its read done, and its polls flowing.
+    const Frame poll = PollFrame();
+    auto pollsLogged = [&] {
+        const std::vector<Frame> log = rig.emu.GetRequestLog();
+        return std::count(log.begin(), log.end(), poll);
+    };
+    auto linkedAndRead = [&] {
+        return rig.view->IsLinked() && g_bOnline && !g_bTransferBusy && rig.view->GetLinkSession().IsReadDone() &&
+               rig.view->IsWindowEnabled();
+    };
+    ASSERT_TRUE(PumpUntil(linkedAndRead)) << "the prompt device is linked and read; " << LinkStateText(rig);
+    const auto polls = pollsLogged();
+    ASSERT_TRUE(PumpUntil([&] { return pollsLogged() >= polls + 2; })) << "polls flow; " << LinkStateText(rig);
     const int accepted = rig.server->GetAcceptCount();
     PumpFor(60000);
-    EXPECT_EQ(rig.server->GetAcceptCount(), accepted) << "a new connection to a device that answers promptly";
-    EXPECT_TRUE(rig.view->IsLinked());
+    EXPECT_EQ(rig.server->GetAcceptCount(), accepted)
+        << "a new connection to a device that answers promptly; " << LinkStateText(rig);
+    EXPECT_TRUE(linkedAndRead()) << LinkStateText(rig);
+    EXPECT_GT(pollsLogged(), polls + 2) << "polls flow; " << LinkStateText(rig);
     EXPECT_EQ(watch.OpenNow(), 1);
     EXPECT_LE(watch.Most(), 1) << "local ports " << watch.SeenTogether();
     EXPECT_GT(watch.Looks(), 1000) << "the watch did not look";
@@ -114,7 +135,11 @@ TEST(LinkOwner, AShortStallOfTheSameDeviceCostsNothingARestartAsks)
     const struct {
         const char* name;
         bool restart;
-    } cases[] = {{"stalled 3 s", false}, {"killed and started again", true}};
+        int stallMs;
+    } cases[] = {{"stalled 3 s", false, 3000},
+                 {"stalled 4.5 s", false, 4500},
+                 {"stalled 8 s", false, 8000},
+                 {"killed and started again", true, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_bChinese = 0;
@@ -146,15 +171,21 @@ TEST(LinkOwner, AShortStallOfTheSameDeviceCostsNothingARestartAsks)
             rig.emu.ClearRequestLog();
             ASSERT_TRUE(rig.server->Start(port));
         } else {
-            pumpFor(3000);
+            pumpFor(c.stallMs);
             rig.emu.ClearRequestLog();
             rig.server->Stall(false);
+            // The device answers again: the user waits a moment for the read and the edit.
+            ASSERT_TRUE(PumpUntil([&] {
+                editLeftTheScreen = editLeftTheScreen || PolarityOf(rig, 0) == before;
+                return !WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty();
+            }, kFirstWriteMs)) << "no write within " << kFirstWriteMs << " ms of the device answering; "
+                               << LinkStateText(rig);
         }
         ASSERT_TRUE(PumpUntil([&] {
             if (!question.Asked())
                 editLeftTheScreen = editLeftTheScreen || PolarityOf(rig, 0) == before;
             return rig.view->IsLinked() && g_bOnline && !g_bTransferBusy && rig.view->IsWindowEnabled();
-        }, 60000));
+        })) << LinkStateText(rig);
         ASSERT_TRUE(rig.WaitSettled());
         EXPECT_FALSE(editLeftTheScreen) << "the screen showed the device's polarity before the user decided";
         if (c.restart) {
@@ -174,7 +205,7 @@ TEST(LinkOwner, AShortStallOfTheSameDeviceCostsNothingARestartAsks)
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(rig.emu.GetScene(0).data()), 6), "Custom");
             EXPECT_EQ(rig.emu.GetScene(0)[size_t(OUTPUT_BLOCK_OFFSET + OUT_REC_LEVEL * RECORD_SIZE + 1)],
                       PolarityOf(rig, 0));
-            EXPECT_TRUE(rig.messages.Shown().empty()) << "no box for a stall of 3 s";
+            EXPECT_TRUE(rig.messages.Shown().empty()) << "a box for a stall: " << rig.messages.Shown().front().text;
         }
     }
 }
@@ -211,4 +242,56 @@ TEST(LinkOwner, AnInputTheDeviceSwitchedIsHeldNotAnEdit)
     EXPECT_TRUE(rig.view->IsLinked());
     EXPECT_TRUE(WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty()) << "nothing written back";
     EXPECT_EQ(g_byInputSource, input);
+}
+
+// The edit falls exactly between the link's states: the device, stalled, answers its identify
+// again, and the click comes after that answer is on its way to the window but before the window
+// has taken it (the strip shows the click at once and tells its page by a posted message). The
+// edit is kept and reaches the device after the read, like any edit it did not acknowledge.
+TEST(LinkOwner, AnEditMadeAsTheDeviceAnswersAgainIsKeptAndSent)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    const BYTE before = PolarityOf(rig, 0);
+    const SaveQuestion question(IDC_SAVEDATA_NO);
+
+    // Stalled until the transport has reopened and sent the identify pair again.
+    rig.server->Stall(true);
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->GetLinkSession().IsReidentifying(Clock::Get().NowUs()); }))
+        << LinkStateText(rig);
+    PumpFor(300);
+    // The window takes nothing from here until the click: the device's version answer waits
+    // for it, posted.
+    {
+        CSingleLock lock(g_csComm);
+        std::memset(g_szDeviceVersion, ' ', DEVICE_VERSION_LENGTH);
+    }
+    rig.emu.ClearRequestLog();
+    rig.server->Stall(false);
+    const auto waitedFrom = std::chrono::steady_clock::now();
+    for (;;) {
+        {
+            CSingleLock lock(g_csComm);
+            if (std::strncmp(g_szDeviceVersion, "MPEK", 4) == 0)
+                break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now() - waitedFrom, std::chrono::milliseconds(kWaitMs))
+            << "the device never answered its identify";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the answer's notice is posted
+    mouse::ClickCentre(Polarity(rig, 0));
+
+    ASSERT_TRUE(PumpUntil([&] { return !WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty(); }, kFirstWriteMs))
+        << "the edit never reached the device; " << LinkStateText(rig);
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_EQ(question.Asked(), 0);
+    EXPECT_NE(PolarityOf(rig, 0), before) << "the edit left the screen";
+    const std::vector<std::vector<int>> edit = {{BLOCK_OUTPUT, 0, OUT_REC_LEVEL}, {9, SYS_SCENE_NAME, 0}};
+    EXPECT_EQ(WritesAfterTheLastRead(rig.emu.GetRequestLog()), edit);
+    EXPECT_EQ(rig.emu.GetScene(0)[size_t(OUTPUT_BLOCK_OFFSET + OUT_REC_LEVEL * RECORD_SIZE + 1)], PolarityOf(rig, 0));
+    EXPECT_TRUE(rig.messages.Shown().empty());
 }

@@ -6,6 +6,7 @@
 #include "SaveQuestion.h"
 #include "MouseKit.h"
 
+#include "AppMessages.h"
 #include "CKTV_OutData.h"
 #include "CNet_Socket.h"
 #include "CSaveData_Dlg.h"
@@ -14,6 +15,7 @@
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -214,4 +216,48 @@ TEST(UnsentEdits, ALossUnderTheQuestionKeepsTheEditsAndOneReadFollowsTheAnswer)
     EXPECT_EQ(question.Asked(), 1) << "the answer holds for the relink";
     EXPECT_EQ(CountOutputReads(rig.emu.GetRequestLog()), OUTPUT_CHANNELS) << "one read after the answer";
     EXPECT_EQ(PolarityOf(rig, 0), before) << "NO: the device's values";
+}
+
+// The question is up over a restarted device and an edit made while it was down; meanwhile the
+// link reports what would start another read (the version answered again, the live scene's last
+// block again). One question at a time: nothing reads or asks under it, the edit stays on screen
+// until the answer, and NO then takes the device's values.
+TEST(UnsentEdits, OneQuestionAtATimeWhateverArrivesWhileItIsUp)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    const BYTE before = PolarityOf(rig, 0);
+    const int port = rig.server->GetPort();
+    rig.server->Stop();
+    mouse::ClickCentre(Polarity(rig, 0));
+    ASSERT_TRUE(PumpUntil([&] { return PolarityOf(rig, 0) != before; }));
+    PumpFor(300);
+    ASSERT_TRUE(rig.server->Start(port));
+
+    bool posted = false;
+    bool editShown = true;
+    QElapsedTimer upFor;
+    const SaveQuestion question([&](CSaveData_Dlg&) -> UINT {
+        editShown = editShown && PolarityOf(rig, 0) != before;
+        if (!posted) {
+            posted = true;
+            rig.view->PostMessage(WM_VERSION_RECEIVED);
+            rig.view->PostMessage(WM_SCENE_RECEIVED, 0);
+            upFor.start();
+            return 0;
+        }
+        // Time for what was posted to be handled, and for a read it might start.
+        return upFor.elapsed() < 1500 ? 0 : UINT(IDC_SAVEDATA_NO);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return posted && !rig.view->GetLinkSession().IsQuestionUp(); }))
+        << LinkStateText(rig);
+    ASSERT_TRUE(rig.WaitConnected()) << LinkStateText(rig);
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_EQ(question.Asked(), 1);
+    EXPECT_TRUE(editShown) << "the screen showed the device's values under the question";
+    EXPECT_EQ(PolarityOf(rig, 0), before) << "NO: the device's values";
+    EXPECT_TRUE(rig.view->GetLinkSession().IsReadDone());
 }

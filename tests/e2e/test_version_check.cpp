@@ -2,6 +2,7 @@
 // and major digit go on to the full read whatever the minor digits; another major digit closes
 // the link with the message of which versions fit; another product is dropped without a word.
 #include "E2eRig.h"
+#include "MouseKit.h"
 
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace e2e;
@@ -76,5 +78,50 @@ TEST(VersionCheck, DecidesWhetherTheLinkStays)
         if (c.text)
             expected.push_back({c.text, c.selector});
         EXPECT_EQ(rig.messages.Shown(), expected);
+    }
+}
+
+// Over the network, where the program looks for its device by itself: a refused device is
+// dropped once, with its one message (none for another product), and not connected again until
+// the user asks. Connect clicked meets it once more, with one more message.
+TEST(VersionCheck, ARefusedNetworkDeviceIsMetOnceUntilTheUserAsks)
+{
+    const struct {
+        const char* name;
+        const char* version;
+        size_t boxes;  // per meeting
+    } cases[] = {{"newer major", "MPEK-QK2.00", 1}, {"another product", "ORVN-QK1.00", 0}};
+    const Frame handshake = HandshakeFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig(LinkRig::Door::Tcp);
+        rig.emu.SetVersion(c.version);
+        g_bChinese = 0;
+        auto identifies = [&] {
+            const std::vector<Frame> log = rig.emu.GetRequestLog();
+            return std::count(log.begin(), log.end(), handshake);
+        };
+        auto refused = [&](int meetings) {
+            return PumpUntil([&] {
+                CSingleLock lock(g_csComm);
+                return identifies() >= meetings && !rig.view->IsLinked() && g_nLinkType == 0 &&
+                       std::strcmp(g_szDeviceVersion, "           ") == 0;
+            });
+        };
+        rig.Start();
+        ASSERT_TRUE(refused(1));
+        // The watchdog's time to connect again, several times over, were it to.
+        PumpFor(4000);
+        EXPECT_EQ(identifies(), 1);
+        EXPECT_EQ(rig.server->GetAcceptCount(), 1);
+        EXPECT_EQ(rig.messages.Shown().size(), c.boxes);
+        EXPECT_FALSE(rig.view->IsLinked());
+
+        mouse::ClickCentre(rig.view->GetConnectButton());
+        ASSERT_TRUE(refused(2));
+        PumpFor(4000);
+        EXPECT_EQ(identifies(), 2);
+        EXPECT_EQ(rig.server->GetAcceptCount(), 2);
+        EXPECT_EQ(rig.messages.Shown().size(), 2 * c.boxes);
     }
 }

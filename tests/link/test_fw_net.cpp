@@ -106,7 +106,15 @@ protected:
             g_pUpdateProgress = bar.get();
             g_pCurHexUpTip = &tip;
         }
-        ASSERT_TRUE(update.OpenNetForUpdate());
+        // As the view starts an update: the connection is asked of its owner, and the update
+        // begins once the owner tells it is open.
+        net.SetNotifyWnd(kView);
+        const int connected = sink.CountPosted(WM_NET_CONNECTED);
+        const unsigned ticket = net.RequestConnect(CNet_Socket::CONNECT_FOR_UPDATE);
+        ASSERT_NE(ticket, 0u);
+        ASSERT_TRUE(sink.WaitForPosted(WM_NET_CONNECTED, connected + 1));
+        ASSERT_TRUE(net.IsCurrentTicket(LPARAM(ticket)));
+        update.BeginNetUpdate();
         ASSERT_EQ(g_bNetOpen, 1);
         ASSERT_EQ(g_nLinkType, 2);
     }

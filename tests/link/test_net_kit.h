@@ -71,8 +71,8 @@ class FakeReachability : public IReachability {
 public:
     std::atomic<int> onSubnet{1};
     std::atomic<int> answers{1};
-    // Set: every ping waits until it is set (at most kWaitMs), as a ping of a device slow to
-    // answer holds the thread that pings.
+    // Set: every ping waits until it is set (at most kWaitMs, or until the ping's stop), as a
+    // ping of a device slow to answer holds the thread that pings.
     std::atomic<CEvent*> pingGate{nullptr};
     // The same for the subnet question, the first one a connect asks.
     std::atomic<CEvent*> subnetGate{nullptr};
@@ -89,7 +89,7 @@ public:
             gate->Wait(kWaitMs);
         return deviceIp == kLoopback && onSubnet.load();
     }
-    BOOL PingDevice(const CString& deviceIp) override
+    BOOL PingDevice(const CString& deviceIp, CEvent& stop) override
     {
         EXPECT_EQ(deviceIp, kLoopback);
         {
@@ -97,9 +97,11 @@ public:
             ++m_nPingCalls;
             m_cv.notify_all();
         }
-        if (CEvent* gate = pingGate.load())
-            gate->Wait(kWaitMs);
-        if (deviceIp != kLoopback)
+        if (CEvent* gate = pingGate.load()) {
+            CEvent* ends[2] = {gate, &stop};
+            WaitForMultipleObjects(2, ends, FALSE, kWaitMs);
+        }
+        if (deviceIp != kLoopback || stop.IsSet())
             return FALSE;
         return answers.load() != 0;
     }

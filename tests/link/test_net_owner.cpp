@@ -77,7 +77,10 @@ TEST_F(NetOwnerTest, AConnectIsAskedForAndItsResultPostedWithItsTicket)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_sink.Clear();
-        m_net->Close();
+        // A connect of its own: no answer of the device heard before spares the ping.
+        m_net = std::make_unique<CNet_Socket>(&m_reach);
+        m_net->SetNotifyWnd(kView);
+        m_net->m_bReachable = 1;
         m_reach.onSubnet = c.onSubnet;
         m_reach.answers = c.answers;
         const int pings = m_reach.PingCalls();
@@ -151,10 +154,10 @@ TEST_F(NetOwnerTest, TheWatchdogKeepsOutOfAnOpenConnection)
     }
 }
 
-// While the program wants a link, each step pings and tells the view again (a device that answers
-// a ping but took no connection, or whose reachable flag never fell); without the wish only the
-// change to reachable is told.
-TEST_F(NetOwnerTest, WhileALinkIsWantedEveryStepAsksAgain)
+// While the program wants a link, each try tells the view again (a device that answers a ping
+// but took no connection, or whose reachable flag never fell), at the tries' pace: a step before
+// the next try is due only waits for it. Without the wish only the change to reachable is told.
+TEST_F(NetOwnerTest, WhileALinkIsWantedEveryTryAsksAgain)
 {
     for (const bool wanted : {false, true}) {
         SCOPED_TRACE(wanted ? "wanted" : "not wanted");
@@ -162,11 +165,29 @@ TEST_F(NetOwnerTest, WhileALinkIsWantedEveryStepAsksAgain)
         m_net->SetAutoConnect(wanted);
         m_net->m_bReachable = 0;
         CEvent running;
-        for (int step = 0; step < 3; ++step)
+        for (int step = 0; step < 6; ++step)
             m_net->CheckLink(&running);
         EXPECT_EQ(m_sink.CountPosted(WM_NET_REACHABLE), wanted ? 3 : 1);
         EXPECT_EQ(m_net->m_bReachable.load(), 1);
     }
+}
+
+// The port refuses while the address answers: the refusal is the device's answer too, so a
+// run of failed connects pings once, not at every connect.
+TEST_F(NetOwnerTest, ARefusedConnectIsAnAnswerNoPingFollows)
+{
+    const int port = m_server.GetPort();
+    m_server.Stop();  // nothing listens on the port now
+    for (int i = 0; i < 5; ++i) {
+        m_sink.Clear();
+        ASSERT_NE(m_net->RequestConnect(CNet_Socket::CONNECT_FOR_WATCHDOG), 0u);
+        ASSERT_TRUE(m_sink.WaitForPosted(WM_NET_CONNECT_FAILED));
+    }
+    EXPECT_EQ(m_reach.PingCalls(), 1);
+    ASSERT_TRUE(m_server.Start(port));
+    ASSERT_NE(m_net->RequestConnect(CNet_Socket::CONNECT_FOR_WATCHDOG), 0u);
+    ASSERT_TRUE(m_sink.WaitForPosted(WM_NET_CONNECTED));
+    EXPECT_EQ(m_reach.PingCalls(), 1);
 }
 
 // Stop returns while a step's ping is still under way (the window never waits for a ping), and
@@ -210,7 +231,9 @@ TEST_F(NetOwnerTest, AReopenIsMadeByTheOwnerWhileTheWorkerWaits)
     EXPECT_EQ(PostsOf(WM_NET_RECONNECTED), (std::vector<std::pair<WPARAM, LPARAM>>{{0, LPARAM(m_net->GetTicket())}}));
     EXPECT_NE(m_net->GetTicket(), opened);
 
-    // The worker stops while the owner's ping takes its time.
+    // The worker stops while the owner's ping takes its time (the device's last answer is old
+    // enough to ping it again).
+    m_clock.Advance(int64_t(CNet_Socket::ANSWER_FRESH_MS) * 1000);
     CEvent pingAnswers;
     m_reach.pingGate = &pingAnswers;
     m_net->BeginReopen();
@@ -230,4 +253,22 @@ TEST_F(NetOwnerTest, AReopenIsMadeByTheOwnerWhileTheWorkerWaits)
     ASSERT_TRUE(m_sink.WaitForPosted(WM_NET_CONNECTED));
     EXPECT_EQ(PostsOf(WM_NET_RECONNECTED).size(), 1u) << "the dropped reopen told nothing";
     EXPECT_TRUE(m_server.WaitForAcceptCount(accepted + 1, kWaitMs));
+}
+
+// The program ends while a connect's ping takes its time (the device slow to answer, or a
+// connect waiting on a full listen queue): the network thread's end cuts it short and is not
+// waited out; nothing is posted for the connect.
+TEST_F(NetOwnerTest, TheProgramsEndCutsAConnectUnderWayShort)
+{
+    CEvent pingAnswers;  // never set: the ping would take the gate's whole time
+    m_reach.pingGate = &pingAnswers;
+    ASSERT_NE(m_net->RequestConnect(CNet_Socket::CONNECT_FOR_USER), 0u);
+    ASSERT_TRUE(m_reach.WaitForPingCalls(1));
+    const auto asked = std::chrono::steady_clock::now();
+    auto quit = std::async(std::launch::async, [this] { m_net->StopPingThread(FALSE); });
+    ASSERT_EQ(quit.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(kWaitMs / 2))
+        << "the end waited for the ping";
+    EXPECT_FALSE(m_net->IsPingThreadAlive());
+    EXPECT_EQ(m_sink.CountPosted(WM_NET_CONNECTED), 0);
 }

@@ -1,12 +1,18 @@
 // The reachability check: the same-subnet rule over a table of adapters, and the machine's own
 // adapters and ping, tried against 127.0.0.1 only.
 #include "Reachability.h"
+#include "Sync.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -90,7 +96,63 @@ TEST(NetSystemReachability, PingsTheLoopbackAddress)
     if (!found)
         GTEST_SKIP() << "ping (iputils-ping) is not installed";
     CSystemReachability reach;
-    EXPECT_TRUE(reach.PingDevice("127.0.0.1"));
+    CEvent running;
+    EXPECT_TRUE(reach.PingDevice("127.0.0.1", running));
+    CEvent quitting(TRUE, TRUE);
+    EXPECT_FALSE(reach.PingDevice("127.0.0.1", quitting)) << "a quit before the ping starts none";
+}
+
+namespace {
+
+// Children of this process (running or not yet reaped) whose command is name, from /proc.
+int ChildrenNamed(const std::string& name)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // "pid (comm) state ppid ...": the command may hold blanks, so it is read between the
+        // first "(" and the last ")".
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == long(getpid()) && line.substr(open + 1, close - open - 1) == name)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// The program quits while a child (a ping waiting for its answer) runs: the child is ended and
+// reaped at once, not when it would have ended by itself or been given up.
+TEST(NetSystemReachability, AQuitEndsAChildAtOnce)
+{
+    CEvent quit;
+    std::string output;
+    int status = 0;
+    std::thread runner([&] { status = CSystemReachability::RunChild({"sleep", "30"}, quit, 30000, output, 100); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto asked = std::chrono::steady_clock::now();
+    quit.SetEvent();
+    runner.join();
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_EQ(status, -1);
+    EXPECT_LT(took, std::chrono::seconds(10)) << "the quit waited for the child";
+    // Reaped: no "sleep" child of this process is left, running or ended.
+    EXPECT_EQ(ChildrenNamed("sleep"), 0);
+
+    // A child that ends by itself gives its status and its output.
+    CEvent running;
+    output.clear();
+    EXPECT_EQ(CSystemReachability::RunChild({"sh", "-c", "echo ttl=64; exit 3"}, running, 30000, output, 100), 3);
+    EXPECT_EQ(output, "ttl=64\n");
 }
 
 // Anything but a dotted address is refused before a command runs, so an option or a host name
@@ -100,7 +162,8 @@ TEST(NetSystemReachability, RefusesTextsThatAreNotAddresses)
     CSystemReachability reach;
     for (const char* text : {"", "localhost", "-f", "127.0.0.1 -c 100", "127.0.0.1;true", "127.0.0"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(reach.PingDevice(text));
+        CEvent running;
+        EXPECT_FALSE(reach.PingDevice(text, running));
     }
 }
 

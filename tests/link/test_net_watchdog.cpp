@@ -9,6 +9,7 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
 using namespace netkit;
 
@@ -52,13 +53,15 @@ struct StepCase {
     int64_t pauses;     // times the step pauses on the clock: how often the thread wakes
 };
 
+// A step that tries (pings) leaves the next try's time to the pace, which the next step waits
+// for; a step that tries nothing pauses 1000 ms.
 const StepCase kStepCases[] = {
-    {"device appears", 1, 1, 0, 0, 1, 1, 1, 1000, 1},
-    {"device silent", 1, 0, 0, 0, 1, 0, 0, 1000, 1},
+    {"device appears", 1, 1, 0, 0, 1, 1, 1, 0, 0},
+    {"device silent", 1, 0, 0, 0, 1, 0, 0, 0, 0},
     {"stays reachable, no ping", 1, 1, 1, 0, 0, 0, 1, 1000, 1},
     {"subnet gone", 0, 1, 1, 0, 0, 0, 0, 1000, 1},
     {"off subnet", 0, 1, 0, 0, 0, 0, 0, 1000, 1},
-    {"after a firmware update the device settles first", 1, 1, 0, 1, 1, 1, 1, 6000, 2},
+    {"after a firmware update the device settles first", 1, 1, 0, 1, 1, 1, 1, 5000, 1},
 };
 
 }  // namespace
@@ -67,6 +70,9 @@ TEST_F(NetWatchdogTest, OneStep)
 {
     for (const StepCase& c : kStepCases) {
         SCOPED_TRACE(c.name);
+        // Each step the first of its link: no pace, no answer heard before.
+        m_net = std::make_unique<CNet_Socket>(&m_reach);
+        m_net->SetNotifyWnd(kView);
         m_reach.onSubnet = c.onSubnet;
         m_reach.answers = c.answers;
         m_net->m_bReachable = c.reachableBefore;
@@ -158,7 +164,7 @@ TEST_F(NetWatchdogTest, ReportsTheChangeToReachableOnce)
     m_net->StopPingThread(TRUE);
 }
 
-TEST_F(NetWatchdogTest, SilentDeviceIsPingedEveryStep)
+TEST_F(NetWatchdogTest, SilentDeviceIsPingedAtEveryTry)
 {
     m_reach.answers = 0;
     m_net->StartPingThread();
@@ -167,6 +173,38 @@ TEST_F(NetWatchdogTest, SilentDeviceIsPingedEveryStep)
     EXPECT_GE(m_reach.PingCalls(), 3);
     EXPECT_EQ(m_sink.CountPosted(WM_NET_REACHABLE), 0);
     EXPECT_EQ(m_net->m_bReachable.load(), 0);
+}
+
+// While a link is wanted and the device answers but never links (its port refuses, say), the
+// watchdog's tries come quick at first and then further apart, up to a pause of
+// CRetryPace::MAX_DELAY_MS; a ping is made only when the device's answer is no longer news. A
+// usable link starts the pace afresh.
+TEST_F(NetWatchdogTest, TriesKeepAPaceThatBacksOffAndPingOnlyForNews)
+{
+    m_net->SetAutoConnect(true);
+    CEvent running;
+    auto triesUntil = [&](int64_t untilMs) {
+        std::vector<int64_t> at;  // ms of each try, from the first
+        const int64_t start = m_clock.NowUs();
+        int posts = m_sink.CountPosted(WM_NET_REACHABLE);
+        // Bounded in steps too: a step that neither tries nor waits would never move the clock.
+        for (int steps = 0; ElapsedMs(start) < untilMs && steps < 1000; ++steps) {
+            m_net->CheckLink(&running);
+            if (m_sink.CountPosted(WM_NET_REACHABLE) > posts) {
+                posts = m_sink.CountPosted(WM_NET_REACHABLE);
+                at.push_back(ElapsedMs(start));
+            }
+        }
+        return at;
+    };
+    const std::vector<int64_t> at = triesUntil(10000);
+    EXPECT_EQ(at, (std::vector<int64_t>{0, 250, 750, 1750, 3250, 4750, 6250, 7750, 9250}));
+    // The first try's ping answered; the next one made when that answer was 5 s old.
+    EXPECT_EQ(m_reach.PingCalls(), 2);
+
+    m_net->LinkWorks();
+    const std::vector<int64_t> again = triesUntil(800);
+    EXPECT_EQ(again, (std::vector<int64_t>{0, 250, 750}));
 }
 
 TEST_F(NetWatchdogTest, StopKeepsTheThreadAndShutDownEndsIt)

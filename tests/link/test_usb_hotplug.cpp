@@ -48,12 +48,21 @@ TEST(UsbHotplug, ReportsWhatCameAndWentSinceTheLastLook)
     EXPECT_TRUE(IsProcessorDevice(changes.arrived[0]));
     EXPECT_FALSE(IsProcessorDevice(changes.arrived[1])) << "an arrival reports any HID device";
 
-    // The same path with other ids is another device: it left and one came.
+    // The same path with other ids is another device: it left and one came, as notices the
+    // removal first.
     processor.SetIds(0x0483, 0x5750, 0x0100);
     changes = watcher.Poll();
     EXPECT_EQ(changes.removed, std::vector<std::string>{processor.GetPath()});
     ASSERT_EQ(changes.arrived.size(), 1u);
     EXPECT_FALSE(IsProcessorDevice(changes.arrived[0]));
+    const auto notices = changes.Notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].first, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_EQ(notices[1].first, DBT_DEVICEARRIVAL);
+    for (const auto& n : notices) {
+        EXPECT_EQ(n.second.dbcc_devicetype, DBT_DEVTYP_DEVICEINTERFACE);
+        EXPECT_EQ(n.second.dbcc_name, processor.GetPath());
+    }
 
     backend.RemoveForeignDevice(Keyboard().path);
     changes = watcher.Poll();

@@ -303,3 +303,32 @@ TEST(Messages, PeekMessageLooksAtAndTakesWaitingMessagesInPostingOrder)
     MSG msg{};
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
+
+// What windows posted to themselves (a child, a grandchild, the root) is sent at once, each in
+// its order, before the caller goes on, and never delivered again; another window's and the
+// system's messages stay queued.
+TEST(Messages, SendPostedMessagesDoesATreesPostsNow)
+{
+    CPingWnd root, child, grandchild, other;
+    ASSERT_TRUE(root.CreateEx(0, nullptr, "root", WS_POPUP, Box(0, 0, 80, 80), nullptr, 0));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD, Box(0, 0, 40, 40), &root, 1));
+    ASSERT_TRUE(grandchild.CreateEx(0, nullptr, "grandchild", WS_CHILD, Box(0, 0, 20, 20), &child, 2));
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, Box(0, 0, 50, 50), nullptr, 0));
+    ASSERT_TRUE(grandchild.PostMessage(WM_TEST_PING, 1, 0));
+    ASSERT_TRUE(grandchild.PostMessage(WM_TEST_PING, 2, 0));
+    ASSERT_TRUE(child.PostMessage(WM_TEST_PING, 3, 0));
+    ASSERT_TRUE(root.PostMessage(WM_TEST_PING, 4, 0));
+    ASSERT_TRUE(other.PostMessage(WM_TEST_PING, 5, 0));
+    ASSERT_TRUE(child.PostMessage(WM_CLOSE, 0, 0));
+    SendPostedMessages(root);
+    EXPECT_EQ(grandchild.m_nPings, 2);
+    EXPECT_EQ(grandchild.m_lastW, WPARAM(2));
+    EXPECT_EQ(child.m_nPings, 1);
+    EXPECT_EQ(root.m_nPings, 1);
+    EXPECT_EQ(other.m_nPings, 0);
+    EXPECT_EQ(child.Count(WM_CLOSE), 0) << "the system's messages wait for the loop";
+    ASSERT_TRUE(WaitUntil([&] { return other.m_nPings == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grandchild.m_nPings, 2) << "a message sent now is never delivered again";
+    EXPECT_EQ(root.m_nPings, 1);
+}

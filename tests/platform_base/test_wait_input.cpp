@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -151,4 +152,25 @@ TEST(WaitForInputOrEvent, InputFromAnotherThreadEndsTheWait)
     ASSERT_EQ(wait.wait_for(kGenerous), std::future_status::ready);
     EXPECT_EQ(wait.get(), WAIT_OBJECT_0 + 1);
     EXPECT_FALSE(stop.IsSet());
+}
+
+// The same wait for room to write: a pipe with room reports it at once, a full one waits until
+// the stop, set from another thread, ends the wait.
+TEST(WaitForOutputOrEvent, RoomOrTheStopEndsIt)
+{
+    Pipe p;
+    ASSERT_GE(p.out, 0);
+    CEvent stop;
+    EXPECT_EQ(WaitForOutputOrEvent(p.out, stop, kHourMs), WAIT_OBJECT_0 + 1);
+    // Filled to the brim: no room until the reader takes something.
+    ASSERT_EQ(fcntl(p.out, F_SETFL, O_NONBLOCK), 0);
+    char chunk[4096] = {};
+    while (write(p.out, chunk, sizeof chunk) > 0) {
+    }
+    EXPECT_EQ(WaitForOutputOrEvent(p.out, stop, 20), WAIT_TIMEOUT);
+    auto waiting = std::async(std::launch::async, [&] { return WaitForOutputOrEvent(p.out, stop, kHourMs); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    stop.SetEvent();
+    ASSERT_EQ(waiting.wait_for(kGenerous), std::future_status::ready) << "the stop did not end the wait";
+    EXPECT_EQ(waiting.get(), WAIT_OBJECT_0);
 }

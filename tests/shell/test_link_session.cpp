@@ -405,3 +405,134 @@ TEST(LinkSession, WhatTheDeviceReportsItChangedIsHeldNotAnEdit)
     s.Closed(after, 0, ECloseKind::Interrupted);
     EXPECT_FALSE(s.HasUnsentEdits(after));
 }
+
+// The transport reopens the connection of a read link: the device is identified again on it,
+// and as long as it has not answered that identify, each further reopen is the same
+// interruption (a stall longer than one reopen), until the limit. A device that answered its
+// identify and still completed no read is a lost link.
+TEST(LinkSession, AReopenWhoseIdentifyWentUnansweredIsTheSameInterruption)
+{
+    constexpr int64_t kSecond = 1000000;
+    const struct {
+        const char* name;
+        std::function<bool(CLinkSession&)> run;  // the last reopen's answer
+        bool reidentifyingAt5s;                  // asked 5 s after the first reopen
+        bool mayResume;                          // once the device answers and reads again
+    } cases[] = {
+        {"one reopen", [](CLinkSession& s) { return s.Reopened(kEdited, 0, false, 0); }, true, true},
+        {"a second reopen, the identify unanswered",
+         [](CLinkSession& s) {
+             s.Reopened(kEdited, 0, false, 0);
+             s.Opened(Net("127.0.0.1:1"));
+             return s.Reopened(kEdited, 0, false, 3 * kSecond);
+         },
+         true, true},
+        {"the device closed the first connection: it went",
+         [](CLinkSession& s) { return s.Reopened(kEdited, 0, true, 0); }, true, false},
+        {"the device went during the interruption",
+         [](CLinkSession& s) {
+             s.Reopened(kEdited, 0, false, 0);
+             s.Opened(Net("127.0.0.1:1"));
+             return s.Reopened(kEdited, 0, true, 3 * kSecond);
+         },
+         true, false},
+        {"identified on the reopen, but no read: lost",
+         [](CLinkSession& s) {
+             s.Reopened(kEdited, 0, false, 0);
+             s.Opened(Net("127.0.0.1:1"));
+             s.Identified("V1");
+             return !s.Reopened(kEdited, 0, false, 3 * kSecond);
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        s.Opened(Net("127.0.0.1:1"));
+        s.Identified("V1");
+        s.ReadCompleted(kDevice);
+        EXPECT_FALSE(s.IsReidentifying(0)) << "no interruption yet";
+        EXPECT_TRUE(c.run(s));
+        EXPECT_EQ(s.IsReidentifying(5 * kSecond), c.reidentifyingAt5s);
+        EXPECT_FALSE(s.IsReidentifying(CLinkSession::REIDENTIFY_LIMIT_US)) << "past the limit: a lost link";
+        EXPECT_TRUE(s.HasUnsentEdits(kEdited)) << "the edits the device lacks stay the user's";
+        s.Opened(Net("127.0.0.1:1"));
+        s.Identified("V1");
+        EXPECT_FALSE(s.IsReidentifying(0)) << "the identify answered ends it";
+        EXPECT_EQ(s.MayResume(), c.mayResume);
+    }
+    // A read never completed and nothing interrupted: nothing to bridge.
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:1"));
+    EXPECT_FALSE(s.Reopened(kEdited, 0, false, 0));
+}
+
+// A close takes the kind announced before it, once; an unannounced close is one the user asked.
+TEST(LinkSession, ACloseTakesTheKindAnnouncedForIt)
+{
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:1"));
+    s.Identified("V1");
+    s.ReadCompleted(kDevice);
+    s.CloseComing(ECloseKind::Interrupted);
+    s.Closed(kEdited, 0);
+    s.Opened(Net("127.0.0.1:1"));
+    s.Identified("V1");
+    EXPECT_TRUE(s.MayResume());
+    s.ReadCompleted(kDevice);
+    s.Closed(kEdited, 0);
+    s.Opened(Net("127.0.0.1:1"));
+    s.Identified("V1");
+    EXPECT_FALSE(s.MayResume()) << "the announcement was taken by the close before";
+}
+
+// One box for one outage, whatever tries fail meanwhile; a click is always told; a read ends
+// the outage.
+TEST(LinkSession, AFailureIsToldOnceAnOutageAndAlwaysToAClick)
+{
+    CLinkSession s;
+    EXPECT_TRUE(s.TellFailure(false));
+    EXPECT_FALSE(s.TellFailure(false));
+    EXPECT_TRUE(s.TellFailure(true));
+    EXPECT_FALSE(s.TellFailure(false));
+    s.OutageOver();
+    EXPECT_TRUE(s.TellFailure(false));
+    s.OutageOver();
+    s.OutageTold();  // the user knows the device is going (a reset)
+    EXPECT_FALSE(s.TellFailure(false));
+}
+
+// What holds the program from connecting by itself: a disconnect the user chose holds until the
+// user connects; a refused device also until the device's address becomes another.
+TEST(LinkSession, AHoldEndsWhenTheUserAsks)
+{
+    CLinkSession s;
+    EXPECT_FALSE(s.IsHeldOff());
+    s.DeviceRefused("127.0.0.1:1");
+    EXPECT_TRUE(s.IsHeldOff());
+    s.AddressApplied("127.0.0.1:1");
+    EXPECT_TRUE(s.IsHeldOff()) << "the same address: the same refused device";
+    s.AddressApplied("127.0.0.1:2");
+    EXPECT_FALSE(s.IsHeldOff());
+    s.DeviceRefused("127.0.0.1:2");
+    s.UserConnects();
+    EXPECT_FALSE(s.IsHeldOff());
+    s.UserDisconnected();
+    s.AddressApplied("127.0.0.1:3");
+    EXPECT_TRUE(s.IsHeldOff()) << "a disconnect the user chose holds over a new address";
+    s.UserConnects();
+    EXPECT_FALSE(s.IsHeldOff());
+}
+
+// One question at a time: a second one asked while it is up is refused, and its answer belongs
+// to the connection it was asked on.
+TEST(LinkSession, OneQuestionAtATime)
+{
+    CLinkSession s;
+    s.Opened(Net("127.0.0.1:1"));
+    EXPECT_TRUE(s.QuestionShown());
+    EXPECT_FALSE(s.QuestionShown());
+    EXPECT_TRUE(s.IsQuestionUp());
+    EXPECT_TRUE(s.QuestionAnswered());
+    EXPECT_TRUE(s.QuestionShown()) << "answered: the next may come";
+}

@@ -234,7 +234,7 @@ private:
 };
 }  // namespace
 
-DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs)
+DWORD WaitForFdOrEvent(int fd, short events, CEvent& stop, DWORD timeoutMs)
 {
     if (fd < 0)
         return WAIT_FAILED;
@@ -259,7 +259,7 @@ DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs)
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             waitMs = int(std::clamp<int64_t>(left, 0, INT32_MAX));
         }
-        pollfd pfds[2] = {{fd, POLLIN, 0}, {wake.Get(), POLLIN, 0}};
+        pollfd pfds[2] = {{fd, events, 0}, {wake.Get(), POLLIN, 0}};
         const int ready = poll(pfds, 2, waitMs);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -286,4 +286,11 @@ DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs)
         stopped = stop.m_set;
     }
     return stopped ? WAIT_OBJECT_0 : result;
+}
+
+DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs) { return WaitForFdOrEvent(fd, POLLIN, stop, timeoutMs); }
+
+DWORD WaitForOutputOrEvent(int fd, CEvent& stop, DWORD timeoutMs)
+{
+    return WaitForFdOrEvent(fd, POLLOUT, stop, timeoutMs);
 }

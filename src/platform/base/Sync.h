@@ -67,7 +67,7 @@ public:
 
 private:
     friend DWORD WaitForMultipleObjects(DWORD, CEvent* const*, BOOL, DWORD);
-    friend DWORD WaitForInputOrEvent(int, CEvent&, DWORD);
+    friend DWORD WaitForFdOrEvent(int, short, CEvent&, DWORD);
     const BOOL m_manual;
     bool m_set;                  // guarded by the event hub's mutex (Sync.cpp)
     std::vector<int> m_wakeFds;  // descriptors of the threads polling on it; the hub's mutex too
@@ -85,3 +85,7 @@ inline DWORD WaitForSingleObject(CEvent& ev, DWORD timeoutMs) { return ev.Wait(t
 // it is only read, never reset), WAIT_OBJECT_0 + 1 when fd is ready, WAIT_TIMEOUT, or
 // WAIT_FAILED when the poll itself fails.
 DWORD WaitForInputOrEvent(int fd, CEvent& stop, DWORD timeoutMs);
+// The same for room to write on fd (a connect under way has ended, either way).
+DWORD WaitForOutputOrEvent(int fd, CEvent& stop, DWORD timeoutMs);
+// Both: events are the poll events looked for on fd (POLLIN, POLLOUT).
+DWORD WaitForFdOrEvent(int fd, short events, CEvent& stop, DWORD timeoutMs);
