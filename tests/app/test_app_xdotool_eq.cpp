@@ -555,8 +555,8 @@ hints() { xdotool search --onlyvisible --name 'Out of range' 2>/dev/null | wc -l
 at 55 106 click 1
 sleep 0.3
 xdotool type 5; xdotool key Return
-sleep 0.3
-echo "HINT_1=$(hints)"
+# The user reads the hint once it shows (it stays 3 s), then types on while it stands.
+waitfor '[ "$(hints)" -ge 1 ]' && echo "HINT_1=1" || echo "HINT_1=0"
 xdotool type 5000; xdotool key Return
 waitfor '[ -e "$SYNC/5000" ]' && echo "HP_5000=seen" || echo "HP_5000=none"
 at 55 106 click 1
@@ -567,8 +567,7 @@ at 55 106 click 1
 sleep 0.3
 xdotool type 5
 at 493 496 click 1
-sleep 0.5
-echo "HINT_2=$(hints)"
+waitfor '[ "$(hints)" -ge 1 ]' && echo "HINT_2=1" || echo "HINT_2=0"
 at 55 106 click 1
 sleep 0.3
 xdotool type 700; xdotool key Return
