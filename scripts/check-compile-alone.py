@@ -13,8 +13,10 @@ uses a name only an earlier file of its batch included still builds, and the bui
   When the file is missing or names no commit of HEAD's history, the files of the commits within
   --hours (12) of the newest are taken instead, and the output says so. --since REV names another
   commit for a run by hand. Uncommitted changes of tracked files count as touched.
-- then the rest of the tree, from a place the newest commit chooses, until the share has used
-  --budget processor seconds (60), so that the whole tree comes round in turn at a bounded cost.
+- then the rest of the tree, until the share has used --budget processor seconds (60): first the
+  files that include a header the change touched (a header that lost an include leaves a file
+  that relied on it to its batch), then the others from a place the newest commit chooses, so
+  that the whole tree comes round in turn at a bounded cost.
 Each source file is compiled with the flags its target gives it (read from the build's
 compile_commands.json, where a batch stands for the files it includes), each header alone as C++
 with the flags of a file that includes it (else of a file of its folder), with -fsyntax-only.
@@ -88,14 +90,24 @@ def changed_files(since):
     return sorted({name for name in diff.split("\n") if wanted(name)})
 
 
-def rest_of_the_tree(skip):
-    """Every other file of the tree, from the place the newest commit chooses: each run starts
-    elsewhere, so that the whole tree comes round in turn."""
-    every = sorted(n for n in git("ls-files", *FOLDERS).split("\n") if wanted(n) and n not in skip)
+def rest_of_the_tree(touched):
+    """Every other file of the tree, from the place the newest commit chooses, so that the whole
+    tree comes round in turn; those that include a header the change touched go first (a header
+    that lost an include can leave a file that relied on it to its batch)."""
+    every = sorted(n for n in git("ls-files", *FOLDERS).split("\n") if wanted(n) and n not in touched)
     if not every:
         return []
     turn = int(git("rev-parse", "HEAD").strip()[:8], 16) % len(every)
-    return every[turn:] + every[:turn]
+    every = every[turn:] + every[:turn]
+    headers = {os.path.basename(n) for n in touched if n.endswith(HEADER)}
+    include = re.compile(r'^\s*#\s*include\s+"(?:[^"]*/)?([^"/]+)"', re.M)
+
+    def includes_a_touched_header(name):
+        with open(os.path.join(ROOT, name), encoding="utf-8", errors="replace") as f:
+            return any(m.group(1) in headers for m in include.finditer(f.read()))
+    first = [n for n in every if headers and includes_a_touched_header(n)]
+    taken = set(first)
+    return first + [n for n in every if n not in taken]
 
 
 def children_seconds():

@@ -119,6 +119,8 @@ class TheChangeSinceWhatLanded(unittest.TestCase):
         self.write("src/second.cpp", '#include "levels.h"\nint Second() { return kMasterLevel; }\n')
         for n, name in enumerate(self.MODELS):
             self.write(name, f"int Model{n}() {{ return {n}; }}\n")
+        for n in range(8):  # files no commit of the change touches
+            self.write(f"src/other{n}.cpp", f"int Other{n}() {{ return {n}; }}\n")
         # One batch holds every file, the one relying on it after the file that includes.
         build = os.path.join(self.root, "build")
         batch = os.path.join(build, "CMakeFiles", "layer.dir", "Unity", "unity_0_cxx.cxx")
@@ -157,6 +159,28 @@ class TheChangeSinceWhatLanded(unittest.TestCase):
         done = self.run_check()
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn("0 failed", done.stdout)
+
+    def test_the_files_that_include_a_touched_header_come_first_in_the_rest(self):
+        # levels.h no longer holds the level; the first file of the batch brings it in, so the
+        # batch builds while first.cpp, untouched, does not build alone.
+        self.write("src/levels.h", "#pragma once\n")
+        self.write("src/master.h", "#pragma once\nconstexpr int kMasterLevel = 5;\n")
+        self.write(self.MODELS[0], '#include "master.h"\nint Model0() { return kMasterLevel; }\n')
+        batch = os.path.join(self.root, "build", "CMakeFiles", "layer.dir", "Unity", "unity_0_cxx.cxx")
+        self.write(os.path.relpath(batch, self.root), "".join(
+            f'#include "{os.path.join(self.root, n)}"\n' for n in [self.MODELS[0], "src/first.cpp", "src/second.cpp"]))
+        self.commit("the level moves to a header of its own")
+        spec = importlib.util.spec_from_file_location("copy", os.path.join(self.root, "scripts", "check-compile-alone.py"))
+        copy = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(copy)
+        self.assertEqual(copy.rest_of_the_tree(set(copy.changed_files(self.landed)))[:1], ["src/first.cpp"])
+        # The least budget takes one file of the rest: that one.
+        done = subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-compile-alone.py"),
+                               os.path.join(self.root, "build"), "--budget", "0.001", "--jobs", "1"],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("src/first.cpp: does not compile on its own", done.stdout)
+        self.assertIn("the rest of the tree's turn: 1 of", done.stdout)
 
     def test_without_a_landed_commit_it_says_so_and_takes_the_recent_commits(self):
         for text, why in ((None, "no .ci/landed"), ("0123456789abcdef\n", "names 0123456789abcdef, no commit")):
