@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""Compiles a few files on their own each run, as a build file by file would: the latest change's
-first, then a share of the rest that moves on at every commit.
+"""Compiles files on their own, as a build file by file would: every file the change touched
+since what last landed, then a share of the rest that moves on at every commit, within a budget.
 
 A unity build (ORVANE_UNITY, the default) compiles a target's files in batches, so a file that
 uses a name only an earlier file of its batch included still builds, and the build file by file
-(-DORVANE_UNITY=OFF) breaks. Checking every file alone costs a build of its own (several
-processor seconds a file: each parses Qt's or GoogleTest's headers again), so a run checks at most
---most files (12): those the newest commits touched, newest first (the commits within --hours,
-12, of the newest: the session being submitted), or those since --since REV; and while there is
-room, a share of every other file, chosen by the newest commit, so that the whole tree comes round
-in turn. Each source file is compiled with the flags its target gives it (read from the build's
+(-DORVANE_UNITY=OFF) breaks. This compiles, each on its own:
+- every source and header file that differs from the commit that last landed (the last one CI
+  passed), whichever commit of the change touched it, however many there are. That commit is named
+  in .ci/landed, a tracked file, since CI runs on a fresh clone of what is submitted and its
+  history alone cannot tell which commit last passed: whoever merges brings it up to date when a
+  change has landed (at the start of the next session, with the commit CI passed), and commits it.
+  When the file is missing or names no commit of HEAD's history, the files of the commits within
+  --hours (12) of the newest are taken instead, and the output says so. --since REV names another
+  commit for a run by hand. Uncommitted changes of tracked files count as touched.
+- then the rest of the tree, until the share has used --budget processor seconds (60): first the
+  files that include a header the change touched (a header that lost an include leaves a file
+  that relied on it to its batch), then the others from a place the newest commit chooses, so
+  that the whole tree comes round in turn at a bounded cost.
+Each source file is compiled with the flags its target gives it (read from the build's
 compile_commands.json, where a batch stands for the files it includes), each header alone as C++
 with the flags of a file that includes it (else of a file of its folder), with -fsyntax-only.
 Files named on the command line are checked instead, all of them.
 
-Usage: scripts/check-compile-alone.py BUILD_DIR [--since REV] [--hours H] [--most N] [--jobs N] [FILE...]
+Usage: scripts/check-compile-alone.py BUILD_DIR [--since REV] [--hours H] [--budget S] [--jobs N] [FILE...]
 Exits 1 when a file does not compile alone (its compiler messages are printed), 2 when the build
 folder has no compile_commands.json.
 """
@@ -23,12 +31,15 @@ import concurrent.futures
 import json
 import os
 import re
+import resource
 import shlex
 import subprocess
 import sys
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LANDED = os.path.join(ROOT, ".ci", "landed")
 FOLDERS = ("src/", "tests/", "tools/", "bench/")
 SOURCE = (".cpp", ".cc", ".cxx")
 HEADER = (".h", ".hpp")
@@ -42,31 +53,67 @@ def wanted(name):
     return name.startswith(FOLDERS) and name.endswith(SOURCE + HEADER) and os.path.exists(os.path.join(ROOT, name))
 
 
-def changed_files(since, hours):
-    """The source and header files the change touched that still exist, relative to ROOT, those of
-    the newest commit first (a merge's are what it brought in)."""
-    if not since:
-        newest = int(git("log", "-1", "--format=%ct", "HEAD").strip())
-        commits = git("rev-list", "--first-parent", f"--since={newest - int(hours * 3600)}", "HEAD").split()
-        first = commits[-1] if commits else "HEAD"
-        parents = git("rev-list", "--parents", "-n", "1", first).split()
-        since = parents[1] if len(parents) > 1 else git("hash-object", "-t", "tree", "/dev/null").strip()
-    log = git("log", "--first-parent", "-m", "--diff-filter=AMR", "--name-only", "--format=", f"{since}..HEAD")
-    names = []
-    for name in log.split("\n"):
-        if wanted(name) and name not in names:
-            names.append(name)
-    return names
+def landed_commit():
+    """The commit .ci/landed names (its first word that is not a comment), when it is one of
+    HEAD's history: (commit, None); else (None, why not)."""
+    try:
+        with open(LANDED, encoding="utf-8") as f:
+            words = [line.split()[0] for line in f if line.strip() and not line.lstrip().startswith("#")]
+    except OSError:
+        return None, f"no {os.path.relpath(LANDED, ROOT)}"
+    if not words:
+        return None, f"{os.path.relpath(LANDED, ROOT)} names no commit"
+    found = subprocess.run(["git", "-C", ROOT, "rev-parse", "--verify", "--quiet", words[0] + "^{commit}"],
+                           capture_output=True, text=True)
+    commit = found.stdout.strip()
+    if found.returncode != 0 or subprocess.run(["git", "-C", ROOT, "merge-base", "--is-ancestor", commit, "HEAD"],
+                                               capture_output=True).returncode != 0:
+        return None, f"{os.path.relpath(LANDED, ROOT)} names {words[0]}, no commit of HEAD's history"
+    return commit, None
 
 
-def turn_of_the_tree(count, skip):
-    """count files of the whole tree besides skip: the share the newest commit chooses."""
-    every = sorted(n for n in git("ls-files", *FOLDERS).split("\n") if wanted(n) and n not in skip)
-    if not every or count <= 0:
+def recent_commits_base(hours):
+    """The parent of the oldest first-parent commit within hours of the newest (the session being
+    submitted); the empty tree when that commit has none."""
+    newest = int(git("log", "-1", "--format=%ct", "HEAD").strip())
+    commits = git("rev-list", "--first-parent", f"--since={newest - int(hours * 3600)}", "HEAD").split()
+    first = commits[-1] if commits else "HEAD"
+    parents = git("rev-list", "--parents", "-n", "1", first).split()
+    return parents[1] if len(parents) > 1 else git("hash-object", "-t", "tree", "/dev/null").strip()
+
+
+def changed_files(since):
+    """The source and header files that differ from since (the working tree's, so uncommitted
+    changes count; a file changed and changed back counts for nothing), relative to ROOT: every
+    one a commit of the change touched, those a merge brought in included."""
+    diff = git("diff", "--name-only", "--no-renames", "--diff-filter=AM", since, "--")
+    return sorted({name for name in diff.split("\n") if wanted(name)})
+
+
+def rest_of_the_tree(touched):
+    """Every other file of the tree, from the place the newest commit chooses, so that the whole
+    tree comes round in turn; those that include a header the change touched go first (a header
+    that lost an include can leave a file that relied on it to its batch)."""
+    every = sorted(n for n in git("ls-files", *FOLDERS).split("\n") if wanted(n) and n not in touched)
+    if not every:
         return []
-    shares = max(1, -(-len(every) // count))
-    turn = int(git("rev-parse", "HEAD").strip()[:8], 16) % shares
-    return every[turn::shares][:count]
+    turn = int(git("rev-parse", "HEAD").strip()[:8], 16) % len(every)
+    every = every[turn:] + every[:turn]
+    headers = {os.path.basename(n) for n in touched if n.endswith(HEADER)}
+    include = re.compile(r'^\s*#\s*include\s+"(?:[^"]*/)?([^"/]+)"', re.M)
+
+    def includes_a_touched_header(name):
+        with open(os.path.join(ROOT, name), encoding="utf-8", errors="replace") as f:
+            return any(m.group(1) in headers for m in include.finditer(f.read()))
+    first = [n for n in every if headers and includes_a_touched_header(n)]
+    taken = set(first)
+    return first + [n for n in every if n not in taken]
+
+
+def children_seconds():
+    """The processor seconds (user + system) of the finished child processes so far."""
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
 
 
 def compile_entries(build):
@@ -121,55 +168,94 @@ def alone_command(args, path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Compile each file of the latest change on its own.")
+    parser = argparse.ArgumentParser(description="Compile each file of the change on its own, then a share of the rest.")
     parser.add_argument("build")
     parser.add_argument("--since")
     parser.add_argument("--hours", type=float, default=12)
-    parser.add_argument("--most", type=int, default=12)
+    parser.add_argument("--budget", type=float, default=60, help="processor seconds for the rest of the tree")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "2")))
     parser.add_argument("files", nargs="*")
     opts = parser.parse_intermixed_args()
     if not os.path.exists(os.path.join(opts.build, "compile_commands.json")):
         print(f"check-compile-alone: no compile_commands.json in {opts.build}", file=sys.stderr)
         return 2
+    rest = []
     if opts.files:
         files = [os.path.relpath(os.path.abspath(f), ROOT) for f in opts.files]
+        said = "the named files"
     else:
-        try:
-            files = changed_files(opts.since, opts.hours)[:opts.most]
-        except subprocess.CalledProcessError as e:  # a history too short for the window
-            print(f"check-compile-alone: no change to read ({e.stderr.strip()}); only the tree's turn")
-            files = []
-        files += turn_of_the_tree(opts.most - len(files), set(files))
+        since, why = (opts.since, None) if opts.since else landed_commit()
+        if since:
+            said = f"the change since {since[:12]}{'' if opts.since else ' (.ci/landed)'}"
+        else:
+            try:
+                since = recent_commits_base(opts.hours)
+                said = f"the commits within {opts.hours:g} hours of the newest"
+            except subprocess.CalledProcessError as e:
+                print(f"check-compile-alone: no change to read ({e.stderr.strip()}); only the tree's turn")
+                said = "no change"
+            print(f"check-compile-alone: {why}: the files of {said} instead of those since what last landed")
+        files = changed_files(since) if since else []
+        rest = rest_of_the_tree(set(files))
     by_file, by_folder = compile_entries(opts.build)
-    work, unbuilt = [], []
-    for name in files:
+    unbuilt = []
+
+    def job(name):
         path = os.path.normpath(os.path.join(ROOT, name))
         entry = by_file.get(path)
         if not entry and path.endswith(HEADER):
             entry = includer_entry(by_file, path)
         entry = entry or by_folder.get(os.path.dirname(path))
-        if entry:
-            work.append((name, alone_command(entry[0], path), entry[1]))
-        else:
+        if not entry:
             unbuilt.append(name)  # a file this build does not compile (a fuzz program, say)
+            return None
+        return name, alone_command(entry[0], path), entry[1]
 
-    def check(item):
+    failed = []
+
+    def check(name):
+        item = job(name)
+        if not item:
+            return False
         name, cmd, directory = item
         done = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
-        return name, done.returncode, done.stdout + done.stderr
+        if done.returncode != 0:
+            failed.append(name)
+            print(f"{name}: does not compile on its own (a unity batch hid it):\n{done.stdout}{done.stderr}", flush=True)
+        return True
 
-    started = time.time()
-    failed = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opts.jobs)) as pool:
-        for name, code, said in pool.map(check, work):
-            if code != 0:
-                failed.append(name)
-                print(f"{name}: does not compile on its own (a unity batch hid it):\n{said}")
+    started, cpu_started = time.time(), children_seconds()
+    jobs = max(1, opts.jobs)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        touched = sum(pool.map(check, files))
+    # The rest: each job takes the next file while the share is within its budget (a job's last
+    # file may end past it).
+    cpu_rest = children_seconds()
+    queue, lock, turn = iter(rest), threading.Lock(), []
+
+    def take_turns():
+        while children_seconds() - cpu_rest < opts.budget:
+            with lock:
+                name = next(queue, None)
+            if name is None:
+                return
+            if check(name):
+                with lock:
+                    turn.append(name)
+    workers = [threading.Thread(target=take_turns) for _ in range(jobs)]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
     if unbuilt:
-        print(f"check-compile-alone: not compiled by this build, left out: {' '.join(unbuilt)}")
-    print(f"check-compile-alone: {len(work)} file(s) of the change compiled alone in {time.time() - started:.0f} s, "
-          f"{len(failed)} failed")
+        print(f"check-compile-alone: not compiled by this build, left out: {' '.join(sorted(unbuilt))}")
+    if rest:
+        print(f"check-compile-alone: the rest of the tree's turn: {len(turn)} of {len(rest)} file(s), "
+              f"from {turn[0] if turn else rest[0]}, in {children_seconds() - cpu_rest:.0f} processor s "
+              f"(a budget of {opts.budget:g})")
+    print(f"check-compile-alone: {touched} file(s) of {said} and {len(turn)} of the rest compiled alone in "
+          f"{time.time() - started:.0f} s wall, {children_seconds() - cpu_started:.0f} s processor; "
+          f"{len(failed)} failed{': ' + ' '.join(sorted(failed)) if failed else ''}")
     return 1 if failed else 0
 
 

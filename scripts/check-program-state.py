@@ -188,6 +188,7 @@ class Sources:
             self.texts[path] = text
             self.consts[path] = const_names_in(text)
         self.headers = [p for p in self.texts if p.endswith((".h", ".hpp"))]
+        self.typedefs = typedefs_in(self.texts.values())
         self.code, self.scope_changes, self.bodies = {}, {}, {}
 
     def object_sources(self, build, library, member):
@@ -208,13 +209,13 @@ class Sources:
     def is_const(self, symbol, files):
         """Whether the symbol's own files (or a header, for what a header defines in every file
         that includes it) declare it const or as a reference, by its qualified name. A function's
-        static counts when the body of that very function (by its qualified name and its number
-        of parameters) declares it "static const" or "static constexpr": another function of the
-        same name, in the same batch or not, says nothing about it."""
+        static counts when the body of that very function (by its qualified name and its parameters'
+        types) declares it "static const" or "static constexpr": another function of the same name,
+        an overload included, in the same batch or not, says nothing about it."""
         places = [f for f in files if f in self.texts] + self.headers
         if not in_function(symbol):
             return any(symbol in self.consts[f] for f in places)
-        function, parameters = split_function(symbol)
+        function, parameters = split_function(symbol, self.typedefs)
         last = last_name(symbol)
         local = re.compile(r"\bstatic\s+(const|constexpr)\s+([^;=({]*?)\b" + re.escape(last) +
                            r"\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\()")
@@ -229,7 +230,8 @@ class Sources:
 
     def function_bodies(self, path, function, parameters):
         """The bodies of the definitions in the file of the function of that qualified name
-        (a tuple of its scopes and its name) with that many parameters."""
+        (a tuple of its scopes and its name) with those parameter types (as parameter_types
+        gives them)."""
         key = (path, function, parameters)
         if key in self.bodies:
             return self.bodies[key]
@@ -242,7 +244,7 @@ class Sources:
                           r"\s*(?:<[^;{}()]*?>\s*)?\(")
         for m in name.finditer(code):
             close = matching(code, m.end() - 1)
-            if close < 0 or count_parameters(code[m.end():close]) != parameters:
+            if close < 0 or parameter_types(code[m.end():close], self.typedefs) != parameters:
                 continue
             # Up to the body: qualifiers, a trailing return type, a constructor's initialisers.
             after = re.match(r"[^;{}]*", code[close + 1:])
@@ -280,34 +282,113 @@ def matching(code, at):
     return -1
 
 
-def count_parameters(text):
-    """The number of parameters in a parameter list (without its parentheses), as written in
-    the source or as nm prints it."""
+def split_parameters(text):
+    """A parameter list (without its parentheses) cut at its top-level commas."""
     text = text.strip()
     if not text or text == "void":
-        return 0
-    depth, count = 0, 1
-    for c in text:
+        return []
+    depth, parts, start = 0, [], 0
+    for i, c in enumerate(text):
         if c in "(<[{":
             depth += 1
         elif c in ")>]}":
             depth -= 1
         elif c == "," and depth == 0:
-            count += 1
-    return count
+            parts.append(text[start:i])
+            start = i + 1
+    return parts + [text[start:]]
 
 
-def split_function(symbol):
-    """The function a static belongs to, as (its qualified name as a tuple, its number of
-    parameters): "x::Text(int, char)::kNames" gives (("x", "Text"), 2). A static of a lambda or a
-    local class counts as its outermost function's, whose body holds it."""
+BUILTIN = ("unsigned", "signed", "long", "short", "int", "char", "wchar_t", "char8_t", "char16_t", "char32_t",
+           "bool", "float", "double", "void", "auto")
+# Names the standard library and Qt give to builtin types (what nm prints instead), and the
+# strings nm prints by their template's name.
+KNOWN_TYPEDEFS = {
+    "size_t": "unsigned long", "ssize_t": "long", "ptrdiff_t": "long", "intptr_t": "long", "uintptr_t": "unsigned long",
+    "int8_t": "char", "uint8_t": "unsigned char", "int16_t": "short", "uint16_t": "unsigned short",
+    "int32_t": "int", "uint32_t": "unsigned int", "int64_t": "long", "uint64_t": "unsigned long",
+    "qint8": "char", "quint8": "unsigned char", "qint16": "short", "quint16": "unsigned short",
+    "qint32": "int", "quint32": "unsigned int", "qint64": "long long", "quint64": "unsigned long long",
+    "qlonglong": "long long", "qulonglong": "unsigned long long", "qsizetype": "long long", "qreal": "double",
+    "uchar": "unsigned char", "ushort": "unsigned short", "uint": "unsigned int", "ulong": "unsigned long",
+    "string": "basic_string", "wstring": "basic_string", "string_view": "basic_string_view",
+}
+
+
+def canonical_type(text, typedefs, depth=0):
+    """One parameter's type, as the source writes it (with its name and default) or as nm prints
+    it, reduced to a form both give alike: the builtin words in one order or the type's own name
+    (its scopes and template arguments left out, typedefs followed), then its pointers and
+    references; const and volatile go (a by-value parameter's const is no part of the signature).
+    A function pointer is "(fn)"."""
+    text = text.split("=", 1)[0]  # a default value
+    if "(" in text:
+        return "(fn)"
+    if text.strip() == "...":
+        return "..."
+    # Template arguments go, innermost first.
+    while True:
+        cut = re.sub(r"<[^<>]*>", "", text)
+        if cut == text:
+            break
+        text = cut
+    text = re.sub(r"\[[^\]]*\]", "*", text)  # an array parameter is a pointer
+    tokens = re.findall(r"&&|[&*]|(?:[A-Za-z_]\w*|\0)(?:\s*::\s*(?:[A-Za-z_]\w*|\0))*", text)
+    words, name, ops = [], None, []
+    for t in tokens:
+        if t in ("*", "&", "&&"):
+            ops.append(t)
+        elif t in ("const", "volatile", "struct", "class", "enum", "typename", "register", "signed"):
+            continue
+        elif t in BUILTIN and not ops:
+            words.append(t)
+        elif name is None and not words and not ops:
+            name = re.split(r"\s*::\s*", t)[-1]
+        # Anything else is the parameter's own name.
+    if name is not None:
+        expanded = typedefs.get(name) or KNOWN_TYPEDEFS.get(name)
+        if expanded and depth < 8:
+            inner = canonical_type(expanded, typedefs, depth + 1)
+            return inner + "".join(ops)
+        return name + "".join(ops)
+    if "unsigned" in words and not set(words) & {"char", "short", "long", "int"}:
+        words.append("int")
+    if set(words) & {"short", "long"} and "int" in words:
+        words.remove("int")
+    order = {w: i for i, w in enumerate(BUILTIN)}
+    return " ".join(sorted(words, key=lambda w: order[w])) + "".join(ops)
+
+
+def parameter_types(text, typedefs):
+    """A parameter list's types, each as canonical_type gives it."""
+    return tuple(canonical_type(p, typedefs) for p in split_parameters(text))
+
+
+def typedefs_in(texts):
+    """The names the sources give types ("typedef T Name;", "using Name = T;"), each with what it
+    names; a function type's name is left out."""
+    found = {}
+    for text in texts:
+        code = strip_code(text)
+        for m in re.finditer(r"\btypedef\s+([^;{}()]+?)\s*\b([A-Za-z_]\w*)\s*;", code):
+            found.setdefault(m.group(2), m.group(1))
+        for m in re.finditer(r"\busing\s+([A-Za-z_]\w*)\s*=\s*([^;{}()]+);", code):
+            found.setdefault(m.group(1), m.group(2))
+    return {k: v for k, v in found.items() if k != v.strip()}
+
+
+def split_function(symbol, typedefs):
+    """The function a static belongs to, as (its qualified name as a tuple, its parameters' types):
+    "x::Text(int, char const*)::kNames" gives (("x", "Text"), ("int", "char*")). A static of a
+    lambda or a local class counts as its outermost function's, whose body holds it."""
     masked = symbol.replace(ANONYMOUS, "\0")
     open_at = masked.index("(")
     close = matching(masked, open_at)
     # A template's arguments go, and so does the return type nm prints before its name.
     name = re.sub(r"<.*>$", "", masked[:open_at]).rsplit(" ", 1)[-1]
     parts = tuple(x.replace("\0", ANONYMOUS) for x in name.split("::"))
-    return parts, count_parameters(masked[open_at + 1:close])
+    return parts, parameter_types(masked[open_at + 1:close], typedefs)
+
 
 def last_name(symbol):
     return symbol.rsplit("::", 1)[-1]

@@ -36,26 +36,83 @@ TEST(DesktopCheck, DISABLED_ClipboardOnTheDesktopSkipsByItself)
         GTEST_SKIP() << "needs an X display";
 }
 
-// Such a test, in a program without a desktop entry, would skip in every run while the run
-// passed: the run fails, and names it.
-TEST(DesktopCheck, ATestNamedForTheDesktopThatSkipsByItselfFailsTheRun)
+struct ChildRun {
+    int exitCode = -1;
+    std::string said;
+};
+
+// This program run offscreen, as CTest's entries run it, on the tests the filter names.
+ChildRun RunOffscreen(const QString& filter)
 {
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
-    // A test that passes beside it: the suite is not one whose every test skipped.
-    child.setArguments({"--gtest_also_run_disabled_tests",
-                        "--gtest_filter=DesktopCheck.DISABLED_ClipboardOnTheDesktopSkipsByItself:"
-                        "DesktopCheck.ADisplayTestInAProgramWithoutADesktopEntryFails"});
+    child.setArguments({"--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
     child.start();
-    ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
-    const std::string said = child.readAllStandardError().toStdString() + child.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 1) << said;
-    EXPECT_NE(said.find("[  FAILED  ] DesktopCheck.DISABLED_ClipboardOnTheDesktopSkipsByItself needs the X display"),
+    return {child.exitCode(),
+            child.readAllStandardError().toStdString() + child.readAllStandardOutput().toStdString()};
+}
+
+// Such a test, in a program without a desktop entry, would skip in every run while the run
+// passed: the run fails, and names it.
+TEST(DesktopCheck, ATestNamedForTheDesktopThatSkipsByItselfFailsTheRun)
+{
+    // A test that passes beside it: the suite is not one whose every test skipped.
+    const ChildRun run = RunOffscreen("DesktopCheck.DISABLED_ClipboardOnTheDesktopSkipsByItself:"
+                                      "DesktopCheck.ADisplayTestInAProgramWithoutADesktopEntryFails");
+    EXPECT_EQ(run.exitCode, 1) << run.said;
+    EXPECT_NE(run.said.find("[  FAILED  ] DesktopCheck.DISABLED_ClipboardOnTheDesktopSkipsByItself needs the X display"),
               std::string::npos)
-        << said;
-    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
+        << run.said;
+    EXPECT_NE(run.said.find("[  PASSED  ] 1 test"), std::string::npos) << run.said;
+}
+
+// Run only by the tests below, in a child of this program: a test of the real screen named
+// otherwise, that skips by a check of its own off the X display; a test that wants something no
+// machine has, on any display; a test that passes anywhere (so no suite only skipped).
+TEST(SkipProbe, DISABLED_PastesOnTheRealScreen)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the desktop's clipboard";
+    EXPECT_EQ(QGuiApplication::platformName(), "xcb");
+}
+
+TEST(SkipProbe, DISABLED_WantsAToolNoMachineHas)
+{
+    GTEST_SKIP() << "orvane-no-such-tool is not installed";
+}
+
+TEST(SkipProbe, DISABLED_PassesAnywhere)
+{
+    EXPECT_FALSE(QGuiApplication::platformName().isEmpty());
+}
+
+// A test named without "Desktop" that skips off the X display (whatever check of its own made it
+// skip) would skip in every run, under every name filter and sanitizer, while the run passed: it
+// runs once more on a virtual X server, runs there, and the run fails naming it. A test that
+// skips there too (a tool the machine lacks) stays a skip, and the run passes.
+TEST(SkipCheck, ATestThatSkipsOnlyOffTheDisplayFailsTheRunByNameOneThatSkipsAnywhereStaysASkip)
+{
+    struct Row {
+        const char* probe;
+        int exitCode;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"SkipProbe.DISABLED_PastesOnTheRealScreen", 1,
+         "[  FAILED  ] SkipProbe.DISABLED_PastesOnTheRealScreen skipped off the X display but runs on it (it passed there)"},
+        {"SkipProbe.DISABLED_WantsAToolNoMachineHas", 0, "[  SKIPPED ] SkipProbe.DISABLED_WantsAToolNoMachineHas"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.probe);
+        const ChildRun run = RunOffscreen(QString(row.probe) + ":SkipProbe.DISABLED_PassesAnywhere");
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.said;
+        EXPECT_NE(run.said.find(row.named), std::string::npos) << run.said;
+        EXPECT_NE(run.said.find("[  SKIPPED ] 1 test"), std::string::npos) << run.said;
+        EXPECT_NE(run.said.find("[  PASSED  ] 1 test"), std::string::npos) << run.said;
+    }
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """How scripts/check-compile-alone.py compiles a file of a unity batch on its own: with its
-target's flags, without the names an earlier file of the batch brought in."""
+target's flags, without the names an earlier file of the batch brought in; and which files it
+takes: every one the change touched since the commit .ci/landed names, whichever commit of it
+touched the file."""
 import importlib.util
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -80,6 +83,119 @@ class CompileAlone(unittest.TestCase):
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
         self.assertIn("second.cpp: does not compile on its own", done.stdout)
         self.assertNotIn("first.cpp: does not", done.stdout)
+
+
+class TheChangeSinceWhatLanded(unittest.TestCase):
+    """A repository of its own: the commit that landed, then a commit that leaves a file relying
+    on its batch, then a commit that touches a dozen others (more than a run used to take)."""
+
+    MODELS = [f"src/model{n:02}.cpp" for n in range(12)]
+
+    def git(self, *args):
+        env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@t", GIT_COMMITTER_NAME="t",
+                   GIT_COMMITTER_EMAIL="t@t")
+        return subprocess.run(["git", "-C", self.root, *args], capture_output=True, text=True, check=True,
+                              env=env).stdout.strip()
+
+    def write(self, name, text):
+        path = os.path.join(self.root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def commit(self, message):
+        self.git("add", "-A")
+        self.git("commit", "-q", "-m", message)
+        return self.git("rev-parse", "HEAD")
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = self.tmp.name
+        os.makedirs(os.path.join(self.root, "scripts"))
+        shutil.copy(SCRIPT, os.path.join(self.root, "scripts"))
+        self.git("init", "-q")
+        self.write("src/levels.h", FILES["levels.h"])
+        self.write("src/first.cpp", FILES["first.cpp"])
+        self.write("src/second.cpp", '#include "levels.h"\nint Second() { return kMasterLevel; }\n')
+        for n, name in enumerate(self.MODELS):
+            self.write(name, f"int Model{n}() {{ return {n}; }}\n")
+        for n in range(8):  # files no commit of the change touches
+            self.write(f"src/other{n}.cpp", f"int Other{n}() {{ return {n}; }}\n")
+        # One batch holds every file, the one relying on it after the file that includes.
+        build = os.path.join(self.root, "build")
+        batch = os.path.join(build, "CMakeFiles", "layer.dir", "Unity", "unity_0_cxx.cxx")
+        self.write(os.path.relpath(batch, self.root), "".join(
+            f'#include "{os.path.join(self.root, n)}"\n' for n in ["src/first.cpp", "src/second.cpp", *self.MODELS]))
+        with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
+            json.dump([{"directory": build, "file": batch,
+                        "command": f"c++ -I{self.root}/src -Wall -Werror -o x.o -c {batch}"}], f)
+        self.write(".gitignore", "build/\n")
+        self.landed = self.commit("landed")
+        self.write(".ci/landed", f"# the commit that last landed\n{self.landed}\n")
+        self.write("src/second.cpp", "int Second() { return kMasterLevel; }\n")
+        self.write("src/first.cpp", FILES["first.cpp"] + "// changed\n")
+        self.commit("second.cpp relies on its batch; first.cpp changed")
+        self.write("src/first.cpp", FILES["first.cpp"])
+        for n, name in enumerate(self.MODELS):
+            self.write(name, f"int Model{n}() {{ return {n} + 1; }}\n")
+        self.commit("a dozen other files; first.cpp as it landed")
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def run_check(self):
+        return subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-compile-alone.py"),
+                               os.path.join(self.root, "build"), "--budget", "0", "--jobs", "2"],
+                              capture_output=True, text=True)
+
+    def test_a_file_of_an_earlier_commit_is_checked_however_many_came_after(self):
+        done = self.run_check()
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("src/second.cpp: does not compile on its own", done.stdout)
+        # The dozen, the .ci file aside, and second.cpp; first.cpp reads as it landed.
+        self.assertIn(f"13 file(s) of the change since {self.landed[:12]} (.ci/landed)", done.stdout)
+        self.write("src/second.cpp", '#include "levels.h"\nint Second() { return kMasterLevel; }\n')
+        self.commit("put back")
+        done = self.run_check()
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("0 failed", done.stdout)
+
+    def test_the_files_that_include_a_touched_header_come_first_in_the_rest(self):
+        # levels.h no longer holds the level; the first file of the batch brings it in, so the
+        # batch builds while first.cpp, untouched, does not build alone.
+        self.write("src/levels.h", "#pragma once\n")
+        self.write("src/master.h", "#pragma once\nconstexpr int kMasterLevel = 5;\n")
+        self.write(self.MODELS[0], '#include "master.h"\nint Model0() { return kMasterLevel; }\n')
+        batch = os.path.join(self.root, "build", "CMakeFiles", "layer.dir", "Unity", "unity_0_cxx.cxx")
+        self.write(os.path.relpath(batch, self.root), "".join(
+            f'#include "{os.path.join(self.root, n)}"\n' for n in [self.MODELS[0], "src/first.cpp", "src/second.cpp"]))
+        self.commit("the level moves to a header of its own")
+        spec = importlib.util.spec_from_file_location("copy", os.path.join(self.root, "scripts", "check-compile-alone.py"))
+        copy = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(copy)
+        self.assertEqual(copy.rest_of_the_tree(set(copy.changed_files(self.landed)))[:1], ["src/first.cpp"])
+        # The least budget takes one file of the rest: that one.
+        done = subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-compile-alone.py"),
+                               os.path.join(self.root, "build"), "--budget", "0.001", "--jobs", "1"],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("src/first.cpp: does not compile on its own", done.stdout)
+        self.assertIn("the rest of the tree's turn: 1 of", done.stdout)
+
+    def test_without_a_landed_commit_it_says_so_and_takes_the_recent_commits(self):
+        for text, why in ((None, "no .ci/landed"), ("0123456789abcdef\n", "names 0123456789abcdef, no commit")):
+            with self.subTest(why=why):
+                path = os.path.join(self.root, ".ci", "landed")
+                if text is None:
+                    os.remove(path)
+                else:
+                    self.write(".ci/landed", text)
+                done = self.run_check()
+                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                self.assertIn(why, done.stdout)
+                self.assertIn("the commits within 12 hours of the newest instead of those since what last landed",
+                              done.stdout)
+                self.assertIn("src/second.cpp: does not compile on its own", done.stdout)
 
 
 if __name__ == "__main__":

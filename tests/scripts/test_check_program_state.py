@@ -92,7 +92,41 @@ FILES = {
         }
         }
         """),
+    # Overloads: each static is judged by the body of the function whose parameter types nm names,
+    # as the source writes them (a typedef, a const reference, a name and a default).
+    "overloads.cpp": textwrap.dedent("""\
+        typedef unsigned char BYTE;
+        namespace probe {
+        int Label(int n)
+        {
+            static const int kCount = 3;
+            return n + kCount;
+        }
+        int Label(double value)
+        {
+            static int kCount = 0;
+            return static_cast<int>(value) + ++kCount;
+        }
+        int Label(const QString& name, BYTE level = 0)
+        {
+            static const int kCount = 1;
+            return name.size() + level + kCount;
+        }
+        int Label(const std::string& name, unsigned level)
+        {
+            static const char* const kCount[] = {"a"};
+            return name.size() + level + (kCount[0] != nullptr);
+        }
+        int Label(const std::string& name, long level)
+        {
+            static const char* kCount[] = {"b"};
+            return name.size() + level + (kCount[0] != nullptr);
+        }
+        }
+        """),
 }
+
+STD_STRING = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&"
 
 # (symbol as nm prints it, the file that defines it, whether it counts as unchangeable)
 CASES = [
@@ -118,6 +152,12 @@ CASES = [
     ("m::Page::Count() const::kFixed", "methods.cpp", True),
     ("m::Page::Next()::kFixed", "methods.cpp", False),
     ("m::Page::Next(int)::kFixed", "methods.cpp", True),
+    ("probe::Label(int)::kCount", "overloads.cpp", True),
+    ("probe::Label(double)::kCount", "overloads.cpp", False),
+    ("probe::Label(QString const&, unsigned char)::kCount", "overloads.cpp", True),
+    ("probe::Label(QString const&, unsigned int)::kCount", "overloads.cpp", False),
+    (f"probe::Label({STD_STRING}, unsigned int)::kCount", "overloads.cpp", True),
+    (f"probe::Label({STD_STRING}, long)::kCount", "overloads.cpp", False),
 ]
 
 

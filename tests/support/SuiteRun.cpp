@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -122,14 +123,19 @@ std::string SuitesThatOnlySkipped(const ::testing::UnitTest& unit)
     return report;
 }
 
+bool OnTheXDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && std::strcmp(platform, "xcb") == 0;
+}
+
 // The tests named for the desktop entry that skipped in a run off the X display, in a program
 // without a desktop entry: such a test skips in every run there is (offscreen, under the
 // sanitizers), whether it skips by ORVANE_NEEDS_DESKTOP() or by a check of its own, so it never
 // checks anything while its run passes.
 std::string DesktopTestsThatNeverRun(const ::testing::UnitTest& unit)
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (SuiteRun::kDesktopEntry || (platform && std::strcmp(platform, "xcb") == 0))
+    if (SuiteRun::kDesktopEntry || OnTheXDisplay())
         return {};
     std::string report;
     for (int i = 0; i < unit.total_test_suite_count(); ++i) {
@@ -142,6 +148,109 @@ std::string DesktopTestsThatNeverRun(const ::testing::UnitTest& unit)
             report += "[  FAILED  ] " + name + " needs the X display and skipped, in a program without a desktop "
                       "entry (DESKTOP in its orvane_gtest): no run would ever run it\n";
         }
+    }
+    return report;
+}
+
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// How each of the tests ends when this program runs them on a virtual X server with a window
+// manager, as a desktop entry runs its tests (tests/support/run-test.sh --desktop, beside this
+// file): "OK", "FAILED" or "SKIPPED", read from the child's output; none when the child never
+// got to it (an X server that did not start, say). Also what the child said, for a failure.
+std::map<std::string, std::string> EndsOnTheDisplay(const std::vector<std::string>& tests, std::string& said)
+{
+    std::string filter;
+    for (const std::string& test : tests)
+        filter += (filter.empty() ? "" : ":") + test;
+    const std::string here = __FILE__;
+    const std::string runner = here.substr(0, here.find_last_of('/') + 1) + "run-test.sh";
+    const std::string command = "sh " + ShellQuoted(runner) + " --desktop /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_also_run_disabled_tests " + ShellQuoted("--gtest_filter=" + filter) +
+                                " </dev/null 2>&1";
+    unsetenv("GTEST_OUTPUT");  // this run's report is written; the child must not overwrite it
+    std::fflush(nullptr);
+    std::map<std::string, std::string> ends;
+    said.clear();
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) {
+        said = "the child could not be started";
+        return ends;
+    }
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, child)) {
+        const std::string line = buffer;
+        said += line;
+        // GoogleTest's marks, each followed by the test's name and a blank or the line's end.
+        static const std::pair<const char*, const char*> kMarks[] = {
+            {"[       OK ] ", "OK"}, {"[  FAILED  ] ", "FAILED"}, {"[  SKIPPED ] ", "SKIPPED"}};
+        for (const auto& [mark, end] : kMarks) {
+            if (line.rfind(mark, 0) != 0)
+                continue;
+            const std::string rest = line.substr(std::strlen(mark));
+            for (const std::string& test : tests)
+                if (rest.rfind(test, 0) == 0 && (rest.size() == test.size() || rest[test.size()] == ' ' ||
+                                                 rest[test.size()] == '\n'))
+                    ends[test] = ends[test] == "OK" || ends[test] == "FAILED" ? ends[test] : end;
+        }
+    }
+    pclose(child);
+    return ends;
+}
+
+// The tests that skipped in a run off the X display, other than those named for a desktop entry
+// (the check above, or the entry itself, sees to them): each runs once more on a virtual X server
+// with a window manager. One that runs there skipped for want of the display, whatever check of
+// its own made it skip, and no run there is would ever run it (a desktop entry runs only tests
+// named "Desktop"): it fails the run, by name. One that skips there too wants something else
+// this machine lacks (a tool, a privilege) and stays a skip. Nothing is run when nothing skipped.
+std::string SkipsOnlyTheDisplayEnds(const ::testing::UnitTest& unit)
+{
+    if (OnTheXDisplay())
+        return {};
+    std::vector<std::string> skipped;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(t);
+            const std::string name = std::string(suite.name()) + "." + test.name();
+            if (test.should_run() && test.result()->Skipped() && name.find("Desktop") == std::string::npos)
+                skipped.push_back(name);
+        }
+    }
+    if (skipped.empty())
+        return {};
+    std::string said;
+    std::map<std::string, std::string> ends = EndsOnTheDisplay(skipped, said);
+    std::vector<std::string> unknown;
+    for (const std::string& test : skipped)
+        if (ends[test].empty())
+            unknown.push_back(test);
+    if (!unknown.empty()) {
+        // Once more: an X server that another one starting beside it kept from starting.
+        std::map<std::string, std::string> again = EndsOnTheDisplay(unknown, said);
+        for (const std::string& test : unknown)
+            ends[test] = again[test];
+    }
+    std::string report;
+    for (const std::string& test : skipped) {
+        const std::string& end = ends[test];
+        if (end == "SKIPPED")
+            continue;
+        if (end.empty())
+            report += "[  FAILED  ] " + test + " skipped off the X display, and running it on a virtual X server (to "
+                      "tell whether the display is what it wants) did not get to it:\n" + said;
+        else
+            report += "[  FAILED  ] " + test + " skipped off the X display but runs on it (it " +
+                      (end == "OK" ? "passed" : "failed") + " there): a test that needs the display carries "
+                      "\"Desktop\" in its name, begins with ORVANE_NEEDS_DESKTOP() and is in a program with a "
+                      "desktop entry (DESKTOP in its orvane_gtest), or no run would ever run it\n";
     }
     return report;
 }
@@ -188,7 +297,8 @@ int SuiteRun::Finish(int result)
                              "every test it matched is disabled\n");
         return 1;
     }
-    for (const std::string& failure : {SuitesThatOnlySkipped(unit), DesktopTestsThatNeverRun(unit)}) {
+    for (const std::string& failure :
+         {SuitesThatOnlySkipped(unit), DesktopTestsThatNeverRun(unit), SkipsOnlyTheDisplayEnds(unit)}) {
         if (failure.empty())
             continue;
         std::fprintf(stderr, "%s", failure.c_str());

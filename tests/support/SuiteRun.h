@@ -6,7 +6,9 @@
 // - a run in which no test ran (all filtered out or disabled) fails, and so does one with a
 //   suite whose every test was skipped, naming them, and one in which a test named for the
 //   desktop entry ("Desktop") skipped off the X display in a program that has no such entry
-//   (no run would ever run it);
+//   (no run would ever run it), and one in which any other test skipped off the X display but
+//   runs on it (run once more on a virtual X server to tell; a desktop entry runs only tests
+//   named "Desktop", so no run would ever run it either);
 // - a shuffled run names its seed and how to replay it.
 #pragma once
 
