@@ -27,6 +27,8 @@ option(ORVANE_CTEST_EACH "CTest runs each test in a process of its own (else who
 # manager. Without DESKTOP such a test would skip in every run: ORVANE_NEEDS_DESKTOP() fails it
 # (ORVANE_DESKTOP_ENTRY tells it which kind of program it is in), and so does the main, naming
 # it, when it skipped by a check of its own (SuiteRun::kDesktopEntry).
+# A test named otherwise that skips in a run off the X display is run once more on a virtual X
+# server; if it runs there, it needed the display, and the run fails naming it.
 # Every entry runs through tests/support/run-test.sh, which fails a process that ended before
 # its run did, whatever its exit status.
 # CTest runs the program whole, in one process, its tests in shuffled order, so a test that
