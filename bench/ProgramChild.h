@@ -126,6 +126,48 @@ inline bool SpawnChild(const std::string& program, const char* arg,
     return !line->empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Starts program with arg and these variables set (QT_QPA_PLATFORM only when the benchmark has
+// none: offscreen), and hands each line it prints to onLine as it comes (without its newline).
+// True when the child ended with status 0.
+inline bool SpawnChildLines(const std::string& program, const char* arg,
+                            const std::vector<std::pair<std::string, std::string>>& env,
+                            const std::function<void(const std::string&)>& onLine)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    for (;;) {
+        char chunk[512];
+        const ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(chunk, size_t(n));
+        for (size_t eol; (eol = text.find('\n')) != std::string::npos;) {
+            const std::string line = text.substr(0, eol);
+            text.erase(0, eol + 1);
+            onLine(line);
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The numbers of a line, in order.
 inline std::vector<double> NumbersOf(const std::string& line)
 {
