@@ -8,12 +8,14 @@
 #pragma once
 
 #include "CDataViewDlg.h"
+#include "CKRV330App.h"
 #include "CDialog.h"
 #include "CFileDialog.h"
 #include "CKRV330View.h"
 #include "CProgramDlg.h"
 #include "CWndWidget.h"
 #include "Globals.h"
+#include "Platform.h"
 #include "PrintDialog.h"
 #include "ShellGlobals.h"
 #include "StartupClock.h"
@@ -92,6 +94,38 @@ inline std::string LinkState()
            ", read running " + (view->IsDeviceReadRunning() ? "yes" : "no");
 }
 
+// Starts the program in this process as main() does (the QApplication made by the caller)
+// and waits until it has linked the device and read it, in English. The error says what did
+// not happen.
+inline std::string StartLinked()
+{
+    if (!theApp.InitInstance())
+        return "the program did not start";
+    if (!WaitFor(LinkedAndRead, 30000))
+        return "the device was not linked and read within 30 s (" + LinkState() + ")";
+    if (g_bChinese)
+        return "the program started in Chinese";
+    return {};
+}
+
+// Tells the benchmark which step did not happen and why, and ends the child.
+[[noreturn]] inline void ChildFail(const std::string& step, const std::string& why)
+{
+    std::printf("fail %s: %s\n", step.c_str(), why.c_str());
+    std::fflush(stdout);
+    std::_Exit(4);
+}
+
+// Tells the benchmark the child is through and shuts the program down normally.
+inline int EndChild()
+{
+    std::printf("done\n");
+    std::fflush(stdout);
+    theApp.Shutdown();
+    PlatformShutdown();
+    return 0;
+}
+
 // The class name of an object, as written in the source.
 inline std::string ClassName(const std::type_info& type)
 {
@@ -119,12 +153,15 @@ inline std::set<QWidget*> ShownTopLevels()
 }
 
 // A window the user opens: how, and the class of what opens. A menu item is taken from the
-// menu its form button pops up.
+// menu its form button pops up. A window opened from a button of another (innerButton) is
+// the one the step is about: the other is opened first, and both are closed afterwards.
 struct Window {
     const char* name;
     UINT button;          // the form button clicked
     UINT menuItem;        // 0, or the item taken from the popup the button opened
     const char* classes;  // the classes that may open, separated by '|'
+    UINT innerButton = 0;               // 0, or the button clicked in the window that opened
+    const char* innerClasses = nullptr;  // the classes that button may open
 };
 
 // Every window a person can open from the main window, the popups of the two menu buttons
@@ -148,6 +185,13 @@ inline const std::vector<Window>& EveryWindow()
         {"load_preset", IDC_SCENE_MENU, ID_LOAD_DEVICE_SCENE, "CProgramDlg"},
         {"save_preset", IDC_SCENE_MENU, ID_SAVE_DEVICE_SCENE, "CProgramDlg"},
         {"delete_preset", IDC_SCENE_MENU, ID_DELETE_DEVICE_SCENE, "CProgramDlg"},
+        {"preset_name", IDC_SCENE_MENU, ID_SAVE_DEVICE_SCENE, "CProgramDlg", IDC_PROGRAM_ACTION, "CSaveDlg"},
+        {"delete_question", IDC_SCENE_MENU, ID_DELETE_DEVICE_SCENE, "CProgramDlg", IDC_PROGRAM_ACTION,
+         "CMessageBox|CMsgBox"},
+        {"table_print_dialog", IDC_SETTINGS_MENU, ID_PARAMETER_TABLE, "CDataViewDlg", IDC_DATAVIEW_PRINT,
+         "QPrintDialog"},
+        {"table_export_dialog", IDC_SETTINGS_MENU, ID_PARAMETER_TABLE, "CDataViewDlg", IDC_DATAVIEW_EXPORT,
+         "QFileDialog"},
         {"load_scene_file", IDC_SCENE_MENU, ID_LOAD_SCENE_FILE, "QFileDialog"},
         {"save_scene_file", IDC_SCENE_MENU, ID_SAVE_SCENE_FILE, "QFileDialog"},
         {"load_all_file", IDC_SCENE_MENU, ID_LOAD_ALL_SCENES_FILE, "QFileDialog"},
@@ -212,14 +256,12 @@ struct Opening {
     double shownAt = 0;
 };
 
-inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onShown = {})
+// Clicks button of owner (with menuItem, taken from the popup the click opens) and waits for
+// a window of one of classes; see Opening.
+inline Opening OpenFrom(CWnd* owner, UINT button, UINT menuItem, const char* classes,
+                        const std::function<void(QWidget*)>& onShown)
 {
     Opening result;
-    CKRV330View* view = View();
-    if (!view) {
-        result.error = "no main view";
-        return result;
-    }
     const std::set<QWidget*> before = ShownTopLevels();
     bool menuTaken = false;
     bool done = false;
@@ -232,9 +274,9 @@ inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onSh
             if (before.count(w))
                 continue;
             auto* menu = qobject_cast<QMenu*>(w);
-            if (menu && win.menuItem && !menuTaken) {
-                if (!TakeMenuItem(menu, win.menuItem)) {
-                    result.error = "the popup has no enabled item " + std::to_string(win.menuItem);
+            if (menu && menuItem && !menuTaken) {
+                if (!TakeMenuItem(menu, menuItem)) {
+                    result.error = "the popup has no enabled item " + std::to_string(menuItem);
                     done = true;
                     menu->close();
                     return;
@@ -242,7 +284,7 @@ inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onSh
                 menuTaken = true;
                 return;
             }
-            if (menu && win.menuItem)
+            if (menu && menuItem)
                 continue;  // the popup closing after its item was taken
             if (found != w) {
                 // Seen for the first time: it is on the screen once this timer runs again, the
@@ -253,8 +295,8 @@ inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onSh
             done = true;
             result.shownAt = NowMs();
             result.shownClass = WindowClass(w);
-            if (!IsOneOf(result.shownClass, win.classes)) {
-                result.error = "opened a " + result.shownClass + ", not a " + win.classes;
+            if (!IsOneOf(result.shownClass, classes)) {
+                result.error = "opened a " + result.shownClass + ", not a " + classes;
                 CloseWindow(w);
                 return;
             }
@@ -269,7 +311,7 @@ inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onSh
     poll.start(10);
     result.clickedAt = NowMs();
     // A modal window runs its own loop in here, where the timer above finds and closes it.
-    view->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(win.button), BN_CLICKED), 0);
+    owner->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(button), BN_CLICKED), 0);
     WaitFor([&] { return done; }, 15000);
     poll.stop();
     if (!done)
@@ -280,6 +322,32 @@ inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onSh
         result.error = "the " + result.shownClass + " did not close";
     }
     return result;
+}
+
+inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onShown = {})
+{
+    CKRV330View* view = View();
+    if (!view) {
+        Opening none;
+        none.error = "no main view";
+        return none;
+    }
+    if (!win.innerButton)
+        return OpenFrom(view, win.button, win.menuItem, win.classes, onShown);
+    Opening inner;
+    Opening outer = OpenFrom(view, win.button, win.menuItem, win.classes, [&](QWidget* w) {
+        auto* ww = dynamic_cast<CWndWidget*>(w);
+        if (ww && ww->Owner())
+            inner = OpenFrom(ww->Owner(), win.innerButton, 0, win.innerClasses, onShown);
+        else
+            inner.error = "the " + WindowClass(w) + " has no buttons of the program";
+        CloseWindow(w);
+    });
+    if (!outer.ok)
+        return outer;
+    if (!inner.ok)
+        inner.error = "in the " + outer.shownClass + ": " + inner.error;
+    return inner;
 }
 
 inline const Window& WindowNamed(const char* name)

@@ -40,7 +40,8 @@ constexpr int kWindowSettleMs = 300;
 constexpr int kRecalls = 30;
 constexpr int kOutages = 10;
 
-// In the child: one line per step ("step NAME RSS ANON"), or "fail STEP: WHY" and exit 4.
+// In the child: one line per step ("step NAME RSS ANON"); a step that did not happen is told
+// with tour::ChildFail.
 class Steps {
 public:
     void Measure(const std::string& name, int settleMs = kSettleMs)
@@ -50,12 +51,6 @@ public:
         tour::Resident(&rss, &anon);
         std::printf("step %s %.3f %.3f\n", name.c_str(), rss, anon);
         std::fflush(stdout);
-    }
-    [[noreturn]] static void Fail(const std::string& step, const std::string& why)
-    {
-        std::printf("fail %s: %s\n", step.c_str(), why.c_str());
-        std::fflush(stdout);
-        std::_Exit(4);
     }
     // Asks the benchmark to do something to the emulator ("kill", "start").
     static void Ask(const char* what)
@@ -70,7 +65,7 @@ void Tour(Steps& steps, const char* lang)
     for (const tour::Window& w : tour::EveryWindow()) {
         const tour::Opening o = tour::Open(w);
         if (!o.ok)
-            Steps::Fail(std::string(lang) + " " + w.name, o.error);
+            tour::ChildFail(std::string(lang) + " " + w.name, o.error);
         steps.Measure(std::string(lang) + ":" + w.name, kWindowSettleMs);
     }
 }
@@ -83,24 +78,20 @@ int RunChild(int argc, char** argv)
     PlatformPreInit();
     QApplication qt(argc, argv);
     PlatformInit();
-    if (!theApp.InitInstance())
-        Steps::Fail("start", "the program did not start");
+    if (const std::string error = tour::StartLinked(); !error.empty())
+        tour::ChildFail("start", error);
     Steps steps;
-    if (!tour::WaitFor(tour::LinkedAndRead, 30000))
-        Steps::Fail("start", "the device was not linked and read within 30 s (" + tour::LinkState() + ")");
-    if (g_bChinese)
-        Steps::Fail("start", "the program started in Chinese");
     steps.Measure("start");
 
     Tour(steps, "en");
     steps.Measure("english_windows");
     if (!tour::SwitchLanguage(true))
-        Steps::Fail("chinese", "the language did not change");
+        tour::ChildFail("chinese", "the language did not change");
     steps.Measure("chinese");
     Tour(steps, "cn");
     steps.Measure("chinese_windows");
     if (!tour::SwitchLanguage(false))
-        Steps::Fail("english", "the language did not change");
+        tour::ChildFail("english", "the language did not change");
     steps.Measure("english");
 
     const std::string recallError = tour::RecallPresets(kRecalls, [&](int n) {
@@ -108,40 +99,31 @@ int RunChild(int argc, char** argv)
             steps.Measure("recall_" + std::to_string(n));
     });
     if (!recallError.empty())
-        Steps::Fail("recalls", recallError);
+        tour::ChildFail("recalls", recallError);
 
     const std::string pdf = std::string(folder) + "/table.pdf";
     const std::string xlsx = std::string(folder) + "/table.xlsx";
     std::string error = tour::InParameterTable([&](CDataViewDlg* dlg) { return tour::PrintTable(dlg, pdf); });
     if (!error.empty())
-        Steps::Fail("print", error);
+        tour::ChildFail("print", error);
     steps.Measure("print");
     error = tour::InParameterTable([&](CDataViewDlg* dlg) { return tour::ExportTable(dlg, xlsx); });
     if (!error.empty())
-        Steps::Fail("export", error);
+        tour::ChildFail("export", error);
     steps.Measure("export");
 
     for (int n = 1; n <= kOutages; ++n) {
         const std::string name = "outage_" + std::to_string(n);
         Steps::Ask("kill");
         if (!tour::WaitFor([] { return !tour::View()->IsLinked(); }, 30000))
-            Steps::Fail(name, "the program did not see the device go within 30 s");
+            tour::ChildFail(name, "the program did not see the device go within 30 s");
         Steps::Ask("start");
         if (!tour::WaitFor(tour::LinkedAndRead, 60000))
-            Steps::Fail(name, "the device was not linked and read again within 60 s (" + tour::LinkState() + ")");
+            tour::ChildFail(name, "the device was not linked and read again within 60 s (" + tour::LinkState() + ")");
         steps.Measure(name);
     }
-    std::printf("done\n");
-    std::fflush(stdout);
-    theApp.Shutdown();
-    PlatformShutdown();
-    return 0;
+    return tour::EndChild();
 }
-
-struct Paths {
-    std::string self;
-    std::string emulator;
-};
 
 struct Figure {
     std::string name;
@@ -167,7 +149,7 @@ double Of(const std::vector<Figure>& run, const std::string& name, bool anon = f
     return 0;
 }
 
-void BM_TuningSessionMemory(benchmark::State& state, const Paths* paths)
+void BM_TuningSessionMemory(benchmark::State& state, const BenchPaths* paths)
 {
     CVirtualDisplay display;
     if (display.Name().empty()) {
@@ -200,14 +182,7 @@ void BM_TuningSessionMemory(benchmark::State& state, const Paths* paths)
         const bool ok =
             port > 0 &&
             SpawnChildLines(paths->self, "--session-child",
-                            {{"DISPLAY", display.Name()},
-                             {"QT_QPA_PLATFORM", "xcb"},
-                             {"LANG", "C.UTF-8"},
-                             {"ORVANE_DEVICE_ADDRESS", "127.0.0.1:" + std::to_string(port)},
-                             {"ORVANE_LOOPBACK_ONLY", "1"},
-                             {"ORVANE_BENCH_FOLDER", folder},
-                             {"XDG_CONFIG_HOME", folder},
-                             {"XDG_RUNTIME_DIR", folder}},
+                            DesktopChildEnv(display.Name(), port, folder),
                             [&](const std::string& line) {
                                 std::istringstream in(line);
                                 std::string word;
@@ -217,7 +192,8 @@ void BM_TuningSessionMemory(benchmark::State& state, const Paths* paths)
                                     in >> f.name >> f.rss >> f.anon;
                                     run.push_back(f);
                                     // Progress, for a run by hand.
-                                    std::fprintf(stderr, "  %-32s %6.1f MB\n", f.name.c_str(), f.rss);
+                                    std::fprintf(stderr, "  %-32s %6.1f MB  %5.0f s\n", f.name.c_str(), f.rss,
+                                                 (NowMs() - spawned) / 1000);
                                 } else if (word == "kill") {
                                     checkRead();
                                     emu.reset();
@@ -259,7 +235,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--session-child") == 0)
         return RunChild(argc, argv);
-    static Paths paths;
+    static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
     benchmark::RegisterBenchmark("TuningSessionMemory", BM_TuningSessionMemory, &paths)

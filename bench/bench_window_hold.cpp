@@ -35,13 +35,6 @@ namespace {
 constexpr int kQuietMs = 300;
 constexpr int kAfterMs = 200;
 
-[[noreturn]] void ChildFail(const std::string& step, const std::string& why)
-{
-    std::printf("fail %s: %s\n", step.c_str(), why.c_str());
-    std::fflush(stdout);
-    std::_Exit(4);
-}
-
 void Hold(const std::string& name, double begin, double end)
 {
     std::printf("hold %s %.3f %.3f\n", name.c_str(), begin, end);
@@ -56,7 +49,7 @@ void Action(const std::string& name, const std::function<std::string()>& act)
     const double begin = NowMs();
     const std::string error = act();
     if (!error.empty())
-        ChildFail(name, error);
+        tour::ChildFail(name, error);
     tour::Settle(kAfterMs);
     Hold(name, begin, NowMs());
 }
@@ -66,16 +59,12 @@ int RunChild(int argc, char** argv)
     PlatformPreInit();
     QApplication qt(argc, argv);
     PlatformInit();
-    if (!theApp.InitInstance())
-        ChildFail("start", "the program did not start");
-    if (!tour::WaitFor(tour::LinkedAndRead, 30000))
-        ChildFail("start", "the device was not linked and read within 30 s (" + tour::LinkState() + ")");
-    if (g_bChinese)
-        ChildFail("start", "the program started in Chinese");
+    if (const std::string error = tour::StartLinked(); !error.empty())
+        tour::ChildFail("start", error);
     CMainFrame* frame = theApp.GetMainFrame();
     QWidget* main = frame && frame->GetWidget() ? frame->GetWidget()->window() : nullptr;
     if (!main)
-        ChildFail("start", "no main window");
+        tour::ChildFail("start", "no main window");
     std::printf("window %llu\n", static_cast<unsigned long long>(main->winId()));
     std::fflush(stdout);
     tour::Settle(1000);  // the pings have begun
@@ -84,7 +73,7 @@ int RunChild(int argc, char** argv)
         tour::Settle(kQuietMs);
         const tour::Opening o = tour::Open(w);
         if (!o.ok)
-            ChildFail(std::string("open:") + w.name, o.error);
+            tour::ChildFail(std::string("open:") + w.name, o.error);
         Hold(std::string("open:") + w.name, o.clickedAt, o.shownAt);
     }
     Action("chinese", [] { return tour::SwitchLanguage(true) ? "" : "the language did not change"; });
@@ -95,18 +84,9 @@ int RunChild(int argc, char** argv)
         return std::string();
     });
     if (!error.empty())
-        ChildFail("print", error);
-    std::printf("done\n");
-    std::fflush(stdout);
-    theApp.Shutdown();
-    PlatformShutdown();
-    return 0;
+        tour::ChildFail("print", error);
+    return tour::EndChild();
 }
-
-struct Paths {
-    std::string self;
-    std::string emulator;
-};
 
 bool g_failed = false;
 std::vector<std::string> g_order;                   // the actions, in the order of the first run
@@ -149,7 +129,7 @@ double LongestWait(const std::vector<CWindowPing::Ping>& pings, const Span& w)
     return near ? longest : -1;
 }
 
-void BM_WindowHold(benchmark::State& state, const Paths* paths)
+void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
 {
     CVirtualDisplay display;
     if (display.Name().empty()) {
@@ -173,14 +153,7 @@ void BM_WindowHold(benchmark::State& state, const Paths* paths)
         const bool ok =
             emu.Port() > 0 &&
             SpawnChildLines(paths->self, "--hold-child",
-                            {{"DISPLAY", display.Name()},
-                             {"QT_QPA_PLATFORM", "xcb"},
-                             {"LANG", "C.UTF-8"},
-                             {"ORVANE_DEVICE_ADDRESS", "127.0.0.1:" + std::to_string(emu.Port())},
-                             {"ORVANE_LOOPBACK_ONLY", "1"},
-                             {"ORVANE_BENCH_FOLDER", folder},
-                             {"XDG_CONFIG_HOME", folder},
-                             {"XDG_RUNTIME_DIR", folder}},
+                            DesktopChildEnv(display.Name(), emu.Port(), folder),
                             [&](const std::string& line) {
                                 std::istringstream in(line);
                                 std::string word;
@@ -240,7 +213,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--hold-child") == 0)
         return RunChild(argc, argv);
-    static Paths paths;
+    static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
     const char* runs = std::getenv("ORVANE_BENCH_RUNS");
