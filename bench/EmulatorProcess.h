@@ -70,6 +70,12 @@ public:
             m_out = nullptr;
         }
     }
+    // Sends the emulator sig (SIGSTOP and SIGCONT: a device that stalls and answers again).
+    void Signal(int sig)
+    {
+        if (m_pid > 0)
+            kill(m_pid, sig);
+    }
     // Complete once Stop has run.
     const std::vector<TimedLine>& Lines() const { return m_lines; }
 

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "CDataViewDlg.h"
-#include "CKRV330App.h"
 #include "CDialog.h"
 #include "CFileDialog.h"
+#include "CKRV330App.h"
 #include "CKRV330View.h"
 #include "CProgramDlg.h"
 #include "CWndWidget.h"
@@ -359,7 +359,8 @@ inline const Window& WindowNamed(const char* name)
     std::abort();
 }
 
-// The language switch from the settings menu. True when the language changed to chinese.
+// The settings menu's language command (the menu itself is left out, so that only the switch is
+// timed). True when the language is now Chinese if chinese, English otherwise.
 inline bool SwitchLanguage(bool chinese)
 {
     CKRV330View* view = View();
@@ -381,18 +382,13 @@ inline std::string RecallPresets(int count, const std::function<void(int)>& afte
         for (int n = 1; n <= count && error.empty(); ++n) {
             const int row = 1 + (n - 1) % 6;
             dlg->m_Grid.SetFocusCell(row, 1);
-            bool started = false;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (View()->IsDeviceReadRunning())
-                    started = true;
-            });
-            watch.start(1);
             dlg->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_PROGRAM_ACTION), BN_CLICKED), 0);
-            started = started || View()->IsDeviceReadRunning();
-            const bool back = WaitFor([&] { return started && LinkedAndRead(); }, 30000);
-            watch.stop();
-            if (!back || g_byCurScene != row)
+            // The recall queues the read before Load returns; the answers come later.
+            if (!View()->IsDeviceReadRunning()) {
+                error = "Load of recall " + std::to_string(n) + " started no read (" + LinkState() + ")";
+                break;
+            }
+            if (!WaitFor(LinkedAndRead, 30000) || g_byCurScene != row)
                 error = "recall " + std::to_string(n) + " (preset " + std::to_string(row) +
                         ") was not read back from the device (" + LinkState() + ")";
             else if (after)
@@ -405,9 +401,8 @@ inline std::string RecallPresets(int count, const std::function<void(int)>& afte
     return error;
 }
 
-// In the parameter table: its Print to a PDF file at path, as a person chooses the PDF printer
-// and a file in the print dialog. Runs fn(dialog) with the table shown; the error says what
-// did not happen.
+// Opens the parameter table from the settings menu, runs fn(table) while it is shown and
+// closes it; the error (fn's, or the opening's) says what did not happen.
 inline std::string InParameterTable(const std::function<std::string(CDataViewDlg*)>& fn)
 {
     std::string error;
@@ -434,7 +429,8 @@ inline std::string FirstBytes(const std::string& path, size_t n)
     return f ? bytes : std::string();
 }
 
-// The table's Print, to a PDF file at path.
+// The table's Print, to a PDF file at path, as a person picks the PDF printer and a file in the
+// print dialog.
 inline std::string PrintTable(CDataViewDlg* dlg, const std::string& path)
 {
     std::remove(path.c_str());

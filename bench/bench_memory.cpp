@@ -13,22 +13,28 @@
 //   export           the parameter table exported to a workbook
 //   outage_1..10     the emulator killed and started again on its port, ten times: each time the
 //                    link is lost, comes back by itself and the device is read again
+//   stall_1..10      the emulator stopped for 5 s and let go on, ten times: each time the program
+//                    notices (the link closes, or is opened again) and reads the device again
 // After each step the program settles for a second (its own event loop running) and reads its
 // resident memory (/proc/self/smaps_rollup: Rss, and Anonymous, the part the program allocated
 // rather than mapped from files); each window of the two tours is also read after 300 ms. Every
 // step checks that it happened (the window of its class shown, the recall read back, the file
 // written, the link lost and back): a step that did not happen ends the run with its reason on
 // standard error and the benchmark exits 1, with no figure for it.
-// Counters (MB, 10^6 bytes): each step's resident, *_anon its anonymous part; recall_kb and
-// outage_kb the growth per recall (10th to 30th) and per outage (1st to 10th). One run by
-// default (about two minutes); --benchmark_repetitions=N for more. The table of every step is
-// printed on standard error.
+// Counters (MB, 10^6 bytes): each step's resident, *_anon its anonymous part; recall_kb,
+// outage_kb and stall_kb the growth per recall (10th to 30th) and per outage of each kind (1st
+// to 10th), in kB. One run by default (about five minutes); --benchmark_repetitions=N for more.
+// The table of every step (medians, and each run's) is printed on standard error, the steps also
+// as they come.
 #include "EmulatorProcess.h"
 #include "ProgramChild.h"
 #include "ProgramTour.h"
 #include "VirtualDisplay.h"
 
+#include <signal.h>
+
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +45,7 @@ constexpr int kSettleMs = 1000;
 constexpr int kWindowSettleMs = 300;
 constexpr int kRecalls = 30;
 constexpr int kOutages = 10;
+constexpr int kStallMs = 5000;
 
 // In the child: one line per step ("step NAME RSS ANON"); a step that did not happen is told
 // with tour::ChildFail.
@@ -122,6 +129,28 @@ int RunChild(int argc, char** argv)
             tour::ChildFail(name, "the device was not linked and read again within 60 s (" + tour::LinkState() + ")");
         steps.Measure(name);
     }
+    for (int n = 1; n <= kOutages; ++n) {
+        const std::string name = "stall_" + std::to_string(n);
+        // The program notices a device that stopped answering: the link closes, or it is opened
+        // again and the device read again.
+        bool noticed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            CKRV330View* view = tour::View();
+            noticed = noticed || !view->IsLinked() || !g_bOnline || view->IsDeviceReadRunning();
+        });
+        watch.start(5);
+        Steps::Ask("stop");
+        tour::Settle(kStallMs);
+        Steps::Ask("cont");
+        const bool back = tour::WaitFor([&] { return noticed && tour::LinkedAndRead(); }, 60000);
+        watch.stop();
+        if (!noticed)
+            tour::ChildFail(name, "the program did not notice a device that stalled for 5 s");
+        if (!back)
+            tour::ChildFail(name, "the device was not linked and read again within 60 s (" + tour::LinkState() + ")");
+        steps.Measure(name);
+    }
     return tour::EndChild();
 }
 
@@ -197,6 +226,10 @@ void BM_TuningSessionMemory(benchmark::State& state, const BenchPaths* paths)
                                 } else if (word == "kill") {
                                     checkRead();
                                     emu.reset();
+                                } else if (word == "stop") {
+                                    emu->Signal(SIGSTOP);
+                                } else if (word == "cont") {
+                                    emu->Signal(SIGCONT);
                                 } else if (word == "start") {
                                     emu = std::make_unique<Emulator>(paths->emulator, port, true);
                                     ++restarts;
@@ -225,6 +258,8 @@ void BM_TuningSessionMemory(benchmark::State& state, const BenchPaths* paths)
             state.counters[f.name + "_anon"] = f.anon;
         }
     state.counters["recall_kb"] = (Of(last, "recall_30") - Of(last, "recall_10")) * 1000 / 20;
+    state.counters["stall_kb"] =
+        (Of(last, "stall_" + std::to_string(kOutages)) - Of(last, "stall_1")) * 1000 / (kOutages - 1);
     state.counters["outage_kb"] =
         (Of(last, "outage_" + std::to_string(kOutages)) - Of(last, "outage_1")) * 1000 / (kOutages - 1);
 }
@@ -245,17 +280,41 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (size_t r = 0; r < g_runs.size(); ++r) {
-        const std::vector<Figure>& run = g_runs[r];
-        std::fprintf(stderr, "\nResident memory through a tuning session, MB (run %zu):   resident  anonymous\n",
-                     r + 1);
-        for (const Figure& f : run)
-            std::fprintf(stderr, "  after %s%-36s %10.1f %10.1f\n", f.name.find(':') == std::string::npos ? "" : "    ",
-                         f.name.c_str(), f.rss, f.anon);
-        std::fprintf(stderr, "  growth per recall (10th to 30th)  %8.1f kB\n",
-                     (Of(run, "recall_30") - Of(run, "recall_10")) * 1000 / 20);
-        std::fprintf(stderr, "  growth per outage (1st to %dth)    %8.1f kB\n", kOutages,
-                     (Of(run, "outage_" + std::to_string(kOutages)) - Of(run, "outage_1")) * 1000 / (kOutages - 1));
+    if (!g_runs.empty() && !g_failed) {
+        // One row per step: the median of the runs, then each run's resident.
+        std::fprintf(stderr, "\nResident memory through a tuning session, MB (%zu run%s)%*s   anonymous   each run\n",
+                     g_runs.size(), g_runs.size() == 1 ? "" : "s", 12, "resident");
+        auto row = [](const std::string& label, const std::function<double(const std::vector<Figure>&)>& of,
+                      const char* unit) {
+            std::vector<double> values;
+            for (const std::vector<Figure>& run : g_runs)
+                values.push_back(of(run));
+            std::fprintf(stderr, "  %-46s %8.1f %s", label.c_str(), Median(values), unit);
+            for (double v : values)
+                std::fprintf(stderr, " %6.1f", v);
+            std::fprintf(stderr, "\n");
+        };
+        for (const Figure& f : g_runs.front()) {
+            std::vector<double> anon;
+            for (const std::vector<Figure>& run : g_runs)
+                anon.push_back(Of(run, f.name, true));
+            const bool window = f.name.find(':') != std::string::npos;
+            char label[96];
+            std::snprintf(label, sizeof label, "%safter %s", window ? "    " : "", f.name.c_str());
+            char anonText[32];
+            std::snprintf(anonText, sizeof anonText, "%10.1f  ", Median(anon));
+            row(label, [&](const std::vector<Figure>& run) { return Of(run, f.name); }, anonText);
+        }
+        row("growth per recall, kB (10th to 30th)",
+            [](const std::vector<Figure>& run) { return (Of(run, "recall_30") - Of(run, "recall_10")) * 1000 / 20; },
+            "            ");
+        for (const char* kind : {"outage", "stall"})
+            row(std::string("growth per ") + kind + ", kB (1st to 10th)",
+                [kind](const std::vector<Figure>& run) {
+                    const std::string k = kind;
+                    return (Of(run, k + "_" + std::to_string(kOutages)) - Of(run, k + "_1")) * 1000 / (kOutages - 1);
+                },
+                "            ");
     }
     if (g_failed) {
         std::fprintf(stderr, "bench_memory: FAILED: a step of the session did not happen (see above)\n");

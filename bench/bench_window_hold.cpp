@@ -182,6 +182,8 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
                             (failure.empty() ? "the program ended before the actions were over" : failure));
             break;
         }
+        // Progress, for a run by hand.
+        std::fprintf(stderr, "  run %d: %zu actions in %.0f s\n", run, windows.size(), (NowMs() - spawned) / 1000);
         for (const Span& w : windows) {
             const double wait = LongestWait(ping.Pings(), w);
             if (wait < 0) {
