@@ -5,6 +5,7 @@
 #include "StartupClock.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ public:
             return;
         m_pid = fork();
         if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with the benchmark, however it ends
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             execl(program.c_str(), program.c_str(), "--port", portText.c_str(), trace ? "--trace" : nullptr,

@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +86,7 @@ inline pid_t ForkChild(const std::string& program, const char* arg,
         return -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with the benchmark, however it ends
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -100,6 +101,9 @@ private:
     {
         const pid_t pid = fork();
         if (pid == 0) {
+            // A benchmark that ends without its destructors (a signal, an exit in a library)
+            // leaves no server behind.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (!display.empty())
                 setenv("DISPLAY", display.c_str(), 1);
             std::freopen("/dev/null", "w", stdout);

@@ -85,6 +85,8 @@ int RunChild(int argc, char** argv)
     });
     if (!error.empty())
         tour::ChildFail("print", error);
+    // The last pings are answered before the benchmark stops pinging.
+    tour::Settle(kQuietMs);
     return tour::EndChild();
 }
 
