@@ -8,7 +8,7 @@
 // linked and has read the device:
 //   open:NAME  the first opening in the process of each window a person can open from the
 //              main window (ProgramTour.h), from the click on its button (or its menu button)
-//              to the window on the screen
+//              until the window has been on the screen, the loop running, for 200 ms
 //   chinese    the language switch to Chinese, from the menu's command until the window is idle
 //   english    the switch back to English
 //   print      the parameter table's print to a PDF file (the table already open)
@@ -71,10 +71,17 @@ int RunChild(int argc, char** argv)
 
     for (const tour::Window& w : tour::EveryWindow()) {
         tour::Settle(kQuietMs);
-        const tour::Opening o = tour::Open(w);
+        // The window stays up while the loop runs on: what it does once shown (its first full
+        // paint, work it left for later) belongs to its opening; its close does not.
+        double end = 0;
+        const tour::Opening o = tour::Open(w, [&end](QWidget* shown) {
+            tour::Settle(kAfterMs);
+            end = NowMs();
+            tour::CloseWindow(shown);
+        });
         if (!o.ok)
             tour::ChildFail(std::string("open:") + w.name, o.error);
-        Hold(std::string("open:") + w.name, o.clickedAt, o.shownAt);
+        Hold(std::string("open:") + w.name, o.clickedAt, end);
     }
     Action("chinese", [] { return tour::SwitchLanguage(true) ? "" : "the language did not change"; });
     Action("english", [] { return tour::SwitchLanguage(false) ? "" : "the language did not change"; });
