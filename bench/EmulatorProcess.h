@@ -5,6 +5,7 @@
 #include "StartupClock.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,20 +21,23 @@ struct TimedLine {
     std::string text;
 };
 
-// The emulator, started with --trace on a port of its choosing; its lines are timed as they
-// come, on a thread of their own.
+// The emulator, started on port (0: a port of its choosing); with trace, started with --trace
+// and its lines timed as they come, on a thread of their own.
 class Emulator {
 public:
-    explicit Emulator(const std::string& program)
+    explicit Emulator(const std::string& program, int port = 0, bool trace = true)
     {
+        const std::string portText = std::to_string(port);
         int out[2];
         if (pipe(out) != 0)
             return;
         m_pid = fork();
         if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with the benchmark, however it ends
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
-            execl(program.c_str(), program.c_str(), "--port", "0", "--trace", static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), "--port", portText.c_str(), trace ? "--trace" : nullptr,
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -44,10 +48,11 @@ public:
             if (const char* at = std::strstr(line, "127.0.0.1:"))
                 m_port = std::atoi(at + 10);
         if (m_port > 0)
-            m_reader = std::thread([this] {
+            m_reader = std::thread([this, trace] {
                 char buf[4096];
                 while (std::fgets(buf, sizeof buf, m_out))
-                    m_lines.push_back({NowMs(), buf});
+                    if (trace)
+                        m_lines.push_back({NowMs(), buf});
             });
     }
     ~Emulator() { Stop(); }
@@ -66,6 +71,12 @@ public:
             std::fclose(m_out);
             m_out = nullptr;
         }
+    }
+    // Sends the emulator sig (SIGSTOP and SIGCONT: a device that stalls and answers again).
+    void Signal(int sig)
+    {
+        if (m_pid > 0)
+            kill(m_pid, sig);
     }
     // Complete once Stop has run.
     const std::vector<TimedLine>& Lines() const { return m_lines; }
