@@ -10,11 +10,17 @@
 #include "Platform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -297,6 +303,65 @@ TEST(Dialog, ArrowKeysChooseWithinARadioGroupAndTabLandsOnItsChoice)
     EXPECT_EQ(CheckedOf(dlg.three, 3), 2);
     dlg.DestroyWindow();
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their heaps are their own
+namespace {
+// The process's anonymous resident memory, in MiB.
+double AnonymousMiB()
+{
+    std::ifstream f("/proc/self/smaps_rollup");
+    std::string key;
+    double kb = 0;
+    while (f >> key) {
+        if (key == "Anonymous:" && f >> kb)
+            return kb / 1024;
+        f.ignore(1 << 10, '\n');
+    }
+    return -1;
+}
+}  // namespace
+
+// What a dialog held goes back to the system once it has ended: the heap keeps freed memory
+// for reuse (all of it below its top, up to 20 MiB at its top), so without a word from the
+// program 16 MiB that a dialog's windows held stay resident for the whole run.
+TEST(Dialog, WhatAnEndedDialogHeldGoesBackToTheSystem)
+{
+    ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
+    QTest::qWait(2 * kReturnFreeMemoryDelayMs);  // a return asked for before this test is done
+    RegisterDialogTemplate(IDD_TEST, DialogTemplate{"测试", 120, 80, 0});
+    struct CHeavyDialog : CDialog {
+        CHeavyDialog() : CDialog(IDD_TEST) {}
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::unique_ptr<char[]>* pin = nullptr;
+        BOOL OnInitDialog() override
+        {
+            constexpr size_t kBlock = size_t(64) << 10;
+            for (int i = 0; i < 256; ++i) {
+                blocks.emplace_back(new char[kBlock]);
+                std::memset(blocks.back().get(), 1, kBlock);
+            }
+            // Something that lives on, above the blocks: they are freed below the heap's top.
+            pin->reset(new char[kBlock]);
+            std::memset(pin->get(), 1, kBlock);
+            EndDialog(IDOK);
+            return TRUE;
+        }
+    };
+    std::unique_ptr<char[]> pin;
+    const double before = AnonymousMiB();
+    {
+        CHeavyDialog dlg;
+        dlg.pin = &pin;
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+    }  // the blocks are freed with the dialog, after its end
+    ASSERT_GE(AnonymousMiB() - before, 12.0) << "the freed blocks were not kept by the heap";
+    QElapsedTimer waited;
+    waited.start();
+    while (AnonymousMiB() - before >= 4.0 && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_LT(AnonymousMiB() - before, 4.0);
+}
+#endif
 
 TEST(Dialog, QtsOwnDialogsReadInTheLanguageAskedFor)
 {
