@@ -57,18 +57,26 @@ CMixInPutCom::CMixInPutCom(CWnd* pParent) : CDialog(IDD_MIXER_PAGE, pParent)
     RegisterDialogTemplate(IDD_MIXER_PAGE, DialogTemplate{"Input Signal", MIXER_BACK_WIDTH, MIXER_BACK_HEIGHT, 0});
     m_bmpBackCn.LoadBitmap(IDB_MIXER_BACK_CN);
     m_bmpBackEn.LoadBitmap(IDB_MIXER_BACK_EN);
+    // The page's windows are made next: the background the page shows decodes meanwhile.
+    (g_bChinese ? m_bmpBackCn : m_bmpBackEn).DecodeAhead();
+}
+
+CBitmap& CMixInPutCom::ShownBackground()
+{
+    // Only the shown language's picture is decoded and written on: the other one, 2.8 MB of
+    // pixels once decoded, is never drawn while the page is open.
+    const int lang = g_bChinese ? 1 : 0;
+    CBitmap& back = lang ? m_bmpBackCn : m_bmpBackEn;
+    if (!m_bNamesDrawn[lang]) {
+        DrawPageNames(back, lang != 0);
+        m_bNamesDrawn[lang] = true;
+    }
+    return back;
 }
 
 BOOL CMixInPutCom::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The names go into the pictures at the first opening, not when the view is built: drawing
-    // them decodes both, and many runs never open the page.
-    if (!m_bNamesDrawn) {
-        DrawPageNames(m_bmpBackCn, true);
-        DrawPageNames(m_bmpBackEn, false);
-        m_bNamesDrawn = true;
-    }
     SetWindowText(g_bChinese ? "输入信号" : "Input Signal");
     for (int i = 0; i < MIX_PAGE_COLUMNS; ++i) {
         CRouteMixCom& col = m_Columns[i];
@@ -159,7 +167,7 @@ BOOL CMixInPutCom::PreTranslateMessage(MSG* pMsg)
 void CMixInPutCom::OnPaint()
 {
     CPaintDC dc(this);
-    DrawPanelBackground(&dc, g_bChinese ? m_bmpBackCn : m_bmpBackEn);
+    DrawPanelBackground(&dc, ShownBackground());
     CPen pen(PS_SOLID, 1, MIXER_FRAME_COLOUR);
     CPen* oldPen = dc.SelectObject(&pen);
     CGdiObject* oldBrush = dc.SelectStockObject(HOLLOW_BRUSH);

@@ -59,5 +59,8 @@ private:
     LRESULT OnMixColumnChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnMixColumnFocus(WPARAM wParam, LPARAM lParam);
 
-    bool m_bNamesDrawn = false;  // the row and channel names are in both backgrounds
+    // The background of the language shown, with the row and channel names drawn in.
+    CBitmap& ShownBackground();
+
+    bool m_bNamesDrawn[2] = {false, false};  // English, Chinese
 };
