@@ -20,12 +20,13 @@ struct TimedLine {
     std::string text;
 };
 
-// The emulator, started with --trace on a port of its choosing; its lines are timed as they
-// come, on a thread of their own.
+// The emulator, started on port (0: a port of its choosing); with trace, started with --trace
+// and its lines timed as they come, on a thread of their own.
 class Emulator {
 public:
-    explicit Emulator(const std::string& program)
+    explicit Emulator(const std::string& program, int port = 0, bool trace = true)
     {
+        const std::string portText = std::to_string(port);
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -33,7 +34,8 @@ public:
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
-            execl(program.c_str(), program.c_str(), "--port", "0", "--trace", static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), "--port", portText.c_str(), trace ? "--trace" : nullptr,
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -44,10 +46,11 @@ public:
             if (const char* at = std::strstr(line, "127.0.0.1:"))
                 m_port = std::atoi(at + 10);
         if (m_port > 0)
-            m_reader = std::thread([this] {
+            m_reader = std::thread([this, trace] {
                 char buf[4096];
                 while (std::fgets(buf, sizeof buf, m_out))
-                    m_lines.push_back({NowMs(), buf});
+                    if (trace)
+                        m_lines.push_back({NowMs(), buf});
             });
     }
     ~Emulator() { Stop(); }

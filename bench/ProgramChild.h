@@ -74,32 +74,72 @@ inline int RunProgramChild(int argc, char** argv, QObject* watch, const std::fun
 }
 
 // Starts program (with arg, which may be null) with these variables set (QT_QPA_PLATFORM only
-// when the benchmark has none: offscreen), and reads the one line it prints. False when it
-// failed or printed nothing. watch (may be null) takes its news while the child runs.
-inline bool SpawnChild(const std::string& program, const char* arg,
-                       const std::vector<std::pair<std::string, std::string>>& env, std::string* line,
-                       IStartWatch* watch = nullptr)
+// when the benchmark has none: offscreen); *out is the read end of its standard output. The
+// child's id, or -1.
+inline pid_t ForkChild(const std::string& program, const char* arg,
+                       const std::vector<std::pair<std::string, std::string>>& env, int* out)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    if (watch)
-        watch->BeforeStart();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         for (const auto& [name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(out[1]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    *out = fds[0];
+    return pid;
+}
+
+// The variables of a child that runs the program on a virtual X server (display) against the
+// emulator on 127.0.0.1:port, in English, its settings and files in folder.
+inline std::vector<std::pair<std::string, std::string>> DesktopChildEnv(const std::string& display, int port,
+                                                                        const std::string& folder)
+{
+    return {{"DISPLAY", display},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"LANG", "C.UTF-8"},
+            {"ORVANE_DEVICE_ADDRESS", "127.0.0.1:" + std::to_string(port)},
+            {"ORVANE_LOOPBACK_ONLY", "1"},
+            {"ORVANE_BENCH_FOLDER", folder},
+            {"XDG_CONFIG_HOME", folder},
+            {"XDG_RUNTIME_DIR", folder}};
+}
+
+// The paths a benchmark that starts the program and the emulator needs.
+struct BenchPaths {
+    std::string self;      // this benchmark, run again as the child
+    std::string emulator;  // build/tools/emulator/orvane-emu
+};
+
+// Starts program (with arg, which may be null) with these variables set (QT_QPA_PLATFORM only
+// when the benchmark has none: offscreen), and hands each line it prints to onLine as it comes
+// (without its newline). watch (may be null) takes its news while the child runs. True when
+// the child ended with status 0.
+inline bool SpawnChildLines(const std::string& program, const char* arg,
+                            const std::vector<std::pair<std::string, std::string>>& env,
+                            const std::function<void(const std::string&)>& onLine, IStartWatch* watch = nullptr)
+{
+    if (watch)
+        watch->BeforeStart();
+    int fd = -1;
+    const pid_t pid = ForkChild(program, arg, env, &fd);
+    if (pid < 0)
+        return false;
     // Everything the child prints, until it closes its output (it ends).
     std::string text;
     for (;;) {
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {watch ? watch->Fd() : -1, POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLIN, 0}, {watch ? watch->Fd() : -1, POLLIN, 0}};
         if (poll(fds, watch ? 2 : 1, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -108,22 +148,47 @@ inline bool SpawnChild(const std::string& program, const char* arg,
         if (watch && fds[1].revents)
             watch->Take();
         if (fds[0].revents) {
-            char chunk[256];
-            const ssize_t n = read(out[0], chunk, sizeof chunk);
+            char chunk[512];
+            const ssize_t n = read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             text.append(chunk, size_t(n));
+            for (size_t eol; (eol = text.find('\n')) != std::string::npos;) {
+                const std::string line = text.substr(0, eol);
+                text.erase(0, eol + 1);
+                onLine(line);
+            }
         }
     }
-    close(out[0]);
+    if (!text.empty())
+        onLine(text);
+    close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (watch)
         watch->Finish();
-    *line = text.substr(0, text.find('\n'));
-    return !line->empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Starts program as SpawnChildLines does and reads the first line it prints. False when it
+// failed or printed nothing.
+inline bool SpawnChild(const std::string& program, const char* arg,
+                       const std::vector<std::pair<std::string, std::string>>& env, std::string* line,
+                       IStartWatch* watch = nullptr)
+{
+    line->clear();
+    bool first = true;
+    const bool ok = SpawnChildLines(
+        program, arg, env,
+        [&](const std::string& l) {
+            if (first)
+                *line = l;
+            first = false;
+        },
+        watch);
+    return ok && !line->empty();
 }
 
 // The numbers of a line, in order.

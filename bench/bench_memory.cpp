@@ -1,239 +1,265 @@
-// The program's memory through a whole tuning session against the emulated processor: it
-// starts (its settings in a fresh folder, its device address at the emulator,
-// build/tools/emulator/orvane-emu, on 127.0.0.1), connects and reads the device, switches to
-// Chinese and back to English, and prints the parameter table to a PDF file. After each step it
-// settles for a second (its own event loop running, linked to the device) and reads its
+// The program's memory through a person's whole tuning session, on a virtual X server
+// (VirtualDisplay.h: an Xvfb of its own with openbox, or the display ORVANE_BENCH_DISPLAY names),
+// against the emulated processor (build/tools/emulator/orvane-emu on 127.0.0.1). The program
+// runs in a child (this benchmark again), its settings in a fresh folder, and goes through:
+//   start            started, connected and the device read
+//   english_windows  every window a person can open from the main window (ProgramTour.h), each
+//                    opened from its button or menu and closed, in English
+//   chinese          the switch to Chinese
+//   chinese_windows  every window again, in Chinese
+//   english          the switch back to English
+//   recall_10/20/30  30 preset recalls from the preset dialog, each read back from the device
+//   print            the parameter table printed to a PDF file
+//   export           the parameter table exported to a workbook
+//   outage_1..10     the emulator killed and started again on its port, ten times: each time the
+//                    link is lost, comes back by itself and the device is read again
+// After each step the program settles for a second (its own event loop running) and reads its
 // resident memory (/proc/self/smaps_rollup: Rss, and Anonymous, the part the program allocated
-// rather than mapped from files). The counters are medians over the iterations, in MB (10^6):
-//   start_mb        linked and usable after the start's read of the device
-//   chinese_mb      after the switch to Chinese
-//   english_mb      after the switch back to English
-//   print_mb        after the print to a PDF file
-//   *_anon_mb       the anonymous part of each
-// Each iteration is a new emulator and a new program (this benchmark again, as a child).
-// The window system is the one this program is given (QT_QPA_PLATFORM; offscreen when none is
-// set). Once done it prints the steps as one table on standard error.
-#include "CDataViewDlg.h"
-#include "CDisplayDlg.h"
-#include "CKRV330View.h"
-#include "CWndWidget.h"
+// rather than mapped from files); each window of the two tours is also read after 300 ms. Every
+// step checks that it happened (the window of its class shown, the recall read back, the file
+// written, the link lost and back): a step that did not happen ends the run with its reason on
+// standard error and the benchmark exits 1, with no figure for it.
+// Counters (MB, 10^6 bytes): each step's resident, *_anon its anonymous part; recall_kb and
+// outage_kb the growth per recall (10th to 30th) and per outage (1st to 10th). One run by
+// default (about two minutes); --benchmark_repetitions=N for more. The table of every step is
+// printed on standard error.
 #include "EmulatorProcess.h"
-#include "Globals.h"
-#include "PrintDialog.h"
 #include "ProgramChild.h"
-#include "ShellGlobals.h"
-
-#include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QTimer>
-#include <QWidget>
+#include "ProgramTour.h"
+#include "VirtualDisplay.h"
 
 #include <cstring>
-#include <fstream>
-#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kSteps = 4;
-const char* const kStepNames[kSteps] = {"start", "chinese", "english", "print"};
+constexpr int kSettleMs = 1000;
+constexpr int kWindowSettleMs = 300;
+constexpr int kRecalls = 30;
+constexpr int kOutages = 10;
 
-// The process's resident memory and its anonymous part, in MB.
-void Resident(double* rss, double* anon)
-{
-    std::ifstream f("/proc/self/smaps_rollup");
-    std::string key;
-    double kb = 0;
-    *rss = *anon = 0;
-    while (f >> key) {
-        if (key == "Rss:" && f >> kb)
-            *rss = kb * 1024 / 1e6;
-        else if (key == "Anonymous:" && f >> kb)
-            *anon = kb * 1024 / 1e6;
-        f.ignore(1 << 10, '\n');
-    }
-}
-
-// The window is usable once the connect's transfer popup has gone with the device linked.
-class UsableWatch : public QObject {
+// In the child: one line per step ("step NAME RSS ANON"); a step that did not happen is told
+// with tour::ChildFail.
+class Steps {
 public:
-    bool eventFilter(QObject* o, QEvent* e) override
+    void Measure(const std::string& name, int settleMs = kSettleMs)
     {
-        QWidget* popup = g_pDisplayDlg ? g_pDisplayDlg->GetWidget() : nullptr;
-        if (popup && o == popup) {
-            if (e->type() == QEvent::Show)
-                shown = true;
-            if (e->type() == QEvent::Hide && shown && g_bOnline)
-                usable = true;
-        }
-        return false;
+        tour::Settle(settleMs);
+        double rss, anon;
+        tour::Resident(&rss, &anon);
+        std::printf("step %s %.3f %.3f\n", name.c_str(), rss, anon);
+        std::fflush(stdout);
     }
-    bool shown = false;
-    bool usable = false;
+    // Asks the benchmark to do something to the emulator ("kill", "start").
+    static void Ask(const char* what)
+    {
+        std::printf("%s\n", what);
+        std::fflush(stdout);
+    }
 };
 
-// The shown dialog of class W, or null.
-template <class W>
-W* ShownDialog()
+void Tour(Steps& steps, const char* lang)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* ww = dynamic_cast<CWndWidget*>(w); ww && w->isVisible())
-            if (auto* owner = dynamic_cast<W*>(ww->Owner()))
-                return owner;
-    return nullptr;
+    for (const tour::Window& w : tour::EveryWindow()) {
+        const tour::Opening o = tour::Open(w);
+        if (!o.ok)
+            tour::ChildFail(std::string(lang) + " " + w.name, o.error);
+        steps.Measure(std::string(lang) + ":" + w.name, kWindowSettleMs);
+    }
 }
 
-// Runs the event loop for ms milliseconds.
-void Settle(int ms)
+int RunChild(int argc, char** argv)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// The session, in the child: one line, each step's resident and anonymous MB.
-int RunChild(int argc, char** argv, const char* pdf)
-{
-    UsableWatch watch;
+    const char* folder = std::getenv("ORVANE_BENCH_FOLDER");
+    if (!folder)
+        return 2;
     PlatformPreInit();
     QApplication qt(argc, argv);
     PlatformInit();
-    qt.installEventFilter(&watch);
-    if (!theApp.InitInstance())
-        return 2;
-    {
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, [&] {
-            if (watch.usable)
-                loop.quit();
-        });
-        check.start(50);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    qt.removeEventFilter(&watch);
-    auto* view = dynamic_cast<CKRV330View*>(g_pViewWnd);
-    if (!watch.usable || !view)
-        return 3;
-    constexpr int kSettleMs = 1000;
-    double rss[kSteps], anon[kSteps];
-    Settle(kSettleMs);
-    Resident(&rss[0], &anon[0]);
-    for (int step = 1; step <= 2; ++step) {
-        view->SendMessage(WM_COMMAND, ID_LANGUAGE, 0);
-        Settle(kSettleMs);
-        Resident(&rss[step], &anon[step]);
-    }
-    // The parameter table's Print, to a PDF file, as a person would print it.
-    bool printed = false;
-    CPrintDialog::SetHook([pdf](CPrintDialog& dlg) {
-        dlg.SelectPdfFile(pdf);
-        return INT_PTR(IDOK);
+    if (const std::string error = tour::StartLinked(); !error.empty())
+        tour::ChildFail("start", error);
+    Steps steps;
+    steps.Measure("start");
+
+    Tour(steps, "en");
+    steps.Measure("english_windows");
+    if (!tour::SwitchLanguage(true))
+        tour::ChildFail("chinese", "the language did not change");
+    steps.Measure("chinese");
+    Tour(steps, "cn");
+    steps.Measure("chinese_windows");
+    if (!tour::SwitchLanguage(false))
+        tour::ChildFail("english", "the language did not change");
+    steps.Measure("english");
+
+    const std::string recallError = tour::RecallPresets(kRecalls, [&](int n) {
+        if (n % 10 == 0)
+            steps.Measure("recall_" + std::to_string(n));
     });
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        CDataViewDlg* dlg = ShownDialog<CDataViewDlg>();
-        if (!dlg)
-            return;
-        watcher.stop();
-        dlg->SendMessage(WM_COMMAND, IDC_DATAVIEW_PRINT, 0);
-        printed = true;
-        dlg->SendMessage(WM_CLOSE);
-    });
-    watcher.start(20);
-    view->OnOpenParameterTable();
-    watcher.stop();
-    CPrintDialog::SetHook({});
-    Settle(kSettleMs);
-    Resident(&rss[3], &anon[3]);
-    std::ifstream written(pdf, std::ios::binary | std::ios::ate);
-    if (!printed || !written || written.tellg() <= 0)
-        return 4;
-    for (int i = 0; i < kSteps; ++i)
-        std::printf("%.2f %.2f ", rss[i], anon[i]);
-    std::printf("\n");
-    std::fflush(stdout);
-    theApp.Shutdown();
-    PlatformShutdown();
+    if (!recallError.empty())
+        tour::ChildFail("recalls", recallError);
+
+    const std::string pdf = std::string(folder) + "/table.pdf";
+    const std::string xlsx = std::string(folder) + "/table.xlsx";
+    std::string error = tour::InParameterTable([&](CDataViewDlg* dlg) { return tour::PrintTable(dlg, pdf); });
+    if (!error.empty())
+        tour::ChildFail("print", error);
+    steps.Measure("print");
+    error = tour::InParameterTable([&](CDataViewDlg* dlg) { return tour::ExportTable(dlg, xlsx); });
+    if (!error.empty())
+        tour::ChildFail("export", error);
+    steps.Measure("export");
+
+    for (int n = 1; n <= kOutages; ++n) {
+        const std::string name = "outage_" + std::to_string(n);
+        Steps::Ask("kill");
+        if (!tour::WaitFor([] { return !tour::View()->IsLinked(); }, 30000))
+            tour::ChildFail(name, "the program did not see the device go within 30 s");
+        Steps::Ask("start");
+        if (!tour::WaitFor(tour::LinkedAndRead, 60000))
+            tour::ChildFail(name, "the device was not linked and read again within 60 s (" + tour::LinkState() + ")");
+        steps.Measure(name);
+    }
+    return tour::EndChild();
+}
+
+struct Figure {
+    std::string name;
+    double rss = 0;
+    double anon = 0;
+};
+
+bool g_failed = false;
+std::vector<std::vector<Figure>> g_runs;
+
+void Fail(benchmark::State& state, const std::string& why)
+{
+    std::fprintf(stderr, "bench_memory: %s\n", why.c_str());
+    state.SkipWithError(why.c_str());
+    g_failed = true;
+}
+
+double Of(const std::vector<Figure>& run, const std::string& name, bool anon = false)
+{
+    for (const Figure& f : run)
+        if (f.name == name)
+            return anon ? f.anon : f.rss;
     return 0;
 }
 
-struct Paths {
-    std::string self;
-    std::string emulator;
-};
-
-std::vector<double> g_medians;  // the last run's, rss and anonymous of each step
-
-void BM_TuningSessionMemory(benchmark::State& state, const Paths* paths)
+void BM_TuningSessionMemory(benchmark::State& state, const BenchPaths* paths)
 {
-    std::vector<std::vector<double>> figures(2 * kSteps);
+    CVirtualDisplay display;
+    if (display.Name().empty()) {
+        Fail(state, display.Error());
+        return;
+    }
     for (auto _ : state) {
         char folder[] = "/tmp/orvane-bench-XXXXXX";
         if (!mkdtemp(folder)) {
-            state.SkipWithError("no temporary folder");
+            Fail(state, "no temporary folder");
             break;
         }
-        Emulator emu(paths->emulator);
-        std::string line;
+        auto emu = std::make_unique<Emulator>(paths->emulator, 0, false);
+        const int port = emu->Port();
+        std::vector<Figure> run;
+        std::string failure;
+        bool done = false;
+        // Each restarted emulator must have been read by the program (its trace: a line per
+        // request and answer), so an outage whose relink did not really happen is no figure.
+        int restarts = 0;
+        auto checkRead = [&] {
+            if (restarts == 0 || !emu)
+                return;
+            emu->Stop();
+            if (emu->Lines().size() < 20 && failure.empty())
+                failure = "outage_" + std::to_string(restarts) + ": the restarted device was not read (" +
+                          std::to_string(emu->Lines().size()) + " lines of its trace)";
+        };
         const double spawned = NowMs();
-        const std::string pdf = std::string(folder) + "/table.pdf";
-        const bool ok = emu.Port() > 0 &&
-                        SpawnChild(paths->self, "--session-child",
-                                   {{"ORVANE_DEVICE_ADDRESS", "127.0.0.1:" + std::to_string(emu.Port())},
-                                    {"ORVANE_LOOPBACK_ONLY", "1"},
-                                    {"ORVANE_BENCH_PDF", pdf},
-                                    {"XDG_CONFIG_HOME", folder},
-                                    {"XDG_RUNTIME_DIR", folder}},
-                                   &line);
+        const bool ok =
+            port > 0 &&
+            SpawnChildLines(paths->self, "--session-child",
+                            DesktopChildEnv(display.Name(), port, folder),
+                            [&](const std::string& line) {
+                                std::istringstream in(line);
+                                std::string word;
+                                in >> word;
+                                if (word == "step") {
+                                    Figure f;
+                                    in >> f.name >> f.rss >> f.anon;
+                                    run.push_back(f);
+                                    // Progress, for a run by hand.
+                                    std::fprintf(stderr, "  %-32s %6.1f MB  %5.0f s\n", f.name.c_str(), f.rss,
+                                                 (NowMs() - spawned) / 1000);
+                                } else if (word == "kill") {
+                                    checkRead();
+                                    emu.reset();
+                                } else if (word == "start") {
+                                    emu = std::make_unique<Emulator>(paths->emulator, port, true);
+                                    ++restarts;
+                                } else if (word == "fail") {
+                                    failure = line.substr(5);
+                                } else if (word == "done") {
+                                    checkRead();
+                                    done = true;
+                                }
+                            });
         state.SetIterationTime((NowMs() - spawned) / 1000.0);
-        const bool removed = std::system((std::string("rm -rf ") + folder).c_str()) == 0;
-        const std::vector<double> numbers = NumbersOf(line);
-        if (!ok || !removed || numbers.size() != figures.size()) {
-            state.SkipWithError("the program did not get through the session (connect, languages, print)");
+        emu.reset();
+        std::system((std::string("rm -rf ") + folder).c_str());
+        if (!ok || !done || !failure.empty()) {
+            Fail(state, failure.empty() ? "the program ended before the session was over" : failure);
             break;
         }
-        for (size_t i = 0; i < numbers.size(); ++i)
-            figures[i].push_back(numbers[i]);
+        g_runs.push_back(run);
     }
-    if (figures[0].empty())
+    if (g_runs.empty() || g_failed)
         return;
-    g_medians.clear();
-    for (int step = 0; step < kSteps; ++step) {
-        const double rss = Median(figures[2 * step]), anon = Median(figures[2 * step + 1]);
-        g_medians.push_back(rss);
-        g_medians.push_back(anon);
-        state.counters[std::string(kStepNames[step]) + "_mb"] = rss;
-        state.counters[std::string(kStepNames[step]) + "_anon_mb"] = anon;
-    }
+    const std::vector<Figure>& last = g_runs.back();
+    for (const Figure& f : last)
+        if (f.name.find(':') == std::string::npos) {
+            state.counters[f.name] = f.rss;
+            state.counters[f.name + "_anon"] = f.anon;
+        }
+    state.counters["recall_kb"] = (Of(last, "recall_30") - Of(last, "recall_10")) * 1000 / 20;
+    state.counters["outage_kb"] =
+        (Of(last, "outage_" + std::to_string(kOutages)) - Of(last, "outage_1")) * 1000 / (kOutages - 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--session-child") == 0) {
-        const char* pdf = std::getenv("ORVANE_BENCH_PDF");
-        return RunChild(argc, argv, pdf ? pdf : "/tmp/orvane-bench-table.pdf");
-    }
-    static Paths paths;
+    if (argc > 1 && std::strcmp(argv[1], "--session-child") == 0)
+        return RunChild(argc, argv);
+    static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
     benchmark::RegisterBenchmark("TuningSessionMemory", BM_TuningSessionMemory, &paths)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_medians.empty()) {
-        std::fprintf(stderr, "\nResident memory through a session, MB (medians):   resident  anonymous\n");
-        for (int step = 0; step < kSteps; ++step)
-            std::fprintf(stderr, "  after %-8s %38.1f %10.1f\n", kStepNames[step], g_medians[2 * step],
-                         g_medians[2 * step + 1]);
+    for (size_t r = 0; r < g_runs.size(); ++r) {
+        const std::vector<Figure>& run = g_runs[r];
+        std::fprintf(stderr, "\nResident memory through a tuning session, MB (run %zu):   resident  anonymous\n",
+                     r + 1);
+        for (const Figure& f : run)
+            std::fprintf(stderr, "  after %s%-36s %10.1f %10.1f\n", f.name.find(':') == std::string::npos ? "" : "    ",
+                         f.name.c_str(), f.rss, f.anon);
+        std::fprintf(stderr, "  growth per recall (10th to 30th)  %8.1f kB\n",
+                     (Of(run, "recall_30") - Of(run, "recall_10")) * 1000 / 20);
+        std::fprintf(stderr, "  growth per outage (1st to %dth)    %8.1f kB\n", kOutages,
+                     (Of(run, "outage_" + std::to_string(kOutages)) - Of(run, "outage_1")) * 1000 / (kOutages - 1));
+    }
+    if (g_failed) {
+        std::fprintf(stderr, "bench_memory: FAILED: a step of the session did not happen (see above)\n");
+        return 1;
     }
     return 0;
 }
