@@ -120,8 +120,8 @@ TEST(E2eMixer, AClosedMixerPageKeepsNoDrawingObjectsAndDecodesOnlyTheBackgroundS
                 return;
             ran = true;
             (void)page->GetWidget()->grab();  // painted
-            EXPECT_EQ(decoded(page->m_bmpBackEn), !g_bChinese) << title;
-            EXPECT_EQ(decoded(page->m_bmpBackCn), !!g_bChinese) << title;
+            EXPECT_EQ(decoded(page->m_Back.m_bmpEn), !g_bChinese) << title;
+            EXPECT_EQ(decoded(page->m_Back.m_bmpCn), !!g_bChinese) << title;
             page->EndDialog(IDCANCEL);
         });
         rig.view->OnOpenMixer();

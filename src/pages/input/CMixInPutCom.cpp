@@ -16,7 +16,7 @@ namespace {
 
 constexpr COLORREF kNameColour = RGB(200, 202, 206);
 
-// Draws the row names and CH1..CH10 into a background bitmap, once.
+// Draws the row names and CH1..CH10 into a background bitmap.
 void DrawPageNames(CBitmap& bmp, bool bChinese)
 {
     PaintOnBitmap(bmp, &g_fontArial16, kNameColour, [bChinese](CDC& dc) {
@@ -55,23 +55,7 @@ CMixInPutCom::CMixInPutCom(CWnd* pParent) : CDialog(IDD_MIXER_PAGE, pParent)
 {
     // The client area is the background's: the page's layout is in pixels of that picture.
     RegisterDialogTemplate(IDD_MIXER_PAGE, DialogTemplate{"Input Signal", MIXER_BACK_WIDTH, MIXER_BACK_HEIGHT, 0});
-    m_bmpBackCn.LoadBitmap(IDB_MIXER_BACK_CN);
-    m_bmpBackEn.LoadBitmap(IDB_MIXER_BACK_EN);
-    // The page's windows are made next: the background the page shows decodes meanwhile.
-    (g_bChinese ? m_bmpBackCn : m_bmpBackEn).DecodeAhead();
-}
-
-CBitmap& CMixInPutCom::ShownBackground()
-{
-    // Only the shown language's picture is decoded and written on: the other one, 2.8 MB of
-    // pixels once decoded, is never drawn while the page is open.
-    const int lang = g_bChinese ? 1 : 0;
-    CBitmap& back = lang ? m_bmpBackCn : m_bmpBackEn;
-    if (!m_bNamesDrawn[lang]) {
-        DrawPageNames(back, lang != 0);
-        m_bNamesDrawn[lang] = true;
-    }
-    return back;
+    m_Back.Load(IDB_MIXER_BACK_EN, IDB_MIXER_BACK_CN, g_bChinese != 0, DrawPageNames);
 }
 
 BOOL CMixInPutCom::OnInitDialog()
@@ -167,7 +151,7 @@ BOOL CMixInPutCom::PreTranslateMessage(MSG* pMsg)
 void CMixInPutCom::OnPaint()
 {
     CPaintDC dc(this);
-    DrawPanelBackground(&dc, ShownBackground());
+    DrawPanelBackground(&dc, m_Back.Shown(g_bChinese != 0));
     CPen pen(PS_SOLID, 1, MIXER_FRAME_COLOUR);
     CPen* oldPen = dc.SelectObject(&pen);
     CGdiObject* oldBrush = dc.SelectStockObject(HOLLOW_BRUSH);
