@@ -266,6 +266,8 @@ public:
     CBitButton& GetLinkLRButton() { return m_btnLinkLR; }
     CEnTabCtrl& GetPageTab() { return m_Tab; }
     COutputDlg& GetOutputPage() { return m_OutputPage; }
+    // The background of the language shown.
+    CBitmap& ShownBackground();
     CInPutDlg& GetInputPage() { return m_InputPage; }
     CGradientProgressCtrl& GetViewProgress() { return m_Progress; }
     int GetSourceOn() const { return m_bSourceOn; }
