@@ -6,6 +6,7 @@
 #include "CEdit.h"
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
+#include "FreedMemory.h"
 #include "GdiGlobals.h"
 #include "Platform.h"
 
@@ -15,12 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -305,22 +302,6 @@ TEST(Dialog, ArrowKeysChooseWithinARadioGroupAndTabLandsOnItsChoice)
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their heaps are their own
-namespace {
-// The process's anonymous resident memory, in MiB.
-double AnonymousMiB()
-{
-    std::ifstream f("/proc/self/smaps_rollup");
-    std::string key;
-    double kb = 0;
-    while (f >> key) {
-        if (key == "Anonymous:" && f >> kb)
-            return kb / 1024;
-        f.ignore(1 << 10, '\n');
-    }
-    return -1;
-}
-}  // namespace
-
 // What a dialog held goes back to the system once it has ended: the heap keeps freed memory
 // for reuse (all of it below its top, up to 20 MiB at its top), so without a word from the
 // program 16 MiB that a dialog's windows held stay resident for the whole run.
@@ -331,35 +312,25 @@ TEST(Dialog, WhatAnEndedDialogHeldGoesBackToTheSystem)
     RegisterDialogTemplate(IDD_TEST, DialogTemplate{"测试", 120, 80, 0});
     struct CHeavyDialog : CDialog {
         CHeavyDialog() : CDialog(IDD_TEST) {}
-        std::vector<std::unique_ptr<char[]>> blocks;
         std::unique_ptr<char[]>* pin = nullptr;
         BOOL OnInitDialog() override
         {
-            constexpr size_t kBlock = size_t(64) << 10;
-            for (int i = 0; i < 256; ++i) {
-                blocks.emplace_back(new char[kBlock]);
-                std::memset(blocks.back().get(), 1, kBlock);
-            }
-            // Something that lives on, above the blocks: they are freed below the heap's top.
-            pin->reset(new char[kBlock]);
-            std::memset(pin->get(), 1, kBlock);
+            freed::LeaveFreeBelowTheTop(16, *pin);  // what its windows held, freed
             EndDialog(IDOK);
             return TRUE;
         }
     };
     std::unique_ptr<char[]> pin;
-    const double before = AnonymousMiB();
-    {
-        CHeavyDialog dlg;
-        dlg.pin = &pin;
-        ASSERT_EQ(dlg.DoModal(), IDOK);
-    }  // the blocks are freed with the dialog, after its end
-    ASSERT_GE(AnonymousMiB() - before, 12.0) << "the freed blocks were not kept by the heap";
+    const double before = freed::AnonymousMiB();
+    CHeavyDialog dlg;
+    dlg.pin = &pin;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_GE(freed::AnonymousMiB() - before, 12.0) << "the freed blocks were not kept by the heap";
     QElapsedTimer waited;
     waited.start();
-    while (AnonymousMiB() - before >= 4.0 && waited.elapsed() < 10000)
+    while (freed::AnonymousMiB() - before >= 4.0 && waited.elapsed() < 10000)
         QTest::qWait(20);
-    EXPECT_LT(AnonymousMiB() - before, 4.0);
+    EXPECT_LT(freed::AnonymousMiB() - before, 4.0);
 }
 #endif
 
