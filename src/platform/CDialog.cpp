@@ -8,6 +8,7 @@
 #include "CommCtrl.h"
 #include "CSpinButtonCtrl.h"
 #include "GdiData.h"
+#include "Platform.h"
 #include "WinApi.h"
 #include "WindowRegistry.h"
 
@@ -146,6 +147,9 @@ INT_PTR CDialog::DoModal()
     const int result = m_nModalResult;
     if (WindowRegistry::Lookup(h) == this)
         DestroyWindow();
+    // The dialog's windows are gone (and the dialog itself, on its caller's stack, soon): the
+    // heap gives back what they held.
+    ReturnFreeMemorySoon();
     return result;
 }
 

@@ -88,6 +88,8 @@ struct BitmapData : GdiData {
     // Starts the decoding on a thread of its own; Image() takes its result, waiting for it if
     // need be. Nothing for pixels decoded already or being decoded.
     void DecodeAhead();
+    // A decoding DecodeAhead started that Image() has not taken yet.
+    bool IsDecodingAhead() const { return m_ahead.valid(); }
     // A large resource picture lets its decoded pixels go and holds its resource's bytes again,
     // to be decoded at its next use; false (nothing done) for any other, and for one that was
     // drawn into or is selected into a device context now.

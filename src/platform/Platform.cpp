@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
@@ -61,12 +62,17 @@ FontConfigReading& FontConfigAhead()
 // Beyond that the heap keeps small pages: a 2 MiB page that a few later objects fault in stays
 // resident for the whole run. Should the system refuse the pages, the thresholds hold all the
 // same.
+// Set once the settings below took: the heap is glibc's, and malloc_trim gives back what it
+// keeps. Written before any other thread starts.
+bool g_bHeapTuned = false;
+
 void PrepareHeapForTheStart()
 {
     constexpr size_t kBlock = size_t(10) << 20;
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
     if (mallopt(M_MMAP_THRESHOLD, int(kBlock)) == 0 || mallopt(M_TRIM_THRESHOLD, int(2 * kBlock)) == 0)
         return;  // another allocator: nothing of this holds
+    g_bHeapTuned = true;
     void* block = malloc(kBlock - 4096);
     if (!block)
         return;
@@ -113,6 +119,7 @@ void PlatformInit()
 bool SetQtTextsChinese(bool bChinese)
 {
     LetLargeResourcePicturesGo();
+    ReturnFreeMemorySoon();
     if (!bChinese) {
         if (g_pQtChinese)
             QCoreApplication::removeTranslator(g_pQtChinese.get());
@@ -128,6 +135,34 @@ bool SetQtTextsChinese(bool bChinese)
         return false;
     QCoreApplication::installTranslator(translator.get());
     g_pQtChinese = std::move(translator);
+    return true;
+}
+
+// The settings above keep up to 20 MiB of freed heap resident for the whole run, and a freed
+// block below the heap's top is never given back by them at all: a closed dialog's windows,
+// a print, a change of language free megabytes each. Once such a job is over, what the heap
+// holds free goes back to the system (free pages inside the heap too). Later in the event loop,
+// not at once: the caller's own objects (a dialog on its stack) are freed after it returns, and
+// the repaint that follows a close frees its buffers too. One pass for a burst of such jobs.
+void ReturnFreeMemorySoon()
+{
+    static QTimer* timer = nullptr;  // user-interface thread
+    if (!timer) {
+        if (!QCoreApplication::instance())
+            return;
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { ReturnFreeMemory(); });
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { timer = nullptr; });
+    }
+    timer->start(kReturnFreeMemoryDelayMs);
+}
+
+bool ReturnFreeMemory()
+{
+    if (!g_bHeapTuned)
+        return false;
+    malloc_trim(0);
     return true;
 }
 

@@ -20,3 +20,12 @@ void PlatformShutdown();
 // run; the repaint that follows decodes what the language shows (GdiData.h).
 // User-interface thread.
 bool SetQtTextsChinese(bool bChinese);
+
+// Hands the heap's free memory back to the system (the heap keeps freed memory for reuse, see
+// Platform.cpp): at once, or a moment after the work of the current event (a closed dialog, a
+// print, a change of language) is done, once for a burst of such calls. ReturnFreeMemory is false
+// when the heap is not the one the program tuned (another allocator: nothing done).
+// User-interface thread.
+constexpr int kReturnFreeMemoryDelayMs = 250;
+void ReturnFreeMemorySoon();
+bool ReturnFreeMemory();

@@ -1,5 +1,7 @@
 #include "PrinterDC.h"
 
+#include "Platform.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
@@ -24,6 +26,8 @@ CPrinterDC::~CPrinterDC()
 {
     if (m_bInDoc)
         AbortDoc();
+    // The pages' pictures and the printer's buffers were freed: the heap gives them back.
+    ReturnFreeMemorySoon();
 }
 
 CPrinterDC* CPrinterDC::FromHandle(HDC hDC) { return dynamic_cast<CPrinterDC*>(CDC::FromHandle(hDC)); }

@@ -3,6 +3,7 @@
 #include "CWnd.h"
 #include "DialogUnits.h"
 #include "Globals.h"
+#include "Platform.h"
 #include "ShellGlobals.h"
 #include "TopMost.h"
 
@@ -118,6 +119,8 @@ void CDisplayDlg::HideProgress()
     m_nMode = 0;
     m_bFactory = 0;
     ShowWindow(SW_HIDE);
+    // A transfer is over (a read, a recall, a relink): the heap gives back what it used.
+    ReturnFreeMemorySoon();
 }
 
 void CDisplayDlg::DisableOwnerOfWork(CWnd* pWnd)

@@ -138,7 +138,7 @@ void CKRV330View::OnInitialUpdate()
     GetClientRect(&m_rcDrag);
     m_bDragging = 0;
     // The two backgrounds the first paint draws are decoded while the window is shown.
-    (g_bChinese ? m_bmpBackCn : m_bmpBackEn).DecodeAhead();
+    ShownBackground().DecodeAhead();
     m_OutputPage.DecodeBackgroundAhead();
     PostMessage(WM_FIRST_CONNECT);
 }

@@ -266,6 +266,8 @@ public:
     CBitButton& GetLinkLRButton() { return m_btnLinkLR; }
     CEnTabCtrl& GetPageTab() { return m_Tab; }
     COutputDlg& GetOutputPage() { return m_OutputPage; }
+    // The background of the language shown.
+    CBitmap& ShownBackground();
     CInPutDlg& GetInputPage() { return m_InputPage; }
     CGradientProgressCtrl& GetViewProgress() { return m_Progress; }
     int GetSourceOn() const { return m_bSourceOn; }
@@ -516,8 +518,7 @@ public:
     // Item 728 of the settings menu: the advanced settings dialog, modally.
     void OnAdvanced();
     BOOL IsStereoPair(int nOutput) const override;
-    // The mixer page, made at its first opening (many runs never open it) and kept with the
-    // view from then on; its windows live only while it runs.
+    // The mixer page, made at each opening (many runs never open it) and let go when it closes.
     CMixInPutCom& MixPage();
     std::unique_ptr<CMixInPutCom> m_pMixPage;
     // ---- end mixer and system ----

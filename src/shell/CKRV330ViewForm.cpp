@@ -424,8 +424,13 @@ BOOL CKRV330View::ShowInputInUse(int nKind)
 
 void CKRV330View::ApplyLanguage()
 {
-    // Qt's own dialogs (files, printing) follow the flag like the program's texts.
+    // Qt's own dialogs (files, printing) follow the flag like the program's texts. The large
+    // pictures of the language left are let go there.
     SetQtTextsChinese(g_bChinese != 0);
+    // The two large pictures the repaint draws decode on threads of their own while the rest of
+    // the switch runs here: the window thread only takes them when it paints.
+    ShownBackground().DecodeAhead();
+    m_OutputPage.DecodeBackgroundAhead();
     for (CBitButton& b : m_btnPage)
         b.ShowWindow(SW_HIDE);
     m_staticLink.ShowWindow(SW_HIDE);
@@ -549,10 +554,12 @@ LRESULT CKRV330View::OnSceneNameChanged(WPARAM, LPARAM)
 
 BOOL CKRV330View::OnEraseBkgnd(CDC*) { return TRUE; }
 
+CBitmap& CKRV330View::ShownBackground() { return g_bChinese ? m_bmpBackCn : m_bmpBackEn; }
+
 void CKRV330View::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& back = g_bChinese ? m_bmpBackCn : m_bmpBackEn;
+    CBitmap& back = ShownBackground();
     if (!back.GetSafeHandle())
         return;
     const CSize size = back.GetSize();

@@ -19,6 +19,9 @@ void CKRV330View::OnOpenMixer()
     page.m_pView = this;
     page.m_pScene = m_pScene;
     page.DoModal();
+    // Made again at the next opening: its ten columns and its background (about 14 MB) are not
+    // kept for a page most runs open once or never.
+    m_pMixPage.reset();
 }
 
 void CKRV330View::OnSystemButton()

@@ -18,6 +18,7 @@
 #include "CDropWnd.h"
 #include "CFileDialog.h"
 #include "CSaveData_Dlg.h"
+#include "GdiData.h"
 #include "CWndWidget.h"
 #include "CXPButton.h"
 #include "ControlGlobals.h"
@@ -466,6 +467,13 @@ TEST(ViewCommands, LanguageItemFlipsEveryTextAndTheChoiceSurvivesARestart)
             SCOPED_TRACE(lang->chinese ? "to Chinese" : "to English");
             Command(view, ID_LANGUAGE, false);
             EXPECT_EQ(g_bChinese, lang->chinese);
+            // The large pictures the repaint draws in the new language are being decoded on
+            // threads of their own when the command returns: the window thread only takes them.
+            for (CBitmap* back : {&view.ShownBackground(), &view.GetOutputPage().ShownBackground()}) {
+                const BitmapData* d = BitmapOf(back->GetSafeHandle());
+                ASSERT_NE(d, nullptr);
+                EXPECT_TRUE(d->IsDecodingAhead());
+            }
             EXPECT_EQ(g_strLanguage, lang->chinese ? "Chinese" : "English");
             EXPECT_EQ(SettingsStore::GetString(g_pszDspMcuKey, "Language"), g_strLanguage);
             // The output page follows: its strips' speaker-type captions are in the language.

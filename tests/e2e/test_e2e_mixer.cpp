@@ -8,6 +8,7 @@
 #include "CKTV_OutData.h"
 #include "CMixInPutCom.h"
 #include "CWndWidget.h"
+#include "GdiData.h"
 #include "Globals.h"
 #include "SceneImage.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace e2e;
 
@@ -93,6 +95,41 @@ TEST(E2eMixer, DraggedLevelReachesTheDeviceAsItsRecord)
     EXPECT_EQ(g_Scene[3178], 100);
     // The view remembers the level by value.
     EXPECT_EQ(rig.view->GetMixMemory(3, 3), 100);
+}
+
+// The mixer page is made at each opening and goes with its close: what it drew with (its columns'
+// bitmaps, fonts and pens, its background) is not kept for the rest of the run. While it is open,
+// only the background of the language shown is decoded.
+TEST(E2eMixer, AClosedMixerPageKeepsNoDrawingObjectsAndDecodesOnlyTheBackgroundShown)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    const auto decoded = [](const CBitmap& bmp) {
+        const BitmapData* d = BitmapOf(bmp.GetSafeHandle());
+        return d && d->IsDecoded();
+    };
+    const int before = GdiTable::Count();
+    for (const char* title : {"Input Signal", "输入信号", "Input Signal"}) {
+        g_bChinese = std::string(title) == "Input Signal" ? 0 : 1;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            CMixInPutCom* page = ShownDialog<CMixInPutCom>(title);
+            if (!page)
+                return;
+            ran = true;
+            (void)page->GetWidget()->grab();  // painted
+            EXPECT_EQ(decoded(page->m_Back.m_bmpEn), !g_bChinese) << title;
+            EXPECT_EQ(decoded(page->m_Back.m_bmpCn), !!g_bChinese) << title;
+            page->EndDialog(IDCANCEL);
+        });
+        rig.view->OnOpenMixer();
+        ASSERT_TRUE(ran) << title;
+        PumpFor(50);  // the repaint of what the page covered
+        EXPECT_EQ(GdiTable::Count(), before) << title;
+    }
+    g_bChinese = 0;
 }
 
 TEST(E2eMixer, AdvancedSettingsSendTheirSystemCommands)

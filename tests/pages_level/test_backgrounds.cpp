@@ -12,6 +12,7 @@
 #include "CInPutDlg.h"
 #include "CKTV_Data.h"
 #include "CLevel_Delay_Dlg.h"
+#include "GdiData.h"
 #include "Globals.h"
 #include "LevelPageLayout.h"
 #include "SpeakerTable.h"
@@ -20,6 +21,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,4 +278,47 @@ TEST_F(BackgroundsTest, InputPageTitlesItsGroupsAndLabelsTheBandRows)
             fields.push_back(at(*w));
     ExpectCaptions(back, captions, fields);
     page.DestroyWindow();
+}
+
+// A window's large background is decoded on a thread of its own while the window makes its
+// controls, in the language shown; the first paint takes it. The other language's is left alone.
+TEST_F(BackgroundsTest, EachPagesBackgroundDecodesAheadWhileThePageIsMade)
+{
+    const auto state = [](CBitmap& bmp) {
+        const BitmapData* d = BitmapOf(bmp.GetSafeHandle());
+        return !d ? "none" : d->IsDecodingAhead() ? "decoding ahead" : d->IsDecoded() ? "decoded" : "encoded";
+    };
+    for (int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        CLevel_Delay_Dlg level;
+        level.m_pScene = scene.get();
+        level.m_pView = &host;
+        CInPutDlg input;
+        input.m_pView = &host;
+        input.AttachScene(scene.get());
+        CAdv_Seting address(&stage);
+        address.m_pScene = scene.get();
+        address.m_pView = &host;
+        ASSERT_TRUE(level.CreatePage(&stage));
+        ASSERT_TRUE(input.Create(IDD_INPUT_PAGE, &stage));
+        ASSERT_TRUE(address.Create(IDD_ADV_SETING, &stage));
+        struct Page {
+            const char* name;
+            CWnd& wnd;
+            std::function<CBitmap&()> shown;
+        } pages[] = {{"level", level, [&]() -> CBitmap& { return level.ShownBackground(); }},
+                     {"input", input, [&]() -> CBitmap& { return input.ShownBackground(); }},
+                     {"address", address, [&]() -> CBitmap& { return address.ShownBackground(); }}};
+        for (Page& p : pages) {
+            EXPECT_STREQ(state(p.shown()), "decoding ahead") << p.name << chinese;
+            (void)p.wnd.GetWidget()->grab();
+            EXPECT_STREQ(state(p.shown()), "decoded") << p.name << chinese;
+        }
+        g_bChinese = !chinese;  // the other language's picture: never asked for
+        for (Page& p : pages)
+            EXPECT_STREQ(state(p.shown()), "encoded") << p.name << chinese;
+        g_bChinese = chinese;
+        for (CWnd* w : {static_cast<CWnd*>(&level), static_cast<CWnd*>(&input), static_cast<CWnd*>(&address)})
+            w->DestroyWindow();
+    }
 }

@@ -8,6 +8,7 @@
 #include "CCurSYSDlg.h"
 #include "CInputNoise.h"
 #include "CMixInPutCom.h"
+#include "GdiData.h"
 
 #include <QDir>
 #include <QImage>
@@ -157,6 +158,13 @@ TEST_F(MixScreens, AdvancedSettingsDialog)
         ASSERT_TRUE(dlg.Create(IDD_ADVANCED_SETTINGS, nullptr));
         EXPECT_EQ(dlg.GetWindowText(), chinese ? "高级设置" : "Advanced settings");
         Save(Grab(dlg), "advanced", chinese);
+        // Shown, the picture of the other language is not decoded, nor its labels drawn: the
+        // Chinese ones load the CJK font, about 3 MB, in a run that never shows Chinese.
+        for (int lang : {0, 1}) {
+            const BitmapData* back = BitmapOf((lang ? dlg.m_Back.m_bmpCn : dlg.m_Back.m_bmpEn).GetSafeHandle());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->IsDecoded(), lang == chinese) << chinese << lang;
+        }
         dlg.DestroyWindow();
     }
 }

@@ -6,14 +6,17 @@
 #include "CEdit.h"
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
+#include "FreedMemory.h"
 #include "GdiGlobals.h"
 #include "Platform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -297,6 +300,39 @@ TEST(Dialog, ArrowKeysChooseWithinARadioGroupAndTabLandsOnItsChoice)
     EXPECT_EQ(CheckedOf(dlg.three, 3), 2);
     dlg.DestroyWindow();
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their heaps are their own
+// What a dialog held goes back to the system once it has ended: the heap keeps freed memory
+// for reuse (all of it below its top, up to 20 MiB at its top), so without a word from the
+// program 16 MiB that a dialog's windows held stay resident for the whole run.
+TEST(Dialog, WhatAnEndedDialogHeldGoesBackToTheSystem)
+{
+    ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
+    QTest::qWait(2 * kReturnFreeMemoryDelayMs);  // a return asked for before this test is done
+    RegisterDialogTemplate(IDD_TEST, DialogTemplate{"测试", 120, 80, 0});
+    struct CHeavyDialog : CDialog {
+        CHeavyDialog() : CDialog(IDD_TEST) {}
+        std::unique_ptr<char[]>* pin = nullptr;
+        BOOL OnInitDialog() override
+        {
+            freed::LeaveFreeBelowTheTop(16, *pin);  // what its windows held, freed
+            EndDialog(IDOK);
+            return TRUE;
+        }
+    };
+    std::unique_ptr<char[]> pin;
+    const double before = freed::AnonymousMiB();
+    CHeavyDialog dlg;
+    dlg.pin = &pin;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_GE(freed::AnonymousMiB() - before, 12.0) << "the freed blocks were not kept by the heap";
+    QElapsedTimer waited;
+    waited.start();
+    while (freed::AnonymousMiB() - before >= 4.0 && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_LT(freed::AnonymousMiB() - before, 4.0);
+}
+#endif
 
 TEST(Dialog, QtsOwnDialogsReadInTheLanguageAskedFor)
 {

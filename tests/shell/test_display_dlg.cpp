@@ -5,12 +5,15 @@
 #include "CAdv_Seting.h"
 #include "CDisplayDlg.h"
 #include "EventLoopWait.h"
+#include "FreedMemory.h"
 #include "Globals.h"
+#include "Platform.h"
 #include "ShellGlobals.h"
 #include "TopMost.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -326,3 +329,23 @@ TEST_F(DisplayDlgTest, GoingAwayGivesBackWhatItDisabledAndClearsTheGlobal)
     EXPECT_TRUE(view.IsWindowEnabled());
     EXPECT_EQ(g_pDisplayDlg, nullptr);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their heaps are their own
+// The end of a transfer (the connect's read, a recall, a relink after an outage) gives back what
+// the heap keeps free: the transfer's freed buffers would otherwise stay resident after each one.
+TEST_F(DisplayDlgTest, TheEndOfATransferGivesTheHeapsFreeMemoryBack)
+{
+    ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
+    QElapsedTimer settle;  // a return asked for before this test is done first
+    settle.start();
+    while (settle.elapsed() < 2 * kReturnFreeMemoryDelayMs)
+        PumpEventsOrSleep();
+    Show(1);
+    std::unique_ptr<char[]> pin;
+    const double before = freed::AnonymousMiB();
+    freed::LeaveFreeBelowTheTop(16, pin);  // what the transfer used, freed
+    ASSERT_GE(freed::AnonymousMiB() - before, 12.0) << "the freed blocks were not kept by the heap";
+    popup->HideProgress();
+    EXPECT_TRUE(WaitUntil([&] { return freed::AnonymousMiB() - before < 4.0; }));
+}
+#endif

@@ -174,6 +174,8 @@ BOOL CAdv_Seting::OnInitDialog()
     g_pAdvSetingDlg = this;
     m_bmpBackEn.LoadBitmap(IDB_ADV_BACK_EN);
     m_bmpBackCn.LoadBitmap(IDB_ADV_BACK_CN);
+    // The page's windows are made next: the background it shows decodes meanwhile.
+    ShownBackground().DecodeAhead();
     m_font.CreatePointFont(80, "Arial");
     SetFont(&m_font, FALSE);
     CreateControls();
@@ -803,10 +805,12 @@ void CAdv_Seting::SetLanguageLook()
 
 BOOL CAdv_Seting::OnEraseBkgnd(CDC*) { return TRUE; }
 
+CBitmap& CAdv_Seting::ShownBackground() { return g_bChinese ? m_bmpBackCn : m_bmpBackEn; }
+
 void CAdv_Seting::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& back = g_bChinese ? m_bmpBackCn : m_bmpBackEn;
+    CBitmap& back = ShownBackground();
     if (!back.GetSafeHandle())
         return;
     BITMAP bm{};

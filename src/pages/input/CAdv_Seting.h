@@ -79,6 +79,8 @@ private:
 
 class CAdv_Seting : public CDialog {
 public:
+    // The background of the language shown (decoded ahead as the window is made).
+    CBitmap& ShownBackground();
     explicit CAdv_Seting(CWnd* pParent = nullptr);
     ~CAdv_Seting() override;
 

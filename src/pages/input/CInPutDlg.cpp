@@ -135,6 +135,8 @@ BOOL CInPutDlg::OnInitDialog()
     SetWindowPos(nullptr, 0, 0, INPUT_PAGE_WIDTH, INPUT_PAGE_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
     m_bmpBackEn.LoadBitmap(IDB_INPUT_BACK_EN);
     m_bmpBackCn.LoadBitmap(IDB_INPUT_BACK_CN);
+    // The page's windows are made next: the background it shows decodes meanwhile.
+    ShownBackground().DecodeAhead();
     m_pCurLabel = nullptr;
     m_pCurEdit = nullptr;
     // The level page has a pointer of its own, which only it writes.
@@ -343,10 +345,12 @@ void CInPutDlg::ApplyChannelMode()
     m_wndSourceBar.ShowMode0Btn(l.showSpdif);
 }
 
+CBitmap& CInPutDlg::ShownBackground() { return g_bChinese ? m_bmpBackCn : m_bmpBackEn; }
+
 void CInPutDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& bmp = g_bChinese ? m_bmpBackCn : m_bmpBackEn;
+    CBitmap& bmp = ShownBackground();
     // Every control change repaints the page under it: copy only the part being painted.
     CRect rc = dc.m_ps.rcPaint;
     if (rc.IsRectEmpty())

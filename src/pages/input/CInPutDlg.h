@@ -90,6 +90,8 @@ struct ChannelModeLayout {
 
 class CInPutDlg : public CDialog {
 public:
+    // The background of the language shown (decoded ahead as the window is made).
+    CBitmap& ShownBackground();
     explicit CInPutDlg(CWnd* pParent = nullptr);
     ~CInPutDlg() override;
 

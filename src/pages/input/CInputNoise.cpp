@@ -30,7 +30,7 @@ CRect TemplateRect(int x, int y, int cx, int cy)
 const char* const kEntries[5] = {"0%", "30%", "50%", "80%", "100%"};
 const int kEntryBytes[5] = {100, 70, 50, 20, 0};
 
-// The two labels of the background, drawn into it once it is loaded.
+// The two labels of the background, drawn into it.
 void DrawLabels(CBitmap& bmp, bool bChinese)
 {
     PaintOnBitmap(bmp, &g_fontArial16, kLabelColour, [bChinese](CDC& dc) {
@@ -57,10 +57,7 @@ CInputNoise::CInputNoise(CWnd* pParent) : CDialog(IDD_ADVANCED_SETTINGS, pParent
 {
     // The client area is the background's, which carries the labels.
     RegisterDialogTemplate(IDD_ADVANCED_SETTINGS, DialogTemplate{"Advanced settings", kBackWidth, kBackHeight, 0});
-    m_bmpBackCn.LoadBitmap(IDB_ADV_BACK_CN);
-    m_bmpBackEn.LoadBitmap(IDB_ADV_BACK_EN);
-    DrawLabels(m_bmpBackCn, true);
-    DrawLabels(m_bmpBackEn, false);
+    m_Back.Load(IDB_ADV_BACK_EN, IDB_ADV_BACK_CN, g_bChinese != 0, DrawLabels);
 }
 
 BOOL CInputNoise::OnInitDialog()
@@ -223,7 +220,7 @@ BOOL CInputNoise::PreTranslateMessage(MSG* pMsg)
 void CInputNoise::OnPaint()
 {
     CPaintDC dc(this);
-    DrawPanelBackground(&dc, g_bChinese ? m_bmpBackCn : m_bmpBackEn);
+    DrawPanelBackground(&dc, m_Back.Shown(g_bChinese != 0));
 }
 
 BOOL CInputNoise::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -17,6 +17,7 @@
 #include "CNumEdit.h"
 #include "CNumSpin.h"
 #include "GdiObjects.h"
+#include "LanguageBackgrounds.h"
 
 class CPageHost;
 
@@ -49,8 +50,7 @@ public:
     CNumSpin m_spinB, m_spinA, m_spinC;
     CNumEdit m_editB, m_editA, m_editC;
     CBitButton m_btnSwitch;
-    CBitmap m_bmpBackCn;
-    CBitmap m_bmpBackEn;
+    CLanguageBackgrounds m_Back;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -52,6 +52,8 @@ CLevel_Delay_Dlg::CLevel_Delay_Dlg() : CDialog(IDD_LEVEL_DELAY)
 {
     m_bmpBackEn.LoadBitmap(IDB_LEVEL_BACK_EN);
     m_bmpBackCn.LoadBitmap(IDB_LEVEL_BACK_CN);
+    // The page's windows are made next: the background it shows decodes meanwhile.
+    ShownBackground().DecodeAhead();
 }
 
 CLevel_Delay_Dlg::~CLevel_Delay_Dlg()
@@ -186,10 +188,12 @@ void CLevel_Delay_Dlg::OnCancel() {}
 
 BOOL CLevel_Delay_Dlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
+CBitmap& CLevel_Delay_Dlg::ShownBackground() { return g_bChinese ? m_bmpBackCn : m_bmpBackEn; }
+
 void CLevel_Delay_Dlg::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& back = g_bChinese ? m_bmpBackCn : m_bmpBackEn;
+    CBitmap& back = ShownBackground();
     BITMAP bm{};
     if (!m_bmpBackEn.GetSafeHandle() || !back.GetSafeHandle())
         return;

@@ -79,6 +79,8 @@ CRect LevelPageRect(int x, int y, int cx, int cy);
 
 class CLevel_Delay_Dlg : public CDialog {
 public:
+    // The background of the language shown (decoded ahead as the window is made).
+    CBitmap& ShownBackground();
     CLevel_Delay_Dlg();
     ~CLevel_Delay_Dlg() override;
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr COLORREF kNameColour = RGB(200, 202, 206);
 
-// Draws the row names and CH1..CH10 into a background bitmap, once.
+// Draws the row names and CH1..CH10 into a background bitmap.
 void DrawPageNames(CBitmap& bmp, bool bChinese)
 {
     PaintOnBitmap(bmp, &g_fontArial16, kNameColour, [bChinese](CDC& dc) {
@@ -55,20 +55,12 @@ CMixInPutCom::CMixInPutCom(CWnd* pParent) : CDialog(IDD_MIXER_PAGE, pParent)
 {
     // The client area is the background's: the page's layout is in pixels of that picture.
     RegisterDialogTemplate(IDD_MIXER_PAGE, DialogTemplate{"Input Signal", MIXER_BACK_WIDTH, MIXER_BACK_HEIGHT, 0});
-    m_bmpBackCn.LoadBitmap(IDB_MIXER_BACK_CN);
-    m_bmpBackEn.LoadBitmap(IDB_MIXER_BACK_EN);
+    m_Back.Load(IDB_MIXER_BACK_EN, IDB_MIXER_BACK_CN, g_bChinese != 0, DrawPageNames);
 }
 
 BOOL CMixInPutCom::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The names go into the pictures at the first opening, not when the view is built: drawing
-    // them decodes both, and many runs never open the page.
-    if (!m_bNamesDrawn) {
-        DrawPageNames(m_bmpBackCn, true);
-        DrawPageNames(m_bmpBackEn, false);
-        m_bNamesDrawn = true;
-    }
     SetWindowText(g_bChinese ? "输入信号" : "Input Signal");
     for (int i = 0; i < MIX_PAGE_COLUMNS; ++i) {
         CRouteMixCom& col = m_Columns[i];
@@ -159,7 +151,7 @@ BOOL CMixInPutCom::PreTranslateMessage(MSG* pMsg)
 void CMixInPutCom::OnPaint()
 {
     CPaintDC dc(this);
-    DrawPanelBackground(&dc, g_bChinese ? m_bmpBackCn : m_bmpBackEn);
+    DrawPanelBackground(&dc, m_Back.Shown(g_bChinese != 0));
     CPen pen(PS_SOLID, 1, MIXER_FRAME_COLOUR);
     CPen* oldPen = dc.SelectObject(&pen);
     CGdiObject* oldBrush = dc.SelectStockObject(HOLLOW_BRUSH);

@@ -14,6 +14,7 @@
 #include "CDialog.h"
 #include "CRouteMixCom.h"
 #include "GdiObjects.h"
+#include "LanguageBackgrounds.h"
 
 class CKTV_Data;
 class CPageHost;
@@ -39,8 +40,7 @@ public:
 
     CPageHost* m_pView = nullptr;  // receives WM_MIX_MATRIX_CHANGED; set before each opening
     CKTV_Data* m_pScene = nullptr; // the scene whose outputs the page edits; set before each opening
-    CBitmap m_bmpBackCn;
-    CBitmap m_bmpBackEn;
+    CLanguageBackgrounds m_Back;
     CRouteMixCom m_Columns[MIX_PAGE_COLUMNS];
     int m_nHighlight = 0;
     CRect m_rcFrame[MIX_PAGE_COLUMNS];
@@ -59,5 +59,4 @@ private:
     LRESULT OnMixColumnChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnMixColumnFocus(WPARAM wParam, LPARAM lParam);
 
-    bool m_bNamesDrawn = false;  // the row and channel names are in both backgrounds
 };

@@ -94,6 +94,8 @@ public:
     void AttachScene(CKTV_Data* pScene);
     // Starts decoding the background the page's next paint draws (CBitmap::DecodeAhead).
     void DecodeBackgroundAhead();
+    // The background shown: m_bmpBack[] of the curve size and the language.
+    CBitmap& ShownBackground();
     CKTV_Data* GetScene() const { return m_pScene; }
     // SW_SHOW / SW_HIDE; 0 hides.
     virtual void ShowPage(int nCmdShow);
@@ -239,8 +241,6 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
 private:
-    // The background shown: m_bmpBack[] of the curve size and the language.
-    CBitmap& ShownBackground();
     void InitControls();
     void CreateControls();
     void InitBandControls();
