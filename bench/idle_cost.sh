@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # What the program costs linked and idle, beside a bare Qt window of its size on the same
 # machine: processor time (user + system, % of one processor) and the threads' wake-ups per
-# second (context switches), over SECONDS once the link has settled.
+# second (context switches; those from sleep apart, the rest is a busy machine taking the
+# processor away), over SECONDS once the link has settled (IDLE_SETTLE seconds after
+# the start, default 35), then the program's wake-ups per second thread by thread.
 #
 #   bench/idle_cost.sh [BUILD_DIR] [SECONDS] [BUSY]
 #
 # BUILD_DIR: a built tree (default build); SECONDS: the measured time (default 60); BUSY: that
-# many busy loops run meanwhile, to measure on a loaded machine (default 0). Runs on a virtual
-# X server of its own; the device is the emulator on 127.0.0.1 only.
+# many busy loops run meanwhile, to measure on a loaded machine (default 0).
+#
+# Runs on a virtual X server of its own, never on one another program uses: IDLE_DISPLAY=N
+# names the display number to start it on (refused when that display is taken); otherwise the
+# first free number from a random start in 100-499 is taken (no lock file /tmp/.X<N>-lock, no
+# socket /tmp/.X11-unix/X<N>, and the server that starts there is ours). The device is the
+# emulator on 127.0.0.1 only: IDLE_PORT=P names its port (refused when taken); otherwise the
+# emulator binds a free port itself. The script says which display and port it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
@@ -17,43 +25,136 @@ export ORVANE_LOOPBACK_ONLY=1 QT_QPA_PLATFORM=xcb
 HZ=$(getconf CLK_TCK)
 
 pids=()
-cleanup() { kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true; }
+work=$(mktemp -d)
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
 trap cleanup EXIT
 
-display=$((100 + RANDOM % 400))
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
+fail() { echo "idle_cost: $*" >&2; exit 1; }
+
+display_taken() { [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ]; }
+
+# start_x N: starts Xvfb on :N and waits until it serves; true only when the server on :N is
+# the one started here (another may have taken the number between the look and the start).
+start_x() {
+    local n=$1 pid owner
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid" 2>/dev/null || true
+            return 1
+        fi
+        owner=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock" || true)
+        if [ "$owner" = "$pid" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+            pids+=("$pid")
+            return 0
+        fi
+        sleep 0.05
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 1
+}
+
+if [ -n "${IDLE_DISPLAY:-}" ]; then
+    display=${IDLE_DISPLAY#:}
+    [[ "$display" =~ ^[0-9]+$ ]] || fail "IDLE_DISPLAY must be a display number, not '$IDLE_DISPLAY'"
+    display_taken "$display" && fail "display :$display is taken (lock file or socket present)"
+    start_x "$display" || fail "could not start a virtual X server on :$display"
+    display_source="IDLE_DISPLAY"
+else
+    display=""
+    first=$((100 + RANDOM % 400))
+    for k in $(seq 0 399); do
+        n=$((100 + (first - 100 + k) % 400))
+        display_taken "$n" && continue
+        if start_x "$n"; then
+            display=$n
+            break
+        fi
+    done
+    [ -n "$display" ] || fail "no free display in 100-499"
+    display_source="free"
+fi
 export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+# The emulator on IDLE_PORT, or on a port it binds itself (it prints the one it listens on).
+if [ -n "${IDLE_PORT:-}" ]; then
+    [[ "$IDLE_PORT" =~ ^[0-9]+$ ]] && [ "$IDLE_PORT" -gt 0 ] || fail "IDLE_PORT must be a port number, not '$IDLE_PORT'"
+    want_port=$IDLE_PORT
+    port_source="IDLE_PORT"
+else
+    want_port=0
+    port_source="free"
+fi
+"$BUILD/tools/emulator/orvane-emu" --port "$want_port" >"$work/emu.out" 2>"$work/emu.err" &
+emulator=$!
+pids+=("$emulator")
+port=""
+for _ in $(seq 200); do
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/emu.out")
+    [ -n "$port" ] && break
+    kill -0 "$emulator" 2>/dev/null || fail "the emulator did not start: $(cat "$work/emu.err")"
+    sleep 0.05
+done
+[ -n "$port" ] || fail "the emulator named no port"
+echo "display :$display ($display_source), emulator on 127.0.0.1:$port ($port_source)"
 
 for _ in $(seq "$BUSY"); do
     (while :; do :; done) &
     pids+=($!)
 done
 
-# The processor ticks (user + system) of a process, and the context switches of its threads.
+# The processor ticks (user + system) of a process, its threads' exited ones included.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+# One line per thread: id, name, context switches (voluntary and not), the voluntary ones (the
+# thread went to sleep and woke again; the others are a busy machine taking the processor).
+thread_switches() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        awk -v id="${t##*/}" -v name="$(cat "$t/comm" 2>/dev/null)" \
+            '/ctxt_switches/ {s += $2} /^voluntary_ctxt_switches/ {v = $2} END {print id, name, s, v}' \
+            "$t/status" 2>/dev/null || true
+    done
+}
+# The wake-ups of a process's threads between two lists, a thread that began meanwhile from 0;
+# the switches of a thread that ended meanwhile are lost with it (counted as ended).
+# With "each": a line per thread.
+wakeups() {
+    awk -v s="$SECONDS_MEASURED" -v each="${3:-}" 'NR == FNR { before[$1] = $(NF - 1); vbefore[$1] = $NF; next }
+        { id = $1; n = $(NF - 1) - (id in before ? before[id] : 0); v = $NF - (id in vbefore ? vbefore[id] : 0)
+          total += n; vtotal += v; seen[id] = 1
+          if (each) { $1 = ""; $NF = ""; $(NF - 1) = ""; printf "  %-20s %8.1f (%.1f asleep)\n", substr($0, 2), n / s, v / s } }
+        END { for (id in before) if (!(id in seen)) ended++
+              if (!each) printf "%.1f %.1f %d\n", total / s, vtotal / s, ended }' "$1" "$2"
+}
 
 # measure NAME PID: the figures of PID over the measured time.
 measure() {
-    local t0 w0 t1 w1
-    t0=$(ticks "$2"); w0=$(switches "$2")
+    local t0 t1 w
+    t0=$(ticks "$2")
+    thread_switches "$2" >"$work/threads0.$2"
     sleep "$SECONDS_MEASURED"
-    t1=$(ticks "$2"); w1=$(switches "$2")
-    awk -v n="$1" -v t=$((t1 - t0)) -v w=$((w1 - w0)) -v hz="$HZ" -v s="$SECONDS_MEASURED" \
-        'BEGIN { printf "%-22s %6.2f %% of a processor %8.1f wake-ups/s\n", n, 100 * t / hz / s, w / s }'
+    t1=$(ticks "$2")
+    thread_switches "$2" >"$work/threads1.$2"
+    w=$(wakeups "$work/threads0.$2" "$work/threads1.$2")
+    read -r w v e <<<"$w"
+    awk -v n="$1" -v t=$((t1 - t0)) -v w="$w" -v v="$v" -v e="$e" -v hz="$HZ" -v s="$SECONDS_MEASURED" \
+        'BEGIN { printf "%-22s %6.2f %% of a processor %8.1f wake-ups/s (%.1f from sleep)%s\n", n, 100 * t / hz / s, w, v,
+                 (e > 0 ? ", " e " threads ended meanwhile" : "") }'
 }
 
-port=$((20000 + RANDOM % 20000))
-"$BUILD/tools/emulator/orvane-emu" --port "$port" >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
-config=$(mktemp -d)
+config=$(mktemp -d -p "$work")
 XDG_CONFIG_HOME="$config" ORVANE_DEVICE_ADDRESS="127.0.0.1:$port" "$BUILD/orvane" >/dev/null 2>&1 &
 program=$!
 pids+=("$program")
-sleep 10  # connect, identify, read: the link is idle once the read is over
+# Connect, identify, read: the link is idle once the read is over; the start's pooled threads
+# end after 30 s without work.
+sleep "${IDLE_SETTLE:-35}"
 
 "${BARE_WINDOW:-$BUILD/bench/bench_bare_window}" --stay >/dev/null 2>&1 &
 bare=$!
@@ -66,4 +167,5 @@ m1=$!
 measure "bare window" "$bare" &
 m2=$!
 wait "$m1" "$m2"
-rm -rf "$config"
+echo "load at the end $(cut -d' ' -f1-3 /proc/loadavg); the program's threads, wake-ups/s (from sleep):"
+wakeups "$work/threads0.$program" "$work/threads1.$program" each

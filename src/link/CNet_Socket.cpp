@@ -4,6 +4,7 @@
 #include "CKTVCommand.h"
 #include "Clock.h"
 #include "CommWorker.h"
+#include "FrameBuilder.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "LinkState.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <netinet/in.h>
@@ -290,6 +293,8 @@ int CNet_Socket::OpenSocket(const CString& ip, int port, CEvent& stop, bool bPin
     // A frame goes out whole at once; the reply is awaited before the next one.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The arrival time of what is read: the pause owed after a reply read late counts from it.
+    setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     if (!SetTimeoutOption(fd, SO_SNDTIMEO, m_nSendTimeoutMs) || !SetTimeoutOption(fd, SO_RCVTIMEO, m_nRecvTimeoutMs)) {
         close(fd);
         return -1;
@@ -346,7 +351,10 @@ int CNet_Socket::ReceiveInto(int max, int* pCount)
         return 0;
     // The wait ends at the worker's stop as well as at input, so a stop ends it at once rather
     // than after the receive time-out (up to 50 s while the processor erases its DSP image).
-    switch (WaitForInputOrEvent(fd, g_hCommEvents[COMM_EVENT_QUIT], DWORD(std::max(m_nSocketRecvTimeoutMs, 0)))) {
+    // The idle wait since the request went out counts against the time-out.
+    const int timeoutMs = std::max(m_nSocketRecvTimeoutMs - m_nRecvCutMs, 0);
+    m_nRecvCutMs = 0;
+    switch (WaitForInputOrEvent(fd, g_hCommEvents[COMM_EVENT_QUIT], DWORD(timeoutMs))) {
     case WAIT_OBJECT_0 + 1:
         break;
     case WAIT_TIMEOUT:
@@ -354,11 +362,25 @@ int CNet_Socket::ReceiveInto(int max, int* pCount)
     default:  // stopped, or the wait failed
         return 0;
     }
+    iovec iov{g_byNetRecvBuf, size_t(max)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
     ssize_t n;
     do {
-        n = recv(fd, g_byNetRecvBuf, size_t(max), MSG_DONTWAIT);
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        n = recvmsg(fd, &msg, MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
     if (n >= 0) {
+        m_nRecvStampNs = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); n > 0 && c; c = CMSG_NXTHDR(&msg, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+                timespec ts{};
+                std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+                m_nRecvStampNs = int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+            }
         *pCount = int(n);
         return int(n);
     }
@@ -506,11 +528,14 @@ BOOL CNet_Socket::Pause(int ms) { return !IsStopping() && WaitUnlessCommQuit(ms)
 
 void CNet_Socket::NetTransact()
 {
+    m_nPauseOwedMs = -1;
+    m_nRecvCutMs = 0;
     if (!m_pCommand || IsStopping())
         return;
     // The queue and the scanner are touched under g_csComm; the wait for the reply is not, so
     // an edit in the window never waits for the device (the engine locks what it changes).
     int written = 0;
+    bool idle = false;
     {
         CSingleLock lock(g_csComm);
         QueryPerformanceCounter(&m_liTransactStart);
@@ -520,9 +545,45 @@ void CNet_Socket::NetTransact()
         written = NetWrite();
         if (written == 0 && wasEmpty && m_pCommand->GetSendDataCount() != 0)
             written = NetWrite();
+        // The state poll is all there is to send: the link is idle. The edit event is reset
+        // under the lock that every queued request takes, so none made from here on is missed.
+        idle = written == 1 && m_bIdleWait && m_pCommand->GetSendDataCount() == 1 &&
+               IsStatePoll(*m_pCommand->GetCurSendData());
+        if (idle)
+            g_hModelEdited.ResetEvent();
     }
-    if (written == 1)
+    if (written != 1)
+        return;
+    if (!idle) {
         NetRead();
+        return;
+    }
+    // The reply is left where it arrives until the wait is over: one wake-up for both.
+    const int64_t sentUs = Clock::Get().NowUs();
+    const EIdleWake wake = WaitIdleFromReset(COMM_POLL_PAUSE_MS);
+    if (wake == EIdleWake::Stop)
+        return;
+    m_nRecvCutMs = int(std::min<int64_t>((Clock::Get().NowUs() - sentUs) / 1000, m_nSocketRecvTimeoutMs));
+    m_nRecvStampNs = 0;
+    const int read = NetRead();
+    m_nRecvCutMs = 0;
+    m_nPauseOwedMs = COMM_PAUSE_MS;
+    // The ordinary pause counts from the reply's arrival: one that came early in the wait has
+    // had it already (an edit that ended the wait goes out as soon as the device may take it).
+    if (read == 1 && g_bNetOpen.load() && m_nRecvStampNs > 0) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const int64_t ageMs = (int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - m_nRecvStampNs) / 1000000;
+        if (ageMs >= 0)
+            m_nPauseOwedMs = int(std::max<int64_t>(COMM_PAUSE_MS - ageMs, 0));
+    }
+}
+
+int CNet_Socket::TakeIdlePauseOwedMs()
+{
+    const int owed = m_nPauseOwedMs;
+    m_nPauseOwedMs = -1;
+    return owed;
 }
 
 int CNet_Socket::NetWrite()

@@ -17,8 +17,17 @@ bool WaitIdle(int ms)
     // Reset first: an edit made before this wait began is already in the queue or the stamps
     // the scanner reads next.
     g_hModelEdited.ResetEvent();
+    return WaitIdleFromReset(ms) != EIdleWake::Stop;
+}
+
+EIdleWake WaitIdleFromReset(int ms)
+{
     CEvent* const events[] = {&g_hCommEvents[COMM_EVENT_QUIT], &g_hModelEdited};
-    return Clock::Get().WaitForAny(ms, events, 2) != 0;
+    switch (Clock::Get().WaitForAny(ms, events, 2)) {
+    case 0: return EIdleWake::Stop;
+    case 1: return EIdleWake::Edit;
+    default: return EIdleWake::Whole;
+    }
 }
 
 CCommWorker::CCommWorker(ICommTransactions& transactions) : m_tx(transactions) {}

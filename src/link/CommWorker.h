@@ -5,7 +5,8 @@
 // and runs one exchange through the transactions the main view implements: with the send
 // event an ordinary exchange (g_csComm held around the queue and the reply's handling, not
 // around the wait for the reply), then the waits it left (FinishTransact) and one pause
-// without the lock (5 ms; after an idle state poll the idle wait, which an edit ends), with the
+// without the lock (5 ms; after an idle state poll the idle wait, which an edit ends, unless the
+// transport waited it already between the poll and its reply), with the
 // firmware event a firmware exchange without the lock. The events stay set, so the chosen case repeats until
 // the worker is stopped. The link state it reads: g_nLinkType, g_bUsbOpen, g_bNetOpen,
 // g_bUpdateDone (the firmware case goes idle), g_bAbortingUpdate and g_bNeedFirmware (the send
@@ -39,14 +40,20 @@ bool WaitUnlessCommQuit(int ms);
 // An idle link's wait: up to ms of the program clock, ended at once by a stop (FALSE) or by an
 // edit of the model or a queued request (g_hModelEdited, TRUE as after the whole wait).
 bool WaitIdle(int ms);
+// How an idle link's wait ended.
+enum class EIdleWake { Whole, Edit, Stop };
+// As WaitIdle, for a caller that reset g_hModelEdited itself (under g_csComm, when it saw the
+// queue hold nothing but the state poll): an edit made since then ends the wait.
+EIdleWake WaitIdleFromReset(int ms);
 
 constexpr UINT COMM_EXIT_CODE = 100;   // the worker's exit code after the quit event
 constexpr DWORD COMM_WAIT_MS = 5000;   // longest wait for an event
 constexpr int COMM_PAUSE_MS = 5;       // pause after every ordinary exchange
-// After a state poll with nothing else waiting: an idle link polls some 10 times a second (two
-// wake-ups of the worker each: the reply and the end of the wait), which still follows a switch
-// made at the device at once; an edit or a queued request ends the wait (WaitIdle), so it never
-// waits for the idle cadence.
+// After a state poll with nothing else waiting: an idle link polls some 10 times a second, which
+// still follows a switch made at the device at once; an edit or a queued request ends the wait
+// (WaitIdle), so it never waits for the idle cadence. Over TCP the transport waits it between
+// the poll and the reading of its reply, so the worker wakes once a poll, not for the reply and
+// again for the end of the wait.
 constexpr int COMM_POLL_PAUSE_MS = 100;
 constexpr int COMM_IDLE_MS = 50;       // pause while the chosen link is not up
 
@@ -68,7 +75,8 @@ public:
     // for them.
     virtual void FinishTransact() {}
     // The pause owed after the pass's exchange: COMM_PAUSE_MS, or COMM_POLL_PAUSE_MS after an
-    // idle state poll.
+    // idle state poll; less (down to 0) when the transport waited the idle pause itself and
+    // the reply has been in longer than the ordinary pause.
     virtual int PauseAfterExchangeMs() { return COMM_PAUSE_MS; }
 };
 

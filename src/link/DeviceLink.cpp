@@ -25,6 +25,7 @@ void CDeviceLink::Create(HWND hNotify, IReachability* pReach, const std::atomic<
         return;
     m_pNet = std::make_unique<CNet_Socket>(pReach);
     m_pNet->SetCommand(&m_queue);
+    m_pNet->SetIdleWait(true);
     m_pNet->SetLinkedQuery([pLinked] { return pLinked && pLinked->load() ? TRUE : FALSE; });
     m_pNet->SetTransferBusyClear(std::move(hooks.clearTransferBusy));
     m_pNet->SetIdentifiedQuery(std::move(hooks.isIdentified));
@@ -128,9 +129,16 @@ void CDeviceLink::FinishTransact()
 
 int CDeviceLink::PauseAfterExchangeMs()
 {
-    // The poll has been answered and nothing else waits: the link is idle.
-    const bool idle = m_bPolled && m_queue.GetSendDataCount() == 0;
+    const bool polled = m_bPolled;
     m_bPolled = false;
+    // The transport waited the idle pause between the poll and its reply.
+    if (ILinkTransport* t = GetTransport(g_nLinkType)) {
+        const int owed = t->TakeIdlePauseOwedMs();
+        if (owed >= 0)
+            return owed;
+    }
+    // The poll has been answered and nothing else waits: the link is idle.
+    const bool idle = polled && m_queue.GetSendDataCount() == 0;
     return idle ? COMM_POLL_PAUSE_MS : COMM_PAUSE_MS;
 }
 

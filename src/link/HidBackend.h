@@ -48,6 +48,9 @@ public:
     virtual std::vector<HidDeviceInfo> Enumerate() = 0;
     // Opens the device for this program alone; null when it is gone or held elsewhere.
     virtual std::unique_ptr<IHidDevice> Open(const std::string& path) = 0;
+    // The devices it lists are the system's, whose comings and goings the kernel announces
+    // (CHidUeventMonitor); a backend of other devices is only learnt about by enumerating.
+    virtual bool IsSystemDevices() const { return false; }
 };
 
 namespace HidBackend {

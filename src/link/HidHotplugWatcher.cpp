@@ -28,6 +28,13 @@ std::vector<std::pair<UINT, DeviceInterfaceNotice>> HidHotplugChanges::Notices()
     return notices;
 }
 
+BOOL CHidHotplugWatcher::StartNotices(HWND hWnd)
+{
+    if (!m_backend.IsSystemDevices())
+        return FALSE;
+    return m_notices.Start(hWnd, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED);
+}
+
 HidHotplugChanges CHidHotplugWatcher::Poll()
 {
     std::vector<HidDeviceInfo> now = m_backend.Enumerate();

@@ -16,6 +16,7 @@ public:
 
     std::vector<HidDeviceInfo> Enumerate() override;
     std::unique_ptr<IHidDevice> Open(const std::string& path) override;
+    bool IsSystemDevices() const override { return true; }
 
 private:
     bool m_bReady = false;  // hidapi started

@@ -31,5 +31,10 @@ public:
     virtual void Transact() = 0;
     // The waits the last exchange left for after the lock is released.
     virtual void FinishTransact() {}
+    // After an exchange in which the transport waited out the idle link's pause itself (between
+    // the state poll and the reading of its reply): what is still owed of the ordinary pause
+    // after the reply, in ms (0 when the reply has been in that long). -1 when it did not wait:
+    // the worker decides the pause. Taken once.
+    virtual int TakeIdlePauseOwedMs() { return -1; }
     virtual void SetNextSendData(NextSendData scanner) = 0;
 };

@@ -173,12 +173,18 @@ void CKRV330View::ShutDownLink()
 
 void CKRV330View::StartHotplugPolling()
 {
-    if (GetSafeHwnd())
+    if (!GetSafeHwnd())
+        return;
+    // The system tells when HID devices come or go (WM_DEVICECHANGE); where it cannot, a look
+    // every HOTPLUG_POLL_MS.
+    if (!m_Link.GetHotplug() || !m_Link.GetHotplug()->StartNotices(m_hWnd))
         SetTimer(VIEW_TIMER_HOTPLUG, HOTPLUG_POLL_MS);
 }
 
 void CKRV330View::StopHotplugPolling()
 {
+    if (m_Link.GetHotplug())
+        m_Link.GetHotplug()->StopNotices();
     if (GetSafeHwnd())
         KillTimer(VIEW_TIMER_HOTPLUG);
 }

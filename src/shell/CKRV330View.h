@@ -296,8 +296,8 @@ public:
     BOOL ConnectNet(BOOL bFromWatchdog = FALSE);
     // Connect button and indicator in the linked or unlinked look.
     void ShowLinkState(BOOL bLinked);
-    // One poll of the hot-plug watch, turned into device-change notices (the view's timer runs
-    // it every HOTPLUG_POLL_MS).
+    // One poll of the hot-plug watch, turned into device-change notices (run when the system
+    // says HID devices changed, or every HOTPLUG_POLL_MS where it says nothing).
     void PollDeviceChanges();
     void StartHotplugPolling();
     void StopHotplugPolling();

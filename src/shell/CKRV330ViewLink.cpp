@@ -556,6 +556,11 @@ void CKRV330View::PollDeviceChanges()
 
 BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* pNotice)
 {
+    // HID devices came or went: which ones, the watcher's look says.
+    if (nEventType == DBT_DEVNODES_CHANGED) {
+        PollDeviceChanges();
+        return TRUE;
+    }
     if (!pNotice || pNotice->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
         return TRUE;
     if (nEventType == DBT_DEVICEARRIVAL) {

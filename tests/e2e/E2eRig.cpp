@@ -402,7 +402,13 @@ std::vector<Frame> LinkRig::RequestsWithoutPolls() const
 int LinkRig::QueuedCount()
 {
     CSingleLock lock(g_csComm);
-    return view->GetSendQueue().GetSendDataCount();
+    const CKTVCommand& queue = view->GetSendQueue();
+    const int count = queue.GetSendDataCount();
+    // A lone state poll has gone out already (the scanner queues it in the pass that sends it)
+    // and waits for its reply: an idle link's, over TCP for the whole idle pause.
+    if (count == 1 && IsStatePoll(*queue.GetCurSendData()))
+        return 0;
+    return count;
 }
 
 std::vector<int> LinkRig::TakeQueuedCommandCodes()

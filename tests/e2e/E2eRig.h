@@ -162,7 +162,8 @@ public:
     bool WaitSettled();
     // The emulator's requests without the state polls.
     std::vector<Frame> RequestsWithoutPolls() const;
-    // Requests in the send queue now (under the lock).
+    // Requests in the send queue now (under the lock), but for the idle link's state poll
+    // awaiting its reply.
     int QueuedCount();
     // Empties the send queue, returning the command code of each item in order (0: an
     // ordinary request, else a firmware step).

@@ -5,7 +5,9 @@
 
 #include "CKTV_OutData.h"
 #include "Globals.h"
+#include "HidHotplugWatcher.h"
 #include "LinkState.h"
+#include "Messages.h"
 #include "SceneImage.h"
 #include "SettingsStore.h"
 #include "UsbInUseList.h"
@@ -117,6 +119,29 @@ TEST(LinkConnect, UsbRemovalDropsTheLinkAndArrivalConnectsAgain)
     ASSERT_TRUE(rig.WaitConnected());
     ExpectConnectSequence(rig);
     EXPECT_EQ(rig.messages.Shown(), once);
+}
+
+// The system's notice that HID devices came or went makes the view look which: a processor
+// plugged in while nothing is linked is connected, one pulled out drops the link.
+TEST(LinkConnect, TheSystemsDeviceNoticeMakesTheViewLook)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.hid->Unplug();
+    rig.Start();
+    PumpFor(50);
+    ASSERT_FALSE(rig.view->IsLinked());
+    // Only the notices below make it look.
+    rig.view->StopHotplugPolling();
+
+    rig.hid->Plug();
+    PostMessage(rig.view->GetSafeHwnd(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    ASSERT_TRUE(rig.WaitConnected()) << "the notice did not make the view look";
+    ExpectConnectSequence(rig);
+
+    rig.hid->Unplug();
+    PostMessage(rig.view->GetSafeHwnd(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }));
+    EXPECT_EQ(g_nLinkType, 0);
 }
 
 TEST(LinkConnect, RemovalOfAnotherHidDeviceOnlyRefreshesTheList)

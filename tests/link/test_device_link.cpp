@@ -1,7 +1,8 @@
 // The link's owner: the three transports stand behind one door, each opened through it against
 // the emulated processor's matching door (the in-process HID device, the loopback TCP server,
 // the pseudo-terminal), and the worker's exchanges reach the transport of the link type
-// through the owner alone, with the change scanner's request coming straight from the scene.
+// through the owner alone, with the change scanner's request coming straight from the scene;
+// over TCP an idle link's wait runs between the state poll and the reading of its reply.
 #include "test_net_kit.h"
 
 #include "CKTV_Data.h"
@@ -11,12 +12,18 @@
 #include "EmuTcpServer.h"
 #include "FrameBuilder.h"
 #include "LinkGlobals.h"
+#include "LinkKitWait.h"
 #include "LinkState.h"
 #include "SceneImage.h"
 #include "SerialLink.h"
 #include "UsbTestBench.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace netkit;
 
@@ -29,6 +36,63 @@ Bytes PollFrame()
     std::unique_ptr<CSendData> poll = BuildBlockPacket(BLOCK_STATE_POLL, 0, 0);
     return Bytes(poll->GetData(), poll->GetData() + poll->GetLength());
 }
+
+// The program clock of the idle link's tests: time stands still but for sleeps and waits, and a
+// wait for events lasts, in real time, until one of them is set or the test lets its time run
+// out (RunOut). So the test sees where the worker waits and what it has done before.
+class CGateClock : public IClock {
+public:
+    int64_t NowUs() override { return m_nowUs.load(); }
+    void SleepMs(int ms) override
+    {
+        m_nowUs += int64_t(ms) * 1000;
+        ++m_nSleeps;
+    }
+    int WaitForAny(int ms, CEvent* const* events, int count) override
+    {
+        std::vector<CEvent*> all(events, events + count);
+        all.push_back(&m_runOut);
+        {
+            std::lock_guard<std::mutex> lk(m_mutex);
+            ++m_nWaits;
+            m_bWaiting = true;
+        }
+        m_cv.notify_all();
+        const DWORD r = WaitForMultipleObjects(DWORD(all.size()), all.data(), FALSE, INFINITE);
+        {
+            std::lock_guard<std::mutex> lk(m_mutex);
+            m_bWaiting = false;
+        }
+        if (r == WAIT_OBJECT_0 + DWORD(count)) {
+            m_nowUs += int64_t(ms) * 1000;
+            return -1;
+        }
+        return int(r - WAIT_OBJECT_0);
+    }
+    // True once the n-th wait has begun and is still on.
+    bool WaitUntilWaiting(int n)
+    {
+        std::unique_lock<std::mutex> lk(m_mutex);
+        return m_cv.wait_for(lk, std::chrono::milliseconds(kWaitMs), [&] { return m_nWaits >= n && m_bWaiting; });
+    }
+    // The wait on now runs its whole time.
+    void RunOut() { m_runOut.SetEvent(); }
+    int Waits()
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        return m_nWaits;
+    }
+    int Sleeps() const { return m_nSleeps.load(); }
+
+private:
+    std::atomic<int64_t> m_nowUs{1000000};
+    std::atomic<int> m_nSleeps{0};
+    CEvent m_runOut{FALSE, FALSE};  // auto-reset: one wait each
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_nWaits = 0;
+    bool m_bWaiting = false;
+};
 
 class DeviceLinkTest : public ::testing::Test {
 protected:
@@ -54,6 +118,19 @@ protected:
         g_strComPort = "NULL";
     }
 
+    // The TCP link to the server's device, open as the view leaves it once linked.
+    bool OpenTcp(CEmuTcpServer& server)
+    {
+        if (!server.Start(0))
+            return false;
+        UseLoopbackDevice(server.GetPort());
+        link.GetNetSocket()->m_bReachable = 1;
+        if (!link.GetTransport(2)->Open())
+            return false;
+        g_nLinkType = 2;
+        g_bNetOpen = 1;
+        return true;
+    }
     // One pass of the worker's send case, through the owner only.
     void Pass(int type)
     {
@@ -109,12 +186,7 @@ TEST_F(DeviceLinkTest, ScannerRequestTravelsThroughEveryDoor)
         SCOPED_TRACE("TCP: the emulator's loopback server");
         CDeviceEmulator emu;
         CEmuTcpServer server(emu);
-        ASSERT_TRUE(server.Start(0));
-        UseLoopbackDevice(server.GetPort());
-        link.GetNetSocket()->m_bReachable = 1;
-        ASSERT_TRUE(link.GetTransport(2)->Open());
-        g_nLinkType = 2;
-        g_bNetOpen = 1;
+        ASSERT_TRUE(OpenTcp(server));
         Pass(2);
         EXPECT_EQ(bench.command.GetSendDataCount(), 0);
         ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
@@ -160,4 +232,73 @@ TEST_F(DeviceLinkTest, OnlyAnIdlePollEarnsTheLongerPause)
     }
     EXPECT_EQ(link.PauseAfterExchangeMs(), COMM_PAUSE_MS) << "a request waits";
     link.GetTransport(1)->Close();
+}
+
+// The idle link over TCP: the worker sends the state poll and waits the idle pause before it
+// reads the reply, so one wake-up serves both; the reply stays unread while it waits, the next
+// poll follows the end of the wait at once (the reply has been in longer than the ordinary
+// pause), and an edit made during the wait still goes out at once.
+class IdleLinkTest : public DeviceLinkTest {
+protected:
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        Clock::Set(&clock);
+        ASSERT_TRUE(OpenTcp(server));
+    }
+    void TearDown() override
+    {
+        clock.RunOut();
+        link.StopWorker(TRUE);
+        server.Stop();
+        Clock::Set(nullptr);
+        DeviceLinkTest::TearDown();
+    }
+    // The poll is still at the head of the queue, unread, for a while after the device got it.
+    bool PollStaysUnread()
+    {
+        return !PollUntil([&] { return bench.command.GetSendDataCount() == 0; }, kUnreadLookMs);
+    }
+
+    static constexpr int kUnreadLookMs = 300;
+    CGateClock clock;
+    CDeviceEmulator emu;
+    CEmuTcpServer server{emu};
+};
+
+TEST_F(IdleLinkTest, TheReplyIsReadAtTheEndOfTheIdleWaitAndTheNextPollFollowsAtOnce)
+{
+    const Bytes poll = PollFrame();
+    link.StartWorker(FALSE);
+    ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
+    ASSERT_TRUE(clock.WaitUntilWaiting(1));
+    EXPECT_TRUE(PollStaysUnread()) << "the worker woke for the reply during its idle wait";
+    EXPECT_EQ(emu.GetRequestCount(), 1u);
+
+    const int64_t start = clock.NowUs();
+    clock.RunOut();
+    ASSERT_TRUE(emu.WaitForRequests(2, kWaitMs));
+    ASSERT_TRUE(clock.WaitUntilWaiting(2));
+    EXPECT_EQ(emu.GetRequestLog()[1], poll);
+    EXPECT_EQ(clock.NowUs() - start, int64_t(COMM_POLL_PAUSE_MS) * 1000) << "one idle wait between two polls";
+    EXPECT_EQ(clock.Waits(), 2);
+    EXPECT_EQ(clock.Sleeps(), 0) << "no pause was owed after a reply that came early in the wait";
+    EXPECT_TRUE(PollStaysUnread());
+}
+
+TEST_F(IdleLinkTest, AnEditDuringTheIdleWaitGoesOutWithoutWaitingForItsEnd)
+{
+    link.StartWorker(FALSE);
+    ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
+    ASSERT_TRUE(clock.WaitUntilWaiting(1));
+    {
+        CSingleLock lock(g_csComm);
+        scene.GetOutData(0)->SetLevelModified(1);
+    }
+    bench.command.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
+    ASSERT_TRUE(emu.WaitForRequests(3, kWaitMs)) << "the wait was not ended by the edit";
+    const std::vector<Bytes> log = emu.GetRequestLog();
+    std::unique_ptr<CSendData> level = BuildCommand(SYS_MASTER_LEVEL, 0);
+    EXPECT_EQ(log[1], Bytes(level->GetData(), level->GetData() + level->GetLength())) << "the queued request next";
+    EXPECT_NE(log[2], PollFrame()) << "then the edit's record, not a poll";
 }
