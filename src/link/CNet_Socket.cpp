@@ -500,6 +500,9 @@ BOOL CNet_Socket::CheckLink(CEvent* pStop)
     }
     if (enabled()) {
         m_bReachable = 0;
+        // Off the device's network an earlier answer tells nothing: back on it, the device must
+        // answer again before a connect is asked for.
+        m_nAnsweredUs = -1;
         pause(STEP_PAUSE_MS);
     }
     return m_bReachable.load();

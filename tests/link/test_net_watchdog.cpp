@@ -164,6 +164,29 @@ TEST_F(NetWatchdogTest, ReportsTheChangeToReachableOnce)
     m_net->StopPingThread(TRUE);
 }
 
+// A machine that left the device's network and came back asks the device again, however
+// lately it answered before it left: the answer may come from another network's device now.
+TEST_F(NetWatchdogTest, BackOnTheSubnetTheDeviceIsPingedAgain)
+{
+    CEvent running;
+    const int64_t answered = m_clock.NowUs();
+    EXPECT_EQ(m_net->CheckLink(&running), 1);
+    EXPECT_EQ(m_reach.PingCalls(), 1);
+    m_reach.onSubnet = 0;
+    for (int steps = 0; steps < 10 && m_net->m_bReachable.load(); ++steps)
+        m_net->CheckLink(&running);
+    ASSERT_EQ(m_net->m_bReachable.load(), 0);
+    // Back within the time an answer is news; the device is silent now.
+    m_reach.onSubnet = 1;
+    m_reach.answers = 0;
+    const int subnet = m_reach.SubnetCalls();
+    while (m_reach.SubnetCalls() < subnet + 2 && ElapsedMs(answered) < 4000)
+        m_net->CheckLink(&running);
+    EXPECT_GE(m_reach.PingCalls(), 2);
+    EXPECT_EQ(m_sink.CountPosted(WM_NET_REACHABLE), 1);
+    EXPECT_EQ(m_net->m_bReachable.load(), 0);
+}
+
 TEST_F(NetWatchdogTest, SilentDeviceIsPingedAtEveryTry)
 {
     m_reach.answers = 0;
