@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QTranslator>
 
@@ -121,6 +122,10 @@ bool SetQtTextsChinese(bool bChinese)
     LetLargeResourcePicturesGo();
     ReturnFreeMemorySoon();
     if (!bChinese) {
+        // The fonts made so far go, the Chinese one with its glyphs among them (3.5 MB of its
+        // file stayed resident for the rest of the run); what the English texts use is made
+        // again at the repaint that follows.
+        QFont::cleanup();
         if (g_pQtChinese)
             QCoreApplication::removeTranslator(g_pQtChinese.get());
         g_pQtChinese.reset();
@@ -160,6 +165,9 @@ void ReturnFreeMemorySoon()
 
 bool ReturnFreeMemory()
 {
+    // The pictures Qt's own windows cached (a closed dialog's icons and frames) go too: the
+    // program draws from pictures of its own, and what a window shows again is drawn again.
+    QPixmapCache::clear();
     if (!g_bHeapTuned)
         return false;
     malloc_trim(0);

@@ -12,6 +12,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -301,6 +306,36 @@ TEST(Dialog, ArrowKeysChooseWithinARadioGroupAndTabLandsOnItsChoice)
     dlg.DestroyWindow();
 }
 
+// The pictures Qt's own windows cached go once a dialog has ended, also where the heap is not
+// the tuned one; the cache keeps working for what is drawn next.
+TEST(Dialog, AnEndedDialogLeavesNoCachedPicturesBehind)
+{
+    QPixmap picture(64, 64);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("test-dialog-icon"), picture));
+    QPixmap found;
+    ASSERT_TRUE(QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found));
+    RegisterDialogTemplate(IDD_TEST, DialogTemplate{"测试", 120, 80, 0});
+    struct CQuickDialog : CDialog {
+        CQuickDialog() : CDialog(IDD_TEST) {}
+        BOOL OnInitDialog() override
+        {
+            CDialog::OnInitDialog();
+            EndDialog(IDOK);
+            return TRUE;
+        }
+    } dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    QElapsedTimer waited;
+    waited.start();
+    while (QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found) && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found));
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("test-dialog-icon"), picture));
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found));
+    QPixmapCache::remove(QStringLiteral("test-dialog-icon"));
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their heaps are their own
 // What a dialog held goes back to the system once it has ended: the heap keeps freed memory
 // for reuse (all of it below its top, up to 20 MiB at its top), so without a word from the
@@ -352,6 +387,38 @@ TEST(Dialog, QtsOwnDialogsReadInTheLanguageAskedFor)
     EXPECT_TRUE(SetQtTextsChinese(false));
     EXPECT_EQ(lookIn(), "Look in:");
     EXPECT_EQ(cancel(), "Cancel");
+}
+
+// Whether a font file whose name holds part is mapped into this process.
+bool FontFileMapped(const char* part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
+// Back to English, the fonts the Chinese texts were drawn with go (the Chinese font's file stayed
+// resident for the rest of the run); English texts draw as before, a Chinese one again too.
+TEST(Dialog, BackToEnglishTheChineseFontGoes)
+{
+    QImage paper(200, 40, QImage::Format_RGB32);
+    const auto draw = [&paper](const QString& text) {
+        paper.fill(Qt::white);
+        QPainter p(&paper);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 0, 200, 40), Qt::AlignCenter, text);
+        p.end();
+        return paper.copy();
+    };
+    const QString chinese = QString::fromUtf8("中文 输入 均衡");
+    ASSERT_TRUE(SetQtTextsChinese(true));
+    const QImage chineseBefore = draw(chinese);
+    ASSERT_TRUE(FontFileMapped("wqy")) << "the Chinese font is not installed";
+    const QImage english = draw(QStringLiteral("Output 12"));
+    ASSERT_TRUE(SetQtTextsChinese(false));
+    EXPECT_FALSE(FontFileMapped("wqy"));
+    EXPECT_TRUE(draw(QStringLiteral("Output 12")) == english);
+    EXPECT_FALSE(FontFileMapped("wqy"));
+    EXPECT_TRUE(draw(chinese) == chineseBefore);
 }
 
 // A modeless dialog shows once it is made, unless its template gives a style without
