@@ -74,6 +74,10 @@ void PrepareHeapForTheStart()
     if (mallopt(M_MMAP_THRESHOLD, int(kBlock)) == 0 || mallopt(M_TRIM_THRESHOLD, int(2 * kBlock)) == 0)
         return;  // another allocator: nothing of this holds
     g_bHeapTuned = true;
+    // Every thread that allocates would get a heap of its own (up to eight per core), each
+    // keeping its own free memory: the program's few threads (the device link, picture decoding,
+    // the font configuration) allocate little and seldom, and share one beside the main heap.
+    (void)mallopt(M_ARENA_MAX, 2);
     void* block = malloc(kBlock - 4096);
     if (!block)
         return;

@@ -21,7 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -337,6 +344,43 @@ TEST(Dialog, AnEndedDialogLeavesNoCachedPicturesBehind)
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their heaps are their own
+// The program's threads share one heap beside the main one, however many allocate at once:
+// each heap keeps free memory of its own.
+TEST(Dialog, ThreadsThatAllocateShareOneHeapBesideTheMainOne)
+{
+    ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
+    constexpr int kThreads = 6;
+    std::atomic<int> started{0};
+    std::atomic<bool> counted{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            std::unique_ptr<char[]> block(new char[4096]);
+            block[0] = 1;
+            ++started;
+            while (!counted)
+                std::this_thread::yield();
+        });
+    while (started < kThreads)
+        std::this_thread::yield();
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    malloc_info(0, out);
+    std::fclose(out);
+    counted = true;
+    for (std::thread& t : threads)
+        t.join();
+    const std::string info(text, size);
+    std::free(text);
+    int heaps = 0;
+    for (size_t at = info.find("<heap nr="); at != std::string::npos; at = info.find("<heap nr=", at + 1))
+        ++heaps;
+    EXPECT_GE(heaps, 1);
+    EXPECT_LE(heaps, 2);
+}
+
 // What a dialog held goes back to the system once it has ended: the heap keeps freed memory
 // for reuse (all of it below its top, up to 20 MiB at its top), so without a word from the
 // program 16 MiB that a dialog's windows held stay resident for the whole run.
