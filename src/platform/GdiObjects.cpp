@@ -265,6 +265,14 @@ QImage NewPicture(const QSize& size, QImage::Format format)
 // A decoded picture from this size up is a large one.
 constexpr qsizetype kLargePicture = qsizetype(1) << 20;
 
+// Whether a decoded picture is a large one, by its size at 32 bits a pixel: a few-colour picture
+// held at one byte a pixel is let go with the others (a form's background of the language no
+// longer shown).
+bool IsLargePicture(const QImage& img)
+{
+    return qsizetype(img.width()) * img.height() * 4 >= kLargePicture;
+}
+
 // A large picture of at most 256 colours, kept as one byte a pixel and its colour table: the
 // same pixels in a quarter of the memory (the main window's background is three colours, 3.4 MB
 // at 32 bits). Drawing from it converts only the part drawn. Null when the picture has more
@@ -382,7 +390,7 @@ QImage& BitmapData::Image()
         if (!m_image.isNull() && SharedResourcePixels(m_nResourceId).isNull())
             DecodedResources()[m_nResourceId] = m_image;
         m_encoded = QByteArray();
-        if (m_image.sizeInBytes() >= kLargePicture)
+        if (IsLargePicture(m_image))
             LargeResourcePictures().insert(this);
     }
     return m_image;
@@ -390,7 +398,7 @@ QImage& BitmapData::Image()
 
 bool BitmapData::LetPixelsGo()
 {
-    if (!m_nResourceId || !m_encoded.isNull() || m_image.sizeInBytes() < kLargePicture || selectedIn)
+    if (!m_nResourceId || !m_encoded.isNull() || !IsLargePicture(m_image) || selectedIn)
         return false;
     // Drawn into: the pixels are no longer the resource's (a drawing detached them from the
     // shared decoded copy), and only this bitmap holds them.

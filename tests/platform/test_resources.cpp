@@ -397,8 +397,14 @@ TEST(Resources, LanguageChangeLetsLargePicturesGoAndTheyDecodeAgainWhenUsed)
     CDC holder;
     holder.CreateCompatibleDC(nullptr);
     CBitmap* held = holder.SelectObject(&selected);
+    // A large few-colour picture, held at one byte a pixel, goes too.
+    CBitmap few;
+    ASSERT_TRUE(few.LoadBitmap(LargestBitmapResource()));
+    const QImage fewWant = few.GetImage()->copy();
 
     SetQtTextsChinese(true);
+    EXPECT_FALSE(decoded(few));
+    EXPECT_TRUE(*few.GetImage() == fewWant);
     EXPECT_FALSE(decoded(shown));
     EXPECT_EQ(shown.GetSize(), size);
     EXPECT_TRUE(decoded(drawn));
