@@ -14,8 +14,12 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,7 +38,7 @@ const WorkbookLibrary& Workbook()
 {
     static const WorkbookLibrary library = [] {
         WorkbookLibrary lib;
-        // Kept for the rest of the run: the next export uses it again.
+        // Kept until the process ends: the process that writes a workbook ends right after it.
         void* handle = dlopen(ORVANE_XLSXWRITER_FILE, RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             return lib;
@@ -135,6 +139,46 @@ CString PartName(const CString& path)
         .toStdString();
 }
 
+// The workbook written at path: one sheet, the headings in its first row, the cells below.
+bool WriteWorkbook(const CString& path, const CString& strTable, const std::vector<CString>& headings,
+                   const std::vector<std::vector<CString>>& rows)
+{
+    const WorkbookLibrary& lib = Workbook();
+    lxw_workbook* book = lib.IsLoaded() ? lib.newBook(path.c_str()) : nullptr;
+    lxw_worksheet* sheet = book ? lib.addSheet(book, strTable.c_str()) : nullptr;
+    bool ok = sheet != nullptr;
+    for (size_t c = 0; ok && c < headings.size(); ++c)
+        ok = lib.writeString(sheet, 0, lxw_col_t(c), headings[c].c_str(), nullptr) == LXW_NO_ERROR;
+    for (size_t r = 0; ok && r < rows.size(); ++r)
+        for (size_t c = 0; ok && c < rows[r].size(); ++c)
+            if (!rows[r][c].empty())
+                ok = lib.writeString(sheet, lxw_row_t(r) + 1, lxw_col_t(c), rows[r][c].c_str(), nullptr) == LXW_NO_ERROR;
+    if (book && lib.closeBook(book) != LXW_NO_ERROR)
+        ok = false;
+    return ok;
+}
+
+// The same, written by a copy of this process made for it: loading the workbook library and the
+// compression and cryptography libraries it brings costs 2 MB that stayed for the rest of the
+// run, for an export or two. The copy writes only the file and ends at once, without the
+// program's own ending (its windows and device link are this process's). In this process when
+// no copy can be made.
+bool WriteWorkbookApart(const CString& path, const CString& strTable, const std::vector<CString>& headings,
+                        const std::vector<std::vector<CString>>& rows)
+{
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(WriteWorkbook(path, strTable, headings, rows) ? 0 : 1);
+    if (pid < 0)
+        return WriteWorkbook(path, strTable, headings, rows);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 bool CDataViewDlg::CreatePathFolders(const CString& strPath, bool bLastIsFile)
@@ -208,23 +252,15 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
         headings.push_back(heading);
     }
 
-    const WorkbookLibrary& lib = Workbook();
+    std::vector<std::vector<CString>> rows(size_t(pList->GetItemCount()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < headings.size(); ++c)
+            rows[r].push_back(pList->GetItemText(int(r), int(c)));
+
     const CString part = PartName(path);
     const QString qpart = QString::fromStdString(part);
     QFile::remove(qpart);  // one a killed export left
-    lxw_workbook* book = lib.IsLoaded() ? lib.newBook(part.c_str()) : nullptr;
-    lxw_worksheet* sheet = book ? lib.addSheet(book, strTable.c_str()) : nullptr;
-    bool ok = sheet != nullptr;
-    for (size_t c = 0; ok && c < headings.size(); ++c)
-        ok = lib.writeString(sheet, 0, lxw_col_t(c), headings[c].c_str(), nullptr) == LXW_NO_ERROR;
-    for (int r = 0; ok && r < pList->GetItemCount(); ++r)
-        for (size_t c = 0; ok && c < headings.size(); ++c) {
-            const CString text = pList->GetItemText(r, int(c));
-            if (!text.empty())
-                ok = lib.writeString(sheet, lxw_row_t(r) + 1, lxw_col_t(c), text.c_str(), nullptr) == LXW_NO_ERROR;
-        }
-    if (book && lib.closeBook(book) != LXW_NO_ERROR)
-        ok = false;
+    bool ok = WriteWorkbookApart(part, strTable, headings, rows);
     // In place of the earlier file only now: a failed export leaves it as it was.
     ok = ok && ::rename(part.c_str(), path.c_str()) == 0;
     if (!ok) {

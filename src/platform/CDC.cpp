@@ -195,7 +195,12 @@ QPainter* CDC::Impl::Prepare()
     MakeScratch();
     FollowWindow();
     if (kind == Memory && !painter && s.bitmap && !s.bitmap->Image().isNull()) {
-        own = std::make_unique<QPainter>(&s.bitmap->Image());
+        // A few-colour picture is kept at one byte a pixel, which cannot be drawn on: drawing
+        // makes the bitmap's own 32-bit copy (the shared picture stays as it is).
+        QImage& pixels = s.bitmap->Image();
+        if (pixels.format() == QImage::Format_Indexed8)
+            pixels = pixels.convertToFormat(QImage::Format_RGB32);
+        own = std::make_unique<QPainter>(&pixels);
         painter = own.get();
     }
     if (!painter)
@@ -310,8 +315,11 @@ const QImage* CDC::Impl::ReadInPlace(const QRect& deviceRect, QPoint* pOrigin)
         picture = Surface(&area);
         *pOrigin = surfaceOrigin;
     }
-    if (!picture || picture->format() != QImage::Format_RGB32 || !area.contains(deviceRect) ||
-        !picture->rect().contains(deviceRect.translated(*pOrigin)))
+    // A few-colour picture of opaque colours draws as its 32-bit pixels would: read in place too
+    // (a copy of the main window's background at every paint cost 6 MB of heap).
+    const bool opaque = picture && (picture->format() == QImage::Format_RGB32 ||
+                                    (picture->format() == QImage::Format_Indexed8 && !picture->hasAlphaChannel()));
+    if (!opaque || !area.contains(deviceRect) || !picture->rect().contains(deviceRect.translated(*pOrigin)))
         return nullptr;
     return picture;
 }

@@ -262,6 +262,66 @@ QImage NewPicture(const QSize& size, QImage::Format format)
                   new std::pair<void*, size_t>(mapped, length));
 }
 
+// A decoded picture from this size up is a large one.
+constexpr qsizetype kLargePicture = qsizetype(1) << 20;
+
+// Whether a decoded picture is a large one, by its size at 32 bits a pixel: a few-colour picture
+// held at one byte a pixel is let go with the others (a form's background of the language no
+// longer shown).
+bool IsLargePicture(const QImage& img)
+{
+    return qsizetype(img.width()) * img.height() * 4 >= kLargePicture;
+}
+
+// A large picture of at most 256 colours, kept as one byte a pixel and its colour table: the
+// same pixels in a quarter of the memory (the main window's background is three colours, 3.4 MB
+// at 32 bits). Drawing from it converts only the part drawn. Null when the picture has more
+// colours or is small. Its own mapping, so that its memory goes back whole when it is freed.
+QImage FewColoursOf(const QImage& img)
+{
+    if (img.sizeInBytes() < kLargePicture || img.format() != QImage::Format_RGB32)
+        return QImage();
+    QList<QRgb> table;
+    const auto indexOf = [&table](QRgb c) -> int {
+        for (int i = 0; i < table.size(); ++i)
+            if (table[i] == c)
+                return i;
+        if (table.size() == 256)
+            return -1;
+        table.append(c);
+        return int(table.size()) - 1;
+    };
+    // Runs of one colour are the rule in such a picture: the last colour is checked first.
+    QRgb last = 0;
+    int lastIndex = -1;
+    const size_t line = size_t(img.width());
+    const size_t bytes = line * size_t(img.height());
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return QImage();
+    auto* out = static_cast<uchar*>(mapped);
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        uchar* row = out + size_t(y) * line;
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = in[x] | 0xFF000000u;
+            if (c != last || lastIndex < 0) {
+                lastIndex = indexOf(c);
+                if (lastIndex < 0) {
+                    munmap(mapped, bytes);
+                    return QImage();
+                }
+                last = c;
+            }
+            row[x] = uchar(lastIndex);
+        }
+    }
+    QImage few(out, img.width(), img.height(), qsizetype(line), QImage::Format_Indexed8, UnmapPixels,
+               new std::pair<void*, size_t>(mapped, bytes));
+    few.setColorTable(table);
+    return few;
+}
+
 // The pixels of an encoded picture, 32-bit without alpha; null when they do not decode.
 QImage DecodePixels(const QByteArray& encoded)
 {
@@ -278,7 +338,8 @@ QImage DecodePixels(const QByteArray& encoded)
     if (!reader.read(&img))
         return QImage();
     img.convertTo(QImage::Format_RGB32);  // in place: no second buffer for a picture with alpha
-    return img;
+    QImage few = FewColoursOf(img);
+    return few.isNull() ? img : few;
 }
 
 // Decoded pixels of bitmap resources by id, shared by the bitmaps loaded from them; an entry
@@ -296,8 +357,6 @@ std::unordered_set<BitmapData*>& LargeResourcePictures()
     static auto* large = new std::unordered_set<BitmapData*>;
     return *large;
 }
-
-constexpr qsizetype kLargePicture = qsizetype(1) << 20;
 
 }  // namespace
 
@@ -331,7 +390,7 @@ QImage& BitmapData::Image()
         if (!m_image.isNull() && SharedResourcePixels(m_nResourceId).isNull())
             DecodedResources()[m_nResourceId] = m_image;
         m_encoded = QByteArray();
-        if (m_image.sizeInBytes() >= kLargePicture)
+        if (IsLargePicture(m_image))
             LargeResourcePictures().insert(this);
     }
     return m_image;
@@ -339,7 +398,7 @@ QImage& BitmapData::Image()
 
 bool BitmapData::LetPixelsGo()
 {
-    if (!m_nResourceId || !m_encoded.isNull() || m_image.sizeInBytes() < kLargePicture || selectedIn)
+    if (!m_nResourceId || !m_encoded.isNull() || !IsLargePicture(m_image) || selectedIn)
         return false;
     // Drawn into: the pixels are no longer the resource's (a drawing detached them from the
     // shared decoded copy), and only this bitmap holds them.

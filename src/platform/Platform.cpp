@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QTranslator>
 
@@ -73,6 +74,10 @@ void PrepareHeapForTheStart()
     if (mallopt(M_MMAP_THRESHOLD, int(kBlock)) == 0 || mallopt(M_TRIM_THRESHOLD, int(2 * kBlock)) == 0)
         return;  // another allocator: nothing of this holds
     g_bHeapTuned = true;
+    // Every thread that allocates would get a heap of its own (up to eight per core), each
+    // keeping its own free memory: the program's few threads (the device link, picture decoding,
+    // the font configuration) allocate little and seldom, and share one beside the main heap.
+    (void)mallopt(M_ARENA_MAX, 2);
     void* block = malloc(kBlock - 4096);
     if (!block)
         return;
@@ -121,6 +126,10 @@ bool SetQtTextsChinese(bool bChinese)
     LetLargeResourcePicturesGo();
     ReturnFreeMemorySoon();
     if (!bChinese) {
+        // The fonts made so far go, the Chinese one with its glyphs among them (3.5 MB of its
+        // file stayed resident for the rest of the run); what the English texts use is made
+        // again at the repaint that follows.
+        QFont::cleanup();
         if (g_pQtChinese)
             QCoreApplication::removeTranslator(g_pQtChinese.get());
         g_pQtChinese.reset();
@@ -160,6 +169,9 @@ void ReturnFreeMemorySoon()
 
 bool ReturnFreeMemory()
 {
+    // The pictures Qt's own windows cached (a closed dialog's icons and frames) go too: the
+    // program draws from pictures of its own, and what a window shows again is drawn again.
+    QPixmapCache::clear();
     if (!g_bHeapTuned)
         return false;
     malloc_trim(0);

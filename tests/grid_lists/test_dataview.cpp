@@ -269,6 +269,11 @@ TEST_F(DataViewTest, ExportKeepsQuotesAndCommasAndNamesEveryColumn)
         list.SetItemText(r, 1, texts[4 - r]);
     }
     ASSERT_TRUE(dlg.ExportListToExcel(&list, "TR420"));
+    // The workbook library (and what it brings) is loaded by the process that writes the file
+    // only, and does not stay with the program.
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libxlsxwriter"));
     const WorkbookSheet sheet = ReadWorkbook(path);
     EXPECT_EQ(sheet.cells.at("A1"), "Name");
     EXPECT_EQ(sheet.cells.at("B1"), "Column2");

@@ -12,11 +12,23 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -301,7 +313,74 @@ TEST(Dialog, ArrowKeysChooseWithinARadioGroupAndTabLandsOnItsChoice)
     dlg.DestroyWindow();
 }
 
+// The pictures Qt's own windows cached go once a dialog has ended, also where the heap is not
+// the tuned one; the cache keeps working for what is drawn next.
+TEST(Dialog, AnEndedDialogLeavesNoCachedPicturesBehind)
+{
+    QPixmap picture(64, 64);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("test-dialog-icon"), picture));
+    QPixmap found;
+    ASSERT_TRUE(QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found));
+    RegisterDialogTemplate(IDD_TEST, DialogTemplate{"测试", 120, 80, 0});
+    struct CQuickDialog : CDialog {
+        CQuickDialog() : CDialog(IDD_TEST) {}
+        BOOL OnInitDialog() override
+        {
+            CDialog::OnInitDialog();
+            EndDialog(IDOK);
+            return TRUE;
+        }
+    } dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    QElapsedTimer waited;
+    waited.start();
+    while (QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found) && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found));
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("test-dialog-icon"), picture));
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("test-dialog-icon"), &found));
+    QPixmapCache::remove(QStringLiteral("test-dialog-icon"));
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their heaps are their own
+// The program's threads share one heap beside the main one, however many allocate at once:
+// each heap keeps free memory of its own.
+TEST(Dialog, ThreadsThatAllocateShareOneHeapBesideTheMainOne)
+{
+    ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
+    constexpr int kThreads = 6;
+    std::atomic<int> started{0};
+    std::atomic<bool> counted{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            std::unique_ptr<char[]> block(new char[4096]);
+            block[0] = 1;
+            ++started;
+            while (!counted)
+                std::this_thread::yield();
+        });
+    while (started < kThreads)
+        std::this_thread::yield();
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    malloc_info(0, out);
+    std::fclose(out);
+    counted = true;
+    for (std::thread& t : threads)
+        t.join();
+    const std::string info(text, size);
+    std::free(text);
+    int heaps = 0;
+    for (size_t at = info.find("<heap nr="); at != std::string::npos; at = info.find("<heap nr=", at + 1))
+        ++heaps;
+    EXPECT_GE(heaps, 1);
+    EXPECT_LE(heaps, 2);
+}
+
 // What a dialog held goes back to the system once it has ended: the heap keeps freed memory
 // for reuse (all of it below its top, up to 20 MiB at its top), so without a word from the
 // program 16 MiB that a dialog's windows held stay resident for the whole run.
@@ -352,6 +431,38 @@ TEST(Dialog, QtsOwnDialogsReadInTheLanguageAskedFor)
     EXPECT_TRUE(SetQtTextsChinese(false));
     EXPECT_EQ(lookIn(), "Look in:");
     EXPECT_EQ(cancel(), "Cancel");
+}
+
+// Whether a font file whose name holds part is mapped into this process.
+bool FontFileMapped(const char* part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
+// Back to English, the fonts the Chinese texts were drawn with go (the Chinese font's file stayed
+// resident for the rest of the run); English texts draw as before, a Chinese one again too.
+TEST(Dialog, BackToEnglishTheChineseFontGoes)
+{
+    QImage paper(200, 40, QImage::Format_RGB32);
+    const auto draw = [&paper](const QString& text) {
+        paper.fill(Qt::white);
+        QPainter p(&paper);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 0, 200, 40), Qt::AlignCenter, text);
+        p.end();
+        return paper.copy();
+    };
+    const QString chinese = QString::fromUtf8("中文 输入 均衡");
+    ASSERT_TRUE(SetQtTextsChinese(true));
+    const QImage chineseBefore = draw(chinese);
+    ASSERT_TRUE(FontFileMapped("wqy")) << "the Chinese font is not installed";
+    const QImage english = draw(QStringLiteral("Output 12"));
+    ASSERT_TRUE(SetQtTextsChinese(false));
+    EXPECT_FALSE(FontFileMapped("wqy"));
+    EXPECT_TRUE(draw(QStringLiteral("Output 12")) == english);
+    EXPECT_FALSE(FontFileMapped("wqy"));
+    EXPECT_TRUE(draw(chinese) == chineseBefore);
 }
 
 // A modeless dialog shows once it is made, unless its template gives a style without

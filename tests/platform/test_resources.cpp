@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -39,8 +40,22 @@ struct Surface {
     }
 };
 
-// The id of the largest bitmap resource (a form's background among the program's skin).
-UINT LargestBitmapResource()
+// Whether a picture has more than 256 colours.
+bool HasManyColours(const QImage& picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width() && colours.size() <= 256; ++x)
+            colours.insert(line[x] | 0xFF000000u);
+    }
+    return colours.size() > 256;
+}
+
+// The id of the largest bitmap resource (a form's background among the program's skin); with
+// bManyColours, the largest of more than 256 colours.
+UINT LargestBitmapResource(bool bManyColours = false)
 {
     QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
     UINT largest = 0;
@@ -50,7 +65,8 @@ UINT LargestBitmapResource()
         bool isId = false;
         const UINT id = QFileInfo(path).completeBaseName().toUInt(&isId);
         const QSize size = QImageReader(path).size();
-        if (isId && id != kBrokenBitmap && qint64(size.width()) * size.height() > largestArea) {
+        if (isId && id != kBrokenBitmap && qint64(size.width()) * size.height() > largestArea &&
+            (!bManyColours || HasManyColours(QImage(path)))) {
             largest = id;
             largestArea = qint64(size.width()) * size.height();
         }
@@ -236,6 +252,44 @@ TEST(Resources, BitmapsOfOneResourceShareTheirPixelsUntilOneIsDrawnInto)
     EXPECT_TRUE(SharedResourcePixels(kBitmap).isNull());
 }
 
+// A few-colour picture held at one byte a pixel reads, copies and draws as its 32-bit pixels
+// would; drawing into one bitmap of it gives that bitmap 32-bit pixels of its own, and the
+// others keep the shared one-byte picture.
+TEST(Resources, FewColourPictureReadsAndCopiesAsItsPixelsAndCanBeDrawnInto)
+{
+    const UINT id = LargestBitmapResource();
+    ASSERT_NE(id, 0u);
+    CBitmap shown, drawn;
+    ASSERT_TRUE(shown.LoadBitmap(id));
+    ASSERT_TRUE(drawn.LoadBitmap(id));
+    ASSERT_EQ(shown.GetImage()->format(), QImage::Format_Indexed8) << "the largest picture has many colours";
+    const QImage want = shown.GetImage()->convertToFormat(QImage::Format_RGB32);
+    const QSize size = want.size();
+    EXPECT_LT(shown.GetImage()->sizeInBytes(), want.sizeInBytes() / 3);
+
+    CDC reader;
+    reader.CreateCompatibleDC(nullptr);
+    CBitmap* old = reader.SelectObject(&shown);
+    Surface copy(size.width(), size.height());
+    copy.dc.BitBlt(0, 0, size.width(), size.height(), &reader, 0, 0, SRCCOPY);
+    EXPECT_TRUE(copy.bmp.GetImage()->convertToFormat(QImage::Format_RGB32) == want);
+    const QPoint probes[] = {{0, 0}, {size.width() / 2, size.height() / 2}, {size.width() - 1, size.height() - 1}};
+    for (const QPoint& at : probes)
+        EXPECT_EQ(reader.GetPixel(at.x(), at.y()), ColorRefOf(want.pixel(at))) << at.x() << "," << at.y();
+    reader.SelectObject(old);
+
+    CDC painter;
+    painter.CreateCompatibleDC(nullptr);
+    old = painter.SelectObject(&drawn);
+    painter.FillSolidRect(10, 10, 4, 4, RGB(201, 7, 99));  // a colour the picture does not have
+    EXPECT_EQ(painter.GetPixel(11, 11), RGB(201, 7, 99));
+    painter.SelectObject(old);
+    EXPECT_EQ(QColor(drawn.GetImage()->pixel(11, 11)), QColor(201, 7, 99));
+    EXPECT_EQ(drawn.GetImage()->pixel(0, 0), want.pixel(0, 0));
+    EXPECT_EQ(shown.GetImage()->format(), QImage::Format_Indexed8);
+    EXPECT_TRUE(shown.GetImage()->convertToFormat(QImage::Format_RGB32) == want);
+}
+
 // Images of one resource share its decoded pixels (the type named in either case); one that is
 // changed gets its own, and the others and any loaded later keep the resource's picture. The
 // watcher hears every load, the shared ones included.
@@ -320,7 +374,7 @@ TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem
 // and so does a small one.
 TEST(Resources, LanguageChangeLetsLargePicturesGoAndTheyDecodeAgainWhenUsed)
 {
-    const UINT largest = LargestBitmapResource();
+    const UINT largest = LargestBitmapResource(true);
     ASSERT_NE(largest, 0u);
     const auto decoded = [](const CBitmap& bmp) {
         const BitmapData* d = BitmapOf(bmp.GetSafeHandle());
@@ -343,8 +397,14 @@ TEST(Resources, LanguageChangeLetsLargePicturesGoAndTheyDecodeAgainWhenUsed)
     CDC holder;
     holder.CreateCompatibleDC(nullptr);
     CBitmap* held = holder.SelectObject(&selected);
+    // A large few-colour picture, held at one byte a pixel, goes too.
+    CBitmap few;
+    ASSERT_TRUE(few.LoadBitmap(LargestBitmapResource()));
+    const QImage fewWant = few.GetImage()->copy();
 
     SetQtTextsChinese(true);
+    EXPECT_FALSE(decoded(few));
+    EXPECT_TRUE(*few.GetImage() == fewWant);
     EXPECT_FALSE(decoded(shown));
     EXPECT_EQ(shown.GetSize(), size);
     EXPECT_TRUE(decoded(drawn));
@@ -369,6 +429,7 @@ TEST(Resources, LanguageChangeLetsLargePicturesGoAndTheyDecodeAgainWhenUsed)
 TEST(Resources, EverySkinBitmapDecodedOnFirstUseIsItsPicture)
 {
     int count = 0;
+    int fewColours = 0;
     qsizetype largest = 0;
     QDirIterator it(QStringLiteral(":/res/bitmap"), QDir::Files);
     while (it.hasNext()) {
@@ -385,12 +446,17 @@ TEST(Resources, EverySkinBitmapDecodedOnFirstUseIsItsPicture)
         EXPECT_EQ(bmp.GetSize(), CSize(want.width(), want.height())) << id;
         const QImage* got = bmp.GetImage();
         ASSERT_NE(got, nullptr) << id;
-        ASSERT_EQ(got->format(), QImage::Format_RGB32) << id;
-        EXPECT_TRUE(*got == want) << id;
+        // A large picture of at most 256 colours is held at one byte a pixel, any other at 32 bits.
+        const bool few = want.sizeInBytes() >= qsizetype(1) << 20 && !HasManyColours(want);
+        ASSERT_EQ(got->format(), few ? QImage::Format_Indexed8 : QImage::Format_RGB32) << id;
+        EXPECT_TRUE(got->convertToFormat(QImage::Format_RGB32) == want) << id;
         largest = std::max(largest, want.sizeInBytes());
+        fewColours += few ? 1 : 0;
         ++count;
     }
     EXPECT_GT(count, 1);
+    // The main window's background is one of those.
+    EXPECT_GE(fewColours, 1);
     // A form's background is among them: the pictures given memory of their own are covered.
     EXPECT_GE(largest, qsizetype(1) << 20);
 }
