@@ -15,6 +15,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
 #include <sys/wait.h>
@@ -172,11 +173,24 @@ bool WriteWorkbookApart(const CString& path, const CString& strTable, const std:
         _exit(WriteWorkbook(path, strTable, headings, rows) ? 0 : 1);
     if (pid < 0)
         return WriteWorkbook(path, strTable, headings, rows);
+    // A copy that never ends (a lock some other thread held at the copy) must not hold the
+    // window for good: after kWaitMs it is ended and the workbook written here.
+    constexpr int kWaitMs = 20000, kStepMs = 2;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
+    for (int waited = 0;; waited += kStepMs) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR)
             return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (waited >= kWaitMs) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return WriteWorkbook(path, strTable, headings, rows);
+        }
+        usleep(kStepMs * 1000);
+    }
 }
 
 }  // namespace
