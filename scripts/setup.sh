@@ -18,7 +18,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config
 # failing at once. SETUP_APT_LOCKS names other lock files (the tests' own).
 read -r -a APT_LOCKS <<< "${SETUP_APT_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock}"
 LOCK_WAIT="${SETUP_LOCK_WAIT:-900}"
-lock_wait_start=$SECONDS
+lock_wait_start=""  # the clock starts at the first apt-get
 
 lock_holder() {  # "<lock file>, held by process <pid> (<command>)" for the first one held; nothing when none is
     local f dev inode id pid
@@ -53,6 +53,7 @@ wait_for_package_manager() {  # returns 1 when the time allowed has run out
 
 apt_get() {  # apt-get once no other package manager runs; again when one took a lock in between
     local out status left
+    [ -n "$lock_wait_start" ] || lock_wait_start=$SECONDS
     out=$(mktemp)
     while :; do
         wait_for_package_manager || { rm -f "$out"; return 100; }
