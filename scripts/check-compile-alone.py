@@ -8,9 +8,10 @@ uses a name only an earlier file of its batch included still builds, and the bui
 - every source and header file that the newest run of work changed, however many. CI runs on a
   fresh clone, which holds no record of what an earlier run passed, so the run is read from the
   history itself, from nothing a file says:
-  - the commits of HEAD's first-parent line made within --hours (3) of the newest (its committer
-    date, no later than this machine's clock, so that a commit dated ahead shrinks nothing), a
-    merge among them bringing its whole branch, however old that branch's commits are;
+  - the commits of HEAD's first-parent line made within --hours (3) of the newest (by committer
+    date, each taken as no later than this machine's clock and no earlier than the commit before
+    it, so that a date set ahead or back moves no other commit out), a merge among them bringing
+    its whole branch, however old that branch's commits are;
   - and back to where each branch merged in the run began: the line since its fork point, the
     fork point's own commit included (a branch started from a merge of the same run brings that
     merge in too), until nothing more comes in, within 24 hours of the newest: work done beside
@@ -113,12 +114,16 @@ def newest_run(hours, now=None):
     found."""
     line = first_parent_line()
     now = time.time() if now is None else now
-    anchor = min(line[0][1], now)
+    # A commit counts as made no later than the clock and no earlier than the commit before it:
+    # a date set ahead or back moves no other commit out of the run.
+    dated, latest = [0.0] * len(line), 0.0
+    for i in range(len(line) - 1, -1, -1):
+        latest = dated[i] = max(latest, min(line[i][1], now))
+    anchor = dated[0]
     place = {commit: i for i, (commit, _, _) in enumerate(line)}
     # The line within reach: the first commit older than that ends it.
-    reach = next((i for i, (_, when, _) in enumerate(line) if i > 0 and min(when, now) < anchor - REACH_HOURS * 3600),
-                 len(line))
-    oldest = max(i for i in range(reach) if i == 0 or min(line[i][1], now) >= anchor - hours * 3600)
+    reach = next((i for i in range(1, len(line)) if dated[i] < anchor - REACH_HOURS * 3600), len(line))
+    oldest = max(i for i in range(reach) if dated[i] >= anchor - hours * 3600)
     why = f"the commits within {hours:g} hours of {time.strftime('%Y-%m-%d %H:%M', time.gmtime(anchor))} UTC"
     i = 0
     while i <= oldest:  # the merges of the run, those the fork points bring in included

@@ -116,7 +116,7 @@ class TheNewestRunOfWork(unittest.TestCase):
         return self.git("rev-parse", "HEAD")
 
     def branch(self, name, at):
-        self.git("checkout", "-q", "-b", name, at)
+        self.git("checkout", "-q", "-B", name, at)
 
     def merge(self, name, hours_ago):
         self.git("checkout", "-q", "main")
@@ -285,13 +285,20 @@ class TheNewestRunOfWork(unittest.TestCase):
         self.assertEqual(copy.changed_files(base), ["src/second.cpp"], how)
         self.assert_fails_on_second(self.run_check())
 
-    def test_a_commit_dated_ahead_shrinks_nothing(self):
-        self.faulty_run()
-        self.touch("src/other7.cpp", 77)
-        self.commit("dated a year ahead", -24 * 365)
-        done = self.run_check()
-        self.assert_fails_on_second(done)
-        self.assertIn("14 file(s) of the newest run of work", done.stdout)
+    def test_a_commit_dated_ahead_or_back_moves_no_other_out_of_the_run(self):
+        # (the odd commit's date, whether a commit of today follows it, the files of the run)
+        for hours_ago, followed, files in ((-24 * 365, False, 14), (24 * 365, True, 15), (-24 * 365, True, 15)):
+            with self.subTest(hours_ago=hours_ago, followed=followed):
+                self.git("reset", "-q", "--hard", self.tail)
+                self.faulty_run()
+                self.touch("src/other7.cpp", 77)
+                self.commit("dated a year off", hours_ago)
+                if followed:
+                    self.touch("src/other6.cpp", 66)
+                    self.commit("the newest", 0.2)
+                done = self.run_check()
+                self.assert_fails_on_second(done)
+                self.assertIn(f"{files} file(s) of the newest run of work", done.stdout)
 
     def test_a_history_that_begins_in_the_run_counts_whole(self):
         shutil.rmtree(os.path.join(self.root, ".git"))
