@@ -27,6 +27,16 @@ void TakeFileScene(CKTV_Data& scene)
             o->SetSpeakerTypeKeepFilters(o->GetSpeakerType());
 }
 
+// The pages take the device's type area, as when a device's types arrive: the channel types
+// they show, and the type states rebuilt from them (a file holds no type on two outputs).
+void TakeTypeArea()
+{
+    ResetSpeakerTypes();
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        SpeakerTypeOf(g_bySpeakerType, out) = g_bySysSpeakerType[out];
+    ApplyChannelSpeakerTypes();
+}
+
 // The model packed into the live image and copied into live; the image is put back as it was
 // and, when pDevice is given, copied there too (the caller holds g_csComm).
 void PackLiveScene(CKTV_Data& scene, BYTE* live, BYTE* pDevice)
@@ -71,6 +81,7 @@ int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDevi
     CSingleLock lock(g_csComm);
     std::memcpy(g_Scene, live, SCENE_IMAGE_SIZE);
     TakeSpeakerTypes(g_Scene, 0);
+    TakeTypeArea();
     TakeFileScene(scene);
     return 1;
 }
@@ -103,6 +114,7 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar, BYTE* p
     // Outputs 1..8 from the system settings, 9 and 10 from the live image; the level records,
     // which the load sends, then carry the same (a file may hold others there).
     TakeSpeakerTypes(g_Scene, SPEAKER_RULE_CHANNELS);
+    TakeTypeArea();
     PutShownSpeakerTypes(g_Scene);
     TakeFileScene(scene);
     StoreInputSource(FixInputSource(g_byInputSource, g_bySysGroup8[2], shown));

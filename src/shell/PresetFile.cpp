@@ -3,6 +3,7 @@
 #include "RegularFile.h"
 #include "SceneCheck.h"
 #include "SceneImage.h"
+#include "SpeakerTable.h"
 
 #include <atomic>
 #include <cerrno>
@@ -283,7 +284,7 @@ size_t ImageSpeakerTypeAt(int out)
 void PutShownSpeakerTypes(BYTE* pLive)
 {
     for (int out = 0; out < OUTPUT_CHANNELS; ++out)
-        pLive[ImageSpeakerTypeAt(out)] = g_bySysSpeakerType[out];
+        pLive[ImageSpeakerTypeAt(out)] = SpeakerTypeOf(g_bySpeakerType, out);
 }
 
 void TakeSpeakerTypes(const BYTE* pLive, int nFirstOutput)

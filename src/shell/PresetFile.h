@@ -135,14 +135,15 @@ std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file, const BYTE* p
 PresetSystemFields TakePresetSystemFields();
 void ApplyPresetSystemFields(const PresetSystemFields& sys);
 
-// The speaker types the pages show are those of the device's type area, g_bySysSpeakerType:
-// outputs 1..8 in its own window, 9 and 10 in the first two bytes of the state record. Each
-// output's level record carries a type byte too, which no page shows. So that the pages, the
-// save's one-type-per-output rule, the files and what a load sends go by one source, a save
-// puts the shown types into every output's level record of the live image it writes, and a
-// load takes them from there into the type area: all ten from a one-scene file, which carries
-// them nowhere else; 9 and 10 from an all-scenes file, which carries 1..8 in its system
-// settings (the caller holds g_csComm).
+// The speaker types the pages show are the channel types of g_bySpeakerType, which the pages
+// take from the device's type area, g_bySysSpeakerType (outputs 1..8 in its own window, 9 and
+// 10 in the first two bytes of the state record), when the device's types arrive. Each output's
+// level record carries a type byte too, which no page shows. So that the pages, the save's
+// one-type-per-output rule, the files and what a load sends go by one source, a save puts the
+// shown types into every output's level record of the live image it writes, and a load takes
+// them from there into the type area, for the pages to take as they take a device's: all ten
+// from a one-scene file, which carries them nowhere else; 9 and 10 from an all-scenes file,
+// which carries 1..8 in its system settings (the caller holds g_csComm).
 void PutShownSpeakerTypes(BYTE* pLive);
 void TakeSpeakerTypes(const BYTE* pLive, int nFirstOutput);
 

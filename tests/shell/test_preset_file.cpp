@@ -11,6 +11,7 @@
 #include "PresetFile.h"
 #include "SceneCheck.h"
 #include "SceneImage.h"
+#include "SpeakerTable.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,14 @@ Bytes EffectBlockOf(const Bytes& file)
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
+// The pages take the device's type area as they do when the device's types arrive (the pages
+// show g_bySpeakerType's channel types).
+void PagesTakeTheTypeArea()
+{
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        SpeakerTypeOf(g_bySpeakerType, out) = g_bySysSpeakerType[out];
+}
+
 // The whole program state a file may touch.
 struct ModelState {
     Bytes live, stored, system;
@@ -139,7 +148,7 @@ protected:
     Bytes EditedLiveImage()
     {
         for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch)
-            scene->GetOutData(ch)->SetSpeakerTypeKeepFilters(g_bySysSpeakerType[ch]);
+            scene->GetOutData(ch)->SetSpeakerTypeKeepFilters(SpeakerTypeOf(g_bySpeakerType, ch));
         CKTV_OutData* out = scene->GetOutData(3);
         out->SetGain(250);
         out->SetDelay(77);
@@ -214,6 +223,7 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     // image's level records, at byte 7, where it carries those of outputs 1..8 again.
     g_bySysSpeakerType[8] = 22;
     g_bySysSpeakerType[9] = 11;
+    PagesTakeTheTypeArea();
     Bytes liveSaved = live;
     for (int out = 0; out < OUTPUT_CHANNELS; ++out)
         liveSaved[size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = g_bySysSpeakerType[out];
@@ -565,15 +575,15 @@ TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
     }
 }
 
-// The speaker types the pages show are those of the device's type area (g_bySysSpeakerType:
-// outputs 1..8 in its own window, 9 and 10 in the state record); each output's level record
-// carries a type byte too, which no page shows. Either file holds, for each of the ten outputs,
+// The speaker types the pages show (g_bySpeakerType) are those they took from the device's type
+// area (g_bySysSpeakerType: outputs 1..8 in its own window, 9 and 10 in the state record); each
+// output's level record carries a type byte too, which no page shows. Either file holds, for each of the ten outputs,
 // the type the pages show, whatever the level records hold: the one-scene file in its level
 // records, the all-scenes file in its system settings (1..8) and in its live image's level
 // records (all ten). A later output holding an earlier one's type is saved without one, and the
 // save names it. Loaded where the device holds other types, the file's types are what the
-// pages take and what the level records the load sends carry; a save right after writes the
-// same file.
+// pages show, what the type area and the level records the load sends hold; a save right after
+// writes the same file.
 TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSendsThem)
 {
     using Types = std::array<BYTE, OUTPUT_CHANNELS>;
@@ -608,6 +618,7 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
             g_bySysSpeakerType[out] = shown[size_t(out)];
             scene->GetOutData(out)->SetSpeakerTypeKeepFilters(records[size_t(out)]);
         }
+        PagesTakeTheTypeArea();
         scene->PackAll();
     };
     const struct {
@@ -652,7 +663,8 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
             ASSERT_EQ(k.serialize(*scene, load, nullptr), 1);
             for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
                 SCOPED_TRACE(out + 1);
-                EXPECT_EQ(g_bySysSpeakerType[out], c.saved[size_t(out)]) << "what the pages take";
+                EXPECT_EQ(SpeakerTypeOf(g_bySpeakerType, out), c.saved[size_t(out)]) << "what the pages show";
+                EXPECT_EQ(g_bySysSpeakerType[out], c.saved[size_t(out)]) << "the type area the load sends";
                 EXPECT_EQ(scene->GetOutData(out)->GetSpeakerType(), c.saved[size_t(out)]) << "what the load sends";
                 EXPECT_EQ(g_Scene[levelType(out)], c.saved[size_t(out)]) << "what the load sends";
             }
@@ -770,7 +782,7 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
             put(g_Scene, f, valueAt(f, w));
         const Bytes reported(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
         scene->SetFromDevice(g_Scene, 0);
-        const Bytes shownTypes(g_bySysSpeakerType, g_bySysSpeakerType + OUTPUT_CHANNELS);
+        const Bytes shownTypes(&SpeakerTypeOf(g_bySpeakerType, 0), &SpeakerTypeOf(g_bySpeakerType, 0) + OUTPUT_CHANNELS);
         CPresetArchive store;
         SceneImage deviceLive;
         ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store, deviceLive), 1);
@@ -823,7 +835,8 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         ApplyPresetSystemFields(device);
         g_bySysSpeakerType[8] = reported[size_t(out9Type)];
         g_bySysSpeakerType[9] = reported[size_t(out10Type)];
-        const Bytes shownAll(g_bySysSpeakerType, g_bySysSpeakerType + OUTPUT_CHANNELS);
+        PagesTakeTheTypeArea();
+        const Bytes shownAll(&SpeakerTypeOf(g_bySpeakerType, 0), &SpeakerTypeOf(g_bySpeakerType, 0) + OUTPUT_CHANNELS);
         CPresetArchive storeAll;
         SceneImage deviceAll;
         ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, storeAll, deviceAll), 1);
