@@ -398,6 +398,7 @@ void CKRV330View::CloseLink()
     }
     StopComm(TRUE);
     CloseByLinkType();
+    ReportCutTransfers();
 }
 
 void CKRV330View::DisconnectLink()
