@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -91,15 +92,20 @@ TEST_F(LinkNotice, AFailureToldDuringTheExitQuestionWaitsForTheAnswer)
     SetTimedMessageHook({});
     for (const bool readMeanwhile : {false, true}) {
         SCOPED_TRACE(readMeanwhile ? "the device read before the answer" : "still unread");
-        bool boxDuring = true;
+        bool boxDuring = false;
         bool questionModal = false;
+        // Any box on the screen while the question is up, looked for every 20 ms.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { boxDuring = boxDuring || VisibleBoxes() > 0; });
         ModalAnswer<CSaveData_Dlg> answer([&](CSaveData_Dlg& question) {
+            watch.start(20);
             rig.view->ShowConnectFailure(2);
             PumpFor(300);  // the box's wait goes on meanwhile
-            boxDuring = rig.view->GetLinkNotice() != nullptr || VisibleBoxes() > 0;
+            boxDuring = boxDuring || rig.view->GetLinkNotice() != nullptr || VisibleBoxes() > 0;
             questionModal = QApplication::activeModalWidget() == question.GetWidget();
             if (readMeanwhile)
                 rig.view->SendMessage(WM_SCENE_RECEIVED, 0, 0);
+            watch.stop();
             question.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
         rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EXIT, BN_CLICKED), 0);
