@@ -20,6 +20,7 @@
 #include "ShellTexts.h"
 #include "ShowTimedMessage.h"
 #include "TestEnv.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
