@@ -113,6 +113,9 @@ void CKTVCommand::OnSystemReply()
             PostMessage(m_hNotifyWnd, WM_SPEAKER_MAP_CHANGED, 1, 0);
         else if (m_nChannel == SYS_MODE_BLOCK)
             PostMessage(m_hNotifyWnd, WM_SPEAKER_MAP_CHANGED, 0, 0);
+        else if (m_nChannel == SYS_GROUP8)
+            // The AUX mode, the channel mode and the second source: read after the state record.
+            PostMessage(m_hNotifyWnd, WM_INPUT_MODES_RECEIVED, 0, 0);
         break;
     case SYS_STATE_POLL:
         for (int k = 0; k < n; ++k)

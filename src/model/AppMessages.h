@@ -24,6 +24,7 @@ constexpr UINT WM_SCENE_RECEIVED = WM_USER + 110;         // 0x46E, wParam scene
 constexpr UINT WM_ALL_SCENES_RECEIVED = WM_USER + 111;    // 0x46F
 constexpr UINT WM_SPEAKER_MAP_CHANGED = WM_USER + 112;    // 0x470, wParam 1 state record, 0 mode block
 constexpr UINT WM_INPUT_TYPE_RECEIVED = WM_USER + 113;    // 0x471, lParam payload length
+constexpr UINT WM_INPUT_MODES_RECEIVED = WM_USER + 114;   // 0x472, the window of sub-command 8 arrived
 constexpr UINT WM_TRANSFER_DONE = WM_USER + 150;          // 0x496, lParam 1 write batch, 0 read batch
 constexpr UINT WM_UPDATE_STEP_DONE = WM_USER + 151;       // 0x497, lParam 57 when the update is done
 constexpr UINT WM_LINK_LOST = WM_USER + 154;              // 0x49A

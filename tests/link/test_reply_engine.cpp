@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"SpeakerTypes", 0, 6, Range(0xC0, 8), 0x55, [] { return Sys(92); }, Range(0xC0, 8), {}},
         SystemCase{"StateRecord", 0, 7, Range(0xD0, 8), 0x54, [] { return Sys(100); }, Range(0xD0, 8),
                    {{WM_SPEAKER_MAP_CHANGED, 1, 0}}},
-        SystemCase{"Group8", 0, 8, Range(0xE0, 8), 0x5B, [] { return Sys(116); }, Range(0xE0, 8), {}},
+        SystemCase{"Group8", 0, 8, Range(0xE0, 8), 0x5B, [] { return Sys(116); }, Range(0xE0, 8),
+                   {{WM_INPUT_MODES_RECEIVED, 0, 0}}},
         SystemCase{"ModeBlock", 0, 64, Pattern(82, 5), 0x00, [] { return Sys(0); }, Pattern(82, 5),
                    {{WM_SPEAKER_MAP_CHANGED, 0, 0}}},
         // Name of stored scene 2: 13 characters kept, the next two cleared, byte 15 not touched.
