@@ -458,6 +458,4 @@ void FollowSystemSpeakerTypes(const BYTE* fields, BYTE* live, std::vector<Fitted
         live[ImageTypeAt(out)] = fields[kSysSpeakerTypes + out];
 }
 
-bool AreSceneSpeakerTypesApart(const BYTE* live) { return TypesApart(nullptr, live); }
-
 void FitSceneSpeakerTypesApart(BYTE* live, std::vector<FittedValue>& fitted) { FitTypesApart(nullptr, live, fitted); }

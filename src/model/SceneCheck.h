@@ -118,7 +118,6 @@ void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>&
 void FollowSystemSpeakerTypes(const BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted);
 
 // A one-scene file holds the types of all ten outputs in its level records: no type may be held
-// by two of them (as in the all-scenes file), and a save takes a type a later output holds again
-// from that later output, told as such.
-bool AreSceneSpeakerTypesApart(const BYTE* live);
+// by two of them (as in the all-scenes file); a save and a load take a type a later output holds
+// again from that later output, told as such.
 void FitSceneSpeakerTypesApart(BYTE* live, std::vector<FittedValue>& fitted);

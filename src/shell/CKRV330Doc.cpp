@@ -28,7 +28,7 @@ void TakeFileScene(CKTV_Data& scene)
 }
 
 // The pages take the device's type area, as when a device's types arrive: the channel types
-// they show, and the type states rebuilt from them (a file holds no type on two outputs).
+// they show, and the type states rebuilt from them (a file's load leaves no type on two outputs).
 void TakeTypeArea()
 {
     ResetSpeakerTypes();

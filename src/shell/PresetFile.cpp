@@ -118,8 +118,13 @@ bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive)
     // A file is input from outside: a scene with a value no field can hold is refused whole,
     // before anything of it is stored or sent.
     if (!OpenChecked(ar, g_strFileTagScene, SCENE_FILE_SIZE) || !ar.ReadBytes(live, SCENE_IMAGE_SIZE) ||
-        !IsSceneImageInRange(live) || !AreSceneSpeakerTypesApart(live))
+        !IsSceneImageInRange(live))
         return false;
+    // Files saved by earlier versions kept the device's own type bytes for outputs 1..8, which
+    // may repeat a type another output holds: such a file still loads, the first output keeping
+    // the type, as a save of it now would write it.
+    std::vector<FittedValue> repeated;
+    FitSceneSpeakerTypesApart(live, repeated);
     std::memcpy(pLive, live, SCENE_IMAGE_SIZE);
     return true;
 }

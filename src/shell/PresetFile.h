@@ -114,8 +114,8 @@ std::vector<BYTE> BuildModeFile(const ModeContent& content);
 
 // Content from whole files: true and the output written only when every check passed (the
 // scene files' checks include every value of every scene, IsSceneImageInRange, every system
-// setting of the all-scenes file, IsSystemFieldsInRange and IsSystemFieldsConsistent, and the
-// speaker types of the one-scene file, AreSceneSpeakerTypesApart).
+// setting of the all-scenes file, IsSystemFieldsInRange and IsSystemFieldsConsistent). A type
+// the one-scene file holds on two outputs stays with the first of them.
 bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive);
 bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& content);
 bool ParseMapFile(const std::vector<BYTE>& bytes, MapContent& content);

@@ -673,8 +673,9 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
             EXPECT_EQ(FirstDifference(again.Bytes(), file), -1);
         }
     }
-    // A one-scene file with one type on two outputs is refused as the all-scenes file is (the
-    // save never writes one), and leaves the program as it was; outputs without a type are many.
+    // A one-scene file with one type on two outputs (an earlier version saved the device's own
+    // type bytes for outputs 1..8) still loads: the first output keeps the type, the later one
+    // is left without one, and the rest of the file is taken; outputs without a type are many.
     program(factory, factory);
     CPresetArchive store;
     ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store), 1);
@@ -684,25 +685,34 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
         const char* name;
         int first, second;
         BYTE type;
-        bool taken;
     } pairs[] = {
-        {"outputs 1 and 3 one type", 0, 2, 4, false},
-        {"outputs 8 and 9 one type", 7, 8, 17, false},
-        {"outputs 9 and 10 one type", 8, 9, 24, false},
-        {"outputs 2 and 10 without a type", 1, 9, 0, true},
+        {"outputs 1 and 3 one type", 0, 2, 4},
+        {"outputs 8 and 9 one type", 7, 8, 17},
+        {"outputs 9 and 10 one type", 8, 9, 24},
+        {"outputs 2 and 10 without a type", 1, 9, 0},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.name);
         Bytes file = good;
         file[live + levelType(p.first)] = p.type;
         file[live + levelType(p.second)] = p.type;
+        // No other output holds the type: what stays with the first output is the file's.
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+            if (out != p.first && out != p.second && file[live + levelType(out)] == p.type)
+                file[live + levelType(out)] = 0;
         program(other, other);
-        const ModelState before = ModelState::Take();
         CPresetArchive load(file);
-        EXPECT_EQ(CKRV330Doc::SerializeScene(*scene, load), p.taken ? 1 : 0);
-        if (!p.taken) {
-            EXPECT_TRUE(ModelState::Take() == before) << "a refused file changed the model";
+        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
+            SCOPED_TRACE(out + 1);
+            const BYTE expected = out == p.second ? 0 : file[live + levelType(out)];
+            EXPECT_EQ(SpeakerTypeOf(g_bySpeakerType, out), expected) << "what the pages show";
+            EXPECT_EQ(g_bySysSpeakerType[out], expected) << "the type area the load sends";
+            EXPECT_EQ(g_Scene[levelType(out)], expected) << "what the load sends";
         }
+        Bytes taken(file.begin() + long(live), file.begin() + long(live) + SCENE_IMAGE_SIZE);
+        taken[levelType(p.second)] = 0;
+        EXPECT_EQ(FirstDifference(Bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE), taken), -1) << "the rest of the file is taken";
     }
 }
 
