@@ -123,7 +123,7 @@ TEST(Convert, AColumnReadsTheHertzDrawnThere)
     EXPECT_EQ(XToFreq(569, 897), 1599);
     EXPECT_EQ(XToDrawnFreq(569, 897), 1600);
     EXPECT_EQ(XToDrawnFreq(448, 897), 631);
-    for (const int w : {897, 1100, 601}) {
+    for (const int w : {897, 969, 1100, 601}) {
         SCOPED_TRACE("width " + std::to_string(w));
         for (int x = -5; x <= w + 5; ++x) {
             const int f = XToDrawnFreq(x, w);
