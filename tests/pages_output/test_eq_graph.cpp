@@ -24,6 +24,7 @@
 #include <map>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -388,34 +389,58 @@ TEST_F(EqGraphTest, TheNotifyTimerRunsOnlyWhileThereIsSomethingToTell)
     EXPECT_EQ(Notices(), told);
 }
 
-TEST_F(EqGraphTest, FlatBandDraggedSidewaysStaysBypassed)
+// A band moved sideways keeps its gain: flat (with a 185-pixel plot no row reads back as
+// 0.0 dB; the 0 dB row must), boosted, and at either end of the range, where the handle is held
+// inside the plot a few rows off the gain's own row. The model is never let go with the row's
+// gain in it, which the comm worker could send: whenever the band's slider is told (as every
+// screen follower, once the model is let go), the model holds the gain kept.
+TEST_F(EqGraphTest, ABandDraggedSidewaysKeepsItsGain)
 {
-    // With a 185-pixel plot no row reads back as 0.0 dB; the 0 dB row must.
-    for (int dx : {-30, 25, 90}) {
-        CFilter* f = Band(kBand1k);
+    CFilter* f = Band(kBand1k);
+    struct Slider : ILinkedSlider {
+        CFilter* band = nullptr;
+        std::vector<int> seen;  // the band's gain index in the model whenever the slider is told
+        int last = -1;
+        void SetFreqValue(int) override {}
+        void SetValue(int nPos) override
+        {
+            seen.push_back(band->GetGainIndex());
+            last = nPos;
+        }
+    } slider;
+    slider.band = f;
+    const struct {
+        int gain;
+        int dx;
+        CPoint grab;  // from the handle's centre
+    } rows[] = {
+        {200, -30, {3, 2}}, {200, 25, {3, 2}}, {200, 90, {3, 2}},
+        {320, -50, {0, 0}}, {80, -50, {-4, 3}}, {237, -50, {0, 0}},  // +12, -12, +3.7 dB
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE("gain index " + std::to_string(r.gain) + ", " + std::to_string(r.dx) + " px");
         f->ResetBand(1000);
+        f->SetGainIndex(r.gain);
         Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
-        ASSERT_TRUE(f->IsBypassed());
-        const CPoint c = Centre(f) + CPoint(3, 2);  // grabbed off-centre
+        f->SetLinkedCtrl(&slider);
+        slider.seen.clear();
+        const CPoint c = Centre(f) + r.grab;
         MoveTo(graph, c);
         Press(graph, c);
-        DragTo(graph, c + CPoint(dx, 0));
-        Release(graph, c + CPoint(dx, 0));
-        EXPECT_TRUE(f->IsBypassed()) << dx;
-        EXPECT_EQ(f->GetGainIndex(), 200) << dx;
-        EXPECT_DOUBLE_EQ(f->GetGain(), 0.0) << dx;
-        EXPECT_NE(f->GetFreq(), 1000) << dx;
+        DragTo(graph, c + CPoint(r.dx, 0));
+        Release(graph, c + CPoint(r.dx, 0));
+        EXPECT_EQ(f->GetGainIndex(), r.gain);
+        EXPECT_EQ(f->IsBypassed(), r.gain == 200);
+        EXPECT_DOUBLE_EQ(f->GetGain(), r.gain * 0.1 - 20);
+        EXPECT_NE(f->GetFreq(), 1000);
+        EXPECT_EQ(Centre(f).y, c.y - r.grab.y);
+        EXPECT_FALSE(slider.seen.empty());
+        EXPECT_EQ(slider.seen, std::vector<int>(slider.seen.size(), r.gain));
+        EXPECT_EQ(slider.last, r.gain);
+        f->SetLinkedCtrl(nullptr);
     }
-    // A boosted band moved sideways keeps its gain.
-    CFilter* f = Band(kBand1k);
-    f->SetGainIndex(237);  // +3.7 dB
-    const CPoint c = Centre(f);
-    MoveTo(graph, c);
-    Press(graph, c);
-    DragTo(graph, c + CPoint(-50, 0));
-    Release(graph, c + CPoint(-50, 0));
-    EXPECT_EQ(f->GetGainIndex(), 237);
     // One row down it does change.
+    f->SetGainIndex(237);
     MoveTo(graph, Centre(f));
     Press(graph, Centre(f));
     DragTo(graph, Centre(f) + CPoint(0, 8));

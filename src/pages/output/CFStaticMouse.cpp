@@ -9,6 +9,7 @@
 #include "CFilter.h"
 #include "CKTVEQ.h"
 #include "Convert.h"
+#include "Globals.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ BOOL CFStatic::DragHotHandle(CPoint pt)
     CFilter& f = *m_pHotFilter;
     if (StillAtThePress(pt))
         return FALSE;
+    // One hold of the model for the step and the correction below: the comm worker never
+    // packs the gain read from the row in between.
+    const CModelEdit edit;
     const int nOldFreq = f.GetFreq();
     const int nOldGainIndex = f.GetGainIndex();
     BOOL bChanged = f.DragHandle(FollowPointer(pt));
@@ -78,7 +82,7 @@ BOOL CFStatic::DragHotHandle(CPoint pt)
     if (nKeep >= 0 && f.GetGainIndex() != nKeep) {
         f.SetGainIndex(nKeep);
         if (ILinkedSlider* pSlider = f.GetLinkedCtrl())
-            pSlider->SetValue(nKeep);
+            AfterModelEdit([pSlider, nKeep] { pSlider->SetValue(nKeep); });
         bChanged = f.GetFreq() != nOldFreq || nKeep != nOldGainIndex;
     }
     return bChanged;
@@ -263,7 +267,9 @@ void CFStatic::BeginHandleDrag(CPoint pt)
         const CPoint centre = f->m_rcHandle.CenterPoint();
         m_ptGrab = CPoint(pt.x - centre.x, pt.y - centre.y);
         m_nGrabGainIndex = f->GetGainIndex();
-        m_nGrabRow = DbToY(f->IsBypassed() ? 0.0 : f->GetGain(), f->GetGraphHeight());
+        // The row the handle is drawn at: its gain's own row, but for a gain near either end
+        // of the range, whose handle is held inside the plot.
+        m_nGrabRow = centre.y - GRAPH_PLOT_TOP;
         m_ptPress = pt;
         m_bLeftThePress = false;
         m_nGrabPixel = DragPixel(*f);
