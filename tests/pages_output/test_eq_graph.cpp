@@ -632,22 +632,23 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
         int hz;
         int slack;    // pixels the drawn handle may stand off the pointer: half a hertz's span
         int step;     // pixels each drag goes, right and left in turn
+        int gain;     // a band's gain index (200: flat)
     } rows[] = {
-        {"high-pass at 25 Hz", false, kHighPass, 25, 3, 13},
-        {"high-pass at 100 Hz", false, kHighPass, 100, 1, 13},
-        {"high-pass at 700 Hz", false, kHighPass, 700, 1, 13},
-        {"high-pass at 9000 Hz", false, kHighPass, 9000, 1, 13},
-        {"low-pass at 25 Hz", false, kLowPass, 25, 3, 13},
-        {"low-pass at 100 Hz", false, kLowPass, 100, 1, 13},
-        {"low-pass at 700 Hz", false, kLowPass, 700, 1, 13},
-        {"low-pass at 9000 Hz", false, kLowPass, 9000, 1, 13},
-        {"band 5 at 50 Hz", false, 4, 50, 1, 13},
-        {"band 5 at 50 Hz, 11 pixels", false, 4, 50, 1, 11},
-        {"band 6 at 63 Hz, 17 pixels", false, 5, 63, 1, 17},
-        {"band 20 at 1600 Hz", false, 19, 1600, 1, 13},
-        {"band 26 at 6300 Hz, boosted", false, 25, 6300, 1, 13},
-        {"input page: band 5 at 50 Hz", true, 4, 50, 1, 13},
-        {"input page: band 15 at 1600 Hz", true, 14, 1600, 1, 13},
+        {"high-pass at 25 Hz", false, kHighPass, 25, 3, 13, 200},
+        {"high-pass at 100 Hz", false, kHighPass, 100, 1, 13, 200},
+        {"high-pass at 700 Hz", false, kHighPass, 700, 1, 13, 200},
+        {"high-pass at 9000 Hz", false, kHighPass, 9000, 1, 13, 200},
+        {"low-pass at 25 Hz", false, kLowPass, 25, 3, 13, 200},
+        {"low-pass at 100 Hz", false, kLowPass, 100, 1, 13, 200},
+        {"low-pass at 700 Hz", false, kLowPass, 700, 1, 13, 200},
+        {"low-pass at 9000 Hz", false, kLowPass, 9000, 1, 13, 200},
+        {"band 5 at 50 Hz", false, 4, 50, 1, 13, 200},
+        {"band 5 at 50 Hz, 11 pixels", false, 4, 50, 1, 11, 200},
+        {"band 6 at 63 Hz, 17 pixels", false, 5, 63, 1, 17, 200},
+        {"band 20 at 1600 Hz", false, 19, 1600, 1, 13, 200},
+        {"band 26 at 6300 Hz, boosted", false, 25, 6300, 1, 13, 245},
+        {"input page: band 5 at 50 Hz", true, 4, 50, 1, 13, 200},
+        {"input page: band 15 at 1600 Hz, cut", true, 14, 1600, 1, 13, 150},
     };
     // One row; a press that grabs nothing ends the row, not the table.
     const auto tune = [&](const auto& r) {
@@ -661,6 +662,7 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
                 scene.GetMusicData(0)->GetEq().GetAt(i)->SetFreq(grid[i], 0);
             f = scene.GetMusicData(0)->GetEq().GetAt(r.element);
             f->SetFreq(r.hz, 0);
+            f->SetGainIndex(r.gain);
         } else {
             graph.SelectOutputChannel(2);
             if (r.element == kHighPass)
@@ -669,8 +671,8 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
                 SetCrossover(20, r.hz);
             f = Band(r.element);
             f->SetFreq(r.hz, 0);
-            if (r.element == 25)
-                f->SetGainIndex(245);
+            if (r.element != kHighPass && r.element != kLowPass)
+                f->SetGainIndex(r.gain);
         }
         f->SetModified(0);
         const int gain = f->GetGainIndex();
