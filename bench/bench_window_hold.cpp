@@ -12,6 +12,8 @@
 //   chinese    the language switch to Chinese, from the menu's command until the window is idle
 //   english    the switch back to English
 //   print      the parameter table's print to a PDF file (the table already open)
+//   export     the parameter table's Export Excel to a new workbook, from the command until the
+//              table is done with it (kExports times in a row, the table opened once)
 // Ten runs by default (each a new program and emulator; --benchmark_iterations does not apply:
 // ORVANE_BENCH_RUNS=N). The counters are each action's median and longest hold over the runs,
 // in ms; the table is printed on standard error. A step that did not happen, or a ping the
@@ -54,6 +56,22 @@ void Action(const std::string& name, const std::function<std::string()>& act)
     Hold(name, begin, NowMs());
 }
 
+// The parameter table's Export Excel, kExports times (so four runs give sixteen), each an
+// action of its own.
+constexpr int kExports = 4;
+
+void ExportActions()
+{
+    const std::string path = std::string(std::getenv("ORVANE_BENCH_FOLDER")) + "/table.xlsx";
+    const std::string error = tour::InParameterTable([&](CDataViewDlg* dlg) {
+        for (int n = 0; n < kExports; ++n)
+            Action("export", [&] { return tour::ExportTable(dlg, path); });
+        return std::string();
+    });
+    if (!error.empty())
+        tour::ChildFail("export", error);
+}
+
 int RunChild(int argc, char** argv)
 {
     PlatformPreInit();
@@ -92,6 +110,7 @@ int RunChild(int argc, char** argv)
     });
     if (!error.empty())
         tour::ChildFail("print", error);
+    ExportActions();
     // The last pings are answered before the benchmark stops pinging.
     tour::Settle(kQuietMs);
     return tour::EndChild();
