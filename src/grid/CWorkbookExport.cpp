@@ -74,6 +74,10 @@ int CWorkbookExport::RunWriter(const CString& writer, const CString& path, const
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+    // Nothing else of the program's (its device link, its display) stays open in the writer.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
     CString arg0 = writer, arg1 = path;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
     pid_t pid = 0;

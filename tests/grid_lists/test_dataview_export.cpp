@@ -21,11 +21,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -84,6 +86,16 @@ std::vector<pid_t> MyWriters()
             found.push_back(pid);
     }
     return found;
+}
+
+// What a process's open descriptors lead to.
+std::set<std::string> OpenFilesOf(pid_t pid)
+{
+    std::set<std::string> files;
+    const QString fds = "/proc/" + QString::number(pid) + "/fd";
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        files.insert(QFileInfo(fds + "/" + fd).symLinkTarget().toStdString());
+    return files;
 }
 
 // Waits until a writer of this process has stopped itself at its pause; its number, or 0.
@@ -299,6 +311,11 @@ TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACl
     const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     ASSERT_NE(busy, nullptr);
 
+    // A file the program holds open (not closed at an exec): the writer gets none of them.
+    const std::string held = m_work + "/held-open";
+    const int heldFd = ::open(held.c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(heldFd, 0);
+
     for (const bool giveUp : {false, true}) {
         SCOPED_TRACE(giveUp ? "closed twice" : "closed once");
         QFile::remove(QString::fromStdString(path));
@@ -309,6 +326,7 @@ TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACl
         const pid_t writer = PausedWriter();
         unsetenv("ORVANE_WORKBOOK_PAUSE");  // only once the writer is under way: it reads it at its start
         ASSERT_NE(writer, 0) << "no writer paused";
+        EXPECT_EQ(OpenFilesOf(writer).count(held), 0u) << "the writer holds the program's files";
         EXPECT_TRUE(dlg.IsExporting());
         EXPECT_FALSE(dlg.m_btnExport.IsWindowEnabled());
         dlg.m_listData.SendMessage(WM_SETCURSOR, WPARAM(dlg.m_listData.GetSafeHwnd()),
@@ -341,6 +359,7 @@ TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACl
         EXPECT_EQ(GetCursor(), arrow);
         EXPECT_TRUE(MyWriters().empty()) << "a writer was left unreaped";
     }
+    ::close(heldFd);
     EXPECT_TRUE(m_messages.empty());
 }
 
