@@ -37,6 +37,7 @@ int RunChild(int argc, char** argv)
     PlatformInit();
     if (const std::string error = tour::StartLinked(); !error.empty())
         tour::ChildFail("start", error);
+    tour::Settle(1000);  // what the start left for later is over
     const std::string path = std::string(std::getenv("ORVANE_BENCH_FOLDER")) + "/out/" + kName;
     // Yes to replacing the earlier workbook; any other box (a failure) is answered and told.
     bool failed = false;
