@@ -284,7 +284,8 @@ TEST_F(DataViewExportTest, TheWindowThreadKeepsTickingWhileTheWorkbookIsWritten)
     ExpectWorkbookHolds(path, table);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizers' own work on the window thread (every allocation and access watched) is not
-    // the program's: the bound is the plain build's.
+    // the program's, and on a loaded machine it alone passed the bound (220 ms seen): the bound is
+    // the plain build's.
     (void)longest;
 #else
     EXPECT_LT(longest, 100) << "the window thread was held " << longest << " ms during the export (" << ticks.size()
