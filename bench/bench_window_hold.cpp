@@ -303,6 +303,21 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
     }
 }
 
+// Each action's median and longest hold and every run's, in the order of the first run.
+void PrintHolds(const char* title, std::map<std::string, std::vector<double>>& table)
+{
+    std::fprintf(stderr, "\n%s\n", title);
+    std::fprintf(stderr, "  %-28s %5s %8s %8s   every run\n", "action", "runs", "median", "max");
+    for (const std::string& name : g_order) {
+        const std::vector<double>& holds = table[name];
+        std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f  ", name.c_str(), holds.size(), Median(holds),
+                     *std::max_element(holds.begin(), holds.end()));
+        for (double h : holds)
+            std::fprintf(stderr, " %.0f", h);
+        std::fprintf(stderr, "\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -323,28 +338,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!g_order.empty() && !g_failed) {
-        std::fprintf(stderr, "\nThe window thread's longest silence (X ping every 10 ms), ms:\n");
-        std::fprintf(stderr, "  %-28s %5s %8s %8s   every run\n", "action", "runs", "median", "max");
-        for (const std::string& name : g_order) {
-            const std::vector<double>& holds = g_holds[name];
-            std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f  ", name.c_str(), holds.size(), Median(holds),
-                         *std::max_element(holds.begin(), holds.end()));
-            for (double h : holds)
-                std::fprintf(stderr, " %.0f", h);
-            std::fprintf(stderr, "\n");
-        }
-    }
-    if (!g_order.empty() && !g_failed) {
-        std::fprintf(stderr, "\nThe control, a bare window pinged beside the program over the same spans, ms:\n");
-        std::fprintf(stderr, "  %-28s %5s %8s %8s   every run\n", "action", "runs", "median", "max");
-        for (const std::string& name : g_order) {
-            const std::vector<double>& holds = g_bare[name];
-            std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f  ", name.c_str(), holds.size(), Median(holds),
-                         *std::max_element(holds.begin(), holds.end()));
-            for (double h : holds)
-                std::fprintf(stderr, " %.0f", h);
-            std::fprintf(stderr, "\n");
-        }
+        PrintHolds("The window thread's longest silence (X ping every 10 ms), ms:", g_holds);
+        PrintHolds("The control, a bare window pinged beside the program over the same spans, ms:", g_bare);
     }
     if (g_failed) {
         std::fprintf(stderr, "bench_window_hold: FAILED: an action did not happen or was not measured (see above)\n");
