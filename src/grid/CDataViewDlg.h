@@ -122,7 +122,8 @@ private:
 
     // The end of the export, posted by its thread.
     void OnExported(bool bWritten);
-    // Export disabled while an export runs, and back (with the focus, if it had it) after.
+    // Export disabled while an export runs, and back after (with the focus, if it had it and
+    // the focus has not been moved meanwhile).
     void ShowExportBusy(bool bBusy);
     // True when the close is put off until the export under way has ended.
     bool CloseAfterExport();
@@ -131,5 +132,5 @@ private:
     CWorkbookExport m_export;
     CString m_strExportPath;            // the workbook being written
     bool m_bCloseAfterExport = false;   // a close was asked for during the export
-    bool m_bExportHadFocus = false;     // Export had the focus when it was disabled
+    HWND m_hFocusLeftAt = nullptr;      // where the focus went when Export, focused, was disabled
 };

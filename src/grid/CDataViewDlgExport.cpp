@@ -209,14 +209,21 @@ void CDataViewDlg::OnExported(bool bWritten)
 
 void CDataViewDlg::ShowExportBusy(bool bBusy)
 {
-    if (bBusy)
-        m_bExportHadFocus = GetFocus() == &m_btnExport;
+    // A keyboard user who pressed Export finds the focus on it again afterwards, unless the
+    // focus has been moved since the disabled button gave it up.
+    const bool hadFocus = bBusy && GetFocus() == &m_btnExport;
+    const HWND focusLeftAt = m_hFocusLeftAt;
     m_btnExport.EnableWindow(!bBusy);
-    // Back to Export for a keyboard user who pressed it, unless the focus has gone elsewhere
-    // since the button gave it up.
-    if (!bBusy && m_bExportHadFocus) {
+    // Where the focus is (the table itself standing for nowhere).
+    auto focusNow = [this] {
         CWnd* focus = GetFocus();
-        if (focus && (focus == this || IsChild(focus)))
+        return focus ? focus->GetSafeHwnd() : GetSafeHwnd();
+    };
+    if (bBusy) {
+        m_hFocusLeftAt = hadFocus ? focusNow() : nullptr;
+    } else {
+        m_hFocusLeftAt = nullptr;
+        if (focusLeftAt && focusNow() == focusLeftAt)
             m_btnExport.SetFocus();
     }
     // The pointer shows it at once where it is over the table, not at its next move.

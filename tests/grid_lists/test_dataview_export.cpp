@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -361,6 +362,35 @@ TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACl
         EXPECT_TRUE(MyWriters().empty()) << "a writer was left unreaped";
     }
     ::close(heldFd);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// A keyboard user who pressed Export finds the focus on it again once the workbook is written
+// (the disabled button had to give it up); one who moved the focus meanwhile keeps it there.
+TEST_F(DataViewExportTest, AfterTheExportTheFocusIsBackOnExportUnlessTheUserMovedIt)
+{
+    const std::string path = m_out + "/keys.xlsx";
+    CDataViewDlg dlg;
+    Open(dlg, path);
+    dlg.GetWidget()->activateWindow();
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the focus moved to the list meanwhile" : "the focus left alone");
+        QFile::remove(QString::fromStdString(path));
+        dlg.m_btnExport.SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), &dlg.m_btnExport);
+        setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+        QTest::keyClick(dlg.m_btnExport.GetWidget(), Qt::Key_Space);
+        const pid_t writer = PausedWriter();
+        unsetenv("ORVANE_WORKBOOK_PAUSE");
+        ASSERT_NE(writer, 0) << "Space on Export started no export";
+        EXPECT_NE(CWnd::GetFocus(), &dlg.m_btnExport);
+        if (moved)
+            dlg.m_listData.SetFocus();
+        ::kill(writer, SIGCONT);
+        ASSERT_TRUE(WaitForExport(dlg));
+        EXPECT_EQ(CWnd::GetFocus(), moved ? static_cast<CWnd*>(&dlg.m_listData) : &dlg.m_btnExport);
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).isFile());
+    }
     EXPECT_TRUE(m_messages.empty());
 }
 
