@@ -540,37 +540,56 @@ TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
     }
 }
 
-// Enter, Tab and Shift+Tab over an entry the field cannot take (out of range, no number, too
-// long) go no further: the page would have moved the focus on, and the next value typed would
-// have landed in the next field. The field keeps the focus with its value shown and selected,
-// the hint says why; what is typed next replaces the value, and the same key then moves on.
-TEST_F(NumEditTest, EnterTabAndShiftTabOverARefusedEntryKeepTheFocusWithTheValueSelected)
+// Every key that would leave the field or step its value (Enter, Tab, Shift+Tab, Left, Right,
+// Up, Down, PgUp, PgDn) goes no further over an entry the field cannot take (out of range, no
+// number, too long, typed or pasted): the page would have moved the focus on or stepped the field
+// from the value it held, and the next value typed would have landed elsewhere. The field keeps
+// the focus with its value shown and selected, the hint says why; what is typed next replaces
+// the value, and the key that moves on (the same one, Enter where the key steps) then takes it.
+// With Ctrl or Shift, Left and Right only move the caret: the entry stays as typed.
+TEST_F(NumEditTest, EveryKeyThatLeavesOrStepsTheFieldHoldsAnEntryItCannotTake)
 {
     const struct {
         const char* key;
         Qt::Key qtKey;
         Qt::KeyboardModifiers mods;
-    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
-                {"Tab", Qt::Key_Tab, Qt::NoModifier},
-                {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
+        bool movesOn;  // the page walks on it; otherwise Enter takes the next entry
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, true},
+                {"Tab", Qt::Key_Tab, Qt::NoModifier, true},
+                {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, true},
+                {"Left", Qt::Key_Left, Qt::NoModifier, false},
+                {"Right", Qt::Key_Right, Qt::NoModifier, false},
+                {"Up", Qt::Key_Up, Qt::NoModifier, false},
+                {"Down", Qt::Key_Down, Qt::NoModifier, false},
+                {"PgUp", Qt::Key_PageUp, Qt::NoModifier, false},
+                {"PgDn", Qt::Key_PageDown, Qt::NoModifier, false}};
     const struct {
         const char* typed;
         const char* hint;
-    } entries[] = {{"15", "Out of range."}, {"-13", "Out of range."}, {"abc", "Not a number."},
-                   {"", "Not a number."}, {"1.2345678", "Too long."}};
+        bool pasted;
+    } entries[] = {{"15", "Out of range.", false},
+                   {"-13", "Out of range.", false},
+                   {"abc", "Not a number.", false},
+                   {"", "Not a number.", false},
+                   {"1.2345678", "Too long.", false},
+                   {"1.2345678", "Too long.", true}};
     edit.LimitText(7);
     for (const auto& k : keys) {
         for (const auto& e : entries) {
-            SCOPED_TRACE(std::string(k.key) + " after \"" + e.typed + "\"");
+            SCOPED_TRACE(std::string(k.key) + " after \"" + e.typed + (e.pasted ? "\" pasted" : "\""));
             CloseHints();
             edit.SetValue(250);
             edit.SetFocus();
             Pump();
             edit.SetSel(0, -1);
-            if (*e.typed)
+            if (e.pasted) {
+                QGuiApplication::clipboard()->setText(e.typed);
+                edit.Paste();
+            } else if (*e.typed) {
                 Type(e.typed);
-            else
+            } else {
                 QTest::keyClick(edit.GetWidget(), Qt::Key_Delete);
+            }
             Pump();
             page.Forget();
             QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
@@ -585,80 +604,18 @@ TEST_F(NumEditTest, EnterTabAndShiftTabOverARefusedEntryKeepTheFocusWithTheValue
             EXPECT_TRUE(KeysPosted().empty());  // the page never saw the key
             EXPECT_EQ(Hints(), std::vector<CString>{CString(e.hint) + "\nEnter a value from -12.0dB to 12.0dB"});
             EXPECT_TRUE(boxes.empty());
-            // What is typed next replaces the value; the key now moves on with it.
+            // What is typed next replaces the value; the key that moves on takes it.
             Type("-3.5");
             EXPECT_EQ(edit.GetWindowText(), "-3.5");
-            QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
+            if (k.movesOn)
+                QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
+            else
+                QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
             Pump();
             EXPECT_NE(CWnd::GetFocus(), &edit);
             EXPECT_EQ(Notices(), 1);
             EXPECT_EQ(edit.GetValue(), 165);
             EXPECT_TRUE(Hints().empty());  // the mended entry ends the hint
-        }
-    }
-    // With the value shown again, the key walks on as usual and sends nothing.
-    edit.SetFocus();
-    Type("99");
-    QTest::keyClick(edit.GetWidget(), Qt::Key_Tab);
-    ASSERT_EQ(CWnd::GetFocus(), &edit);
-    page.Forget();
-    QTest::keyClick(edit.GetWidget(), Qt::Key_Tab);
-    Pump();
-    EXPECT_NE(CWnd::GetFocus(), &edit);
-    EXPECT_EQ(Notices(), 0);
-    EXPECT_EQ(edit.GetValue(), 165);
-}
-
-// Left, Right, Up, Down, PgUp and PgDn over an entry the field cannot take go no further, as
-// Enter and Tab do: the page hears no key (it would walk on, or step the field from the value
-// it held, and what is typed next would land elsewhere). The field keeps the focus with its
-// value shown and selected, the hint says why, and what is typed next replaces the value. With
-// Ctrl or Shift, Left and Right only move the caret: the entry stays as typed.
-TEST_F(NumEditTest, EveryKeyThatLeavesOrStepsTheFieldHoldsAnEntryItCannotTake)
-{
-    const struct {
-        const char* key;
-        Qt::Key qtKey;
-    } keys[] = {{"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},
-                {"Down", Qt::Key_Down}, {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}};
-    const struct {
-        const char* entry;
-        bool pasted;
-        const char* hint;
-    } entries[] = {{"15", false, "Out of range."}, {"abc", false, "Not a number."}, {"1.2345678", true, "Too long."}};
-    edit.LimitText(7);
-    for (const auto& k : keys) {
-        for (const auto& e : entries) {
-            SCOPED_TRACE(std::string(k.key) + " after \"" + e.entry + "\"");
-            CloseHints();
-            edit.SetValue(250);
-            edit.SetFocus();
-            Pump();
-            edit.SetSel(0, -1);
-            if (e.pasted) {
-                QGuiApplication::clipboard()->setText(e.entry);
-                edit.Paste();
-            } else {
-                Type(e.entry);
-            }
-            Pump();
-            page.Forget();
-            QTest::keyClick(edit.GetWidget(), k.qtKey);
-            Pump();
-            EXPECT_EQ(CWnd::GetFocus(), &edit);
-            EXPECT_EQ(edit.GetWindowText(), "5.0");
-            int s = -1, end = -1;
-            edit.GetSel(s, end);
-            EXPECT_EQ(s, 0);
-            EXPECT_EQ(end, 3);
-            EXPECT_EQ(Notices(), 0);
-            EXPECT_TRUE(KeysPosted().empty());  // the page never saw the key
-            EXPECT_EQ(Hints(), std::vector<CString>{CString(e.hint) + "\nEnter a value from -12.0dB to 12.0dB"});
-            Type("-3.5");
-            EXPECT_EQ(edit.GetWindowText(), "-3.5");
-            page.SetFocus();
-            EXPECT_EQ(Notices(), 1);
-            EXPECT_EQ(edit.GetValue(), 165);
         }
     }
     for (const Qt::KeyboardModifier mod : {Qt::ControlModifier, Qt::ShiftModifier}) {
@@ -674,6 +631,17 @@ TEST_F(NumEditTest, EveryKeyThatLeavesOrStepsTheFieldHoldsAnEntryItCannotTake)
         EXPECT_TRUE(Hints().empty());
         edit.Abandon();
     }
+    // With the value shown again, the key walks on as usual and sends nothing.
+    edit.SetFocus();
+    Type("99");
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Tab);
+    ASSERT_EQ(CWnd::GetFocus(), &edit);
+    page.Forget();
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Tab);
+    Pump();
+    EXPECT_NE(CWnd::GetFocus(), &edit);
+    EXPECT_EQ(Notices(), 0);
+    EXPECT_EQ(edit.GetValue(), 165);
 }
 
 // A value the program shows in the field the user is in (an arrow's step, a value shown again)
