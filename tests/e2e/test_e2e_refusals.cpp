@@ -358,17 +358,32 @@ TEST_F(RefusalE2e, EveryKeyOverARefusedEntryOnEveryPageKeepsTheUserInTheField)
 }
 
 // Out-of-range text in output 1's high-pass, then a click on OUT4's button: output 4 is
-// chosen, the hint stands at the field, nothing is sent, no box comes up.
+// chosen, nothing is sent, no box comes up; the high-pass field, now output 4's, has the focus
+// again with the hint at it, so the value typed next is output 4's high-pass.
 TEST_F(RefusalE2e, AClickAfterARefusedEntryDoesWhatItWasMeantTo)
 {
+    Out(3)->GetHighPass()->SetFreq(300, TRUE);
+    Out(3)->GetLowPass()->SetFreq(9000, TRUE);
+    ASSERT_NO_FATAL_FAILURE(Reset());
     mouse::ClickCentre(page->m_editHpfFreq);
     PumpFor(20);
     TypeText("5");
     mouse::ClickCentre(page->m_strip[3].m_btnSelect);
     ASSERT_TRUE(PumpUntil([] { return g_nCurOutput == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return CWnd::GetFocus() == &page->m_editHpfFreq; }));
     EXPECT_EQ(page->m_editHpfFreq.GetBalloonTipText(), "Out of range.\nEnter a value from 20Hz to 20000Hz");
     ASSERT_TRUE(rig.WaitSettled());
     EXPECT_TRUE(OutputWrites().empty());
     EXPECT_TRUE(rig.messages.Shown().empty());
     EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 3000);
+    TypeText("700");
+    Press(kEnter.key, kEnter.mods, kEnter.text);
+    PumpFor(20);
+    ASSERT_TRUE(rig.WaitSettled());
+    const std::vector<Write> writes = OutputWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].ch, 3);
+    EXPECT_EQ(writes[0].rec, OUT_REC_FILTERS);
+    EXPECT_EQ(Word(writes[0].payload, 0), 700);
+    EXPECT_EQ(Word(writes[0].payload, 4), 9000);
 }
