@@ -472,4 +472,10 @@ void ExpectConnectSequence(LinkRig& rig)
     EXPECT_FALSE(rig.view->GetLinkIndicator().IsBlinking());
 }
 
+CBitButton& Polarity(LinkRig& rig, int ch) { return rig.view->GetOutputPage().m_strip[ch].m_btnPolarity; }
+
+BYTE PolarityOf(LinkRig& rig, int ch) { return rig.scene->GetOutData(ch)->GetPolarity(); }
+
+QImage GrabWindow(CWnd& wnd) { return wnd.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
 }  // namespace e2e

@@ -22,6 +22,7 @@
 #include "Reachability.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <atomic>
@@ -32,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+class CBitButton;
 class QWidget;
 
 namespace e2e {
@@ -211,5 +213,12 @@ inline void ComeBack(LinkRig& rig)
     rig.reach.onSubnet = 1;
     rig.reach.answers = 1;
 }
+
+// An output strip's polarity button, and the polarity the model holds for that output.
+CBitButton& Polarity(LinkRig& rig, int ch);
+BYTE PolarityOf(LinkRig& rig, int ch);
+
+// What a window shows now, as 32-bit pixels.
+QImage GrabWindow(CWnd& wnd);
 
 }  // namespace e2e

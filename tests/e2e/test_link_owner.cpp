@@ -36,10 +36,6 @@ namespace {
 // A few seconds: what a user waits, at most, for the edit once the device answers again.
 constexpr int kFirstWriteMs = 10000;
 
-CBitButton& Polarity(LinkRig& rig, int ch) { return rig.view->GetOutputPage().m_strip[ch].m_btnPolarity; }
-
-BYTE PolarityOf(LinkRig& rig, int ch) { return rig.scene->GetOutData(ch)->GetPolarity(); }
-
 // The writes in the log after the last read of output block 10 (the end of a read), as
 // (block type, channel, record) of record writes and (9, sub-command, 0) of system writes.
 std::vector<std::vector<int>> WritesAfterTheLastRead(const std::vector<Frame>& log)

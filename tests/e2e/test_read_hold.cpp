@@ -72,8 +72,6 @@ double Contrast(const QImage& img)
     return std::sqrt(std::max(0.0, squares / n - mean * mean));
 }
 
-QImage Grab(CWnd& wnd) { return wnd.GetWidget()->grab().toImage(); }
-
 // The upper part of a spin: one step.
 void ClickUpperPart(CWnd& wnd)
 {
@@ -144,7 +142,7 @@ TEST(ReadHold, EveryWindowOverTheViewWaitsUnderAVeilAndTakesNoClickDuringTheSile
             watcher.stop();
             ran = true;
             const HWND h = top->GetSafeHwnd();
-            before = Contrast(Grab(*top));
+            before = Contrast(GrabWindow(*top));
             rig.emu.SetReplyDelayMs(100);  // the read takes a few seconds
             rig.emu.ClearRequestLog();
             ComeBack(rig);
@@ -153,7 +151,7 @@ TEST(ReadHold, EveryWindowOverTheViewWaitsUnderAVeilAndTakesNoClickDuringTheSile
             if (readSeen && CWnd::FromHandle(h) == top) {
                 EXPECT_FALSE(top->IsWindowEnabled()) << "the window takes input during the read";
                 ExpectVeiled(*top);
-                during = Contrast(Grab(*top));
+                during = Contrast(GrabWindow(*top));
                 c.click(*top);
             }
             rig.emu.SetReplyDelayMs(0);

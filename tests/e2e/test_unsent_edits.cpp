@@ -41,10 +41,6 @@ int CountOutputReads(const std::vector<Frame>& log)
                              [&](const Frame& f) { return std::find(reads.begin(), reads.end(), f) != reads.end(); }));
 }
 
-CBitButton& Polarity(LinkRig& rig, int ch) { return rig.view->GetOutputPage().m_strip[ch].m_btnPolarity; }
-
-BYTE PolarityOf(LinkRig& rig, int ch) { return rig.scene->GetOutData(ch)->GetPolarity(); }
-
 }  // namespace
 
 // The device stops answering; OUT1's and OUT2's polarity are clicked before the program notices

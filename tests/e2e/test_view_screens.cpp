@@ -18,8 +18,6 @@ using namespace e2e;
 
 namespace {
 
-QImage Grab(CWnd& wnd) { return wnd.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
 QImage Part(const QImage& img, CWnd& child, CWnd& parent)
 {
     CRect rc;
@@ -64,7 +62,7 @@ TEST(ViewScreens, FormInBothLanguages)
         g_bChinese = cn;
         view.SwitchLanguage(FALSE);
         PumpFor(100);
-        shots[cn] = Grab(view);
+        shots[cn] = GrabWindow(view);
         ASSERT_EQ(shots[cn].width(), VIEW_FORM_WIDTH);
         ASSERT_EQ(shots[cn].height(), VIEW_FORM_HEIGHT);
         const QString dir = QStringLiteral(ORVANE_BINARY_DIR "/screens");
