@@ -7,29 +7,50 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Hex bytes separated by blanks; "00*8" repeats a byte, "[E8 03]*9" repeats a group.
+// Hex bytes separated by blanks; "00*8" repeats a byte, "[E8 03]*9" repeats a group. A text it
+// cannot read fails the test that wrote it.
 std::vector<BYTE> Hex(const std::string& text)
 {
     std::vector<BYTE> out;
-    static const std::regex token(R"(\[([^\]]*)\]\*(\d+)|([0-9A-Fa-f]{2})(?:\*(\d+))?)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[1].matched) {
-            const std::vector<BYTE> group = Hex(m[1].str());
-            for (int i = 0; i < std::stoi(m[2].str()); ++i)
+    size_t i = 0;
+    const auto count = [&]() {  // "*N" after a byte or a group, else 1
+        if (i >= text.size() || text[i] != '*')
+            return 1;
+        size_t used = 0;
+        const int n = std::stoi(text.substr(++i), &used);
+        i += used;
+        return n;
+    };
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+        } else if (text[i] == '[') {
+            const size_t end = text.find(']', i);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "no ] in " << text;
+                return out;
+            }
+            const std::vector<BYTE> group = Hex(text.substr(i + 1, end - i - 1));
+            i = end + 1;
+            for (int n = count(); n > 0; --n)
                 out.insert(out.end(), group.begin(), group.end());
+        } else if (i + 1 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]))
+                   && std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
+            const BYTE b = BYTE(std::stoi(text.substr(i, 2), nullptr, 16));
+            i += 2;
+            out.insert(out.end(), size_t(count()), b);
         } else {
-            const int count = m[4].matched ? std::stoi(m[4].str()) : 1;
-            out.insert(out.end(), size_t(count), BYTE(std::stoi(m[3].str(), nullptr, 16)));
+            ADD_FAILURE() << "not a hex byte at " << i << " of " << text;
+            return out;
         }
     }
     return out;

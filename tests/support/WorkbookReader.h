@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <cstring>
 #include <map>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,23 +42,23 @@ inline std::string WorkbookXmlText(std::string s)
 inline WorkbookSheet ReadWorkbook(const std::string& path)
 {
     WorkbookSheet sheet;
-    const std::string book = WorkbookPart(path, "xl/workbook.xml");
-    std::smatch m;
-    if (std::regex_search(book, m, std::regex("<sheet name=\"([^\"]*)\"")))
-        sheet.name = WorkbookXmlText(m[1]);
+    const QString book = QString::fromStdString(WorkbookPart(path, "xl/workbook.xml"));
+    const QRegularExpressionMatch name = QRegularExpression("<sheet name=\"([^\"]*)\"").match(book);
+    if (name.hasMatch())
+        sheet.name = WorkbookXmlText(name.captured(1).toStdString());
     std::vector<std::string> shared;
-    const std::string strings = WorkbookPart(path, "xl/sharedStrings.xml");
-    const std::regex si("<si>(.*?)</si>");
-    for (auto it = std::sregex_iterator(strings.begin(), strings.end(), si); it != std::sregex_iterator(); ++it) {
-        std::string t = (*it)[1];
-        std::smatch tm;
-        shared.push_back(std::regex_search(t, tm, std::regex("<t[^>]*>(.*)</t>")) ? WorkbookXmlText(tm[1]) : "");
+    const QString strings = QString::fromStdString(WorkbookPart(path, "xl/sharedStrings.xml"));
+    const QRegularExpression text("<t[^>]*>(.*)</t>");
+    for (auto it = QRegularExpression("<si>(.*?)</si>").globalMatch(strings); it.hasNext();) {
+        const QRegularExpressionMatch t = text.match(it.next().captured(1));
+        shared.push_back(t.hasMatch() ? WorkbookXmlText(t.captured(1).toStdString()) : "");
     }
-    const std::string xml = WorkbookPart(path, "xl/worksheets/sheet1.xml");
-    const std::regex cell("<c r=\"([A-Z]+[0-9]+)\"[^>]*t=\"s\"[^>]*><v>([0-9]+)</v></c>");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), cell); it != std::sregex_iterator(); ++it) {
-        const size_t index = std::stoul((*it)[2]);
-        sheet.cells[(*it)[1]] = index < shared.size() ? shared[index] : "?";
+    const QString xml = QString::fromStdString(WorkbookPart(path, "xl/worksheets/sheet1.xml"));
+    const QRegularExpression cell("<c r=\"([A-Z]+[0-9]+)\"[^>]*t=\"s\"[^>]*><v>([0-9]+)</v></c>");
+    for (auto it = cell.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch c = it.next();
+        const size_t index = c.captured(2).toULong();
+        sheet.cells[c.captured(1).toStdString()] = index < shared.size() ? shared[index] : "?";
     }
     return sheet;
 }
