@@ -222,22 +222,23 @@ int CFilter::DrawnEdgeColumn(bool bUpper) const
 int CFilter::BandwidthIndexAtColumn(int x, bool bUpper) const
 {
     // Wider bandwidths draw the upper edge further right and the lower one further left, never
-    // back: past the widest's column the widest.
-    const int nWidest = EdgeColumn(kWidestIndex, bUpper);
-    if (bUpper ? x > nWidest : x < nWidest)
+    // back: past the widest's column the widest; else the first index that reaches x, or the
+    // one before it where that is nearer (or as near).
+    if (bUpper ? x > EdgeColumn(kWidestIndex, true) : x < EdgeColumn(kWidestIndex, false))
         return kWidestIndex;
-    int nBest = 0;
-    int nBestOff = std::abs(EdgeColumn(0, bUpper) - x);
-    for (int n = 1; n <= kWidestIndex && nBestOff > 0; ++n) {
-        const int nOff = std::abs(EdgeColumn(n, bUpper) - x);
-        if (nOff < nBestOff) {
-            nBest = n;
-            nBestOff = nOff;
-        } else if (nOff > nBestOff) {
-            break;  // past x: the columns only go further off
-        }
+    const auto reaches = [&](int n) { return bUpper ? EdgeColumn(n, true) >= x : EdgeColumn(n, false) <= x; };
+    int lo = 0;
+    int hi = kWidestIndex;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (reaches(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return nBest;
+    if (lo > 0 && std::abs(EdgeColumn(lo - 1, bUpper) - x) <= std::abs(EdgeColumn(lo, bUpper) - x))
+        return lo - 1;
+    return lo;
 }
 
 CString CFilter::UpdateLabelText()

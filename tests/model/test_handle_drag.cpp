@@ -340,6 +340,24 @@ TEST_F(HandleTest, BandwidthDragSteps)
     EXPECT_EQ(f.GetBandwidthIndex(), 76);
     EXPECT_EQ(f.m_rcBwRight.CenterPoint().x, 594);
 
+    // On a plot 4500 pixels wide a bandwidth step moves the edge 2 or 3 columns: a column between
+    // two steps takes the nearer, so the handle stands at most a column off the pointer.
+    CFilter wide;
+    MakeBand(wide, FILTER_PEQ, 17, 1000, 260);
+    wide.SetCurveRect(CRect(40, 10, 4540, 195));
+    wide.m_bLeftEdgeDrag = 1;
+    const CPoint grab = wide.m_rcBwLeft.CenterPoint();
+    wide.GetDragOffset(grab);
+    int columnsOff = 0;
+    for (int dx = -1; dx >= -300; --dx) {
+        wide.DragBandwidth(CPoint(grab.x + dx, grab.y));
+        ASSERT_LT(wide.GetBandwidthIndex(), 295) << dx;
+        const int off = std::abs(wide.m_rcBwLeft.CenterPoint().x - (grab.x + dx));
+        EXPECT_LE(off, 1) << dx;
+        columnsOff += off;
+    }
+    EXPECT_GT(columnsOff, 0);  // the plot does have columns that hold no bandwidth
+
     // Nothing grabbed: no change.
     CFilter idle;
     MakeBand(idle, FILTER_PEQ, 17, 1000, 260);
