@@ -35,6 +35,19 @@ constexpr int kLowPass = 32;
 
 CPoint operator+(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
 
+// The values a dragged handle took at each pointer x: where the pointer comes back to, the handle
+// takes the value it had there before.
+struct ValuesAt {
+    std::map<int, int> seen;
+    void Expect(int x, int value)
+    {
+        if (seen.count(x)) {
+            EXPECT_EQ(value, seen[x]) << "back at x " << x;
+        }
+        seen[x] = value;
+    }
+};
+
 // ---- geometry, no window ----
 
 TEST(EqGraphGeometry, GridOfTheOutputPagesGraph)
@@ -693,7 +706,7 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
         EXPECT_EQ(f->GetGainIndex(), gain);
         EXPECT_EQ(f->GetModified(), 0);
         EXPECT_EQ(Centre(f).x, at.x);
-        std::map<int, int> freqAt;  // pointer x -> the frequency the handle took there
+        ValuesAt freqAt;  // the frequency the handle took at each pointer x
         for (int n = 0; n < 20; ++n) {
             SCOPED_TRACE("grab " + std::to_string(n + 1));
             Press(graph, at);
@@ -706,12 +719,9 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
             EXPECT_LE(std::abs(Centre(f).x - at.x), r.slack) << f->GetFreq() << " Hz drawn at " << Centre(f).x;
             EXPECT_EQ(Centre(f).y, at.y);
             EXPECT_EQ(f->GetGainIndex(), gain);
-            if (freqAt.count(at.x)) {
-                EXPECT_EQ(f->GetFreq(), freqAt[at.x]);
-            }
-            freqAt[at.x] = f->GetFreq();
+            freqAt.Expect(at.x, f->GetFreq());
         }
-        EXPECT_EQ(freqAt.size(), 2u);
+        EXPECT_EQ(freqAt.seen.size(), 2u);
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -803,7 +813,7 @@ TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
         Release(graph, at);
         EXPECT_EQ(f->GetBandwidthIndex(), r.bw);
         EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x);
-        std::map<int, int> bwAt;  // pointer x -> the bandwidth the band took there
+        ValuesAt bwAt;  // the bandwidth the band took at each pointer x
         for (int n = 0; n < 20; ++n) {
             SCOPED_TRACE("grab " + std::to_string(n + 1));
             Press(graph, at);
@@ -821,12 +831,9 @@ TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
             EXPECT_EQ(f->GetGainIndex(), r.gain);
             EXPECT_GT(f->GetBandwidthIndex(), 0);
             EXPECT_LT(f->GetBandwidthIndex(), 295);
-            if (bwAt.count(at.x)) {
-                EXPECT_EQ(f->GetBandwidthIndex(), bwAt[at.x]);
-            }
-            bwAt[at.x] = f->GetBandwidthIndex();
+            bwAt.Expect(at.x, f->GetBandwidthIndex());
         }
-        EXPECT_EQ(bwAt.size(), 2u);
+        EXPECT_EQ(bwAt.seen.size(), 2u);
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
