@@ -12,6 +12,12 @@
 //   chinese    the language switch to Chinese, from the menu's command until the window is idle
 //   english    the switch back to English
 //   print      the parameter table's print to a PDF file (the table already open)
+//   export     the parameter table's Export Excel to a new workbook, from the command until the
+//              table is done with it (kExports times in a row, the table opened once)
+// The control: a bare Qt window of the main window's size (a process of its own, this benchmark
+// again as a child) on the same display, pinged the same way all through each run; its longest
+// silence during each action's span is what the machine's load costs a window that does nothing,
+// printed beside the program's.
 // Ten runs by default (each a new program and emulator; --benchmark_iterations does not apply:
 // ORVANE_BENCH_RUNS=N). The counters are each action's median and longest hold over the runs,
 // in ms; the table is printed on standard error. A step that did not happen, or a ping the
@@ -54,6 +60,22 @@ void Action(const std::string& name, const std::function<std::string()>& act)
     Hold(name, begin, NowMs());
 }
 
+// The parameter table's Export Excel, kExports times (so four runs give sixteen), each an
+// action of its own.
+constexpr int kExports = 4;
+
+void ExportActions()
+{
+    const std::string path = std::string(std::getenv("ORVANE_BENCH_FOLDER")) + "/table.xlsx";
+    const std::string error = tour::InParameterTable([&](CDataViewDlg* dlg) {
+        for (int n = 0; n < kExports; ++n)
+            Action("export", [&] { return tour::ExportTable(dlg, path); });
+        return std::string();
+    });
+    if (!error.empty())
+        tour::ChildFail("export", error);
+}
+
 int RunChild(int argc, char** argv)
 {
     PlatformPreInit();
@@ -92,10 +114,67 @@ int RunChild(int argc, char** argv)
     });
     if (!error.empty())
         tour::ChildFail("print", error);
+    ExportActions();
     // The last pings are answered before the benchmark stops pinging.
     tour::Settle(kQuietMs);
     return tour::EndChild();
 }
+
+// The control's child: the bare window, until it is ended (SIGTERM).
+int RunBareChild(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QWidget window;
+    window.resize(1204, 699);
+    window.show();
+    QTimer::singleShot(0, [&] {
+        std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
+        std::fflush(stdout);
+    });
+    return qt.exec();
+}
+
+// The control beside one run: the bare window started and pinged, ended with the run.
+class BareControl {
+public:
+    BareControl(const std::string& self, const std::string& display)
+    {
+        int fd = -1;
+        m_pid = ForkChild(self, "--bare-child", {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}, &fd);
+        if (m_pid < 0)
+            return;
+        m_out = fdopen(fd, "r");
+        char line[128] = {};
+        unsigned long id = 0;
+        if (m_out && std::fgets(line, sizeof line, m_out) && std::sscanf(line, "window %lu", &id) == 1)
+            m_pinging = m_ping.Start(display, id);
+    }
+    ~BareControl()
+    {
+        m_ping.Stop();
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out)
+            std::fclose(m_out);
+    }
+    bool Pinging() const { return m_pinging; }
+    // The pings, all in once pinging has stopped.
+    const std::vector<CWindowPing::Ping>& Pings()
+    {
+        m_ping.Stop();
+        return m_ping.Pings();
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_out = nullptr;
+    CWindowPing m_ping;
+    bool m_pinging = false;
+};
+
+std::map<std::string, std::vector<double>> g_bare;  // the control's longest silence in each action's span, ms
 
 bool g_failed = false;
 std::vector<std::string> g_order;                   // the actions, in the order of the first run
@@ -154,6 +233,11 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             break;
         }
         Emulator emu(paths->emulator, 0, false);
+        BareControl bare(paths->self, display.Name());
+        if (!bare.Pinging()) {
+            Fail(state, "run " + std::to_string(run) + ": the bare window of the control did not answer");
+            break;
+        }
         CWindowPing ping;
         std::vector<Span> windows;
         std::string failure;
@@ -208,6 +292,7 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             if (!g_holds.count(w.name))
                 g_order.push_back(w.name);
             g_holds[w.name].push_back(wait);
+            g_bare[w.name].push_back(std::max(0.0, LongestWait(bare.Pings(), w)));
         }
     }
     if (g_failed)
@@ -218,12 +303,29 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
     }
 }
 
+// Each action's median and longest hold and every run's, in the order of the first run.
+void PrintHolds(const char* title, std::map<std::string, std::vector<double>>& table)
+{
+    std::fprintf(stderr, "\n%s\n", title);
+    std::fprintf(stderr, "  %-28s %5s %8s %8s   every run\n", "action", "runs", "median", "max");
+    for (const std::string& name : g_order) {
+        const std::vector<double>& holds = table[name];
+        std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f  ", name.c_str(), holds.size(), Median(holds),
+                     *std::max_element(holds.begin(), holds.end()));
+        for (double h : holds)
+            std::fprintf(stderr, " %.0f", h);
+        std::fprintf(stderr, "\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--hold-child") == 0)
         return RunChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-child") == 0)
+        return RunBareChild(argc, argv);
     static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
@@ -236,16 +338,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!g_order.empty() && !g_failed) {
-        std::fprintf(stderr, "\nThe window thread's longest silence (X ping every 10 ms), ms:\n");
-        std::fprintf(stderr, "  %-28s %5s %8s %8s   every run\n", "action", "runs", "median", "max");
-        for (const std::string& name : g_order) {
-            const std::vector<double>& holds = g_holds[name];
-            std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f  ", name.c_str(), holds.size(), Median(holds),
-                         *std::max_element(holds.begin(), holds.end()));
-            for (double h : holds)
-                std::fprintf(stderr, " %.0f", h);
-            std::fprintf(stderr, "\n");
-        }
+        PrintHolds("The window thread's longest silence (X ping every 10 ms), ms:", g_holds);
+        PrintHolds("The control, a bare window pinged beside the program over the same spans, ms:", g_bare);
     }
     if (g_failed) {
         std::fprintf(stderr, "bench_window_hold: FAILED: an action did not happen or was not measured (see above)\n");

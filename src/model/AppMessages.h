@@ -12,7 +12,6 @@ constexpr UINT WM_BITBUTTON_CLICK = WM_USER + 220;        // 0x4DC, wParam 513/5
 constexpr UINT WM_CTRL_MOUSEMOVE = WM_USER + 602;         // 0x65A, sent
 constexpr UINT WM_NUMEDIT_KEYDOWN = WM_USER + 700;        // 0x6BC, wParam id, lParam key
 constexpr UINT WM_KEY_ENTER = WM_USER + 701;              // 0x6BD, wParam id
-constexpr UINT WM_CROSSOVER_REFUSED = WM_USER + 702;      // 0x6BE, wParam other filter's Hz, lParam 1 high-pass
 constexpr UINT WM_KEY_TAB = WM_USER + 704;                // 0x6C0, wParam id, lParam 1 Shift+Tab
 constexpr UINT WM_DROPLIST_SELCHANGE = WM_USER + 802;     // 0x722, wParam notify id, lParam index
 constexpr UINT WM_DELAY_SPIN_STEP = WM_USER + 1100;       // 0x84C

@@ -456,8 +456,8 @@ void COutRoute_Dlg::OnKeyStep(UINT nID, UINT nKey)
         target = m_pPrevStrip ? &m_pPrevStrip->m_editGain : m_pWalkLeft;
     else if (nKey == VK_RIGHT)
         target = m_pNextStrip ? &m_pNextStrip->m_editGain : m_pWalkRight;
-    if (target && target->GetSafeHwnd())
-        target->SetFocus();
+    // The gain field decides whether it may be left (an entry it cannot take stays).
+    CNumEdit::MoveFocus(target);
 }
 
 LRESULT COutRoute_Dlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
