@@ -1,5 +1,6 @@
 // Cost of the equaliser curves: one channel's summed curve, one channel recomputed from its
-// filters, one drag step, and all ten outputs recomputed (a scene load or a language switch).
+// filters, one drag step of a band and of its bandwidth, and all ten outputs recomputed (a scene
+// load or a language switch).
 // Worst case: every band active and both crossovers at the steepest drawn order.
 #include "CKTVEQ.h"
 #include "Globals.h"
@@ -77,6 +78,29 @@ void BM_DragStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+// One mouse move of a bandwidth drag, the right handle to and fro over the columns of its
+// range: the band finds the bandwidth drawn at the pointer and recomputes, the channel re-sums.
+void BM_BandwidthDragStep(benchmark::State& state)
+{
+    auto eq = MakeBusyChannel(0);
+    CFilter* band = eq->GetAt(17);
+    band->SetBandwidthIndex(52);
+    band->m_bRightEdgeDrag = 1;
+    const CPoint grab = band->m_rcBwRight.CenterPoint();
+    band->GetDragOffset(grab);
+    int dx = 0;
+    int dir = 1;
+    for (auto _ : state) {
+        dx += dir;
+        if (dx == 100 || dx == -20)
+            dir = -dir;
+        band->DragBandwidth(CPoint(grab.x + dx, grab.y));
+        eq->CalcCurve();
+        benchmark::DoNotOptimize(eq->GetCurve()[120].y);
+    }
+}
+BENCHMARK(BM_BandwidthDragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_TenOutputRecompute(benchmark::State& state)
 {

@@ -172,8 +172,19 @@ public:
     void GetDragOffset(CPoint pt);
     // Mouse move while a band or shelf handle is dragged; TRUE when frequency or gain changed.
     BOOL DragHandle(CPoint pt);
-    // Mouse move while a bandwidth handle is dragged; always TRUE.
+    // Mouse move while a bandwidth handle is dragged: the handle keeps the offset from the
+    // pointer it was grabbed at (GetDragOffset), the bandwidth (0.05..3.0 octaves, the
+    // 0.01-octave grid) the one drawn there. TRUE when the bandwidth changed.
     BOOL DragBandwidth(CPoint pt);
+    // Plot column a band's upper (bUpper) or lower edge is drawn at, for bandwidth index nIndex
+    // (held within 0..295); a bandwidth handle stands 10 pixels outside its edge.
+    int EdgeColumn(int nIndex, bool bUpper) const;
+    // The column the edge is drawn at now.
+    int DrawnEdgeColumn(bool bUpper) const;
+    // The bandwidth index (0..295) whose edge is drawn at column x: the lowest of them where a
+    // column holds several, else the one drawn nearest (the lower on a tie); past the widest's
+    // column the widest.
+    int BandwidthIndexAtColumn(int x, bool bUpper) const;
     // Mouse move while a crossover handle is dragged; nPartnerHz is the frequency of the
     // channel's other crossover filter, which the dragged one never passes. TRUE when the
     // frequency changed.

@@ -10,16 +10,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int kHandle = 16;
 constexpr int kHalfHandle = 8;
 constexpr int kHalfBwHandle = 4;
+constexpr int kBwHandleGap = 10;  // a bandwidth handle's centre stands this far outside its edge
 constexpr double kCrossoverRowDb = -7.0;  // crossover handles sit on the -7 dB row
 constexpr double kMaxDragGain = FILTER_SHOWN_MAX_GAIN;
 constexpr double kMinBandwidth = 0.05;
 constexpr double kMaxBandwidth = 3.0;
+constexpr int kWidestIndex = BANDWIDTH_Q_ENTRIES - 1;  // 3.0 octaves
 
 CString FormatGainPart(const CFilter& f)
 {
@@ -38,6 +41,22 @@ CString FormatHz(int nHz)
 CRect SquareAround(int cx, int cy, int nHalf)
 {
     return CRect(cx - nHalf, cy - nHalf, cx + nHalf, cy + nHalf);
+}
+
+double HeldBandwidth(double dOct)
+{
+    if (!(dOct >= kMinBandwidth))
+        return kMinBandwidth;
+    return dOct > kMaxBandwidth ? kMaxBandwidth : dOct;
+}
+
+// Plot column of a band edge at bandwidth dOct: f * 2^(bw / 2) or f / 2^(bw / 2). Not the whole
+// hertz below the upper edge: low down a hertz spans more pixels than a handle, and the handle
+// could not stay under the pointer.
+int EdgeColumnOf(int nHz, double dOct, bool bUpper, int nWidth)
+{
+    const double edge = std::pow(2.0, dOct / 2);
+    return FreqToX(bUpper ? nHz * edge : nHz / edge, nWidth);
 }
 
 }  // namespace
@@ -183,17 +202,43 @@ void CFilter::CalcBandwidthHandles()
 {
     const CPoint centre = m_rcHandle.CenterPoint();
     const int cy = centre.y + (GetShownGain() >= 0 ? 10 : -10);
+    const int nUpper = DrawnEdgeColumn(true) + GRAPH_PLOT_LEFT;
+    const int nLower = DrawnEdgeColumn(false) + GRAPH_PLOT_LEFT;
+    m_rcBwRight = SquareAround(nUpper + kBwHandleGap, cy, kHalfBwHandle);
+    m_rcBwLeft = SquareAround(nLower - kBwHandleGap, cy, kHalfBwHandle);
+}
+
+int CFilter::EdgeColumn(int nIndex, bool bUpper) const
+{
+    return EdgeColumnOf(GetShownFreq(), HeldBandwidth(0.05 + 0.01 * nIndex), bUpper, m_nGraphWidth);
+}
+
+int CFilter::DrawnEdgeColumn(bool bUpper) const
+{
     // Drawn within the bandwidth range the device knows, whatever was stored.
-    double bw = m_dBandwidth;
-    if (!(bw >= kMinBandwidth))
-        bw = kMinBandwidth;
-    if (bw > kMaxBandwidth)
-        bw = kMaxBandwidth;
-    const double edge = std::pow(2.0, bw / 2);
-    const int hz = GetShownFreq();
-    const int upperHz = TruncToInt(hz * edge);
-    m_rcBwRight = SquareAround(FreqToX(upperHz, m_nGraphWidth) + 50, cy, kHalfBwHandle);
-    m_rcBwLeft = SquareAround(FreqToX(hz / edge, m_nGraphWidth) + 30, cy, kHalfBwHandle);
+    return EdgeColumnOf(GetShownFreq(), HeldBandwidth(m_dBandwidth), bUpper, m_nGraphWidth);
+}
+
+int CFilter::BandwidthIndexAtColumn(int x, bool bUpper) const
+{
+    // Wider bandwidths draw the upper edge further right and the lower one further left, never
+    // back: past the widest's column the widest; else the first index that reaches x, or the
+    // one before it where that is nearer (or as near).
+    if (bUpper ? x > EdgeColumn(kWidestIndex, true) : x < EdgeColumn(kWidestIndex, false))
+        return kWidestIndex;
+    const auto reaches = [&](int n) { return bUpper ? EdgeColumn(n, true) >= x : EdgeColumn(n, false) <= x; };
+    int lo = 0;
+    int hi = kWidestIndex;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (reaches(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo > 0 && std::abs(EdgeColumn(lo - 1, bUpper) - x) <= std::abs(EdgeColumn(lo, bUpper) - x))
+        return lo - 1;
+    return lo;
 }
 
 CString CFilter::UpdateLabelText()
@@ -292,21 +337,21 @@ BOOL CFilter::DragHandle(CPoint pt)
 BOOL CFilter::DragBandwidth(CPoint pt)
 {
     const CModelEdit edit;
-    const int x = pt.x - GRAPH_PLOT_LEFT;
-    double bw;
-    if (m_bLeftEdgeDrag)
-        bw = 2 * std::log2(double(m_nFreq) / XToFreq(x, m_nGraphWidth));
-    else if (m_bRightEdgeDrag)
-        bw = 2 * std::log2(double(XToFreq(x, m_nGraphWidth)) / m_nFreq);
-    else
-        return 1;
-    // A frequency that is not positive gives no ratio: hold it at the narrow end.
-    if (!(bw >= kMinBandwidth))
-        bw = kMinBandwidth;
-    if (bw > kMaxBandwidth)
-        bw = kMaxBandwidth;
-    m_dBandwidth = bw;
-    SetBandwidthIndexDrag(GetBandwidthIndex());
+    if (!m_bLeftEdgeDrag && !m_bRightEdgeDrag)
+        return 0;
+    // The handle keeps the offset from the pointer it was grabbed at (GetDragOffset): the edge
+    // column its side lands on.
+    const bool bUpper = !m_bLeftEdgeDrag;
+    const int x = bUpper ? pt.x - m_nRightEdgeOffset + kHalfBwHandle - kBwHandleGap - GRAPH_PLOT_LEFT
+                         : pt.x - m_nLeftEdgeOffset - kHalfBwHandle + kBwHandleGap - GRAPH_PLOT_LEFT;
+    // As for a band's frequency: the edge's own column keeps the bandwidth it was drawn from
+    // (a column holds several).
+    if (x == DrawnEdgeColumn(bUpper))
+        return 0;
+    const int n = BandwidthIndexAtColumn(x, bUpper);
+    if (n == GetBandwidthIndex())
+        return 0;
+    SetBandwidthIndexDrag(n);
     return 1;
 }
 

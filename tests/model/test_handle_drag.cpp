@@ -268,51 +268,116 @@ TEST_F(HandleTest, HandleDragRules)
     EXPECT_EQ(hp.GetFreq(), 1000);
 }
 
-TEST_F(HandleTest, BandwidthDragClamps)
+// A bandwidth handle of a band at 0.57 octave, grabbed anywhere on it, goes where the pointer
+// takes it and stays at the offset it was grabbed at: every column its centre can stand at holds
+// a bandwidth (where a column holds several, the lowest), a low band's upper edge too, where a
+// whole hertz spans up to 6 columns. Past them the bandwidth stops at 3.0 octaves (index 295) or
+// 0.05 (index 0). A move that leaves the bandwidth as it was changes nothing and stamps nothing.
+TEST_F(HandleTest, BandwidthHandleFollowsThePointerAtItsGrabOffset)
 {
-    struct Row {
-        bool rightEdge;
-        int x, bwIndex;
-    };
-    const Row kRows[] = {
-        {true, 700, 295},  // beyond 3 octaves
-        {true, 560, 21},
-        {true, 950, 295},
-        {true, 545, 0},    // inside the centre: 0.05 octave
-        {false, 300, 295},
-        {false, 520, 57},
-        {false, 0, 295},
-        {false, 500, 101},
+    const struct {
+        int hz;
+        bool upper;
+        int narrowest, widest;  // the handle's centre at index 0 and at index 295, worked out by hand
+    } kHandles[] = {
+        {1000, true, 560, 693}, {1000, false, 535, 402}, {20, true, 52, 185}, {50, true, 171, 303}, {50, false, 146, 14},
     };
     g_bOnline = 1;
-    for (const Row& r : kRows) {
-        CFilter f;
-        MakeBand(f, FILTER_PEQ, 17, 1000, 260);
-        f.SetModified(0);
-        f.m_bRightEdgeDrag = r.rightEdge;
-        f.m_bLeftEdgeDrag = !r.rightEdge;
-        EXPECT_EQ(f.DragBandwidth(CPoint(r.x, 100)), 1);
-        EXPECT_EQ(f.GetBandwidthIndex(), r.bwIndex) << r.rightEdge << " " << r.x;
-        EXPECT_EQ(f.GetModified(), 1);
+    for (const auto& h : kHandles) {
+        for (const int grab : {-3, 0, 3}) {
+            for (int dx = -170; dx <= 170; ++dx) {
+                SCOPED_TRACE(std::to_string(h.hz) + " Hz, " + (h.upper ? "right" : "left") + " handle grabbed at " +
+                             std::to_string(grab) + ", moved " + std::to_string(dx));
+                CFilter f;
+                MakeBand(f, FILTER_PEQ, 17, h.hz, 260);
+                f.SetModified(0);
+                const CRect& rc = h.upper ? f.m_rcBwRight : f.m_rcBwLeft;
+                ASSERT_EQ(f.GetBandwidthIndex(), 52);
+                const CPoint press(rc.CenterPoint().x + grab, rc.CenterPoint().y);
+                (h.upper ? f.m_bRightEdgeDrag : f.m_bLeftEdgeDrag) = 1;
+                f.GetDragOffset(press);
+                const BOOL changed = f.DragBandwidth(CPoint(press.x + dx, press.y + 7));
+                EXPECT_EQ(changed, f.GetBandwidthIndex() != 52);
+                EXPECT_EQ(f.GetModified(), changed ? 1 : 0);
+                const int to = press.x + dx - grab;  // where the pointer puts the handle's centre
+                const bool wider = h.upper ? to > h.widest : to < h.widest;
+                const bool narrower = h.upper ? to < h.narrowest : to > h.narrowest;
+                if (wider)
+                    EXPECT_EQ(f.GetBandwidthIndex(), 295);
+                else if (narrower)
+                    EXPECT_EQ(f.GetBandwidthIndex(), 0);
+                else
+                    EXPECT_EQ(rc.CenterPoint().x, to) << "bandwidth " << f.GetBandwidthIndex();
+                EXPECT_EQ(f.GetFreq(), h.hz);
+            }
+        }
     }
+}
+
+// Hand-worked steps of the right handle of the band at 1 kHz (centre 583, its edge at 1218.4 Hz
+// in column 533), grabbed 3 pixels right of its centre; and the rules around them.
+TEST_F(HandleTest, BandwidthDragSteps)
+{
+    g_bOnline = 1;
+    CFilter f;
+    MakeBand(f, FILTER_PEQ, 17, 1000, 260);
+    f.m_bRightEdgeDrag = 1;
+    f.GetDragOffset(CPoint(586, 113));
+    f.SetModified(0);
+    // The pointer still over the column it grabbed: the edge's own column keeps 0.57 octave,
+    // though the lowest bandwidth drawn there is 0.56.
+    EXPECT_EQ(f.DragBandwidth(CPoint(586, 100)), 0);
+    EXPECT_EQ(f.GetBandwidthIndex(), 52);
+    EXPECT_EQ(f.GetModified(), 0);
+    EXPECT_EQ(f.BandwidthIndexAtColumn(533, true), 51);
+    // A pixel right: the edge in column 534, 1222 Hz and up: 0.58 octave, the lowest there.
+    EXPECT_EQ(f.DragBandwidth(CPoint(587, 100)), 1);
+    EXPECT_EQ(f.GetBandwidthIndex(), 53);
+    EXPECT_EQ(f.m_rcBwRight.CenterPoint().x, 584);
+    EXPECT_EQ(f.GetModified(), 1);
+    // Ten more: column 544, 1324 Hz and up: 0.81 octave.
+    EXPECT_EQ(f.DragBandwidth(CPoint(597, 100)), 1);
+    EXPECT_EQ(f.GetBandwidthIndex(), 76);
+    EXPECT_EQ(f.m_rcBwRight.CenterPoint().x, 594);
+
+    // On a plot 4500 pixels wide a bandwidth step moves the edge 2 or 3 columns: a column between
+    // two steps takes the nearer, so the handle stands at most a column off the pointer.
+    CFilter wide;
+    MakeBand(wide, FILTER_PEQ, 17, 1000, 260);
+    wide.SetCurveRect(CRect(40, 10, 4540, 195));
+    wide.m_bLeftEdgeDrag = 1;
+    const CPoint grab = wide.m_rcBwLeft.CenterPoint();
+    wide.GetDragOffset(grab);
+    int columnsOff = 0;
+    for (int dx = -1; dx >= -300; --dx) {
+        wide.DragBandwidth(CPoint(grab.x + dx, grab.y));
+        ASSERT_LT(wide.GetBandwidthIndex(), 295) << dx;
+        const int off = std::abs(wide.m_rcBwLeft.CenterPoint().x - (grab.x + dx));
+        EXPECT_LE(off, 1) << dx;
+        columnsOff += off;
+    }
+    EXPECT_GT(columnsOff, 0);  // the plot does have columns that hold no bandwidth
+
+    // Nothing grabbed: no change.
     CFilter idle;
     MakeBand(idle, FILTER_PEQ, 17, 1000, 260);
-    EXPECT_EQ(idle.DragBandwidth(CPoint(700, 100)), 1);
+    idle.SetModified(0);
+    EXPECT_EQ(idle.DragBandwidth(CPoint(700, 100)), 0);
     EXPECT_EQ(idle.GetBandwidthIndex(), 52);
+    EXPECT_EQ(idle.GetModified(), 0);
 
-    // A band at 0 Hz or below, as a device block may leave it: an infinite ratio is the
-    // widest bandwidth, no ratio at all the narrowest; neither reaches an undefined index.
-    CFilter zero;
-    MakeBand(zero, FILTER_PEQ, 17, 0, 260);
-    zero.m_bRightEdgeDrag = 1;
-    zero.DragBandwidth(CPoint(700, 100));
-    EXPECT_EQ(zero.GetBandwidthIndex(), 295);
-    CFilter negative;
-    MakeBand(negative, FILTER_PEQ, 17, -5, 260);
-    negative.m_bRightEdgeDrag = 1;
-    negative.DragBandwidth(CPoint(700, 100));
-    EXPECT_EQ(negative.GetBandwidthIndex(), 0);
-
+    // A band at 0 Hz or below, as a device block may leave it, is drawn at 20 Hz and dragged as
+    // drawn there: far out the widest, far in the narrowest, never an undefined index.
+    for (const int hz : {0, -5}) {
+        for (const int to : {2000, -2000}) {
+            CFilter odd;
+            MakeBand(odd, FILTER_PEQ, 17, hz, 260);
+            odd.m_bRightEdgeDrag = 1;
+            odd.GetDragOffset(odd.m_rcBwRight.CenterPoint());
+            odd.DragBandwidth(CPoint(to, 100));
+            EXPECT_EQ(odd.GetBandwidthIndex(), to > 0 ? 295 : 0) << hz << " Hz to " << to;
+        }
+    }
 }
 
 // Crossover drags on the same graph, grabbed at the handle's centre; the partner is the other

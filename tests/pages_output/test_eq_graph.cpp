@@ -7,6 +7,7 @@
 #include "CFStatic.h"
 #include "CFilter.h"
 #include "CKTV_Data.h"
+#include "CKTVEQ.h"
 #include "CKTV_OutData.h"
 #include "CMusic_InData.h"
 #include "Colours.h"
@@ -33,6 +34,19 @@ constexpr int kHighPass = 31;
 constexpr int kLowPass = 32;
 
 CPoint operator+(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
+
+// The values a dragged handle took at each pointer x: where the pointer comes back to, the handle
+// takes the value it had there before.
+struct ValuesAt {
+    std::map<int, int> seen;
+    void Expect(int x, int value)
+    {
+        if (seen.count(x)) {
+            EXPECT_EQ(value, seen[x]) << "back at x " << x;
+        }
+        seen[x] = value;
+    }
+};
 
 // ---- geometry, no window ----
 
@@ -152,6 +166,13 @@ protected:
         Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
     }
     static CPoint Centre(const CFilter* f) { return f->m_rcHandle.CenterPoint(); }
+    // A music input's bands on the third-octave grid, as a device fresh from its factory has them.
+    static void SetFactoryGrid(CKTVEQ& eq)
+    {
+        const int grid[15] = {20, 25, 32, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500};
+        for (int i = 0; i < 15; ++i)
+            eq.GetAt(i)->SetFreq(grid[i], 0);
+    }
 
     CKTV_Data scene;
     CStage stage;
@@ -656,10 +677,7 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
         if (r.input) {
             scene.SetMusicCurveRect(40, 10, 937, 195);
             graph.SelectInputChannel(0);
-            // Its bands on the third-octave grid, as a device fresh from its factory has them.
-            const int grid[15] = {20, 25, 32, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500};
-            for (int i = 0; i < 15; ++i)
-                scene.GetMusicData(0)->GetEq().GetAt(i)->SetFreq(grid[i], 0);
+            SetFactoryGrid(scene.GetMusicData(0)->GetEq());
             f = scene.GetMusicData(0)->GetEq().GetAt(r.element);
             f->SetFreq(r.hz, 0);
             f->SetGainIndex(r.gain);
@@ -688,7 +706,7 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
         EXPECT_EQ(f->GetGainIndex(), gain);
         EXPECT_EQ(f->GetModified(), 0);
         EXPECT_EQ(Centre(f).x, at.x);
-        std::map<int, int> freqAt;  // pointer x -> the frequency the handle took there
+        ValuesAt freqAt;  // the frequency the handle took at each pointer x
         for (int n = 0; n < 20; ++n) {
             SCOPED_TRACE("grab " + std::to_string(n + 1));
             Press(graph, at);
@@ -701,12 +719,121 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
             EXPECT_LE(std::abs(Centre(f).x - at.x), r.slack) << f->GetFreq() << " Hz drawn at " << Centre(f).x;
             EXPECT_EQ(Centre(f).y, at.y);
             EXPECT_EQ(f->GetGainIndex(), gain);
-            if (freqAt.count(at.x)) {
-                EXPECT_EQ(f->GetFreq(), freqAt[at.x]);
-            }
-            freqAt[at.x] = f->GetFreq();
+            freqAt.Expect(at.x, f->GetFreq());
         }
-        EXPECT_EQ(freqAt.size(), 2u);
+        EXPECT_EQ(freqAt.seen.size(), 2u);
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        tune(r);
+    }
+}
+
+// Tuning a band's width by the mouse: a bandwidth handle grabbed off its centre and dragged to
+// and fro, each press where the last drag let go, on the output page's graph, its big graph and
+// the input page's. The handle stands 10 pixels outside the band's edge; a drag that read the
+// pointer as the edge itself jumped the handle 10 pixels and more from under the pointer at the
+// first move, and no press there grabbed it again. Every press grabs the handle, a grab with no
+// move changes nothing and a move back to where it was pressed gives back the bandwidth it had,
+// the handle stays at the offset it was grabbed at, and where the pointer comes back to, the band
+// has the bandwidth it had there before.
+TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
+{
+    const CSize kOutput(947, 215), kBig(1150, 400), kInput(1019, 220);
+    const struct {
+        const char* what;
+        CSize size;   // of the graph
+        bool input;   // the input page's graph (music input 1)
+        int element;  // index in the band list
+        int hz;
+        int gain;     // gain index (200: flat)
+        int bw;       // bandwidth index (52: 0.57 octave)
+        bool upper;   // the right handle, else the left
+        int grab;     // pixels right of the handle's centre the pointer grabs it
+        int step;     // pixels the first drag goes; then back and forth
+    } rows[] = {
+        {"band 5 at 50 Hz, right", kOutput, false, 4, 50, 200, 52, true, 2, 13},
+        {"band 5 at 50 Hz, left", kOutput, false, 4, 50, 200, 52, false, -2, -13},
+        {"band 20 at 1600 Hz, right", kOutput, false, 19, 1600, 200, 52, true, 3, 13},
+        {"band 20 at 1600 Hz, left", kOutput, false, 19, 1600, 200, 52, false, -3, -13},
+        {"band 20 at 1600 Hz, cut, right", kOutput, false, 19, 1600, 150, 52, true, -1, 11},
+        {"band 20 at 1600 Hz, cut, left", kOutput, false, 19, 1600, 150, 52, false, 1, -11},
+        {"band 26 at 6300 Hz, boosted, right", kOutput, false, 25, 6300, 260, 52, true, 0, 13},
+        {"band 18 at 1000 Hz, narrow, right", kOutput, false, 17, 1000, 200, 3, true, 0, 9},
+        {"band 18 at 1000 Hz, narrow, left", kOutput, false, 17, 1000, 200, 3, false, 0, -9},
+        {"band 12 at 250 Hz, wide, right", kOutput, false, 11, 250, 200, 250, true, -2, -13},
+        {"band 12 at 250 Hz, wide, left", kOutput, false, 11, 250, 200, 250, false, 2, 13},
+        {"band 1 at 20 Hz, left, its edge below 20 Hz", kOutput, false, 0, 20, 200, 52, false, 1, 13},
+        {"band 1 at 20 Hz, right, where a hertz spans 6 pixels", kOutput, false, 0, 20, 200, 52, true, 0, 13},
+        {"band 30 at 16000 Hz, narrow, right", kOutput, false, 29, 16000, 200, 20, true, 0, 13},
+        {"big graph: band 20 at 1600 Hz, right", kBig, false, 19, 1600, 200, 52, true, 2, 13},
+        {"big graph: band 5 at 50 Hz, left", kBig, false, 4, 50, 200, 52, false, -2, -13},
+        {"input page: band 5 at 50 Hz, right", kInput, true, 4, 50, 200, 52, true, 2, 13},
+        {"input page: band 15 at 1600 Hz, cut, left", kInput, true, 14, 1600, 150, 52, false, -1, -13},
+    };
+    // One row; a press that grabs nothing ends the row, not the table.
+    const auto tune = [&](const auto& r) {
+        graph.MoveWindow(0, 0, r.size.cx, r.size.cy, TRUE);
+        graph.Attach(&scene, r.input ? 3 : 4);
+        CKTVEQ& eq = r.input ? scene.GetMusicData(0)->GetEq() : Out(2)->GetEq();
+        if (r.input) {
+            graph.SelectInputChannel(0);
+            SetFactoryGrid(eq);
+        } else {
+            graph.SelectOutputChannel(2);
+        }
+        CFilter* f = eq.GetAt(r.element);
+        f->SetFreq(r.hz, 0);
+        f->SetGainIndex(r.gain);
+        f->SetBandwidthIndex(r.bw);
+        f->SetModified(0);
+        const CRect& handle = r.upper ? f->m_rcBwRight : f->m_rcBwLeft;
+        const BOOL& dragged = r.upper ? f->m_bRightEdgeDrag : f->m_bLeftEdgeDrag;
+        // The band hot (its bandwidth handles shown), then the pointer on the handle.
+        MoveTo(graph, Centre(f));
+        ASSERT_EQ(graph.GetHotFilter(), f);
+        CPoint at(handle.CenterPoint().x + r.grab, handle.CenterPoint().y);
+        MoveTo(graph, at);
+        ASSERT_TRUE(handle.PtInRect(at));
+        // Grabbed and let go with no move, or a move to where it was pressed: nothing changes,
+        // nothing is stamped and the page has no change to copy.
+        Press(graph, at);
+        ASSERT_TRUE(dragged);
+        DragTo(graph, at);
+        Release(graph, at);
+        EXPECT_EQ(f->GetBandwidthIndex(), r.bw);
+        EXPECT_EQ(f->GetModified(), 0);
+        EXPECT_FALSE(graph.m_bPointMoved);
+        EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x);
+        // Moved away and back within one drag: the bandwidth it had.
+        Press(graph, at);
+        DragTo(graph, CPoint(at.x + r.step, at.y));
+        EXPECT_NE(f->GetBandwidthIndex(), r.bw);
+        DragTo(graph, at);
+        Release(graph, at);
+        EXPECT_EQ(f->GetBandwidthIndex(), r.bw);
+        EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x);
+        ValuesAt bwAt;  // the bandwidth the band took at each pointer x
+        for (int n = 0; n < 20; ++n) {
+            SCOPED_TRACE("grab " + std::to_string(n + 1));
+            Press(graph, at);
+            ASSERT_TRUE(dragged);
+            ASSERT_EQ(graph.GetHotFilter(), f);
+            // A pixel at a time, as a mouse reports a slow move.
+            const int step = n % 2 == 0 ? r.step : -r.step;
+            for (int k = 1; k <= std::abs(step); ++k)
+                DragTo(graph, CPoint(at.x + (step > 0 ? k : -k), at.y));
+            at.x += step;
+            Release(graph, at);
+            EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x) << "bandwidth " << f->GetBandwidthIndex();
+            EXPECT_EQ(handle.CenterPoint().y, at.y);
+            EXPECT_EQ(f->GetFreq(), r.hz);
+            EXPECT_EQ(f->GetGainIndex(), r.gain);
+            EXPECT_GT(f->GetBandwidthIndex(), 0);
+            EXPECT_LT(f->GetBandwidthIndex(), 295);
+            bwAt.Expect(at.x, f->GetBandwidthIndex());
+        }
+        EXPECT_EQ(bwAt.seen.size(), 2u);
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

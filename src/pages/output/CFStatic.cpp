@@ -132,6 +132,8 @@ void CFStatic::InitPlotArea()
     const int w = m_rcPlot.Width();
     for (int k = 0; k < EqGraphGeometry::kGridLines; ++k)
         m_nGridX[k] = EqGraphGeometry::FreqToX(EqGraphGeometry::GridFreq(k), w);
+    // Every value is drawn at other pixels now: no drag goes on from a pixel of the last layout.
+    m_pDragFilter = nullptr;
     m_bLaidOut = true;
 }
 

@@ -164,11 +164,20 @@ private:
     bool ScanHandles(CPoint pt, BOOL& bHot);
     void ApplyDragStep(BOOL bChanged);
     BOOL DragHotHandle(CPoint pt);
+    // One drag step of the hot band's grabbed bandwidth handle to the pointer at pt.
+    BOOL DragHotBandwidth(CPoint pt);
     // The pointer has not left the pixel it grabbed the handle at (true until it does).
     bool StillAtThePress(CPoint pt);
     // The point the grabbed filter's drag reads for the pointer at pt (its x counted from the
     // grab pixel); remembers the pixel it reaches.
     CPoint FollowPointer(CPoint pt);
+    // What a drag holds: a filter's handle (a frequency), or a band's lower or upper bandwidth
+    // handle (a bandwidth drawn at the edge's column).
+    enum class DragPart { Handle, LowerEdge, UpperEdge };
+    // The press at pt grabs part of the hot filter: the pixel its drag goes on from.
+    void GrabAt(CPoint pt, DragPart part);
+    // The plot column part of f is drawn from now.
+    static int DrawnColumn(const CFilter& f, DragPart part);
     // At a press: the handle (or bandwidth handle) under the point becomes the hot one, hovered.
     void FindHandleAt(CPoint pt);
     void BeginHandleDrag(CPoint pt);
@@ -204,19 +213,22 @@ private:
     CPoint m_ptGrab;
     int m_nGrabGainIndex = 200;
     int m_nGrabRow = -1;
-    // A frequency is whole hertz, drawn at the plot pixel it falls in; where a pixel holds no
-    // whole hertz (low down) the handle stands a pixel or two off the pointer. So that it never
-    // slides from under the pointer, a drag reads the frequency at the pixel the pointer took
-    // it to, counted from the pixel its frequency came from when grabbed (m_nGrabPixel; the
-    // drawn centre shifted by m_nDragShiftX), and remembers where a drag of m_pDragFilter left
-    // it (m_nDragPixel): the next grab there goes on from the same pixel.
+    // A frequency is whole hertz and a bandwidth 0.01 octave, drawn at the plot pixel they fall
+    // in; where a pixel holds none (low down, a hertz spans several) the handle stands a pixel
+    // or two off the pointer. So that it never slides from under the pointer, a drag reads the value
+    // at the pixel the pointer took it to, counted from the pixel its value came from when
+    // grabbed (m_nGrabPixel; the drawn column shifted by m_nDragShiftX), and remembers where a
+    // drag of m_eDragPart of m_pDragFilter left it (m_nDragPixel): the next grab there goes on
+    // from the same pixel.
     CPoint m_ptPress;
     bool m_bLeftThePress = false;
     int m_nGrabPixel = 0;
     int m_nDragShiftX = 0;
     int m_nDragPixel = -1;
+    DragPart m_eDragPart = DragPart::Handle;
     const CFilter* m_pDragFilter = nullptr;
-    // The pixel of the plot a drag of f goes on from: where its last drag left it while its
-    // frequency is still the one read there, else its drawn centre.
-    int DragPixel(const CFilter& f) const;
+    int m_nGrabBandwidth = 0;  // the grabbed band's bandwidth index at the press
+    // The pixel of the plot a drag of part of f goes on from: where its last drag left it
+    // while its value is still the one read there, else the column it is drawn from.
+    int DragPixel(const CFilter& f, DragPart part) const;
 };

@@ -11,6 +11,9 @@
 #include "Convert.h"
 #include "Globals.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr int kMusicPickable = 15;  // music inputs offer bands 1..15 only
@@ -49,10 +52,20 @@ bool CFStatic::StillAtThePress(CPoint pt)
 
 CPoint CFStatic::FollowPointer(CPoint pt)
 {
-    const int w = m_pHotFilter->GetGraphWidth();
+    const CFilter& f = *m_pHotFilter;
+    int nFirst = 0;
+    int nLast = f.GetGraphWidth();
+    if (m_eDragPart != DragPart::Handle) {
+        // The columns the edge is drawn at, from the narrowest bandwidth to the widest.
+        const bool bUpper = m_eDragPart == DragPart::UpperEdge;
+        nFirst = f.EdgeColumn(0, bUpper);
+        nLast = f.EdgeColumn(BANDWIDTH_Q_ENTRIES - 1, bUpper);
+        if (nFirst > nLast)
+            std::swap(nFirst, nLast);
+    }
     const int x = m_nGrabPixel + (pt.x - m_ptPress.x);
-    m_nDragPixel = x < 0 ? 0 : (x > w ? w : x);
-    m_pDragFilter = m_pHotFilter;
+    m_nDragPixel = x < nFirst ? nFirst : (x > nLast ? nLast : x);
+    m_pDragFilter = &f;
     return CPoint(pt.x + m_nDragShiftX, pt.y);
 }
 
@@ -115,6 +128,12 @@ void CFStatic::TrackPointer(CPoint pt)
         TrackCrossover(pt);
         return;
     }
+    if (f && (f->m_bLeftEdgeDrag || f->m_bRightEdgeDrag) && !f->GetFreqLock()) {
+        // A bandwidth drag follows the pointer wherever it goes, over the band's own handle too.
+        ApplyDragStep(DragHotBandwidth(pt));
+        m_bHot = (f->m_bLeftEdgeDrag ? f->m_rcBwLeft : f->m_rcBwRight).PtInRect(pt);
+        return;
+    }
     if (f) {
         const bool bInHandle = f->m_rcHandle.PtInRect(pt);
         if (!bInHandle && f->m_bHandleDrag) {
@@ -132,36 +151,18 @@ void CFStatic::TrackPointer(CPoint pt)
             return;
         }
         if (!f->GetFreqLock()) {
-            const bool bInLower = f->m_rcBwLeft.PtInRect(pt);
-            const bool bInUpper = f->m_rcBwRight.PtInRect(pt);
-            if (!bInLower && f->m_bLeftEdgeDrag) {
-                ApplyDragStep(f->DragBandwidth(pt));
-                m_bHot = bHot;
-                return;
-            }
-            if (bInLower) {
+            if (f->m_rcBwLeft.PtInRect(pt)) {
                 f->m_bLowerHover = TRUE;
                 f->m_bHandleHover = FALSE;
                 f->m_bUpperHover = FALSE;
-                f->m_bRightEdgeDrag = FALSE;
-                if (f->m_bLeftEdgeDrag)
-                    ApplyDragStep(f->DragBandwidth(pt));
-                m_bHot = f->m_rcBwLeft.PtInRect(pt);
+                m_bHot = TRUE;
                 return;
             }
-            if (!bInUpper && f->m_bRightEdgeDrag) {
-                ApplyDragStep(f->DragBandwidth(pt));
-                m_bHot = bHot;
-                return;
-            }
-            if (bInUpper) {
+            if (f->m_rcBwRight.PtInRect(pt)) {
                 f->m_bUpperHover = TRUE;
                 f->m_bHandleHover = FALSE;
                 f->m_bLowerHover = FALSE;
-                f->m_bLeftEdgeDrag = FALSE;
-                if (f->m_bRightEdgeDrag)
-                    ApplyDragStep(f->DragBandwidth(pt));
-                m_bHot = f->m_rcBwRight.PtInRect(pt);
+                m_bHot = TRUE;
                 return;
             }
         }
@@ -200,11 +201,52 @@ void CFStatic::DragCrossoverTo(CPoint pt, int nOtherHz)
     ApplyDragStep(m_pHotFilter->OnMouseDrag(FollowPointer(pt), nOtherHz));
 }
 
-int CFStatic::DragPixel(const CFilter& f) const
+BOOL CFStatic::DragHotBandwidth(CPoint pt)
 {
-    if (&f == m_pDragFilter && m_nDragPixel >= 0 && XToDrawnFreq(m_nDragPixel, f.GetGraphWidth()) == f.GetFreq())
-        return m_nDragPixel;
-    return f.m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT;
+    CFilter& f = *m_pHotFilter;
+    if (StillAtThePress(pt))
+        return FALSE;
+    const CModelEdit edit;
+    const CPoint at = FollowPointer(pt);
+    // Back in the column it was grabbed at: the bandwidth it had, which the column (holding
+    // several) need not read back; as a handle's grab row keeps its gain.
+    if (pt.x == m_ptPress.x) {
+        if (f.GetBandwidthIndex() == m_nGrabBandwidth)
+            return FALSE;
+        f.SetBandwidthIndexDrag(m_nGrabBandwidth);
+        return TRUE;
+    }
+    return f.DragBandwidth(at);
+}
+
+int CFStatic::DrawnColumn(const CFilter& f, DragPart part)
+{
+    if (part == DragPart::Handle)
+        return f.m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT;
+    return f.DrawnEdgeColumn(part == DragPart::UpperEdge);
+}
+
+int CFStatic::DragPixel(const CFilter& f, DragPart part) const
+{
+    if (&f != m_pDragFilter || part != m_eDragPart)
+        return DrawnColumn(f, part);
+    const int w = f.GetGraphWidth();
+    const bool bReadsBack = part == DragPart::Handle
+                                ? XToDrawnFreq(m_nDragPixel, w) == f.GetFreq()
+                                : f.BandwidthIndexAtColumn(m_nDragPixel, part == DragPart::UpperEdge) == f.GetBandwidthIndex();
+    return bReadsBack ? m_nDragPixel : DrawnColumn(f, part);
+}
+
+void CFStatic::GrabAt(CPoint pt, DragPart part)
+{
+    const CFilter& f = *m_pHotFilter;
+    m_ptPress = pt;
+    m_bLeftThePress = false;
+    m_nGrabPixel = DragPixel(f, part);
+    m_nDragShiftX = m_nGrabPixel - DrawnColumn(f, part);
+    m_eDragPart = part;
+    m_nDragPixel = m_nGrabPixel;
+    m_pDragFilter = &f;
 }
 
 void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
@@ -270,23 +312,18 @@ void CFStatic::BeginHandleDrag(CPoint pt)
         // The row the handle is drawn at: its gain's own row, but for a gain near either end
         // of the range, whose handle is held inside the plot.
         m_nGrabRow = centre.y - GRAPH_PLOT_TOP;
-        m_ptPress = pt;
-        m_bLeftThePress = false;
-        m_nGrabPixel = DragPixel(*f);
-        m_nDragShiftX = m_nGrabPixel - (centre.x - GRAPH_PLOT_LEFT);
-        m_nDragPixel = m_nGrabPixel;
-        m_pDragFilter = f;
+        GrabAt(pt, DragPart::Handle);
         return;
     }
-    if (f->GetType() != FILTER_PEQ)
+    if (f->GetType() != FILTER_PEQ || !(f->m_bLowerHover || f->m_bUpperHover))
         return;
-    if (f->m_bLowerHover) {
+    if (f->m_bLowerHover)
         f->m_bLeftEdgeDrag = TRUE;
-        f->GetDragOffset(pt);
-    } else if (f->m_bUpperHover) {
+    else
         f->m_bRightEdgeDrag = TRUE;
-        f->GetDragOffset(pt);
-    }
+    f->GetDragOffset(pt);
+    m_nGrabBandwidth = f->GetBandwidthIndex();
+    GrabAt(pt, f->m_bLowerHover ? DragPart::LowerEdge : DragPart::UpperEdge);
 }
 
 void CFStatic::OnLButtonUp(UINT nFlags, CPoint point)
@@ -312,15 +349,10 @@ void CFStatic::EndHandleDrag()
     CFilter* f = m_pHotFilter;
     if (!f)
         return;
-    if (f->m_bHandleHover) {
+    // Whatever the pointer is over now, no drag outlives the button.
+    f->m_bHandleDrag = f->m_bLeftEdgeDrag = f->m_bRightEdgeDrag = FALSE;
+    if (f->m_bHandleHover || f->m_bLowerHover || f->m_bUpperHover) {
         f->m_bHandleHover = f->m_bLowerHover = f->m_bUpperHover = FALSE;
-        f->m_bHandleDrag = f->m_bLeftEdgeDrag = f->m_bRightEdgeDrag = FALSE;
-        m_bHot = FALSE;
-    } else if (f->m_bLowerHover) {
-        f->m_bLowerHover = f->m_bLeftEdgeDrag = FALSE;
-        m_bHot = FALSE;
-    } else if (f->m_bUpperHover) {
-        f->m_bUpperHover = f->m_bRightEdgeDrag = FALSE;
         m_bHot = FALSE;
     }
 }
