@@ -1,5 +1,6 @@
 #include "GdiData.h"
 
+#include "DecodeThreads.h"
 #include "Resources.h"
 #include "WinApi.h"
 
@@ -7,11 +8,11 @@
 #include <QImageReader>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -295,7 +296,11 @@ QImage FewColoursOf(const QImage& img)
     QRgb last = 0;
     int lastIndex = -1;
     const size_t line = size_t(img.width());
-    const size_t bytes = line * size_t(img.height());
+    // Whole pages: the thread sanitizer clears what it knew of unmapped memory by whole pages,
+    // and a part page left behind is seen as written by this thread when a library is later
+    // mapped there.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t bytes = (line * size_t(img.height()) + page - 1) / page * page;
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return QImage();
@@ -381,10 +386,12 @@ BitmapData::~BitmapData()
 QImage& BitmapData::Image()
 {
     if (!m_encoded.isNull()) {
-        if (m_ahead.valid())
-            m_image = m_ahead.get();
-        else
+        if (m_ahead) {
+            m_image = DecodeThreads::Take(*m_ahead);
+            m_ahead.reset();
+        } else {
             m_image = SharedResourcePixels(m_nResourceId);
+        }
         if (m_image.isNull())
             m_image = DecodePixels(m_encoded);
         if (!m_image.isNull() && SharedResourcePixels(m_nResourceId).isNull())
@@ -519,14 +526,11 @@ CSize CBitmap::GetSize() const
 
 void BitmapData::DecodeAhead()
 {
-    if (m_encoded.isNull() || m_ahead.valid() || !SharedResourcePixels(m_nResourceId).isNull())
+    if (m_encoded.isNull() || m_ahead || !SharedResourcePixels(m_nResourceId).isNull())
         return;
-    // The thread works on its own reference to the bytes; the decoder keeps no state between
-    // pictures, so pictures decode on any thread. Without a thread the first use decodes.
-    try {
-        m_ahead = std::async(std::launch::async, DecodePixels, m_encoded);
-    } catch (const std::system_error&) {
-    }
+    // The job works on its own reference to the bytes; the decoder keeps no state between
+    // pictures, so pictures decode on any thread. Without the threads the first use decodes.
+    m_ahead = DecodeThreads::Queue([bytes = m_encoded] { return DecodePixels(bytes); });
 }
 
 void CBitmap::DecodeAhead()

@@ -202,7 +202,7 @@ public:
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
     // The bitmap resource nIDResource; FALSE (and no bitmap) when there is none.
     BOOL LoadBitmap(UINT nIDResource);
-    // Starts decoding a loaded bitmap's pixels on a thread of its own, for a picture the first
+    // Starts decoding a loaded bitmap's pixels on a decoding thread, for a picture the first
     // paint of a window needs: the decoding overlaps what the program does until that paint,
     // which waits for it if need be. Nothing for a bitmap decoded already.
     void DecodeAhead();

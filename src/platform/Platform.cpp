@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "DecodeThreads.h"
 #include "DisplayChange.h"
 #include "GdiData.h"
 #include "QtMessageSink.h"
@@ -119,6 +120,7 @@ void PlatformInit()
     g_pSink = std::make_unique<CQtMessageSink>();
     MessageSink::Install(g_pSink.get());
     WatchDisplayChanges();
+    DecodeThreads::Start();
 }
 
 bool SetQtTextsChinese(bool bChinese)
@@ -183,6 +185,7 @@ void PlatformShutdown()
     SetQtTextsChinese(false);
     if (!g_pSink)
         return;
+    DecodeThreads::Stop();
     MessageSink::Install(nullptr);
     g_pSink.reset();
 }

@@ -499,11 +499,13 @@ void CKRV330View::ShowLiveSceneName(BOOL bMarkForSend)
 void CKRV330View::ShowReceivedSceneName()
 {
     CString name;
+    BYTE curScene = 0;
     {
-        CSingleLock lock(g_csComm);
+        CSingleLock lock(g_csComm);  // the change scanner writes both on the comm worker
         name = PresetNameFromField(g_Scene + SCENE_NAME_OFFSET);
+        curScene = g_byCurScene;
     }
-    if (g_byCurScene == 0 && name == g_strCustomName && g_bChinese)
+    if (curScene == 0 && name == g_strCustomName && g_bChinese)
         name = g_strCustomNameCn;
     ShowSceneName(name);
 }
