@@ -233,36 +233,6 @@ void UnmapPixels(void* info)
     delete mapping;
 }
 
-// A picture of that size and format whose pixels are not set yet. A large one is given its
-// memory in 2 MiB pages where the system offers them: touching fresh memory 4 KiB at a time
-// cost more than decoding the picture into it (a form's background is 3 MiB), and these
-// pictures live as long as their windows. Only the 2 MiB pages the picture fills are asked for:
-// its last part takes small pages, or a 3.2 MiB background would hold 4 MiB. A null picture
-// when no memory can be had.
-QImage NewPicture(const QSize& size, QImage::Format format)
-{
-    constexpr size_t kLarge = size_t(1) << 20;
-    constexpr size_t kHugePage = size_t(2) << 20;
-    const size_t bytesPerLine = size_t(size.width()) * 4;
-    const size_t bytes = bytesPerLine * size_t(size.height());
-    if (bytes < kLarge || QImage::toPixelFormat(format).bitsPerPixel() != 32)
-        return QImage(size, format);
-    // Whole pages, and one more so that they can start on a page boundary.
-    const size_t pages = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    const size_t length = pages + kHugePage;
-    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return QImage(size, format);
-    auto* start = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(mapped) + kHugePage - 1) & ~(kHugePage - 1));
-    // Hints: ordinary pages where they are refused.
-    const size_t whole = bytes / kHugePage * kHugePage;
-    if (whole)
-        madvise(start, whole, MADV_HUGEPAGE);
-    madvise(start + whole, pages - whole, MADV_NOHUGEPAGE);  // where every mapping gets them
-    return QImage(start, size.width(), size.height(), qsizetype(bytesPerLine), format, UnmapPixels,
-                  new std::pair<void*, size_t>(mapped, length));
-}
-
 // A decoded picture from this size up is a large one.
 constexpr qsizetype kLargePicture = qsizetype(1) << 20;
 
@@ -274,60 +244,49 @@ bool IsLargePicture(const QImage& img)
     return qsizetype(img.width()) * img.height() * 4 >= kLargePicture;
 }
 
-// A large picture of at most 256 colours, kept as one byte a pixel and its colour table: the
-// same pixels in a quarter of the memory (the main window's background is three colours, 3.4 MB
-// at 32 bits). Drawing from it converts only the part drawn. Null when the picture has more
-// colours or is small. Its own mapping, so that its memory goes back whole when it is freed.
-QImage FewColoursOf(const QImage& img)
+// A large picture of that size and format (32 bits or one byte a pixel) whose pixels are not
+// set yet, in a mapping of its own, so that its memory goes back whole when it is freed; a null
+// picture for a small one or when no memory can be had (the decoder makes its own then).
+//
+// 32-bit pixels are given their memory in 2 MiB pages where the system offers them: touching
+// fresh memory 4 KiB at a time cost more than decoding the picture into it (a form's background
+// is 3 MiB), and these pictures live as long as their windows. Only the 2 MiB pages the picture
+// fills are asked for: its last part takes small pages, or a 3.2 MiB background would hold 4 MiB.
+// Every mapping is whole pages long: the thread sanitizer forgets unmapped memory by whole
+// pages, and a part page it kept would count as written by the decoding thread once a library
+// is mapped there.
+QImage NewPicture(const QSize& size, QImage::Format format)
 {
-    if (img.sizeInBytes() < kLargePicture || img.format() != QImage::Format_RGB32)
+    constexpr size_t kHugePage = size_t(2) << 20;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if ((depth != 32 && depth != 8) || size.isEmpty() || qsizetype(size.width()) * size.height() * 4 < kLargePicture)
         return QImage();
-    QList<QRgb> table;
-    const auto indexOf = [&table](QRgb c) -> int {
-        for (int i = 0; i < table.size(); ++i)
-            if (table[i] == c)
-                return i;
-        if (table.size() == 256)
-            return -1;
-        table.append(c);
-        return int(table.size()) - 1;
-    };
-    // Runs of one colour are the rule in such a picture: the last colour is checked first.
-    QRgb last = 0;
-    int lastIndex = -1;
-    const size_t line = size_t(img.width());
-    // Whole pages: the thread sanitizer clears what it knew of unmapped memory by whole pages,
-    // and a part page left behind is seen as written by this thread when a library is later
-    // mapped there.
+    const size_t bytesPerLine = size_t(size.width()) * size_t(depth / 8);
+    const size_t bytes = bytesPerLine * size_t(size.height());
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t bytes = (line * size_t(img.height()) + page - 1) / page * page;
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Whole 2 MiB pages for 32 bits, and one more so that they can start on a boundary.
+    const size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t length = depth == 32 ? huge + kHugePage : (bytes + page - 1) / page * page;
+    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return QImage();
-    auto* out = static_cast<uchar*>(mapped);
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        uchar* row = out + size_t(y) * line;
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = in[x] | 0xFF000000u;
-            if (c != last || lastIndex < 0) {
-                lastIndex = indexOf(c);
-                if (lastIndex < 0) {
-                    munmap(mapped, bytes);
-                    return QImage();
-                }
-                last = c;
-            }
-            row[x] = uchar(lastIndex);
-        }
+    auto* start = static_cast<uchar*>(mapped);
+    if (depth == 32) {
+        start = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(mapped) + kHugePage - 1) & ~(kHugePage - 1));
+        // Hints: ordinary pages where they are refused.
+        const size_t whole = bytes / kHugePage * kHugePage;
+        if (whole)
+            madvise(start, whole, MADV_HUGEPAGE);
+        madvise(start + whole, huge - whole, MADV_NOHUGEPAGE);  // where every mapping gets them
     }
-    QImage few(out, img.width(), img.height(), qsizetype(line), QImage::Format_Indexed8, UnmapPixels,
-               new std::pair<void*, size_t>(mapped, bytes));
-    few.setColorTable(table);
-    return few;
+    return QImage(start, size.width(), size.height(), qsizetype(bytesPerLine), format, UnmapPixels,
+                  new std::pair<void*, size_t>(mapped, length));
 }
 
-// The pixels of an encoded picture, 32-bit without alpha; null when they do not decode.
+// The pixels of an encoded picture, 32-bit without alpha; null when they do not decode. A large
+// picture stored with a colour table of its own (the skin's backgrounds of a few colours) is kept
+// as one byte a pixel and its table: the same pixels in a quarter of the memory. Drawing from it
+// converts only the part drawn.
 QImage DecodePixels(const QByteArray& encoded)
 {
     QByteArray bytes = encoded;
@@ -335,16 +294,23 @@ QImage DecodePixels(const QByteArray& encoded)
     buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // the bytes are in memory already
     QImageReader reader(&buffer);
     SetImageFormatFor(reader, bytes.constData(), size_t(bytes.size()));
-    // Most pictures come out of the decoder as 32-bit pixels: they are decoded straight into
-    // memory of our own (the decoder fills a picture it is given when size and format match).
-    QImage img;
-    if (reader.imageFormat() == QImage::Format_RGB32)
-        img = NewPicture(reader.size(), QImage::Format_RGB32);
+    // Large pictures come out of the decoder as 32-bit pixels or a byte a pixel: they are decoded
+    // straight into memory of our own (the decoder fills a picture it is given when size and
+    // format match).
+    QImage img = NewPicture(reader.size(), reader.imageFormat());
     if (!reader.read(&img))
         return QImage();
+    if (IsLargePicture(img) && img.colorCount() > 0 && img.colorCount() <= 256) {
+        if (img.format() != QImage::Format_Indexed8)
+            img.convertTo(QImage::Format_Indexed8);  // fewer bits a pixel: the same table
+        QList<QRgb> table = img.colorTable();
+        for (QRgb& c : table)
+            c |= 0xFF000000u;  // drawn as the other pictures are: opaque
+        img.setColorTable(table);
+        return img;
+    }
     img.convertTo(QImage::Format_RGB32);  // in place: no second buffer for a picture with alpha
-    QImage few = FewColoursOf(img);
-    return few.isNull() ? img : few;
+    return img;
 }
 
 // Decoded pixels of bitmap resources by id, shared by the bitmaps loaded from them; an entry
