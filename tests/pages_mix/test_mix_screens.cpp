@@ -83,8 +83,8 @@ TEST_F(MixScreens, MixerWithOutputs9And10Paired)
     }
 }
 
-// The view keeps one mixer page and opens it again and again: it shows the same every time
-// (the names go into its backgrounds once).
+// One mixer page opened again and again shows the same every time (the names are drawn over
+// its background at each paint).
 TEST_F(MixScreens, MixerLooksTheSameAtEveryOpening)
 {
     g_bChinese = 0;
@@ -101,6 +101,33 @@ TEST_F(MixScreens, MixerLooksTheSameAtEveryOpening)
             EXPECT_TRUE(img == first);
         page.DestroyWindow();
     }
+}
+
+// The page's names and the columns' field boxes are drawn over their backgrounds, not into them:
+// a background stays the resource's decoded picture (the page's at one byte a pixel, shared by
+// all ten columns for theirs), where drawing into them made a 32-bit copy of each at every
+// opening.
+TEST_F(MixScreens, MixerBackgroundsStayTheResourcesDecodedPictures)
+{
+    for (int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        CMixInPutCom page;
+        page.m_pView = &host;
+        page.m_pScene = scene.get();
+        ASSERT_TRUE(page.Create(IDD_MIXER_PAGE, nullptr));
+        (void)Grab(page);
+        const UINT backId = chinese ? IDB_MIXER_BACK_CN : IDB_MIXER_BACK_EN;
+        const QImage* back = (chinese ? page.m_Back.m_bmpCn : page.m_Back.m_bmpEn).GetImage();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->format(), QImage::Format_Indexed8) << chinese;
+        EXPECT_EQ(back->constBits(), SharedResourcePixels(backId).constBits()) << chinese;
+        const QImage* column = page.m_Columns[0].m_bmpBack.GetImage();
+        ASSERT_NE(column, nullptr);
+        for (const CRouteMixCom& col : page.m_Columns)
+            EXPECT_EQ(col.m_bmpBack.GetImage()->constBits(), column->constBits()) << chinese;
+        page.DestroyWindow();
+    }
+    g_bChinese = 0;
 }
 
 TEST_F(MixScreens, SystemDialog)
