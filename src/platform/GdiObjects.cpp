@@ -329,6 +329,14 @@ std::unordered_set<BitmapData*>& LargeResourcePictures()
     return *large;
 }
 
+// The decodings of resource pictures under way, by id: bitmaps of one resource loaded before
+// it is decoded share one. User-interface thread.
+std::unordered_map<UINT, std::weak_ptr<CDecodeJob>>& DecodingResources()
+{
+    static auto* decoding = new std::unordered_map<UINT, std::weak_ptr<CDecodeJob>>;
+    return *decoding;
+}
+
 }  // namespace
 
 QImage SharedResourcePixels(UINT nID)
@@ -355,6 +363,10 @@ QImage& BitmapData::Image()
         if (m_ahead) {
             m_image = DecodeThreads::Take(*m_ahead);
             m_ahead.reset();
+            DecodingResources().erase(m_nResourceId);
+            // Taken by a bitmap of the same resource already: its pixels are shared.
+            if (m_image.isNull())
+                m_image = SharedResourcePixels(m_nResourceId);
         } else {
             m_image = SharedResourcePixels(m_nResourceId);
         }
@@ -452,6 +464,14 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT, UINT nBitcount, const 
     return AdoptImage(*this, std::move(img));
 }
 
+namespace {
+int g_nDecodeLoadsAhead = 0;  // the CDecodeLoadsAhead alive
+}  // namespace
+
+CDecodeLoadsAhead::CDecodeLoadsAhead() { ++g_nDecodeLoadsAhead; }
+
+CDecodeLoadsAhead::~CDecodeLoadsAhead() { --g_nDecodeLoadsAhead; }
+
 BOOL CBitmap::LoadBitmap(UINT nIDResource)
 {
     QByteArray bytes;
@@ -470,6 +490,8 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     auto* d = new BitmapData;
     d->SetResource(nIDResource, std::move(bytes), size);
     m_hObject = GdiTable::Add(d);
+    if (g_nDecodeLoadsAhead > 0)
+        d->DecodeAhead();
     return TRUE;
 }
 
@@ -494,9 +516,17 @@ void BitmapData::DecodeAhead()
 {
     if (m_encoded.isNull() || m_ahead || !SharedResourcePixels(m_nResourceId).isNull())
         return;
+    auto& decoding = DecodingResources();
+    if (m_nResourceId) {
+        const auto it = decoding.find(m_nResourceId);
+        if (it != decoding.end() && (m_ahead = it->second.lock()))
+            return;  // the first bitmap to take it shares the pixels with the others
+    }
     // The job works on its own reference to the bytes; the decoder keeps no state between
     // pictures, so pictures decode on any thread. Without the threads the first use decodes.
     m_ahead = DecodeThreads::Queue([bytes = m_encoded] { return DecodePixels(bytes); });
+    if (m_ahead && m_nResourceId)
+        decoding[m_nResourceId] = m_ahead;
 }
 
 void CBitmap::DecodeAhead()

@@ -213,6 +213,18 @@ public:
     QImage* GetImage() const;
 };
 
+// While one lives, every bitmap loaded from a resource starts decoding at once on the decoding
+// threads (CBitmap::DecodeAhead): for work that loads the pictures it paints next (a change of
+// language re-skins the whole window), so that they decode side by side while it goes on, not
+// one by one at the paint. User-interface thread.
+class CDecodeLoadsAhead {
+public:
+    CDecodeLoadsAhead();
+    ~CDecodeLoadsAhead();
+    CDecodeLoadsAhead(const CDecodeLoadsAhead&) = delete;
+    CDecodeLoadsAhead& operator=(const CDecodeLoadsAhead&) = delete;
+};
+
 class CRgn : public CGdiObject {
 public:
     BOOL CreateRectRgn(int x1, int y1, int x2, int y2);

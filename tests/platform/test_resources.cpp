@@ -347,6 +347,37 @@ TEST(Resources, BitmapDecodedAheadIsThePictureDecodedInPlace)
     EXPECT_TRUE(broken.GetImage()->isNull());
 }
 
+// While a CDecodeLoadsAhead lives, a bitmap loaded from a resource starts decoding at once, and
+// the bitmaps of one resource loaded before it is decoded share one decoding and its pixels.
+TEST(Resources, LoadsInADecodeAheadScopeStartDecodingAndShareOneDecodingPerResource)
+{
+    const UINT largest = LargestBitmapResource();
+    ASSERT_NE(largest, 0u);
+    {
+        CBitmap plain;
+        ASSERT_TRUE(plain.LoadBitmap(largest));
+        EXPECT_FALSE(BitmapOf(plain.GetSafeHandle())->IsDecodingAhead());
+    }
+    CBitmap first, second, third;
+    {
+        CDecodeLoadsAhead scope;
+        ASSERT_TRUE(first.LoadBitmap(largest));
+        ASSERT_TRUE(second.LoadBitmap(largest));
+        ASSERT_TRUE(third.LoadBitmap(kBitmap));
+    }
+    for (const CBitmap* b : {&first, &second, &third})
+        EXPECT_TRUE(BitmapOf(b->GetSafeHandle())->IsDecodingAhead());
+    CBitmap after;
+    ASSERT_TRUE(after.LoadBitmap(kBitmap));
+    EXPECT_FALSE(BitmapOf(after.GetSafeHandle())->IsDecodingAhead());  // the scope has ended
+    const QImage want = first.GetImage()->copy();
+    ASSERT_FALSE(want.isNull());
+    // One decoding for both: the second takes the pixels the first took.
+    EXPECT_EQ(second.GetImage()->constBits(), first.GetImage()->constBits());
+    EXPECT_TRUE(*second.GetImage() == want);
+    EXPECT_FALSE(third.GetImage()->isNull());
+}
+
 TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem)
 {
     // Only the header is read at the load, so the load succeeds; the picture is empty.
