@@ -9,6 +9,8 @@
 //   open:NAME  the first opening in the process of each window a person can open from the
 //              main window (ProgramTour.h), from the click on its button (or its menu button)
 //              until the window has been on the screen, the loop running, for 200 ms
+//   again:NAME the second opening of each page (the mixer, the input page, the level page),
+//              after every first opening, as open:NAME
 //   chinese    the language switch to Chinese, from the menu's command until the window is idle
 //   english    the switch back to English
 //   print      the parameter table's print to a PDF file (the table already open)
@@ -16,6 +18,10 @@
 // ORVANE_BENCH_RUNS=N). The counters are each action's median and longest hold over the runs,
 // in ms; the table is printed on standard error. A step that did not happen, or a ping the
 // program never answered, ends the benchmark with its reason and exit status 1.
+// The control: a bare Qt window of the main window's size, in a process of its own on the same
+// display, pinged in the same way through every run; its longest silence during each action is
+// what the machine's load alone costs a window that does nothing. Each run also prints, on
+// standard output, one line per action: "hold-result <action> <program ms> <control ms>".
 #include "EmulatorProcess.h"
 #include "ProgramChild.h"
 #include "ProgramTour.h"
@@ -54,6 +60,76 @@ void Action(const std::string& name, const std::function<std::string()>& act)
     Hold(name, begin, NowMs());
 }
 
+// Each page a second time, as the first openings were timed: what it kept from its first
+// opening, and what it makes again.
+void SecondOpenings()
+{
+    for (const char* name : {"mixer", "input_page", "level_delay"}) {
+        tour::Settle(kQuietMs);
+        double end = 0;
+        const tour::Opening o = tour::Open(tour::WindowNamed(name), [&end](QWidget* shown) {
+            tour::Settle(kAfterMs);
+            end = NowMs();
+            tour::CloseWindow(shown);
+        });
+        if (!o.ok)
+            tour::ChildFail(std::string("again:") + name, o.error);
+        Hold(std::string("again:") + name, o.clickedAt, end);
+    }
+}
+
+// The control's process: a bare frameless window of the main window's size, its id printed,
+// up until the benchmark ends it.
+int RunControlChild(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setFixedSize(1204, 699);
+    window.show();
+    QTimer::singleShot(0, [&window] {
+        std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
+        std::fflush(stdout);
+    });
+    return qt.exec();
+}
+
+// The control window of one run, pinged from its start to its end.
+class CControlWindow {
+public:
+    CControlWindow(const std::string& self, const std::string& display)
+    {
+        m_pid = ForkChild(self, "--control-child", {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}, &m_fd);
+        if (m_pid < 0)
+            return;
+        std::string text;
+        char c = 0;
+        while (read(m_fd, &c, 1) == 1 && c != '\n')
+            text += c;
+        unsigned long id = 0;
+        if (std::sscanf(text.c_str(), "window %lu", &id) == 1)
+            m_ok = m_ping.Start(display, id);
+    }
+    ~CControlWindow()
+    {
+        m_ping.Stop();
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Ok() const { return m_ok; }
+    void Stop() { m_ping.Stop(); }
+    const std::vector<CWindowPing::Ping>& Pings() const { return m_ping.Pings(); }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    bool m_ok = false;
+    CWindowPing m_ping;
+};
+
 int RunChild(int argc, char** argv)
 {
     PlatformPreInit();
@@ -83,6 +159,7 @@ int RunChild(int argc, char** argv)
             tour::ChildFail(std::string("open:") + w.name, o.error);
         Hold(std::string("open:") + w.name, o.clickedAt, end);
     }
+    SecondOpenings();
     Action("chinese", [] { return tour::SwitchLanguage(true) ? "" : "the language did not change"; });
     Action("english", [] { return tour::SwitchLanguage(false) ? "" : "the language did not change"; });
     const std::string pdf = std::string(std::getenv("ORVANE_BENCH_FOLDER")) + "/table.pdf";
@@ -138,6 +215,16 @@ double LongestWait(const std::vector<CWindowPing::Ping>& pings, const Span& w)
     return near ? longest : -1;
 }
 
+std::map<std::string, std::vector<double>> g_control;  // the control window's hold of every run
+
+// The control's hold of one action of a run (negative: not measured), and the run's line.
+void NoteControl(const std::string& name, double wait, double control)
+{
+    g_control[name].push_back(std::max(control, 0.0));
+    std::printf("hold-result %s %.1f %.1f\n", name.c_str(), wait, control);
+    std::fflush(stdout);
+}
+
 void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
 {
     CVirtualDisplay display;
@@ -154,6 +241,11 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             break;
         }
         Emulator emu(paths->emulator, 0, false);
+        CControlWindow control(paths->self, display.Name());
+        if (!control.Ok()) {
+            Fail(state, "run " + std::to_string(run) + ": the control window did not show");
+            break;
+        }
         CWindowPing ping;
         std::vector<Span> windows;
         std::string failure;
@@ -184,6 +276,7 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
                                 }
                             });
         ping.Stop();
+        control.Stop();
         state.SetIterationTime((NowMs() - spawned) / 1000.0);
         std::system((std::string("rm -rf ") + folder).c_str());
         if (!ok || !done || !failure.empty()) {
@@ -208,6 +301,7 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             if (!g_holds.count(w.name))
                 g_order.push_back(w.name);
             g_holds[w.name].push_back(wait);
+            NoteControl(w.name, wait, LongestWait(control.Pings(), w));
         }
     }
     if (g_failed)
@@ -224,6 +318,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--hold-child") == 0)
         return RunChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--control-child") == 0)
+        return RunControlChild(argc, argv);
     static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
@@ -237,11 +333,14 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (!g_order.empty() && !g_failed) {
         std::fprintf(stderr, "\nThe window thread's longest silence (X ping every 10 ms), ms:\n");
-        std::fprintf(stderr, "  %-28s %5s %8s %8s   every run\n", "action", "runs", "median", "max");
+        std::fprintf(stderr, "  %-28s %5s %8s %8s %14s   every run\n", "action", "runs", "median", "max",
+                     "control med/max");
         for (const std::string& name : g_order) {
             const std::vector<double>& holds = g_holds[name];
-            std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f  ", name.c_str(), holds.size(), Median(holds),
-                         *std::max_element(holds.begin(), holds.end()));
+            const std::vector<double>& control = g_control[name];
+            std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f %7.0f/%-6.0f  ", name.c_str(), holds.size(), Median(holds),
+                         *std::max_element(holds.begin(), holds.end()), Median(control),
+                         control.empty() ? 0.0 : *std::max_element(control.begin(), control.end()));
             for (double h : holds)
                 std::fprintf(stderr, " %.0f", h);
             std::fprintf(stderr, "\n");
