@@ -380,8 +380,13 @@ const char* CKRV330View::LanguageItemText(BOOL bChinese, LCID nSystemLcid)
 
 void CKRV330View::SwitchLanguage(BOOL bToggle)
 {
-    if (bToggle)
-        g_bChinese = g_bChinese ? 0 : 1;
+    if (!bToggle) {
+        // The start: nothing is on the screen yet, and the first paint decodes what it shows.
+        ApplyLanguage();
+        Invalidate(TRUE);
+        return;
+    }
+    g_bChinese = g_bChinese ? 0 : 1;
     {
         // The whole window is painted once, after the switch: re-skinned controls repaint at
         // once otherwise, each over the background, which would be waited for while it decodes.
