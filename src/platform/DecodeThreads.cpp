@@ -1,5 +1,7 @@
 #include "DecodeThreads.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -40,6 +42,7 @@ Threads& TheThreads()
 
 void RunThread(Threads& t)
 {
+    pthread_setname_np(pthread_self(), "orvane-decode");  // told apart in a profile or a debugger
     std::unique_lock<std::mutex> hold(t.lock);
     for (;;) {
         t.work.wait(hold, [&] { return t.stopping || !t.queue.empty(); });
@@ -104,7 +107,7 @@ int Count()
     return int(t.threads.size());
 }
 
-std::shared_ptr<CDecodeJob> Queue(std::function<QImage()> decode)
+std::shared_ptr<CDecodeJob> Queue(std::function<QImage()> decode, bool bFirst)
 {
     Threads& t = TheThreads();
     auto job = std::make_shared<CDecodeJob>(std::move(decode));
@@ -112,7 +115,10 @@ std::shared_ptr<CDecodeJob> Queue(std::function<QImage()> decode)
         std::lock_guard<std::mutex> hold(t.lock);
         if (t.threads.empty())
             return nullptr;
-        t.queue.push_back(job);
+        if (bFirst)
+            t.queue.push_front(job);
+        else
+            t.queue.push_back(job);
     }
     t.work.notify_one();
     return job;
@@ -128,19 +134,26 @@ QImage Take(CDecodeJob& job)
         t.queue.erase(std::remove_if(t.queue.begin(), t.queue.end(),
                                      [&](const std::shared_ptr<CDecodeJob>& j) { return j.get() == &job; }),
                       t.queue.end());
-        job.m_state = CDecodeJob::State::Taken;
+        job.m_state = CDecodeJob::State::Running;
         std::function<QImage()> decode = std::move(job.m_decode);
         hold.unlock();
-        return decode ? decode() : QImage();
+        QImage image = decode ? decode() : QImage();
+        hold.lock();
+        job.m_image = std::move(image);
+        job.m_state = CDecodeJob::State::Taken;
+        t.done.notify_all();
+        return job.m_image;
     }
     case CDecodeJob::State::Running:
-        t.done.wait(hold, [&] { return job.m_state == CDecodeJob::State::Done; });
-        [[fallthrough]];
-    case CDecodeJob::State::Done:
+        t.done.wait(hold, [&] {
+            return job.m_state == CDecodeJob::State::Done || job.m_state == CDecodeJob::State::Taken;
+        });
         job.m_state = CDecodeJob::State::Taken;
-        return std::move(job.m_image);
+        return job.m_image;
+    case CDecodeJob::State::Done:
     case CDecodeJob::State::Taken:
-        break;
+        job.m_state = CDecodeJob::State::Taken;
+        return job.m_image;
     }
     return QImage();
 }
@@ -149,7 +162,7 @@ bool IsDone(const CDecodeJob& job)
 {
     Threads& t = TheThreads();
     std::lock_guard<std::mutex> hold(t.lock);
-    return job.m_state == CDecodeJob::State::Done;
+    return job.m_state == CDecodeJob::State::Done || job.m_state == CDecodeJob::State::Taken;
 }
 
 }  // namespace DecodeThreads

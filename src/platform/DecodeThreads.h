@@ -28,9 +28,12 @@ void Stop();
 // The number of threads running.
 int Count();
 // Queues decode (run on a decoding thread, or by the taker); null when the threads do not run.
-std::shared_ptr<CDecodeJob> Queue(std::function<QImage()> decode);
-// The job's picture: decoded here when no thread has begun it, waited for when one has.
+// A job queued first goes ahead of those waiting (a window's background, which its first paint
+// needs before the faces of its buttons).
+std::shared_ptr<CDecodeJob> Queue(std::function<QImage()> decode, bool bFirst = false);
+// The job's picture: decoded here when no thread has begun it, waited for when one has. Every
+// taker of one job gets the same picture (the bitmaps of one resource share one decoding).
 QImage Take(CDecodeJob& job);
-// Whether a thread has ended the job (its picture is there to take).
+// Whether the job has ended (its picture is there to take).
 bool IsDone(const CDecodeJob& job);
 }  // namespace DecodeThreads

@@ -524,7 +524,10 @@ void BitmapData::DecodeAhead()
     }
     // The job works on its own reference to the bytes; the decoder keeps no state between
     // pictures, so pictures decode on any thread. Without the threads the first use decodes.
-    m_ahead = DecodeThreads::Queue([bytes = m_encoded] { return DecodePixels(bytes); });
+    // A large picture (a window's background) before the small ones waiting: the window's
+    // first paint needs it first.
+    const bool large = qsizetype(m_encodedSize.width()) * m_encodedSize.height() * 4 >= kLargePicture;
+    m_ahead = DecodeThreads::Queue([bytes = m_encoded] { return DecodePixels(bytes); }, large);
     if (m_ahead && m_nResourceId)
         decoding[m_nResourceId] = m_ahead;
 }

@@ -126,9 +126,11 @@ TEST_F(DecodeThreadsTest, AJobNobodyHasBegunIsDecodedByItsTakerAndARunningOneIsW
     });
     std::thread::id decodedOn;
     bool openedThen = true;
+    int decodings = 0;
     const auto queued = DecodeThreads::Queue([&] {
         decodedOn = std::this_thread::get_id();
         openedThen = opened;
+        ++decodings;
         return Picture(7);
     });
     ASSERT_NE(queued, nullptr);
@@ -136,7 +138,11 @@ TEST_F(DecodeThreadsTest, AJobNobodyHasBegunIsDecodedByItsTakerAndARunningOneIsW
     EXPECT_EQ(DecodeThreads::Take(*queued), Picture(7));
     EXPECT_EQ(decodedOn, std::this_thread::get_id());
     EXPECT_FALSE(openedThen);  // decoded while both threads were still busy
-    EXPECT_TRUE(DecodeThreads::Take(*queued).isNull());  // taken once
+    // Every taker of the job gets that picture, decoded once.
+    const QImage again = DecodeThreads::Take(*queued);
+    EXPECT_EQ(again, Picture(7));
+    EXPECT_EQ(decodings, 1);
+    EXPECT_TRUE(DecodeThreads::IsDone(*queued));
 
     EXPECT_EQ(DecodeThreads::Take(*busy[0]), Picture(100));
     EXPECT_TRUE(opened);
@@ -177,4 +183,37 @@ TEST_F(DecodeThreadsTest, StopEndsTheThreadsAndLeavesWhatNobodyBeganToItsTaker)
     const auto again = DecodeThreads::Queue([] { return Picture(5); });
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(DecodeThreads::Take(*again), Picture(5));
+}
+
+// A job queued first is begun before the ones already waiting.
+TEST_F(DecodeThreadsTest, AJobQueuedFirstGoesAheadOfThoseWaiting)
+{
+    DecodeThreads::Stop();
+    DecodeThreads::Start(1);  // one thread: the jobs run one after the other, in queue order
+    Gate gate;
+    const auto busy = DecodeThreads::Queue([&gate] {
+        gate.Pass();
+        return Picture(100);
+    });
+    ASSERT_TRUE(gate.WaitForWaiting(1));
+    std::mutex m;
+    std::vector<int> order;
+    const auto job = [&](int n) {
+        return [&, n] {
+            std::lock_guard<std::mutex> hold(m);
+            order.push_back(n);
+            return Picture(n);
+        };
+    };
+    const auto small1 = DecodeThreads::Queue(job(1));
+    const auto small2 = DecodeThreads::Queue(job(2));
+    const auto large = DecodeThreads::Queue(job(3), true);
+    gate.Open();
+    for (const auto& j : {busy, small1, small2, large}) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!DecodeThreads::IsDone(*j) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(DecodeThreads::IsDone(*j));
+    }
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
 }

@@ -378,6 +378,37 @@ TEST(Resources, LoadsInADecodeAheadScopeStartDecodingAndShareOneDecodingPerResou
     EXPECT_FALSE(third.GetImage()->isNull());
 }
 
+// A resource image knows its size at its load and decodes meanwhile; its pixels are those of a
+// decoding in place. Images of one resource loaded before it is decoded share one decoding, and
+// each gets the pixels, whichever takes them first and goes first.
+TEST(Resources, ResourceImagesDecodeAheadAndEachGetsThePixelsOfTheirOneDecoding)
+{
+    QByteArray bytes;
+    ASSERT_TRUE(LoadResourceData(kPng, "PNG", bytes));
+    CImage inPlace;
+    ASSERT_TRUE(inPlace.LoadFromMemory(bytes.constData(), size_t(bytes.size())));
+    const QImage want = inPlace.GetQImage().copy();
+    ASSERT_FALSE(want.isNull());
+    for (int firstGoesFirst : {1, 0}) {
+        SCOPED_TRACE(firstGoesFirst);
+        auto first = std::make_unique<CImage>();
+        auto second = std::make_unique<CImage>();
+        ASSERT_TRUE(first->LoadFromResource(kPng, "PNG"));
+        ASSERT_TRUE(second->LoadFromResource(kPng, "png"));
+        EXPECT_EQ(first->GetLastStatus(), CImage::Ok);
+        EXPECT_EQ(first->GetWidth(), want.width());
+        EXPECT_EQ(second->GetHeight(), want.height());
+        EXPECT_FALSE(second->IsNull());
+        CImage& taker = firstGoesFirst ? *first : *second;
+        EXPECT_TRUE(taker.GetQImage() == want);
+        const uchar* bits = taker.GetQImage().constBits();
+        (firstGoesFirst ? first : second).reset();  // the one that took them goes
+        CImage& other = firstGoesFirst ? *second : *first;
+        EXPECT_TRUE(other.GetQImage() == want);
+        EXPECT_EQ(other.GetQImage().constBits(), bits);  // shared, not decoded again
+    }
+}
+
 TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem)
 {
     // Only the header is read at the load, so the load succeeds; the picture is empty.
