@@ -463,6 +463,9 @@ inline std::string ExportTable(CDataViewDlg* dlg, const std::string& path)
     CFileDialog::SetHook({});
     if (!asked)
         return "the export's file dialog was not shown";
+    // The workbook is written off the window thread: the table gives Export back once it is done.
+    if (!WaitFor([&] { return dlg->m_btnExport.IsWindowEnabled() != FALSE; }, 30000))
+        return "the export did not end within 30 s";
     // A workbook is a zip archive.
     if (FirstBytes(path, 2) != "PK" || FileSize(path) < 1000)
         return "no workbook was written at " + path;

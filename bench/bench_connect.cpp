@@ -17,10 +17,10 @@
 // With ORVANE_CONNECT_TRACE=<file> the timed trace of the last iteration is written there, the
 // program's own events (first frame, popup shown, transfer over, popup gone) among the frames.
 //
-// LinkedIdle: the program linked to the emulator and left alone (it polls the device 90 times a
-// second, as it must). Once usable it settles for a second, then its processor time over five
-// seconds is read per thread (the kernel's run time of each); the counters are the medians of
-// the iterations in percent of one core:
+// LinkedIdle: the program linked to the emulator and left alone (it polls the device about 10
+// times a second, as it must: a state poll, then the 100 ms idle wait). Once usable it settles
+// for a second, then its processor time over five seconds is read per thread (the kernel's run
+// time of each); the counters are the medians of the iterations in percent of one core:
 //   idle_cpu_pct          all threads together
 //   idle_<thread>_pct     each thread by its name (a second thread of one name gets "#2")
 #include "CDisplayDlg.h"

@@ -14,14 +14,17 @@
 //   chinese    the language switch to Chinese, from the menu's command until the window is idle
 //   english    the switch back to English
 //   print      the parameter table's print to a PDF file (the table already open)
+//   export     the parameter table's Export Excel to a new workbook, from the command until the
+//              table is done with it (kExports times in a row, the table opened once)
+// The control: a bare Qt window of the main window's size (a process of its own, this benchmark
+// again as a child) on the same display, pinged the same way all through each run; its longest
+// silence during each action's span is what the machine's load costs a window that does nothing,
+// printed beside the program's. Each run also prints, on standard output, one line per action:
+// "hold-result <action> <program ms> <control ms>" (bench/hold_compare.sh reads them).
 // Ten runs by default (each a new program and emulator; --benchmark_iterations does not apply:
 // ORVANE_BENCH_RUNS=N). The counters are each action's median and longest hold over the runs,
 // in ms; the table is printed on standard error. A step that did not happen, or a ping the
 // program never answered, ends the benchmark with its reason and exit status 1.
-// The control: a bare Qt window of the main window's size, in a process of its own on the same
-// display, pinged in the same way through every run; its longest silence during each action is
-// what the machine's load alone costs a window that does nothing. Each run also prints, on
-// standard output, one line per action: "hold-result <action> <program ms> <control ms>".
 #include "EmulatorProcess.h"
 #include "ProgramChild.h"
 #include "ProgramTour.h"
@@ -60,6 +63,22 @@ void Action(const std::string& name, const std::function<std::string()>& act)
     Hold(name, begin, NowMs());
 }
 
+// The parameter table's Export Excel, kExports times (so four runs give sixteen), each an
+// action of its own.
+constexpr int kExports = 4;
+
+void ExportActions()
+{
+    const std::string path = std::string(std::getenv("ORVANE_BENCH_FOLDER")) + "/table.xlsx";
+    const std::string error = tour::InParameterTable([&](CDataViewDlg* dlg) {
+        for (int n = 0; n < kExports; ++n)
+            Action("export", [&] { return tour::ExportTable(dlg, path); });
+        return std::string();
+    });
+    if (!error.empty())
+        tour::ChildFail("export", error);
+}
+
 // Each page a second time, as the first openings were timed: what it kept from its first
 // opening, and what it makes again.
 void SecondOpenings()
@@ -77,58 +96,6 @@ void SecondOpenings()
         Hold(std::string("again:") + name, o.clickedAt, end);
     }
 }
-
-// The control's process: a bare frameless window of the main window's size, its id printed,
-// up until the benchmark ends it.
-int RunControlChild(int argc, char** argv)
-{
-    QApplication qt(argc, argv);
-    QWidget window(nullptr, Qt::FramelessWindowHint);
-    window.setFixedSize(1204, 699);
-    window.show();
-    QTimer::singleShot(0, [&window] {
-        std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
-        std::fflush(stdout);
-    });
-    return qt.exec();
-}
-
-// The control window of one run, pinged from its start to its end.
-class CControlWindow {
-public:
-    CControlWindow(const std::string& self, const std::string& display)
-    {
-        m_pid = ForkChild(self, "--control-child", {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}, &m_fd);
-        if (m_pid < 0)
-            return;
-        std::string text;
-        char c = 0;
-        while (read(m_fd, &c, 1) == 1 && c != '\n')
-            text += c;
-        unsigned long id = 0;
-        if (std::sscanf(text.c_str(), "window %lu", &id) == 1)
-            m_ok = m_ping.Start(display, id);
-    }
-    ~CControlWindow()
-    {
-        m_ping.Stop();
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool Ok() const { return m_ok; }
-    void Stop() { m_ping.Stop(); }
-    const std::vector<CWindowPing::Ping>& Pings() const { return m_ping.Pings(); }
-
-private:
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    bool m_ok = false;
-    CWindowPing m_ping;
-};
 
 int RunChild(int argc, char** argv)
 {
@@ -169,10 +136,67 @@ int RunChild(int argc, char** argv)
     });
     if (!error.empty())
         tour::ChildFail("print", error);
+    ExportActions();
     // The last pings are answered before the benchmark stops pinging.
     tour::Settle(kQuietMs);
     return tour::EndChild();
 }
+
+// The control's child: the bare window, until it is ended (SIGTERM).
+int RunBareChild(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QWidget window;
+    window.resize(1204, 699);
+    window.show();
+    QTimer::singleShot(0, [&] {
+        std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
+        std::fflush(stdout);
+    });
+    return qt.exec();
+}
+
+// The control beside one run: the bare window started and pinged, ended with the run.
+class BareControl {
+public:
+    BareControl(const std::string& self, const std::string& display)
+    {
+        int fd = -1;
+        m_pid = ForkChild(self, "--bare-child", {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}, &fd);
+        if (m_pid < 0)
+            return;
+        m_out = fdopen(fd, "r");
+        char line[128] = {};
+        unsigned long id = 0;
+        if (m_out && std::fgets(line, sizeof line, m_out) && std::sscanf(line, "window %lu", &id) == 1)
+            m_pinging = m_ping.Start(display, id);
+    }
+    ~BareControl()
+    {
+        m_ping.Stop();
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out)
+            std::fclose(m_out);
+    }
+    bool Pinging() const { return m_pinging; }
+    // The pings, all in once pinging has stopped.
+    const std::vector<CWindowPing::Ping>& Pings()
+    {
+        m_ping.Stop();
+        return m_ping.Pings();
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_out = nullptr;
+    CWindowPing m_ping;
+    bool m_pinging = false;
+};
+
+std::map<std::string, std::vector<double>> g_bare;  // the control's longest silence in each action's span, ms
 
 bool g_failed = false;
 std::vector<std::string> g_order;                   // the actions, in the order of the first run
@@ -215,16 +239,6 @@ double LongestWait(const std::vector<CWindowPing::Ping>& pings, const Span& w)
     return near ? longest : -1;
 }
 
-std::map<std::string, std::vector<double>> g_control;  // the control window's hold of every run
-
-// The control's hold of one action of a run (negative: not measured), and the run's line.
-void NoteControl(const std::string& name, double wait, double control)
-{
-    g_control[name].push_back(std::max(control, 0.0));
-    std::printf("hold-result %s %.1f %.1f\n", name.c_str(), wait, control);
-    std::fflush(stdout);
-}
-
 void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
 {
     CVirtualDisplay display;
@@ -241,9 +255,9 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             break;
         }
         Emulator emu(paths->emulator, 0, false);
-        CControlWindow control(paths->self, display.Name());
-        if (!control.Ok()) {
-            Fail(state, "run " + std::to_string(run) + ": the control window did not show");
+        BareControl bare(paths->self, display.Name());
+        if (!bare.Pinging()) {
+            Fail(state, "run " + std::to_string(run) + ": the bare window of the control did not answer");
             break;
         }
         CWindowPing ping;
@@ -276,7 +290,6 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
                                 }
                             });
         ping.Stop();
-        control.Stop();
         state.SetIterationTime((NowMs() - spawned) / 1000.0);
         std::system((std::string("rm -rf ") + folder).c_str());
         if (!ok || !done || !failure.empty()) {
@@ -301,7 +314,8 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             if (!g_holds.count(w.name))
                 g_order.push_back(w.name);
             g_holds[w.name].push_back(wait);
-            NoteControl(w.name, wait, LongestWait(control.Pings(), w));
+            g_bare[w.name].push_back(std::max(0.0, LongestWait(bare.Pings(), w)));
+            std::printf("hold-result %s %.1f %.1f\n", w.name.c_str(), wait, g_bare[w.name].back());
         }
     }
     if (g_failed)
@@ -312,14 +326,29 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
     }
 }
 
+// Each action's median and longest hold and every run's, in the order of the first run.
+void PrintHolds(const char* title, std::map<std::string, std::vector<double>>& table)
+{
+    std::fprintf(stderr, "\n%s\n", title);
+    std::fprintf(stderr, "  %-28s %5s %8s %8s   every run\n", "action", "runs", "median", "max");
+    for (const std::string& name : g_order) {
+        const std::vector<double>& holds = table[name];
+        std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f  ", name.c_str(), holds.size(), Median(holds),
+                     *std::max_element(holds.begin(), holds.end()));
+        for (double h : holds)
+            std::fprintf(stderr, " %.0f", h);
+        std::fprintf(stderr, "\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--hold-child") == 0)
         return RunChild(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--control-child") == 0)
-        return RunControlChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-child") == 0)
+        return RunBareChild(argc, argv);
     static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
@@ -332,19 +361,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!g_order.empty() && !g_failed) {
-        std::fprintf(stderr, "\nThe window thread's longest silence (X ping every 10 ms), ms:\n");
-        std::fprintf(stderr, "  %-28s %5s %8s %8s %14s   every run\n", "action", "runs", "median", "max",
-                     "control med/max");
-        for (const std::string& name : g_order) {
-            const std::vector<double>& holds = g_holds[name];
-            const std::vector<double>& control = g_control[name];
-            std::fprintf(stderr, "  %-28s %5zu %8.0f %8.0f %7.0f/%-6.0f  ", name.c_str(), holds.size(), Median(holds),
-                         *std::max_element(holds.begin(), holds.end()), Median(control),
-                         control.empty() ? 0.0 : *std::max_element(control.begin(), control.end()));
-            for (double h : holds)
-                std::fprintf(stderr, " %.0f", h);
-            std::fprintf(stderr, "\n");
-        }
+        PrintHolds("The window thread's longest silence (X ping every 10 ms), ms:", g_holds);
+        PrintHolds("The control, a bare window pinged beside the program over the same spans, ms:", g_bare);
     }
     if (g_failed) {
         std::fprintf(stderr, "bench_window_hold: FAILED: an action did not happen or was not measured (see above)\n");

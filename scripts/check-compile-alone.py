@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
-"""Compiles files on their own, as a build file by file would: every file the change touched
-since what last landed, then a share of the rest that moves on at every commit, within a budget.
+"""Compiles files on their own, as a build file by file would: every file the newest run of work
+touched, then a share of the rest that moves on at every commit, within a budget.
 
 A unity build (ORVANE_UNITY, the default) compiles a target's files in batches, so a file that
 uses a name only an earlier file of its batch included still builds, and the build file by file
 (-DORVANE_UNITY=OFF) breaks. This compiles, each on its own:
-- every source and header file that differs from the commit that last landed (the last one CI
-  passed), whichever commit of the change touched it, however many there are. That commit is named
-  in .ci/landed, a tracked file, since CI runs on a fresh clone of what is submitted and its
-  history alone cannot tell which commit last passed: whoever merges brings it up to date when a
-  change has landed (at the start of the next session, with the commit CI passed), and commits it.
-  When the file is missing or names no commit of HEAD's history, the files of the commits within
-  --hours (12) of the newest are taken instead, and the output says so. --since REV names another
-  commit for a run by hand. Uncommitted changes of tracked files count as touched.
+- every source and header file that the newest run of work changed, however many. CI runs on a
+  fresh clone, which holds no record of what an earlier run passed, so the run is read from the
+  history itself, from nothing a file says:
+  - the commits of HEAD's first-parent line made within --hours (3) of the newest (by committer
+    date, each taken as no later than this machine's clock and no earlier than the commit before
+    it, so that a date set ahead or back moves no other commit out), a merge among them bringing
+    its whole branch, however old that branch's commits are;
+  - and back to where each branch merged in the run began: the line since its fork point, the
+    fork point's own commit included (a branch started from a merge of the same run brings that
+    merge in too), until nothing more comes in, within 24 hours of the newest: work done beside
+    the merged branches belongs to their run however long ago they were merged.
+  Its cost follows the run's size, not the history's. --since REV names the base by hand.
+  Uncommitted changes of tracked files count as touched.
 - then the rest of the tree, until the share has used --budget processor seconds (60): first the
   files that include a header the change touched (a header that lost an include leaves a file
-  that relied on it to its batch), then the others from a place the newest commit chooses, so
-  that the whole tree comes round in turn at a bounded cost.
+  that relied on it to its batch), then the others from a place HEAD's commit id sets, so that
+  the whole tree comes round in turn at a bounded cost.
 Each source file is compiled with the flags its target gives it (read from the build's
 compile_commands.json, where a batch stands for the files it includes), each header alone as C++
 with the flags of a file that includes it (else of a file of its folder), with -fsyntax-only.
@@ -39,7 +44,6 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LANDED = os.path.join(ROOT, ".ci", "landed")
 FOLDERS = ("src/", "tests/", "tools/", "bench/")
 SOURCE = (".cpp", ".cc", ".cxx")
 HEADER = (".h", ".hpp")
@@ -53,33 +57,90 @@ def wanted(name):
     return name.startswith(FOLDERS) and name.endswith(SOURCE + HEADER) and os.path.exists(os.path.join(ROOT, name))
 
 
-def landed_commit():
-    """The commit .ci/landed names (its first word that is not a comment), when it is one of
-    HEAD's history: (commit, None); else (None, why not)."""
-    try:
-        with open(LANDED, encoding="utf-8") as f:
-            words = [line.split()[0] for line in f if line.strip() and not line.lstrip().startswith("#")]
-    except OSError:
-        return None, f"no {os.path.relpath(LANDED, ROOT)}"
-    if not words:
-        return None, f"{os.path.relpath(LANDED, ROOT)} names no commit"
-    found = subprocess.run(["git", "-C", ROOT, "rev-parse", "--verify", "--quiet", words[0] + "^{commit}"],
-                           capture_output=True, text=True)
-    commit = found.stdout.strip()
-    if found.returncode != 0 or subprocess.run(["git", "-C", ROOT, "merge-base", "--is-ancestor", commit, "HEAD"],
-                                               capture_output=True).returncode != 0:
-        return None, f"{os.path.relpath(LANDED, ROOT)} names {words[0]}, no commit of HEAD's history"
-    return commit, None
+# How far back the run may reach through the fork points of the branches it merged, and how many
+# first-parent commits are read at most: the run's cost is bounded whatever the history.
+REACH_HOURS = 24
+WALK = 2000
 
 
-def recent_commits_base(hours):
-    """The parent of the oldest first-parent commit within hours of the newest (the session being
-    submitted); the empty tree when that commit has none."""
-    newest = int(git("log", "-1", "--format=%ct", "HEAD").strip())
-    commits = git("rev-list", "--first-parent", f"--since={newest - int(hours * 3600)}", "HEAD").split()
-    first = commits[-1] if commits else "HEAD"
-    parents = git("rev-list", "--parents", "-n", "1", first).split()
-    return parents[1] if len(parents) > 1 else git("hash-object", "-t", "tree", "/dev/null").strip()
+def first_parent_line():
+    """HEAD's first-parent line, newest first, as (commit, committer time, parents)."""
+    line = []
+    for row in git("log", "--first-parent", f"--max-count={WALK}", "--format=%H %ct %P", "HEAD").splitlines():
+        commit, when, *parents = row.split()
+        line.append((commit, int(when), parents))
+    return line
+
+
+def fork_point(parents):
+    """Where the branches a merge joined began: the oldest merge base of its first parent with
+    each other parent (None when a branch shares no history)."""
+    bases = []
+    for other in parents[1:]:
+        found = subprocess.run(["git", "-C", ROOT, "merge-base", parents[0], other], capture_output=True, text=True)
+        if found.returncode != 0:
+            return None
+        bases.append(found.stdout.strip())
+    return bases[0] if len(bases) == 1 else git("merge-base", "--octopus", *bases).strip()
+
+
+def is_ancestor(older, newer):
+    return subprocess.run(["git", "-C", ROOT, "merge-base", "--is-ancestor", older, newer]).returncode == 0
+
+
+def entered_line_at(commit, line, place, within):
+    """The place on the first-parent line (newest first) of the commit that brought the commit
+    in: the commit itself when it is on the line, else the merge that brought its branch; None
+    when that lies at or past within."""
+    if commit in place:
+        return place[commit] if place[commit] < within else None
+    if within < len(line) and is_ancestor(commit, line[within][0]):
+        return None
+    newer, older = 0, within  # line[newer] holds the commit, line[older] does not (or is past the end)
+    if not is_ancestor(commit, line[0][0]):
+        return None
+    while older - newer > 1:
+        mid = (newer + older) // 2
+        if is_ancestor(commit, line[mid][0]):
+            newer = mid
+        else:
+            older = mid
+    return newer
+
+
+def newest_run(hours, now=None):
+    """The base of the newest run of work (the commit the run's changes are read against; the
+    empty tree when the run reaches a commit with no parent) and a line that says how it was
+    found."""
+    line = first_parent_line()
+    now = time.time() if now is None else now
+    # A commit counts as made no later than the clock and no earlier than the commit before it:
+    # a date set ahead or back moves no other commit out of the run.
+    dated, latest = [0.0] * len(line), 0.0
+    for i in range(len(line) - 1, -1, -1):
+        latest = dated[i] = max(latest, min(line[i][1], now))
+    anchor = dated[0]
+    place = {commit: i for i, (commit, _, _) in enumerate(line)}
+    # The line within reach: the first commit older than that ends it.
+    reach = next((i for i in range(1, len(line)) if dated[i] < anchor - REACH_HOURS * 3600), len(line))
+    oldest = max(i for i in range(reach) if dated[i] >= anchor - hours * 3600)
+    why = f"the commits within {hours:g} hours of {time.strftime('%Y-%m-%d %H:%M', time.gmtime(anchor))} UTC"
+    i = 0
+    while i <= oldest:  # the merges of the run, those the fork points bring in included
+        commit, _, parents = line[i]
+        fork = fork_point(parents) if len(parents) > 1 else None
+        at = entered_line_at(fork, line, place, reach) if fork else None
+        if at is not None and at > oldest:
+            oldest = at
+            why += f", back to {line[at][0][:12]}, where a branch merged by {commit[:12]} began"
+        i += 1
+    first = line[oldest]
+    if first[2]:
+        return first[2][0], f"{oldest + 1} commit(s) of the first-parent line since {first[2][0][:12]}: {why}"
+    shallow = git("rev-parse", "--is-shallow-repository").strip() == "true"
+    note = " (a shallow clone: the history before it is cut, so all it holds counts)" if shallow else ""
+    return (git("hash-object", "-t", "tree", "/dev/null").strip(),
+            f"{oldest + 1} commit(s) of the first-parent line from {first[0][:12]}, which has no parent{note}: {why}")
 
 
 def changed_files(since):
@@ -171,7 +232,7 @@ def main():
     parser = argparse.ArgumentParser(description="Compile each file of the change on its own, then a share of the rest.")
     parser.add_argument("build")
     parser.add_argument("--since")
-    parser.add_argument("--hours", type=float, default=12)
+    parser.add_argument("--hours", type=float, default=3, help="the run's window before its newest commit")
     parser.add_argument("--budget", type=float, default=60, help="processor seconds for the rest of the tree")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "2")))
     parser.add_argument("files", nargs="*")
@@ -184,18 +245,18 @@ def main():
         files = [os.path.relpath(os.path.abspath(f), ROOT) for f in opts.files]
         said = "the named files"
     else:
-        since, why = (opts.since, None) if opts.since else landed_commit()
-        if since:
-            said = f"the change since {since[:12]}{'' if opts.since else ' (.ci/landed)'}"
-        else:
-            try:
-                since = recent_commits_base(opts.hours)
-                said = f"the commits within {opts.hours:g} hours of the newest"
-            except subprocess.CalledProcessError as e:
-                print(f"check-compile-alone: no change to read ({e.stderr.strip()}); only the tree's turn")
-                said = "no change"
-            print(f"check-compile-alone: {why}: the files of {said} instead of those since what last landed")
-        files = changed_files(since) if since else []
+        try:
+            if opts.since:
+                since = git("rev-parse", "--verify", opts.since + "^{commit}").strip()
+                said, how = f"the change since {since[:12]}", "named by --since"
+            else:
+                since, how = newest_run(opts.hours)
+                said = f"the newest run of work since {since[:12]}"
+            print(f"check-compile-alone: the change: {how}")
+            files = changed_files(since)
+        except subprocess.CalledProcessError as e:
+            print(f"check-compile-alone: no change to read ({e.stderr.strip()}); only the tree's turn")
+            said, files = "no change", []
         rest = rest_of_the_tree(set(files))
     by_file, by_folder = compile_entries(opts.build)
     unbuilt = []

@@ -209,13 +209,14 @@ class Sources:
     def is_const(self, symbol, files):
         """Whether the symbol's own files (or a header, for what a header defines in every file
         that includes it) declare it const or as a reference, by its qualified name. A function's
-        static counts when the body of that very function (by its qualified name and its parameters'
-        types) declares it "static const" or "static constexpr": another function of the same name,
-        an overload included, in the same batch or not, says nothing about it."""
+        static counts when the body of that very function (by its qualified name, its parameters'
+        types and, for a method, its const, volatile, & or && qualifiers) declares it "static const"
+        or "static constexpr": another function of the same name, an overload included (a method
+        and its const twin are overloads), in the same batch or not, says nothing about it."""
         places = [f for f in files if f in self.texts] + self.headers
         if not in_function(symbol):
             return any(symbol in self.consts[f] for f in places)
-        function, parameters = split_function(symbol, self.typedefs)
+        function, parameters, qualifiers = split_function(symbol, self.typedefs)
         last = last_name(symbol)
         local = re.compile(r"\bstatic\s+(const|constexpr)\s+([^;=({]*?)\b" + re.escape(last) +
                            r"\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\()")
@@ -225,14 +226,14 @@ class Sources:
             # be const (constexpr makes it so).
             return m.group(1) == "constexpr" or not re.search(r"\*(?!\s*const\b)[^*]*$", m.group(2))
         return any(unchangeable(m) for f in places
-                   for body in self.function_bodies(f, function, parameters)
+                   for body in self.function_bodies(f, function, parameters, qualifiers)
                    for m in local.finditer(body))
 
-    def function_bodies(self, path, function, parameters):
+    def function_bodies(self, path, function, parameters, qualifiers=()):
         """The bodies of the definitions in the file of the function of that qualified name
         (a tuple of its scopes and its name) with those parameter types (as parameter_types
-        gives them)."""
-        key = (path, function, parameters)
+        gives them) and those qualifiers (as method_qualifiers gives them)."""
+        key = (path, function, parameters, qualifiers)
         if key in self.bodies:
             return self.bodies[key]
         if path not in self.code:
@@ -251,6 +252,8 @@ class Sources:
             start = close + 1 + after.end()
             if start >= len(code) or code[start] != "{":
                 continue  # a declaration or a call
+            if method_qualifiers(after.group()) != qualifiers:
+                continue  # its const (or non-const) twin
             scope = scope_at(changes, m.start())
             if scope is None:
                 continue  # a call inside another function's body
@@ -377,17 +380,35 @@ def typedefs_in(texts):
     return {k: v for k, v in found.items() if k != v.strip()}
 
 
+def method_qualifiers(text):
+    """A method's const, volatile, & and && qualifiers, from what follows its parameter list: in the
+    source up to its body (a noexcept, an attribute, a trailing return type or a constructor's
+    initialisers may follow them), in nm's name up to the static's own name. () for none:
+    "const volatile" and "volatile const" give alike."""
+    text = re.sub(r"\[\[.*?\]\]", " ", text)
+    while True:  # noexcept(...), throw(...)
+        cut = re.sub(r"\([^()]*\)", " ", text)
+        if cut == text:
+            break
+        text = cut
+    text = re.split(r"->|(?<!:):(?!:)", text, maxsplit=1)[0]
+    words = re.findall(r"\bconst\b|\bvolatile\b|&&|&", text)
+    return tuple(w for w in ("const", "volatile") if w in words) + tuple(w for w in words if w.startswith("&"))
+
+
 def split_function(symbol, typedefs):
-    """The function a static belongs to, as (its qualified name as a tuple, its parameters' types):
-    "x::Text(int, char const*)::kNames" gives (("x", "Text"), ("int", "char*")). A static of a
-    lambda or a local class counts as its outermost function's, whose body holds it."""
+    """The function a static belongs to, as (its qualified name as a tuple, its parameters' types,
+    its qualifiers): "x::Text(int, char const*) const::kNames" gives (("x", "Text"), ("int",
+    "char*"), ("const",)). A static of a lambda or a local class counts as its outermost
+    function's, whose body holds it."""
     masked = symbol.replace(ANONYMOUS, "\0")
     open_at = masked.index("(")
     close = matching(masked, open_at)
     # A template's arguments go, and so does the return type nm prints before its name.
     name = re.sub(r"<.*>$", "", masked[:open_at]).rsplit(" ", 1)[-1]
     parts = tuple(x.replace("\0", ANONYMOUS) for x in name.split("::"))
-    return parts, parameter_types(masked[open_at + 1:close], typedefs)
+    return (parts, parameter_types(masked[open_at + 1:close], typedefs),
+            method_qualifiers(masked[close + 1:].split("::", 1)[0]))
 
 
 def last_name(symbol):

@@ -98,9 +98,9 @@ python3 scripts/check-local-names.py build || status=1
 # Program-wide data of the layer libraries that no test list puts back and no reviewed
 # exemption names (tests/support/ProgramStateExempt.txt).
 python3 scripts/check-program-state.py build || status=1
-# Every file that differs from the commit that last landed (.ci/landed) compiled on its own, then
-# a share of the rest within a budget: a unity batch hides a file that uses a name only an
-# earlier file of its batch included, and the build file by file breaks.
+# Every file the newest run of work changed (read from the history) compiled on its own, then a
+# share of the rest within a budget: a unity batch hides a file that uses a name only an earlier
+# file of its batch included, and the build file by file breaks.
 python3 scripts/check-compile-alone.py build || status=1
 part_done "checks"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 -LE desktop || status=1

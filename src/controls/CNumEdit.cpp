@@ -8,6 +8,30 @@
 #include "SkinHabits.h"
 #include "WinApi.h"
 
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The box's own message: the focus left it over a refused entry; take it back when the click
+// (if one took it) is done.
+constexpr UINT kHoldMessage = WM_USER + 0x4E4;
+// While that click is held down, the box looks again this often for its release.
+constexpr UINT_PTR kHoldTimer = 0x4E48;
+constexpr UINT kHoldPollMs = 15;
+
+// A click is going on: a window holds the mouse (a pressed button, a dragged fader) or a button
+// is down. A button loses its click when the focus leaves it before the release.
+bool ClickGoingOn()
+{
+    return CWnd::GetCapture() || (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000) ||
+           (GetKeyState(VK_MBUTTON) & 0x8000);
+}
+
+}  // namespace
+
 CNumEdit::CNumEdit()
 {
     m_brHighlight.CreateSolidBrush(m_clrHighlight);
@@ -67,11 +91,12 @@ void CNumEdit::SetTemperature(int nSetting)
 
 void CNumEdit::ApplyLimit()
 {
-    if (!m_hWnd || m_nLimitAsked <= 0)
+    if (!m_hWnd)
         return;
-    // Whatever the field shows, and an end as its range names it, can be typed back in full.
+    // Whatever the field shows, and an end as its range names it, can be typed back in full;
+    // and no field takes more than that, or than its page asks, without a word.
     const int need = NumTextChars(m_nType, State());
-    CEdit::WindowProc(EM_LIMITTEXT, WPARAM(need > m_nLimitAsked ? need : m_nLimitAsked), 0);
+    CEdit::WindowProc(EM_LIMITTEXT, WPARAM(std::max(need, m_nLimitAsked)), 0);
 }
 
 BOOL CNumEdit::CreateSpinButton(UINT nID)
@@ -110,15 +135,17 @@ int CNumEdit::GetValue()
         m_nModified = 0;
         int v = m_nValue;
         if (m_bCut)
-            Refuse(NumRefusal::TooLong);
+            Refuse(RefusalHint(NumRefusal::TooLong));
         else if (!IsNumFieldText(m_nType, text, st))
-            Refuse(NumRefusal::NoNumber);
+            Refuse(RefusalHint(NumRefusal::NoNumber));
         else if (!IsNumTextInRange(m_nType, text, st))
-            Refuse(NumRefusal::OutOfRange);
-        else if (ParseNumText(m_nType, text, st, v))
-            Taken(v);
-        else
+            Refuse(RefusalHint(NumRefusal::OutOfRange));
+        else if (!ParseNumText(m_nType, text, st, v))
             UpdateText();  // not taken: the field shows what it holds
+        else if (const CString rule = RuleHint(v); !rule.empty())
+            Refuse(rule);
+        else
+            Taken(v);
     }
     return m_nValue;
 }
@@ -140,55 +167,133 @@ void CNumEdit::Taken(int v)
         HideBalloonTip();
 }
 
-void CNumEdit::Refuse(std::optional<NumRefusal> why)
+void CNumEdit::Refuse(const CString& strHint)
 {
     m_nModified = 0;
     UpdateText();
-    if (why)
-        Tell(*why);
+    if (!strHint.empty())
+        Tell(strHint);
 }
 
-void CNumEdit::Tell(NumRefusal why)
+void CNumEdit::Tell(const CString& strHint)
 {
-    const CString msg = NumRefusalMessage(m_nType, State(), why);
-    if (msg.empty() || !m_hWnd)
+    if (strHint.empty() || !m_hWnd)
         return;
-    const size_t br = msg.find('\n');
-    ShowBalloonTip(msg.substr(0, br).c_str(), br == CString::npos ? "" : msg.substr(br + 1).c_str());
+    const size_t br = strHint.find('\n');
+    ShowBalloonTip(strHint.substr(0, br).c_str(), br == CString::npos ? "" : strHint.substr(br + 1).c_str());
 }
 
-std::optional<NumRefusal> CNumEdit::PendingRefusal() const
+CString CNumEdit::RefusalHint(NumRefusal why) const { return NumRefusalMessage(m_nType, State(), why); }
+
+CString CNumEdit::RuleHint(int v) const
+{
+    if (!m_entryRule)
+        return CString();
+    const CString text = m_entryRule(v);
+    return text.empty() ? CString() : "\n" + text;  // the rule's text, without a title
+}
+
+CString CNumEdit::PendingRefusal() const
 {
     if (m_nModified != 1)
-        return std::nullopt;
+        return CString();
+    // A field whose type reads nothing has no range to tell: its keys go on as they always have.
     if (m_bCut)
-        return NumRefusal::TooLong;
+        return RefusalHint(NumRefusal::TooLong);
     const NumCommit c = CommitNumText(m_nType, GetWindowText(), m_nValue, true, State());
-    if (!c.bRefused)
-        return std::nullopt;
-    return c.bOutOfRange ? NumRefusal::OutOfRange : NumRefusal::NoNumber;
+    if (c.bRefused)
+        return RefusalHint(c.bOutOfRange ? NumRefusal::OutOfRange : NumRefusal::NoNumber);
+    return c.bStore ? RuleHint(c.nValue) : CString();
 }
 
 BOOL CNumEdit::HoldRefused()
 {
-    const std::optional<NumRefusal> why = PendingRefusal();
-    // A field whose type reads nothing has no range to tell: its keys go on as they always have.
-    if (!why || NumRefusalMessage(m_nType, State(), *why).empty())
+    const CString hint = PendingRefusal();
+    if (hint.empty())
         return FALSE;
-    Refuse(why);
+    Refuse(hint);
     // What is typed next replaces the value shown.
     SetSel(0, -1);
     return TRUE;
 }
 
+BOOL CNumEdit::MoveFocus(CWnd* pTarget)
+{
+    if (!pTarget || !pTarget->GetSafeHwnd())
+        return TRUE;  // no move: nothing to ask
+    if (auto* field = dynamic_cast<CNumEdit*>(GetFocus()); field && field != pTarget && field->HoldRefused())
+        return FALSE;
+    pTarget->SetFocus();
+    return TRUE;
+}
+
+bool CNumEdit::LeavesOrSteps(UINT nKey)
+{
+    switch (nKey) {
+    case VK_RETURN:
+    case VK_TAB:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+        // With Ctrl or Shift they move the caret or the selection only: no page walks on them.
+        return !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000);
+    default:
+        return false;
+    }
+}
+
+void CNumEdit::HoldAfterClick()
+{
+    m_bHoldAfterClick = TRUE;
+    PostMessage(kHoldMessage);
+}
+
+void CNumEdit::TakeFocusBack()
+{
+    QWidget* w = GetWidget();
+    QWidget* win = w ? w->window() : nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    CWnd* focus = GetFocus();
+    QWidget* focusWidget = focus ? focus->GetWidget() : nullptr;
+    // The user is still here: the field's window is the active one, with no other window (a
+    // dialog the click opened, a drop-down list) over it and the focus nowhere else.
+    const bool here = win && win->isActiveWindow() && (!modal || modal == win) &&
+                      !QApplication::activePopupWidget() && IsWindowVisible() && IsWindowEnabled() &&
+                      (!focusWidget || focusWidget->window() == win);
+    if (!here) {
+        HideBalloonTip();  // the hint ends with the focus the field did not get back
+        return;
+    }
+    SetFocus();
+    SetSel(0, -1);
+}
+
 LRESULT CNumEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == EM_LIMITTEXT) {
-        m_nLimitAsked = int(intptr_t(wParam));
-        if (m_nLimitAsked > 0) {
-            ApplyLimit();
+        m_nLimitAsked = std::max(0, int(intptr_t(wParam)));
+        ApplyLimit();
+        return 0;
+    }
+    if (message == kHoldMessage || (message == WM_TIMER && wParam == kHoldTimer)) {
+        if (!m_bHoldAfterClick) {
+            KillTimer(kHoldTimer);
             return 0;
         }
+        if (ClickGoingOn()) {
+            // The click that ended the entry does what it was meant to do first.
+            if (message == kHoldMessage)
+                SetTimer(kHoldTimer, kHoldPollMs);
+            return 0;
+        }
+        KillTimer(kHoldTimer);
+        m_bHoldAfterClick = FALSE;
+        TakeFocusBack();
+        return 0;
     }
     return CEdit::WindowProc(message, wParam, lParam);
 }
@@ -216,8 +321,13 @@ BOOL CNumEdit::UpdateText()
     int v = m_nValue;
     if (FormatNumText(m_nType, v, State(), text)) {
         m_nValue = v;
-        if (m_hWnd)
+        if (m_hWnd) {
             SetWindowText(text);
+            // A value the program shows in the field the user is in (an arrow's step, a value
+            // shown again) is selected: what is typed next replaces it.
+            if (GetFocus() == this && !IsReadOnly())
+                SetSel(0, -1);
+        }
     }
     if (m_bSpinCreated && m_spinButton.GetSafeHwnd())
         m_spinButton.SetWindowText(GetWindowText());
@@ -263,32 +373,38 @@ void CNumEdit::SendValueNotice()
     parent->SendMessage(WM_COMMAND, WPARAM(GetDlgCtrlID()), LPARAM(LOWORD(uintptr_t(m_hWnd))));
 }
 
-void CNumEdit::Commit()
+bool CNumEdit::Commit()
 {
-    if (m_bCut && m_nModified == 1) {
-        Refuse(NumRefusal::TooLong);
-        return;
-    }
     const bool typed = m_nModified == 1;
+    if (m_bCut && typed) {
+        const CString hint = RefusalHint(NumRefusal::TooLong);
+        Refuse(hint);
+        return !hint.empty();
+    }
     const NumCommit c = CommitNumText(m_nType, GetWindowText(), m_nValue, typed, State());
     if (c.bRefused) {
         // Nothing the user meant: the value stays, shown again, and the parent hears nothing.
         // Typed text is answered with the hint; text the program set (a frequency read at every
         // focus loss) is put right silently.
-        std::optional<NumRefusal> why;
-        if (typed)
-            why = c.bOutOfRange ? NumRefusal::OutOfRange : NumRefusal::NoNumber;
-        Refuse(why);
-        return;
+        const CString hint = typed ? RefusalHint(c.bOutOfRange ? NumRefusal::OutOfRange : NumRefusal::NoNumber)
+                                   : CString();
+        Refuse(hint);
+        return !hint.empty();
     }
-    if (c.bStore && typed)
+    if (c.bStore && typed) {
+        if (const CString rule = RuleHint(c.nValue); !rule.empty()) {
+            Refuse(rule);
+            return true;
+        }
         Taken(c.nValue);
-    else if (c.bStore)
+    } else if (c.bStore) {
         m_nValue = c.nValue;
+    }
     if (c.bNotify) {
         UpdateText();
         SendValueNotice();
     }
+    return false;
 }
 
 BOOL CNumEdit::PreTranslateMessage(MSG* pMsg)
@@ -298,10 +414,11 @@ BOOL CNumEdit::PreTranslateMessage(MSG* pMsg)
         // taking the focus away, and the focus loss would commit the text.
         if (pMsg->wParam == VK_ESCAPE)
             Abandon();
-        // Enter, Tab and Shift+Tab over an entry the field cannot take go no further: the
-        // pages answer them by moving the focus on, and what the user types next would land
-        // in the next field. The field keeps the focus with its value selected, and says why.
-        if ((pMsg->wParam == VK_RETURN || pMsg->wParam == VK_TAB) && HoldRefused())
+        // A key that would leave the field or step its value goes no further over an entry the
+        // field cannot take: the pages answer such keys by moving the focus on or stepping, and
+        // what the user types next would land elsewhere. The field keeps the focus with its
+        // value selected, and says why.
+        if (LeavesOrSteps(UINT(pMsg->wParam)) && HoldRefused())
             return TRUE;
     }
     return CEdit::PreTranslateMessage(pMsg);
@@ -321,11 +438,21 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             *pResult = 0;
             return TRUE;
         case EN_MAXTEXT:
-            if (!IsReadOnly())
+            if (!IsReadOnly()) {
+                // What did not fit is an entry nobody typed, refused: the hint says so now, and
+                // until the user mends the entry the keys that leave or step hold the field.
                 m_bCut = TRUE;
+                m_nModified = 1;
+                Tell(RefusalHint(NumRefusal::TooLong));
+            }
             *pResult = 0;
             return TRUE;
         case EN_SETFOCUS:
+            // Back in the field before its release: the click needs no holding.
+            if (m_bHoldAfterClick) {
+                m_bHoldAfterClick = FALSE;
+                KillTimer(kHoldTimer);
+            }
             m_bHighlight = TRUE;
             RepaintParentArea(this);
             if (m_pBuddySlider)
@@ -352,7 +479,9 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 
 HBRUSH CNumEdit::CtlColor(CDC* pDC, UINT)
 {
-    if (m_bHighlight) {
+    // Only the field the keys go to looks like it: a field the page marks, or whose fader has
+    // the focus, draws as every other until the focus comes to it.
+    if (m_bHighlight && GetFocus() == this) {
         pDC->SetTextColor(0x000000);
         pDC->SetBkColor(m_clrHighlight);
         return reinterpret_cast<HBRUSH>(m_brHighlight.GetSafeHandle());
@@ -413,7 +542,15 @@ void CNumEdit::OnKillFocus(CWnd*)
     Default();
     if (!m_hWnd)
         return;
-    Commit();
+    // The hint belongs to the focus; a refusal now opens the one that tells it.
+    HideBalloonTip();
+    const bool refused = Commit();
+    if (!m_hWnd)
+        return;
+    // Anything else (a click elsewhere) ended an entry the field cannot take: the click does what
+    // it was meant to, then the user is kept where they were.
+    if (refused)
+        HoldAfterClick();
     if (m_bSpinCreated)
         m_spinButton.SetActive(FALSE);
     m_bHighlight = FALSE;

@@ -8,18 +8,31 @@
 // Typed text is read back twice: at focus loss by the committing reader of the display type,
 // which reformats and sends the value notice; and by GetValue, which reads pending typed text
 // silently. Text that is no number (NumDisplayTypes.h) is refused by both: the box shows its
-// value again and sends nothing. So is a typed number outside the range, and an entry of which
-// a key or a paste did not fit within the length limit (a paste never goes in cut short). The
-// box then says why, and names the range, in a hint at the field that closes itself and takes
-// neither the focus nor a key nor a click (CEdit::ShowBalloonTip): the click that ended the
-// entry does what it was meant to do. Enter, Tab and Shift+Tab over an entry the box cannot
-// take stop at the box: it keeps the focus with its value shown and selected, so that what is
-// typed next replaces it (the pages would have moved the focus on). Esc abandons the typed text
-// the same way, before the page handles the key.
+// value again and sends nothing. So is a typed number outside the range, a number the page's
+// own rule refuses (SetEntryRule), and an entry of which a key or a paste did not fit within the
+// length limit (a paste never goes in cut short; the hint says so at once). The box then says
+// why, and names the range, in a hint at the field that takes neither the focus nor a key nor a
+// click (CEdit::ShowBalloonTip).
 //
-// The length limit a page gives is raised where the box's own texts need more: whatever it
-// shows, and each end as the hint names it, can be typed back, and an end typed as shown is
-// stored as exactly that end.
+// Whether the user may leave the box or step its value is the box's decision, made once here for
+// every page: over an entry it cannot take, Enter, Tab, Shift+Tab, Left, Right, Up, Down, PgUp
+// and PgDn go no further (the pages would walk on or step, and what the user types next would
+// land elsewhere). The box keeps the focus with its value shown and selected, so that what is
+// typed next replaces it, and the hint says why; a spin step asks the same (CNumSpin). The pages'
+// walks ask the box before they move the focus (MoveFocus). A click elsewhere ends the entry the
+// same way: the click does what it was meant to do, and once the button is let go the box takes
+// the focus back, unless the click took the user to another window. Esc abandons the typed text,
+// before the page handles the key.
+//
+// The hint belongs to the focus: it ends when the box loses the focus (a refusal at that moment
+// opens the one that tells it), and when its window is hidden or deactivated. Only the box with
+// the focus draws its highlight; whenever the program sets the text of a focused box (an arrow's
+// step, a value shown again) the text is selected, so that typing replaces it.
+//
+// Every box has a length limit: the one its page gives, raised where the box's own texts need
+// more, and without one from the page what those texts need. Whatever the box shows, and each
+// end as the hint names it, can be typed back, and an end typed as shown is stored as exactly
+// that end.
 //
 // The value notice is WM_COMMAND sent to the parent with wParam the control id and lParam the
 // low 16 bits of the box's handle; it also follows StepValue and every click (the parent cannot
@@ -45,7 +58,7 @@
 #include "CSpinBtn.h"
 #include "NumDisplayTypes.h"
 
-#include <optional>
+#include <functional>
 
 class CBitmapSlider;
 class CNumSpin;
@@ -90,9 +103,17 @@ public:
     // The committing reader now, as at focus loss (for Enter where the focus stays).
     void CommitTyped() { Commit(); }
     // When the typed text would be refused: refuses it now (the value shown again and
-    // selected, the hint at the field) and returns TRUE, so that a walk that would take the
-    // focus away can stay. FALSE when there is nothing to refuse.
+    // selected, the hint at the field) and returns TRUE, so that a key that would take the
+    // focus away or step the value can stay. FALSE when there is nothing to refuse.
     BOOL HoldRefused();
+    // A page's own condition on a typed value, beside the range: it returns the hint's text
+    // when it refuses nValue (the high-pass above the low-pass), empty when it takes it.
+    using EntryRule = std::function<CString(int nValue)>;
+    void SetEntryRule(EntryRule rule) { m_entryRule = std::move(rule); }
+    // The pages' walks: the focus goes to pTarget unless the number field that has it holds an
+    // entry it cannot take (it keeps the focus, see HoldRefused). FALSE when it stayed; TRUE
+    // without a move when there is no target.
+    static BOOL MoveFocus(CWnd* pTarget);
     // Delay types 0, 19, 1, 2: commits pending text (with its notice) first.
     int GetDelayValue();
     // value + delta within the range, reformat, value notice.
@@ -130,17 +151,27 @@ protected:
 
 private:
     NumFieldState State() const;
-    // The committing reader of the display type (focus loss).
-    void Commit();
+    // The committing reader of the display type (focus loss). TRUE when it refused typed text.
+    bool Commit();
     // A typed value is stored.
     void Taken(int v);
-    // Typed text not taken: the value shows again; with a reason, the hint says it.
-    void Refuse(std::optional<NumRefusal> why);
-    // The hint at the field: why, and the range.
-    void Tell(NumRefusal why);
-    // Why the typed text would be refused if it were committed now (none: it would be taken,
-    // or nothing was typed).
-    std::optional<NumRefusal> PendingRefusal() const;
+    // Typed text not taken: the value shows again; the hint says why (none: silently).
+    void Refuse(const CString& strHint);
+    // The hint at the field: "title\ntext" (a title alone, or "\ntext" without one).
+    void Tell(const CString& strHint);
+    // The hint that tells why the field refuses (its reason and range).
+    CString RefusalHint(NumRefusal why) const;
+    // The hint of the page's rule for a value about to be taken; empty when the rule takes it.
+    CString RuleHint(int v) const;
+    // Why the typed text would be refused if it were committed now, as its hint (empty: it
+    // would be taken, or nothing was typed, or the type has nothing to tell).
+    CString PendingRefusal() const;
+    // Keys that leave the field or step its value.
+    static bool LeavesOrSteps(UINT nKey);
+    // After the focus left over a refused entry (a click elsewhere): it comes back once the click
+    // is done, if the user is still in this window.
+    void HoldAfterClick();
+    void TakeFocusBack();
     // The length limit: the page's, raised to what the field's own texts need.
     void ApplyLimit();
     void SendValueNotice();
@@ -169,8 +200,11 @@ private:
     BOOL m_bFirstClickKeepsSel = FALSE;
     // A key or paste did not fit since the text last changed: the entry is not what was typed.
     BOOL m_bCut = FALSE;
-    // The length limit the page asked for (0: none asked, the edit's default).
+    // The length limit the page asked for (0: none asked; the field's own need applies).
     int m_nLimitAsked = 0;
+    EntryRule m_entryRule;
+    // The focus left over a refused entry; it comes back once the click that took it is done.
+    BOOL m_bHoldAfterClick = FALSE;
 
     // The narrowed font and what it was made for; m_nFitPercent 100 means the window's font fits.
     mutable CFont m_fontFit;

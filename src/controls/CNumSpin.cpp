@@ -113,19 +113,23 @@ BOOL CNumSpin::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     if (message == WM_NOTIFY) {
         const auto* nm = reinterpret_cast<const NMUPDOWN*>(lParam);
         if (nm && nm->hdr.code == UDN_DELTAPOS) {
-            OnDeltaPos(nm->iDelta);
-            *pResult = 0;  // the control takes the step as well
+            // The control takes the step as well, unless the field refused to be stepped.
+            *pResult = OnDeltaPos(nm->iDelta) ? 0 : 1;
             return TRUE;
         }
     }
     return CSpinButtonCtrl::OnChildNotify(message, wParam, lParam, pResult);
 }
 
-void CNumSpin::OnDeltaPos(int nDelta)
+bool CNumSpin::OnDeltaPos(int nDelta)
 {
     CNumEdit* buddy = Buddy();
     if (!buddy || !buddy->GetEnabledLook())
-        return;
+        return true;
+    // An entry the field cannot take gets no step: the field keeps it in front of the user (its
+    // value selected, the hint at it) rather than stepping from the value it held.
+    if (buddy->HoldRefused())
+        return false;
     // What the field holds before the step: a step that leaves it there (an arrow at the end of
     // the range) changes nothing, and the page hears nothing of it.
     const bool typed = IsBuddyModified();
@@ -153,31 +157,32 @@ void CNumSpin::OnDeltaPos(int nDelta)
         if (frequency)
             StepFrequency();
         buddy->SetValue(m_nPos);
-        return;
+        return true;
     }
     if (frequency)
         StepFrequency();
     buddy = Buddy();
     if (!buddy)
-        return;
+        return true;
     if (m_nStepType != NUMSPIN_STEP_DELAY) {
         buddy->SetValue(m_nPos);
         if (typed || m_nPos != held)
             SendValueNotice();
-        return;
+        return true;
     }
     SetDelayStep(buddy, a, nDelta);
     if (!typed && m_nPos == held)
-        return;
+        return true;
     SendValueNotice();
     if (CWnd* parent = GetParent())
         parent->PostMessage(WM_DELAY_SPIN_STEP, WPARAM(GetDlgCtrlID()), LPARAM(nDelta));
+    return true;
 }
 
 void CNumSpin::Step(int nDelta)
 {
     CNumEdit* buddy = Buddy();
-    if (!buddy)
+    if (!buddy || buddy->HoldRefused())
         return;
     // As an arrow: a step that leaves the field's value where it was is not heard.
     const bool typed = IsBuddyModified();

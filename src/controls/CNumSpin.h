@@ -9,7 +9,8 @@
 // notice (WM_COMMAND sent: wParam the spin's id, lParam the low 16 bits of its handle) only
 // every 400 ms while the value changed and at the release. A step without the mouse (the wheel,
 // the arrow keys, or CNumSpin::Step from a CSpinBtn) sends it at once. A step that leaves the
-// field's value as it was (an arrow at the end of the range) sends nothing.
+// field's value as it was (an arrow at the end of the range) sends nothing. Over typed text the
+// field cannot take there is no step at all: the field holds the entry (CNumEdit::HoldRefused).
 //
 // The spin keeps its own copy of the position; a value the page set on the buddy directly is
 // picked up only through pending typed text or Step. User-interface thread.
@@ -67,7 +68,8 @@ protected:
 
 private:
     CNumEdit* Buddy() const;
-    void OnDeltaPos(int nDelta);
+    // False when the buddy refused the step (it holds an entry it cannot take).
+    bool OnDeltaPos(int nDelta);
     // Step type 2: the delay step from code a in the buddy's unit (ms, cm or inch).
     void SetDelayStep(CNumEdit* pBuddy, int a, int nDelta);
     void SendValueNotice();

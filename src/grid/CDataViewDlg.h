@@ -3,13 +3,17 @@
 // inputs, effect block, ten outputs), with a button that prints the list as a ruled table and
 // one that writes it into a spreadsheet workbook. It only reads the scene.
 //
-// The opener sets m_pData (and, if it likes, m_strWorkDir) and runs DoModal.
+// The opener sets m_pData (and, if it likes, m_strWorkDir) and runs DoModal. The workbook is
+// written off the window thread (CWorkbookExport): meanwhile the table stays usable, its
+// Export button is disabled and the pointer shows the work going on over it; a close asked for
+// meanwhile waits for the workbook, a second one gives the export up.
 // User-interface thread.
 #pragma once
 
 #include "CButton.h"
 #include "CDialog.h"
 #include "CListCtrl.h"
+#include "CWorkbookExport.h"
 #include "GdiObjects.h"
 
 #include <vector>
@@ -21,6 +25,8 @@ constexpr UINT IDD_DATAVIEW = 102;
 constexpr UINT IDC_DATAVIEW_PRINT = 1366;
 constexpr UINT IDC_DATAVIEW_LIST = 1367;
 constexpr UINT IDC_DATAVIEW_EXPORT = 1369;
+// Posted to the table when its workbook writer has ended: wParam TRUE when the workbook was written.
+constexpr UINT WM_DATAVIEW_EXPORTED = WM_USER + 1369;
 
 class CDataViewDlg : public CDialog {
 public:
@@ -52,8 +58,14 @@ public:
     void FillList();
     // Writes the list's headings and texts, cell by cell, into a workbook whose sheet is named
     // strTable, at a path the user picks (ending in .xlsx, in a folder that exists; a missing
-    // folder is reported, not made). false when nothing was written.
+    // folder is reported, not made). The workbook is written after the return: true when its
+    // writing has started (a failure is reported when it ends); false when nothing was
+    // started: an empty list, the save dialog cancelled, a missing folder, or an export under
+    // way (only one at a time).
     bool ExportListToExcel(CListCtrl* pList, const CString& strTable);
+    // From a started export until its end has been taken in (the workbook in place, or the
+    // failure reported).
+    bool IsExporting() const { return m_export.IsRunning(); }
     // The save dialog's choice, or empty when cancelled. The dialog opens in GetExportFolder
     // with kExportName in its name box.
     CString GetExportFileName();
@@ -96,6 +108,10 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnPrintReport();
     void OnExportExcel();
 
@@ -104,5 +120,17 @@ private:
     void FillBand(int nCol, int nGroup, const class CFilter* pFilter, bool bAlwaysBandwidth);
     void FillCrossover(int nCol, const CFilter* pHighPass, const CFilter* pLowPass, bool bSlope);
 
+    // The end of the export, posted by its thread.
+    void OnExported(bool bWritten);
+    // Export disabled while an export runs, and back after (with the focus, if it had it and
+    // the focus has not been moved meanwhile).
+    void ShowExportBusy(bool bBusy);
+    // True when the close is put off until the export under way has ended.
+    bool CloseAfterExport();
+
     CFont m_font;
+    CWorkbookExport m_export;
+    CString m_strExportPath;            // the workbook being written
+    bool m_bCloseAfterExport = false;   // a close was asked for during the export
+    HWND m_hFocusLeftAt = nullptr;      // where the focus went when Export, focused, was disabled
 };

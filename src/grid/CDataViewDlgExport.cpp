@@ -1,56 +1,22 @@
 // The parameter table's spreadsheet export: a real workbook written cell by cell, so a text
 // with quotes, commas or any other character reaches the sheet exactly as the list holds it.
+// The window thread asks for the file and copies the cells; the workbook is written off it
+// (CWorkbookExport), and its end comes back as a posted message.
 #include "CDataViewDlg.h"
 
 #include "CFileDialog.h"
+#include "Cursor.h"
 #include "Globals.h"
 #include "MessageBox.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <xlsxwriter.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The workbook library is loaded at the first export, not with the program: it brings a
-// compression and a cryptography library along, and loading the three at every start held the
-// first frame back for a feature most runs never use. All null when it cannot be loaded.
-struct WorkbookLibrary {
-    decltype(&workbook_new) newBook = nullptr;
-    decltype(&workbook_add_worksheet) addSheet = nullptr;
-    decltype(&worksheet_write_string) writeString = nullptr;
-    decltype(&workbook_close) closeBook = nullptr;
-    bool IsLoaded() const { return newBook && addSheet && writeString && closeBook; }
-};
-
-const WorkbookLibrary& Workbook()
-{
-    static const WorkbookLibrary library = [] {
-        WorkbookLibrary lib;
-        // Kept until the process ends: the process that writes a workbook ends right after it.
-        void* handle = dlopen(ORVANE_XLSXWRITER_FILE, RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return lib;
-        lib.newBook = reinterpret_cast<decltype(lib.newBook)>(dlsym(handle, "workbook_new"));
-        lib.addSheet = reinterpret_cast<decltype(lib.addSheet)>(dlsym(handle, "workbook_add_worksheet"));
-        lib.writeString = reinterpret_cast<decltype(lib.writeString)>(dlsym(handle, "worksheet_write_string"));
-        lib.closeBook = reinterpret_cast<decltype(lib.closeBook)>(dlsym(handle, "workbook_close"));
-        return lib;
-    }();
-    return library;
-}
 
 // Column headings reach the sheet cut to this many bytes (whole characters only).
 constexpr size_t kMaxHeading = 99;
@@ -74,6 +40,11 @@ bool MayReplace(const CString& path)
     const CString name = info.fileName().toStdString();
     const CString text = g_bChinese ? name + " 已存在。\n要替换它吗?" : name + " already exists.\nDo you want to replace it?";
     return AfxMessageBox(text, MB_YESNO, g_bChinese ? -2 : -3) == IDYES;
+}
+
+void ExportFailed(const CString& path)
+{
+    AfxMessageBox(g_bChinese ? "导出失败: " + path : "Export failed: " + path, MB_OK, g_bChinese ? -2 : -3);
 }
 
 // The save dialog of the export: the platform's file dialog with the export's own title, opened
@@ -130,69 +101,6 @@ private:
     CWnd* m_pParent;
 };
 
-// A name beside path for the workbook while it is written: the file at path is replaced only
-// by a whole workbook.
-CString PartName(const CString& path)
-{
-    const QFileInfo info(QString::fromStdString(path));
-    return (info.absolutePath() + "/." + info.fileName() + "." + QString::number(QCoreApplication::applicationPid()) +
-            ".part")
-        .toStdString();
-}
-
-// The workbook written at path: one sheet, the headings in its first row, the cells below.
-bool WriteWorkbook(const CString& path, const CString& strTable, const std::vector<CString>& headings,
-                   const std::vector<std::vector<CString>>& rows)
-{
-    const WorkbookLibrary& lib = Workbook();
-    lxw_workbook* book = lib.IsLoaded() ? lib.newBook(path.c_str()) : nullptr;
-    lxw_worksheet* sheet = book ? lib.addSheet(book, strTable.c_str()) : nullptr;
-    bool ok = sheet != nullptr;
-    for (size_t c = 0; ok && c < headings.size(); ++c)
-        ok = lib.writeString(sheet, 0, lxw_col_t(c), headings[c].c_str(), nullptr) == LXW_NO_ERROR;
-    for (size_t r = 0; ok && r < rows.size(); ++r)
-        for (size_t c = 0; ok && c < rows[r].size(); ++c)
-            if (!rows[r][c].empty())
-                ok = lib.writeString(sheet, lxw_row_t(r) + 1, lxw_col_t(c), rows[r][c].c_str(), nullptr) == LXW_NO_ERROR;
-    if (book && lib.closeBook(book) != LXW_NO_ERROR)
-        ok = false;
-    return ok;
-}
-
-// The same, written by a copy of this process made for it: loading the workbook library and the
-// compression and cryptography libraries it brings costs 2 MB that stayed for the rest of the
-// run, for an export or two. The copy writes only the file and ends at once, without the
-// program's own ending (its windows and device link are this process's). In this process when
-// no copy can be made.
-bool WriteWorkbookApart(const CString& path, const CString& strTable, const std::vector<CString>& headings,
-                        const std::vector<std::vector<CString>>& rows)
-{
-    std::fflush(nullptr);  // nothing buffered is written twice
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(WriteWorkbook(path, strTable, headings, rows) ? 0 : 1);
-    if (pid < 0)
-        return WriteWorkbook(path, strTable, headings, rows);
-    // A copy that never ends (a lock some other thread held at the copy) must not hold the
-    // window for good: after kWaitMs it is ended and the workbook written here.
-    constexpr int kWaitMs = 20000, kStepMs = 2;
-    int status = 0;
-    for (int waited = 0;; waited += kStepMs) {
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ended < 0 && errno != EINTR)
-            return false;
-        if (waited >= kWaitMs) {
-            kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return WriteWorkbook(path, strTable, headings, rows);
-        }
-        usleep(kStepMs * 1000);
-    }
-}
-
 }  // namespace
 
 bool CDataViewDlg::CreatePathFolders(const CString& strPath, bool bLastIsFile)
@@ -237,7 +145,8 @@ CString CDataViewDlg::WithWorkbookExt(const CString& strPath)
 
 bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
 {
-    if (!pList || pList->GetItemCount() <= 0)
+    // One export at a time; its end is posted to this window.
+    if (!pList || pList->GetItemCount() <= 0 || m_export.IsRunning() || !GetSafeHwnd())
         return false;
     const CString path = GetExportFileName();
     if (path.empty())
@@ -266,20 +175,102 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
         headings.push_back(heading);
     }
 
-    std::vector<std::vector<CString>> rows(size_t(pList->GetItemCount()));
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < headings.size(); ++c)
-            rows[r].push_back(pList->GetItemText(int(r), int(c)));
+    WorkbookTable table;
+    table.sheet = strTable;
+    table.headings = std::move(headings);
+    table.rows.resize(size_t(pList->GetItemCount()));
+    for (size_t r = 0; r < table.rows.size(); ++r)
+        for (size_t c = 0; c < table.headings.size(); ++c)
+            table.rows[r].push_back(pList->GetItemText(int(r), int(c)));
 
-    const CString part = PartName(path);
-    const QString qpart = QString::fromStdString(part);
-    QFile::remove(qpart);  // one a killed export left
-    bool ok = WriteWorkbookApart(part, strTable, headings, rows);
-    // In place of the earlier file only now: a failed export leaves it as it was.
-    ok = ok && ::rename(part.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        QFile::remove(qpart);
-        AfxMessageBox(g_bChinese ? "导出失败: " + path : "Export failed: " + path, MB_OK, g_bChinese ? -2 : -3);
+    // Written off the window thread; the end comes as WM_DATAVIEW_EXPORTED.
+    if (!m_export.Start(path, std::move(table), GetSafeHwnd(), WM_DATAVIEW_EXPORTED)) {
+        ExportFailed(path);
+        return false;
     }
-    return ok;
+    m_strExportPath = path;
+    ShowExportBusy(true);
+    return true;
+}
+
+void CDataViewDlg::OnExported(bool bWritten)
+{
+    if (!m_export.IsRunning())
+        return;  // given up meanwhile
+    m_export.End();
+    ShowExportBusy(false);
+    if (!bWritten)
+        ExportFailed(m_strExportPath);
+    if (m_bCloseAfterExport) {
+        m_bCloseAfterExport = false;
+        CDialog::OnCancel();
+    }
+}
+
+void CDataViewDlg::ShowExportBusy(bool bBusy)
+{
+    // A keyboard user who pressed Export finds the focus on it again afterwards, unless the
+    // focus has been moved since the disabled button gave it up.
+    const bool hadFocus = bBusy && GetFocus() == &m_btnExport;
+    const HWND focusLeftAt = m_hFocusLeftAt;
+    m_btnExport.EnableWindow(!bBusy);
+    // Where the focus is (the table itself standing for nowhere).
+    auto focusNow = [this] {
+        CWnd* focus = GetFocus();
+        return focus ? focus->GetSafeHwnd() : GetSafeHwnd();
+    };
+    if (bBusy) {
+        m_hFocusLeftAt = hadFocus ? focusNow() : nullptr;
+    } else {
+        m_hFocusLeftAt = nullptr;
+        if (focusLeftAt && focusNow() == focusLeftAt)
+            m_btnExport.SetFocus();
+    }
+    // The pointer shows it at once where it is over the table, not at its next move.
+    SendMessage(WM_SETCURSOR, WPARAM(GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
+
+bool CDataViewDlg::CloseAfterExport()
+{
+    // The first close waits for the workbook the user asked for; a second one gives it up, so a
+    // writer that never ends cannot keep the table open.
+    if (!m_export.IsRunning() || m_bCloseAfterExport) {
+        if (m_export.IsRunning()) {
+            m_export.Stop();
+            ShowExportBusy(false);
+        }
+        m_bCloseAfterExport = false;
+        return false;
+    }
+    m_bCloseAfterExport = true;
+    return true;
+}
+
+void CDataViewDlg::OnOK()
+{
+    if (!CloseAfterExport())
+        CDialog::OnOK();
+}
+
+void CDataViewDlg::OnCancel()
+{
+    if (!CloseAfterExport())
+        CDialog::OnCancel();
+}
+
+BOOL CDataViewDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (!m_export.IsRunning())
+        return CDialog::OnSetCursor(pWnd, nHitTest, message);
+    SetCursor(LoadCursor(nullptr, IDC_APPSTARTING));
+    return TRUE;
+}
+
+LRESULT CDataViewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DATAVIEW_EXPORTED) {
+        OnExported(wParam != FALSE);
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -113,13 +113,16 @@ void CKTVCommand::OnSystemReply()
             PostMessage(m_hNotifyWnd, WM_SPEAKER_MAP_CHANGED, 1, 0);
         else if (m_nChannel == SYS_MODE_BLOCK)
             PostMessage(m_hNotifyWnd, WM_SPEAKER_MAP_CHANGED, 0, 0);
+        else if (m_nChannel == SYS_GROUP8)
+            // The AUX mode, the channel mode and the second source: read after the state record.
+            PostMessage(m_hNotifyWnd, WM_INPUT_MODES_RECEIVED, 0, 0);
         break;
     case SYS_STATE_POLL:
         for (int k = 0; k < n; ++k)
             g_nDeviceInfo[k] = payload[k];
         // The view acts on a poll only when the device plays another input than the program
-        // shows; the poll comes 90 times a second, and waking the window for each reply that
-        // says nothing new kept the idle program busy.
+        // shows; the poll comes about 10 times a second, and waking the window for each reply
+        // that says nothing new kept the idle program busy.
         if (n > 0 && BYTE(payload[0]) != g_byInputSource)
             PostMessage(m_hNotifyWnd, WM_INPUT_TYPE_RECEIVED, 0, LPARAM(n));
         break;

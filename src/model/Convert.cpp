@@ -145,6 +145,25 @@ int XToFreq(int x, int nWidth)
     return int(f);
 }
 
+int XToDrawnFreq(int x, int nWidth)
+{
+    // XToFreq rounds down, so its hertz is drawn at or left of x and the next ones at or right
+    // of it; one below it as well, for a column whose frequency is a whole hertz.
+    const int nBelow = XToFreq(x, nWidth);
+    int nBest = nBelow;
+    int nBestOff = std::abs(FreqToX(nBelow, nWidth) - x);
+    for (int nHz = nBelow - 1; nHz <= nBelow + 2; ++nHz) {
+        if (nHz < 20 || nHz > 20000)
+            continue;
+        const int nOff = std::abs(FreqToX(nHz, nWidth) - x);
+        if (nOff < nBestOff || (nOff == nBestOff && nHz < nBest)) {
+            nBest = nHz;
+            nBestOff = nOff;
+        }
+    }
+    return nBest;
+}
+
 int FreqToBandIndex(double dHz)
 {
     for (int i = 0; i < FREQ_GRID_POINTS; ++i) {

@@ -29,6 +29,11 @@ double YToDb(int y, int nHeight);
 // Frequency at column x: 20 * 10^(x / (W div 3)) held within 20..20000 Hz, truncated. A graph
 // narrower than 3 pixels gives 20 Hz.
 int XToFreq(int x, int nWidth);
+// The whole hertz drawn at column x (FreqToX gives x back), the lowest of them where a column
+// spans several; where none is (low down, a hertz spans several columns), the one drawn nearest,
+// the lower on a tie. XToFreq's hertz is mostly drawn a column or more short of x: a handle put
+// at x by the pointer takes this one, so it is drawn where the pointer is.
+int XToDrawnFreq(int x, int nWidth);
 
 // Index 0..240 of the nearest g_dFreqGrid point (a tie goes to the upper point).
 int FreqToBandIndex(double dHz);

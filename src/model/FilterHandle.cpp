@@ -254,10 +254,11 @@ BOOL CFilter::DragHandle(CPoint pt)
     const int nOldFreq = m_nFreq;
     const int nOldGainIndex = GetGainIndex();
     // A pointer still in the handle's column keeps the frequency: the column was drawn from it,
-    // and reading it back would land on a neighbour (the pixel is coarser than 1 Hz).
+    // and reading it back could land on a neighbour (the pixel is coarser than 1 Hz). Elsewhere
+    // the hertz drawn where the pointer is, so the handle stays under it.
     const bool bSameColumn = pt.x - m_ptDragAnchor.x == m_rcHandle.CenterPoint().x;
     if (!m_bFreqLock && !bSameColumn)
-        m_nFreq = XToFreq(x, w);  // the reference follows in SetFreq below
+        m_nFreq = XToDrawnFreq(x, w);  // the reference follows in SetFreq below
     double gain = YToDb(y, h);
     if (gain > kMaxDragGain)
         gain = kMaxDragGain;
@@ -327,7 +328,10 @@ BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge)
     }
     if (x >= m_nGraphWidth)
         x = m_nGraphWidth;
-    const int f = XToFreq(x, m_nGraphWidth);
+    // As for a band: the handle's own column keeps the frequency it was drawn from.
+    if (pt.x - m_ptDragAnchor.x == m_rcHandle.CenterPoint().x)
+        return 0;
+    const int f = XToDrawnFreq(x, m_nGraphWidth);  // drawn where the pointer is
     if (f == m_nFreq)
         return 0;
     // A frequency held at the other filter that it already has changes nothing: no record.
@@ -367,7 +371,7 @@ BOOL CFilter::OnMouseDrag(CPoint pt, int nPartnerHz)
 
 BOOL CFilter::DragCrossoverKind9(CPoint pt, int nPartnerHz)
 {
-    // XToFreq already holds the frequency within 20..20000 Hz.
+    // The pixel's frequency is already held within 20..20000 Hz.
     return DragCrossover(pt, nPartnerHz, true);
 }
 

@@ -9,6 +9,7 @@
 #include "SpeakerTypes.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -38,6 +39,34 @@ constexpr int kSysSpeakerTypeCount = 8;
 constexpr int kAux1 = 3, kAux2 = 4, kAux3 = 5;
 constexpr int kKindFourTwo = 1, kKindSix = 2;
 
+// The levels as their pages show them. A band's gain index (code - 400) is shown in 0.1 dB from
+// -20 dB; an output's gain and an input's volume in 0.1 dB from -60 dB, 0 off; the noise gate
+// (system dialog) in dB from -120 dB, 0 off; the limiter in 0.1 dBu from -30 dBu; the master
+// level (output page) in dB from -60 dB, 0 off; the input settings of the advanced settings
+// as level - 120 dBu and 120 - gain dB.
+constexpr LevelShow kBandGainShow{400, 0.1, 20.0, 1, "dB", false};
+constexpr LevelShow kFaderShow{0, 0.1, 60.0, 1, "dB", true};
+constexpr LevelShow kNoiseGateShow{0, 1.0, 120.0, 1, "dB", true};
+constexpr LevelShow kLimiterShow{0, 0.1, 30.0, 1, "dBu", false};
+constexpr LevelShow kMasterShow{0, 1.0, 60.0, 1, "dB", true};
+constexpr LevelShow kInputLevelShow{0, 1.0, 120.0, 0, "dBu", false};
+constexpr LevelShow kInputGainShow{0, -1.0, -120.0, 0, "dB", false};
+constexpr int kAttackFineTop = 6;  // attack codes 0..6 are 0.3..0.9 ms, then code - 6 ms
+constexpr double kDelayMaxMs = 20.0;
+
+SceneFieldRange& Shown(SceneFieldRange& f, EFieldUnit unit)
+{
+    f.eUnit = unit;
+    return f;
+}
+
+SceneFieldRange& Shown(SceneFieldRange& f, const LevelShow& level)
+{
+    f.eUnit = EFieldUnit::Level;
+    f.level = level;
+    return f;
+}
+
 // The names of a field in both languages.
 struct FieldName {
     CString en, cn;
@@ -62,7 +91,7 @@ public:
     void Band(int p, int n)
     {
         Add(p, 2, 0, CROSSOVER_FREQ_MAX, Numbered("band ", n, " frequency", "均衡", "频率")).eUnit = EFieldUnit::Hz;
-        Add(p + 2, 2, kBandGainCodeMin, kBandGainCodeMax, Numbered("band ", n, " gain", "均衡", "增益"), 0);
+        Shown(Add(p + 2, 2, kBandGainCodeMin, kBandGainCodeMax, Numbered("band ", n, " gain", "均衡", "增益"), 0), kBandGainShow);
         Add(p + 4, 2, 0, BANDWIDTH_Q_ENTRIES - 1, Numbered("band ", n, " width", "均衡", "宽度"));
         Add(p + 6, 1, 0, FILTER_SLOPE_OFF, Numbered("band ", n, " slope", "均衡", "斜率"));
         Add(p + 7, 1, FILTER_PEQ, FILTER_HIGH_SHELF, Numbered("band ", n, " type", "均衡", "类型"));
@@ -103,10 +132,10 @@ public:
         if (eqMode)
             Flag(level + 2, {"EQ mode", "均衡模式"});
         Flag(level + 3, {"on/off", "开关"});
-        Add(level + 4, 2, 0, DELAY_MAX_STEPS, {"delay", "延时"});
-        Add(level + 6, 2, 0, kInputVolumeMax, {"volume", "音量"});
+        Shown(Add(level + 4, 2, 0, DELAY_MAX_STEPS, {"delay", "延时"}), EFieldUnit::Delay);
+        Shown(Add(level + 6, 2, 0, kInputVolumeMax, {"volume", "音量"}), kFaderShow);
         Crossovers(level + RECORD_SIZE);
-        Add(level + 2 * RECORD_SIZE, 1, 0, kNoiseGateMax, {"noise gate", "噪声门"});
+        Shown(Add(level + 2 * RECORD_SIZE, 1, 0, kNoiseGateMax, {"noise gate", "噪声门"}), kNoiseGateShow);
     }
 
 private:
@@ -143,8 +172,8 @@ std::vector<SceneFieldRange> BuildRanges()
         const int level = out + OUT_REC_LEVEL * RECORD_SIZE;
         f.Flag(level, {"on/off", "开关"});
         f.Flag(level + 1, {"polarity", "相位"});
-        f.Add(level + 2, 2, 0, kOutputGainMax, {"gain", "增益"});
-        f.Add(level + 4, 2, 0, DELAY_MAX_STEPS, {"delay", "延时"});
+        Shown(f.Add(level + 2, 2, 0, kOutputGainMax, {"gain", "增益"}), kFaderShow);
+        Shown(f.Add(level + 4, 2, 0, DELAY_MAX_STEPS, {"delay", "延时"}), EFieldUnit::Delay);
         f.Flag(level + 6, {"EQ mode", "均衡模式"});
         f.Add(level + 7, 1, 0, SPEAKER_TYPE_MAX, {"speaker type", "扬声器类型"}).eUnit = EFieldUnit::SpeakerType;
         f.Crossovers(out + OUT_REC_FILTERS * RECORD_SIZE);
@@ -152,9 +181,9 @@ std::vector<SceneFieldRange> BuildRanges()
             for (int i = 0; i < RECORD_SIZE; ++i)
                 f.Add(out + rec * RECORD_SIZE + i, 1, 0, MIX_LEVEL_MAX, MixLevelName(rec, i));
         const int limit = out + OUT_REC_LIMIT * RECORD_SIZE;
-        f.Add(limit, 2, 0, LIMIT_LEVEL_MAX, {"limiter threshold", "限幅电平"});
-        f.Add(limit + 2, 2, 0, LIMIT_ATTACK_MAX, {"limiter attack", "响应时间"});
-        f.Add(limit + 4, 2, 0, RELEASE_CODE_MAX, {"limiter release", "释放时间"});
+        Shown(f.Add(limit, 2, 0, LIMIT_LEVEL_MAX, {"limiter threshold", "限幅电平"}), kLimiterShow);
+        Shown(f.Add(limit + 2, 2, 0, LIMIT_ATTACK_MAX, {"limiter attack", "响应时间"}), EFieldUnit::Attack);
+        Shown(f.Add(limit + 4, 2, 0, RELEASE_CODE_MAX, {"limiter release", "释放时间"}), EFieldUnit::Release);
         // 0: no group; 1..10: the group an output shares with others.
         f.Add(limit + 6, 1, 0, OUTPUT_CHANNELS, {"link group", "联调组"});
     }
@@ -171,17 +200,17 @@ std::vector<SceneFieldRange> BuildSystemRanges()
     const FieldName source{"system input source", "系统 输入源"};
     f.Add(0, 1, 0, kInputCodeMax, source);
     // Byte 1 (switch 0) is the device's own: carried as it is.
-    f.Add(2, 2, 0, kMasterLevelMax, {"system master level", "系统 总音量"});
+    Shown(f.Add(2, 2, 0, kMasterLevelMax, {"system master level", "系统 总音量"}), kMasterShow);
     f.Add(4, 1, 0, kInputKindMax, {"system input kind", "系统 输入模式"});
     f.Add(5, 1, 0, kAdvancedValueMax, {"system switch 1", "系统 开关1"});
     f.Add(6, 1, 0, kInputCodeMax, source);
     f.Flag(7, {"system high-level mode", "系统 高电平模式"});
     // Second source: 0 S/PDIF, 1 line, 2 Bluetooth, 255 off.
     f.Add(8, 1, 0, 2, {"system second source", "系统 第二音源"}, 255);
-    f.Add(9, 1, 0, kInputLevelMax, {"system input level", "系统 输入电平"});
-    f.Add(10, 1, 0, kInputLevelMax, {"system input gain", "系统 输入增益"});
+    Shown(f.Add(9, 1, 0, kInputLevelMax, {"system input level", "系统 输入电平"}), kInputLevelShow);
+    Shown(f.Add(10, 1, 0, kInputLevelMax, {"system input gain", "系统 输入增益"}), kInputGainShow);
     // A device that was never given the time keeps 0 there.
-    f.Add(11, 1, kInputTimeMin, kInputTimeMax, {"system input time", "系统 输入时间"}, 0);
+    Shown(f.Add(11, 1, kInputTimeMin, kInputTimeMax, {"system input time", "系统 输入时间"}, 0), EFieldUnit::Seconds);
     f.Flag(12, {"system input state", "系统 输入状态"});
     // Byte 13 (switch 3) has no meaning the program knows: carried as it is.
     f.Flag(14, {"system master output switch", "系统 总输出开关"});
@@ -218,27 +247,47 @@ const SceneFieldRange* FieldAt(const std::vector<SceneFieldRange>& ranges, int o
     return it != ranges.end() && it->nOffset == offset ? &*it : nullptr;
 }
 
-CString ValueText(const SceneFieldRange& f, int v, BOOL bChinese)
+// x with that many decimals, "." whatever the process's locale.
+CString Fixed(double x, int nDecimals)
 {
-    if (f.eUnit == EFieldUnit::Hz)
-        return std::to_string(v) + " Hz";
-    if (f.eUnit == EFieldUnit::SpeakerType) {
-        const CString name = GetSpeakerTypeName(v, bChinese);
-        if (!name.empty())
-            return name;
-    }
-    return std::to_string(v);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, nDecimals);
+    return res.ec == std::errc() ? CString(buf, res.ptr) : std::to_string(x);
 }
 
 // The speaker type byte of an output in a scene image.
 int ImageTypeAt(int out) { return OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7; }
 
-// The byte that holds output out's speaker type (0..9): the system bytes for outputs 1..8, the
-// live image for 9 and 10.
+// The byte that holds output out's speaker type (0..9): in an all-scenes file the system bytes
+// for outputs 1..8 and the live image for 9 and 10; in a one-scene file (fields null) the live
+// image for all ten.
 template <typename Byte>
 Byte& TypeByte(Byte* fields, Byte* live, int out)
 {
-    return out < kSysSpeakerTypeCount ? fields[kSysSpeakerTypes + out] : live[ImageTypeAt(out)];
+    return fields && out < kSysSpeakerTypeCount ? fields[kSysSpeakerTypes + out] : live[ImageTypeAt(out)];
+}
+
+bool TypesApart(const BYTE* fields, const BYTE* live)
+{
+    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
+        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b)
+            if (TypeByte(fields, live, a) != 0 && TypeByte(fields, live, a) == TypeByte(fields, live, b))
+                return false;
+    return true;
+}
+
+// One output per type: the first output keeps it, a later one is left without a type.
+void FitTypesApart(BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted)
+{
+    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
+        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b) {
+            BYTE& later = TypeByte(fields, live, b);
+            if (later != 0 && later == TypeByte(fields, live, a)) {
+                fitted.push_back(fields && b < kSysSpeakerTypeCount ? FittedValue{FITTED_SYSTEM, kSysSpeakerTypes + b, later, 0}
+                                                                    : FittedValue{0, ImageTypeAt(b), later, 0});
+                later = 0;
+            }
+        }
 }
 
 // An input source the input page cannot show with this AUX mode.
@@ -295,11 +344,7 @@ bool IsSystemFieldsConsistent(const BYTE* fields, const BYTE* live)
     const int kind = fields[kSysKind];
     if (SourceHiddenByKind(fields[kSysSource], kind) || SourceHiddenByKind(fields[kSysSourceAgain], kind))
         return false;
-    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
-        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b)
-            if (TypeByte(fields, live, a) != 0 && TypeByte(fields, live, a) == TypeByte(fields, live, b))
-                return false;
-    return true;
+    return TypesApart(fields, live);
 }
 
 CString DescribeSceneField(const SceneFieldRange& f, BOOL bChinese)
@@ -315,6 +360,31 @@ CString DescribeSceneField(const SceneFieldRange& f, BOOL bChinese)
     else
         where = (bChinese ? "输出" : "output ") + std::to_string((at - OUTPUT_BLOCK_OFFSET) / OUTPUT_BLOCK_SIZE + 1);
     return where + " " + (bChinese ? f.strWhatCn : f.strWhat);
+}
+
+CString FieldValueText(const SceneFieldRange& f, int v, BOOL bChinese)
+{
+    switch (f.eUnit) {
+    case EFieldUnit::Hz: return std::to_string(v) + " Hz";
+    case EFieldUnit::SpeakerType: {
+        const CString name = GetSpeakerTypeName(v, bChinese);
+        return name.empty() ? std::to_string(v) : name;
+    }
+    case EFieldUnit::Level: {
+        const LevelShow& l = f.level;
+        if (l.bZeroOff && v == 0)
+            return bChinese ? "关闭" : "OFF";
+        return Fixed((v - l.nBase) * l.dScale - l.dOffset, l.nDecimals) + l.pszUnit;
+    }
+    case EFieldUnit::Delay:
+        return Fixed(v == DELAY_MAX_STEPS ? kDelayMaxMs : v * g_dDelayStep, 3) + (bChinese ? "毫秒" : "ms");
+    case EFieldUnit::Attack:
+        return (v <= kAttackFineTop ? Fixed((v + 3) * 0.1, 1) : std::to_string(v - kAttackFineTop)) + "ms";
+    case EFieldUnit::Release: return std::to_string(ReleaseCodeToMs(v)) + "ms";
+    case EFieldUnit::Seconds: return std::to_string(v) + "s";
+    case EFieldUnit::None: break;
+    }
+    return std::to_string(v);
 }
 
 const SceneFieldRange* FittedField(const FittedValue& v)
@@ -340,8 +410,8 @@ CString DescribeFittedValue(const FittedValue& v, BOOL bChinese)
     const SceneFieldRange* f = FittedField(v);
     if (!f)
         return CString();
-    return DescribeFittedPlace(v, bChinese) + ": " + ValueText(*f, v.nFrom, bChinese) + " -> " +
-           ValueText(*f, v.nTo, bChinese);
+    return DescribeFittedPlace(v, bChinese) + ": " + FieldValueText(*f, v.nFrom, bChinese) + " -> " +
+           FieldValueText(*f, v.nTo, bChinese);
 }
 
 void FitSceneImageToRanges(BYTE* image, int nScene, std::vector<FittedValue>& fitted, const BYTE* pDevice)
@@ -372,14 +442,20 @@ void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>&
             fitted.push_back(FittedValue{FITTED_SYSTEM, at, fields[at], kAux1});
             fields[at] = BYTE(kAux1);
         }
-    // One output per type: the first output keeps it, a later one is left without a type.
-    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
-        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b) {
-            BYTE& later = TypeByte(fields, live, b);
-            if (later != 0 && later == TypeByte(fields, live, a)) {
-                fitted.push_back(b < kSysSpeakerTypeCount ? FittedValue{FITTED_SYSTEM, kSysSpeakerTypes + b, later, 0}
-                                                          : FittedValue{0, ImageTypeAt(b), later, 0});
-                later = 0;
-            }
-        }
+    FitTypesApart(fields, live, fitted);
 }
+
+void FollowSystemSpeakerTypes(const BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted)
+{
+    const auto isCopy = [](const FittedValue& v) {
+        for (int out = 0; out < kSysSpeakerTypeCount; ++out)
+            if (v.nScene == 0 && v.nOffset == ImageTypeAt(out))
+                return true;
+        return false;
+    };
+    fitted.erase(std::remove_if(fitted.begin(), fitted.end(), isCopy), fitted.end());
+    for (int out = 0; out < kSysSpeakerTypeCount; ++out)
+        live[ImageTypeAt(out)] = fields[kSysSpeakerTypes + out];
+}
+
+void FitSceneSpeakerTypesApart(BYTE* live, std::vector<FittedValue>& fitted) { FitTypesApart(nullptr, live, fitted); }

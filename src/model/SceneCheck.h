@@ -18,8 +18,28 @@
 
 #include <vector>
 
-// How a field's values read to the user.
-enum class EFieldUnit { None, Hz, SpeakerType };
+// How a field's values read to the user: in the unit its page shows them in.
+enum class EFieldUnit {
+    None,         // the number itself (mix levels, link groups, codes)
+    Hz,
+    SpeakerType,  // the type's name
+    Level,        // by the field's LevelShow
+    Delay,        // steps of 1/48 ms, in ms
+    Attack,       // the limiter's attack code: 0.3 to 0.9 ms, then whole ms
+    Release,      // the limiter's release code: whole ms from 50
+    Seconds,
+};
+
+// A level as its page shows it: (value - nBase) x dScale - dOffset with nDecimals decimals, then
+// the unit; 0 shows as off where bZeroOff.
+struct LevelShow {
+    int nBase = 0;
+    double dScale = 1.0;
+    double dOffset = 0.0;
+    int nDecimals = 1;
+    const char* pszUnit = "dB";
+    bool bZeroOff = false;
+};
 
 struct SceneFieldRange {
     int nOffset;      // inside the 4984-byte image
@@ -29,6 +49,7 @@ struct SceneFieldRange {
     CString strWhat;    // the field inside its channel: "band 3 gain", "high-pass frequency"
     CString strWhatCn;  // the same in Chinese: "均衡3增益", "低切频率"
     EFieldUnit eUnit = EFieldUnit::None;
+    LevelShow level{};  // for EFieldUnit::Level
     // The program's channels hold a value outside nHeldMin..nHeldMax as nHeldAs (a crossover
     // outside the audible range is taken as off); nHeldAs -1: they hold every value as it is.
     int nHeldMin = 0, nHeldMax = 0, nHeldAs = -1;
@@ -72,9 +93,13 @@ const SceneFieldRange* FittedField(const FittedValue& v);
 // Where a field of a scene image lies, in words of the language: "output 3 mix level LINE 2",
 // "输出3 混音 线路 2".
 CString DescribeSceneField(const SceneFieldRange& f, BOOL bChinese = FALSE);
+// A value of the field as the user reads it, in the language: levels and times in the unit
+// their page shows ("-20.0dB", "OFF", "12.0dBu", "20.000ms"), frequencies in Hz, speaker types
+// by their names, the rest as numbers.
+CString FieldValueText(const SceneFieldRange& f, int v, BOOL bChinese);
 // A fitted value's place in words ("scene 2: output 1 band 3 gain", "system master level"),
-// and the whole line the save shows: "...: 801 -> 800", frequencies in Hz, speaker types by
-// their names.
+// and the whole line the save shows: "...: 20.1dB -> 20.0dB", each value as FieldValueText
+// gives it.
 CString DescribeFittedPlace(const FittedValue& v, BOOL bChinese);
 CString DescribeFittedValue(const FittedValue& v, BOOL bChinese);
 // Puts every checked field of the image outside its range at the range's nearest end, and
@@ -87,3 +112,12 @@ void FitSceneImageToRanges(BYTE* image, int nScene, std::vector<FittedValue>& fi
 // cannot show becomes AUX1 (what the input page shows then), and a speaker type a later output
 // holds again is taken from that later output, as the pages take it.
 void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted);
+// An all-scenes file holds the speaker types of outputs 1..8 in its system bytes and again in
+// its live image's level records, which follow them: each copy is set to its system byte, and a
+// fit of a copy is told as the system byte's, not twice (after both fits above).
+void FollowSystemSpeakerTypes(const BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted);
+
+// A one-scene file holds the types of all ten outputs in its level records: no type may be held
+// by two of them (as in the all-scenes file); a save and a load take a type a later output holds
+// again from that later output, told as such.
+void FitSceneSpeakerTypesApart(BYTE* live, std::vector<FittedValue>& fitted);

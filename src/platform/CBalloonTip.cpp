@@ -132,6 +132,8 @@ protected:
                 Close();
             break;
         case QEvent::Move:
+        case QEvent::WindowDeactivate:
+            // Moved away, or the user went to another window (one the click opened, say).
             if (watched == m_anchorWindow)
                 Close();
             break;

@@ -3,7 +3,8 @@
 // below). It never takes the focus, a key or a click: the desktop does not activate it, and the
 // pointer acts on whatever lies under it. It closes itself when its time is up, at the next
 // mouse press anywhere in the program, when the window it points at is hidden, destroyed or
-// moved with its top-level window, and when another tip opens (one hint at a time).
+// moved with its top-level window, when that top-level window is deactivated, and when another
+// tip opens (one hint at a time).
 // User-interface thread.
 #pragma once
 

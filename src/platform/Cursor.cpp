@@ -53,6 +53,7 @@ Qt::CursorShape ShapeOf(UINT idc, bool* known)
     case IDC_SIZENS: return Qt::SizeVerCursor;
     case IDC_SIZEALL: return Qt::SizeAllCursor;
     case IDC_HAND: return Qt::PointingHandCursor;
+    case IDC_APPSTARTING: return Qt::BusyCursor;
     default: *known = false; return Qt::ArrowCursor;
     }
 }

@@ -21,6 +21,7 @@ constexpr UINT IDC_SIZEWE = 32644;
 constexpr UINT IDC_SIZENS = 32645;
 constexpr UINT IDC_SIZEALL = 32646;
 constexpr UINT IDC_HAND = 32649;
+constexpr UINT IDC_APPSTARTING = 32650;  // the arrow with the busy sign: work goes on, input is taken
 
 // The module that holds the program's resources (never null).
 HINSTANCE AfxGetResourceHandle();

@@ -3,9 +3,11 @@
 #include "CKRV330Doc.h"
 
 #include "CEffect_Data.h"
+#include "CKTV_OutData.h"
 #include "Globals.h"
 #include "PresetFile.h"
 #include "SceneImage.h"
+#include "SpeakerTypes.h"
 
 #include <cstring>
 #include <memory>
@@ -19,6 +21,20 @@ void TakeFileScene(CKTV_Data& scene)
 {
     scene.SetFromDevice(g_Scene, -1);
     scene.GetEffectData()->LoadFromDevice(g_Scene + EFFECT_BLOCK_OFFSET);
+    // The crossovers' drag rule follows the types, as when a device's types arrive.
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        if (CKTV_OutData* o = scene.GetOutData(out))
+            o->SetSpeakerTypeKeepFilters(o->GetSpeakerType());
+}
+
+// The pages take the device's type area, as when a device's types arrive: the channel types
+// they show, and the type states rebuilt from them (a file's load leaves no type on two outputs).
+void TakeTypeArea()
+{
+    ResetSpeakerTypes();
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        SpeakerTypeOf(g_bySpeakerType, out) = g_bySysSpeakerType[out];
+    ApplyChannelSpeakerTypes();
 }
 
 // The model packed into the live image and copied into live; the image is put back as it was
@@ -53,6 +69,7 @@ int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDevi
         {
             CSingleLock lock(g_csComm);
             PackLiveScene(scene, live, pDeviceLive);
+            PutShownSpeakerTypes(live);
         }
         const std::vector<BYTE> file = BuildSceneFile(live);
         ar.WriteBytes(file.data(), file.size());
@@ -63,6 +80,8 @@ int CKRV330Doc::SerializeScene(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDevi
         return 0;
     CSingleLock lock(g_csComm);
     std::memcpy(g_Scene, live, SCENE_IMAGE_SIZE);
+    TakeSpeakerTypes(g_Scene, 0);
+    TakeTypeArea();
     TakeFileScene(scene);
     return 1;
 }
@@ -77,7 +96,7 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar, BYTE* p
                 std::memcpy(content->stored[s], g_StoredScenes[s], SCENE_IMAGE_SIZE);
             PackLiveScene(scene, content->live, pDeviceLive);
             content->sys = TakePresetSystemFields();
-            PutShownSpeakerTypes9And10(content->live);
+            PutShownSpeakerTypes(content->live);
         }
         const std::vector<BYTE> file = BuildAllScenesFile(*content);
         ar.WriteBytes(file.data(), file.size());
@@ -92,7 +111,11 @@ int CKRV330Doc::SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar, BYTE* p
         std::memcpy(g_StoredScenes[s], content->stored[s], SCENE_IMAGE_SIZE);
     std::memcpy(g_Scene, content->live, SCENE_IMAGE_SIZE);
     ApplyPresetSystemFields(content->sys);
-    TakeSpeakerTypes9And10(g_Scene);
+    // Outputs 1..8 from the system settings, 9 and 10 from the live image; the level records,
+    // which the load sends, then carry the same (a file may hold others there).
+    TakeSpeakerTypes(g_Scene, SPEAKER_RULE_CHANNELS);
+    TakeTypeArea();
+    PutShownSpeakerTypes(g_Scene);
     TakeFileScene(scene);
     StoreInputSource(FixInputSource(g_byInputSource, g_bySysGroup8[2], shown));
     return 1;

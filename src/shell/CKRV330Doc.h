@@ -33,16 +33,18 @@ public:
     int SerializeAllScenes(CPresetArchive& ar) { return SerializeAllScenes(m_KtvData, ar); }
     int SerializeMap(CPresetArchive& ar) { return SerializeMap(m_KtvData, ar); }
 
-    // One-scene file: the live scene, packed from the model for the file; the live image
-    // itself is put back as it was, so it keeps what the device holds (values the model holds
-    // otherwise included), and pDeviceLive (4984 bytes), when given, receives it. Loading
-    // applies the image to the data classes, its effect block included. 1 done, 0 not one of
-    // these files.
+    // One-scene file: the live scene, packed from the model for the file, with the speaker
+    // types the pages show in its level records; the live image itself is put back as it was,
+    // so it keeps what the device holds (values the model holds otherwise included), and
+    // pDeviceLive (4984 bytes), when given, receives it. Loading applies the image to the data
+    // classes, its effect block included, and its speaker types to the device's type area
+    // (g_bySysSpeakerType) and the pages' (g_bySpeakerType). 1 done, 0 not one of these files.
     static int SerializeScene(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDeviceLive = nullptr);
-    // All-scenes file: the six stored images, the live scene (as the one-scene file's, with the
-    // speaker types the pages show for outputs 9 and 10) and 22 system fields. Loading applies
-    // the live image, keeps the device's channel mode and fixes the input source up against it
-    // (g_nShownInput where the mode cannot play the file's source).
+    // All-scenes file: the six stored images, the live scene (as the one-scene file's) and 22
+    // system fields. Loading applies the live image (with the types of outputs 1..8 of the
+    // system fields in its level records) and its speaker types as the one-scene load does,
+    // keeps the device's channel mode and fixes the input source up against it (g_nShownInput
+    // where the mode cannot play the file's source).
     static int SerializeAllScenes(CKTV_Data& scene, CPresetArchive& ar, BYTE* pDeviceLive = nullptr);
     // Output-map file: speaker types of outputs 1..8 and the ten crossover records. Loading
     // fills g_bySysSpeakerType[0..7] and g_MapData; nothing reaches the channels.

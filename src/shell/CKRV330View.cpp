@@ -5,6 +5,7 @@
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CLevelDelayWnd.h"
+#include "CMessageBox.h"
 #include "Clock.h"
 #include "CButton.h"
 #include "Globals.h"
@@ -202,6 +203,8 @@ void CKRV330View::OnDestroy()
     if (g_pViewWnd == this)
         g_pViewWnd = nullptr;
     DestroyTransferPopup();
+    m_pLinkNotice.reset();
+    m_nNoticeWaiting = 0;
     CWnd::OnDestroy();
 }
 
@@ -217,6 +220,10 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent == VIEW_TIMER_CLOSE) {
         FinishClose();
+        return;
+    }
+    if (nIDEvent == VIEW_TIMER_NOTICE) {
+        OnNoticeWaitTick();
         return;
     }
     if (nIDEvent == VIEW_TIMER_LEVEL) {
@@ -268,6 +275,7 @@ LRESULT CKRV330View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SCENE_RECEIVED: return OnSceneReceived(wParam, lParam);
     case WM_INPUT_TYPE_RECEIVED: return OnInputTypeReceived(wParam, lParam);
     case WM_SPEAKER_MAP_CHANGED: return OnSpeakerMapChanged(wParam, lParam);
+    case WM_INPUT_MODES_RECEIVED: return OnInputModesReceived(wParam, lParam);
     case WM_SCENE_NAME_CHANGED: return OnSceneNameChanged(wParam, lParam);
     case WM_LINK_SETTLED:
         // Packing the model into the live image would overwrite a read's data not yet taken;

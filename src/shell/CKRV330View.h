@@ -131,6 +131,8 @@ constexpr UINT_PTR VIEW_TIMER_LEVEL = 1;        // killed whenever the USB link 
 constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
 constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
 constexpr UINT_PTR VIEW_TIMER_CLOSE = 9003;       // a disconnect's pause before the link closes
+constexpr UINT_PTR VIEW_TIMER_NOTICE = 9004;      // a link notice waits for a question to be answered
+constexpr UINT NOTICE_WAIT_TICK_MS = 200;
 constexpr int RESET_WAIT_TICK_MS = 250;
 constexpr UINT HOTPLUG_POLL_MS = 500;
 
@@ -169,6 +171,7 @@ constexpr UINT ALL_SCENES_LOAD_TIMER_MS = 5000;
 
 class CDisplayDlg;
 class CGradientProgressLink;
+class CMessageBox;
 
 class CKRV330View : public CWnd, public CPageHost {
 public:
@@ -320,12 +323,20 @@ public:
     BOOL CloseSerialLink();
 
     // The connection-failure text of link type nLinkType (-1: the current one, say a link's
-    // before it was closed; nothing for other types), a 2000 ms prompt.
+    // before it was closed; nothing for other types), a 2000 ms prompt in the link's notice.
     void ShowConnectFailure(int nLinkType = -1);
     void ShowUsbConnectFailure();
     // The connection-failure text of a failed or lost link, once for one outage; bAsked (a
-    // click) always gets it.
+    // click) always gets it. A transfer the close cut is named in the same box, which then
+    // stays until it is answered.
     void ReportLinkFailure(int nLinkType, BOOL bAsked);
+    // The link's notice: a box over the main window (over a working window that runs modally,
+    // so that it can be answered) that leaves the window's input alone and takes no keyboard.
+    // A timed one (nSelector 2000 / 2001) closes after its time or once the device has been
+    // read again. While a question is up (a message box, the exit or offline-edits question)
+    // it waits for the answer rather than open over it. Null when none is shown.
+    void ShowLinkNotice(const CString& text, int nSelector);
+    CMessageBox* GetLinkNotice() const;
 
     // =========================================================================================
     // Firmware update (user-interface thread, while no worker runs)
@@ -379,6 +390,10 @@ public:
     BOOL ShowInputInUse(int nKind);
     // The name of an input the selector's list does not hold (AUX1..AUX3), or null.
     static const char* UnlistedInputName(int nKind);
+    // What the device holds of its inputs becomes the pages': the input in use, the AUX mode and
+    // the second source with the source rules they give, on the top bar and the open input and
+    // level pages. Nothing is sent.
+    void TakeInputModes();
     // The second audio source (byte 4 of sub-command 8's window; 255 off) on selector 2822, and
     // g_bSourceMatch set when it equals the input type.
     void ShowAudioSource();
@@ -461,11 +476,14 @@ public:
     void WatchRestore(EMuteOp op);
     // Restores the master output switch (HoldSystemOutput TRUE) and watches the restore.
     void RestoreSystemOutput(EMuteOp op);
-    // After the next connect's read: the restore owed to this device is sent and the user told
-    // which transfer did not finish.
+    // After the next connect's read: the restore owed to this device is sent, when the device
+    // still holds the mute the cut transfer left.
     void RestoreCutMute();
     // Tells the user that the presets were not saved when a close cut Save All Presets.
     void ReportCutSave();
+    // After a close: a cut transfer not told yet (the loss's box tells it) in a box of its
+    // own, then ReportCutSave.
+    void ReportCutTransfers();
 
     // A read of the device runs (a connect from its identify pair to the live scene, a recall,
     // the all-scenes read): the pages, the top bar and every open window that edits the device
@@ -663,6 +681,9 @@ protected:
     LRESULT OnSceneReceived(WPARAM wParam, LPARAM lParam);
     LRESULT OnInputTypeReceived(WPARAM wParam, LPARAM lParam);
     LRESULT OnSpeakerMapChanged(WPARAM wParam, LPARAM lParam);
+    // WM_INPUT_MODES_RECEIVED: the window of sub-command 8 (AUX mode, channel mode, second
+    // source) arrived; a read still to be compared with the screen's edits leaves it to its end.
+    LRESULT OnInputModesReceived(WPARAM wParam, LPARAM lParam);
     LRESULT OnSceneNameChanged(WPARAM wParam, LPARAM lParam);
     // WM_MIX_MATRIX_CHANGED: remembers the level of the cell; returns the level.
     LRESULT OnMixMatrixChanged(WPARAM wParam, LPARAM lParam);
@@ -762,6 +783,14 @@ private:
     CLinkSession m_Session;
     void OnResetWaitTick();
     void StopResetWait();
+    // The link's notice and the one waiting for a question to be answered (selector 0: none).
+    std::unique_ptr<CMessageBox> m_pLinkNotice;
+    CString m_strNoticeWaiting;
+    int m_nNoticeWaiting = 0;
+    void OpenLinkNotice(const CString& text, int nSelector);
+    // The device has been read again: a timed notice, shown or waiting, has nothing left to say.
+    void CloseTimedLinkNotice();
+    void OnNoticeWaitTick();
     // A disconnect's pause runs (VIEW_TIMER_CLOSE): the worker has stopped, the link is not
     // closed yet. FinishClose closes it now; anything that opens a link calls it first.
     int m_bClosePending = 0;

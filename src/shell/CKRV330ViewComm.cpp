@@ -350,7 +350,9 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
     SetDeviceRead(FALSE);
     // A read has been completed: the device works, and a later failure is a new outage.
     LinkWorks();
-    SetInputSource(g_byInputSource, FALSE);
+    // Every window of the device's system block has arrived: the input, the AUX mode and the
+    // second source are its own (a read that waited for the user's answer took them only now).
+    TakeInputModes();
     // The connect's read ends with the live scene: a mute a lost link left is lifted now.
     if (scene == 0)
         RestoreCutMute();
@@ -398,7 +400,6 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM wParam, LPARAM)
     {
         CSingleLock lock(g_csComm);
         g_bySysParams[2] = 0;
-        g_SourceRules.SelectSourceRow(g_byInputSource, g_bySysGroup8[1]);
         removed = TakeDeviceSpeakerTypes();
     }
     if (removed)
@@ -412,20 +413,64 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM wParam, LPARAM)
         ApplyChannelSpeakerTypes();
     }
     ReleaseSpeakerTypeLock();
+    if (wParam == 0) {
+        // The mode block: sub-command 8's window is not read after it, what the program holds
+        // of it is current.
+        TakeInputModes();
+    } else {
+        // The state record of the connect's read: the input (sub-command 2) came before it, the
+        // AUX mode and the second source (sub-command 8) come after it and are taken then; so
+        // is the level page's layout, which the channel mode decides with the speaker types.
+        int input;
+        {
+            CSingleLock lock(g_csComm);
+            input = g_byInputSource;
+            if (input < INPUT_CODES)
+                g_nShownInput = input;
+        }
+        ShowInputInUse(input);
+        CInPutDlg::FollowInputInUse(input);
+    }
+    // The scene name came from the device with the rest: it is shown, never written back.
+    return 0;
+}
+
+LRESULT CKRV330View::OnInputModesReceived(WPARAM, LPARAM)
+{
+    // The resume read takes the device's values (and these with them) only at its end.
+    if (!m_Resume.IsOn())
+        TakeInputModes();
+    return 0;
+}
+
+void CKRV330View::TakeInputModes()
+{
     {
         CSingleLock lock(g_csComm);
         // Device bytes: only codes the pages know (inputs 0..6, AUX kinds 0..2) are taken.
-        if (g_byInputSource <= 6)
+        if (g_byInputSource < INPUT_CODES)
             g_nShownInput = g_byInputSource;
         if (g_bySysGroup8[1] <= 2)
             g_nInputKind = g_bySysGroup8[1];
+        // The second source the device holds, where an entry names it, under the rules of its
+        // input and AUX mode: an entry they do not allow shows as off.
+        for (int k = 0; k < SOURCE_ENTRIES; ++k)
+            if (SecondSourceCode(k) == g_bySysGroup8[4])
+                g_nSourceSelect = k;
+        g_SourceRules.SelectSourceRow(g_byInputSource, g_bySysGroup8[1]);
     }
     SetInputSource(g_byInputSource, FALSE);
+    if (g_pInputPage && g_pInputPage->GetSafeHwnd()) {
+        // The AUX mode hides the selectors it has no input for; the page shows them again first.
+        for (int k = 3; k < INPUT_MUSIC_CODES; ++k)
+            g_pInputPage->GetSelector(k).ShowWindow(SW_SHOW);
+        g_pInputPage->UpdateInputButtons();
+        g_pInputPage->UpdateSourceButton();
+    }
+    RefreshInputSourceButtons();
     // The device's speaker types, channel mode and input decide the open level page's layout.
     if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
         level->RefreshFromModel();
-    // The scene name came from the device with the rest: it is shown, never written back.
-    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,6 +479,8 @@ LRESULT CKRV330View::OnSpeakerMapChanged(WPARAM wParam, LPARAM)
 void CKRV330View::LinkWorks()
 {
     m_Session.OutageOver();
+    // A notice of the outage has nothing left to say.
+    CloseTimedLinkNotice();
     if (CNet_Socket* net = m_Link.GetNetSocket())
         net->LinkWorks();
 }

@@ -8,6 +8,10 @@
 #include "AppMessages.h"
 #include "CKTV_Data.h"
 #include "CDisplayDlg.h"
+#include "CMessageBox.h"
+#include "CSaveData_Dlg.h"
+#include "CWarnDlg.h"
+#include "CWndWidget.h"
 #include "DevicePopup.h"
 #include "Clock.h"
 #include "FirmwareState.h"
@@ -20,8 +24,12 @@
 #include "ShowTimedMessage.h"
 #include "Texts.h"
 
+#include <QApplication>
+
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -34,6 +42,43 @@ const LinkLook kLinkedCn{{8741, 8750, 8750}, &g_strConnectedCn};
 const LinkLook kUnlinkedCn{{8751, 8740, 8740}, &g_strNotConnectedCn};
 const LinkLook kLinkedEn{{8743, 8752, 8752}, &g_strConnectedEn};
 const LinkLook kUnlinkedEn{{8753, 8742, 8742}, &g_strNotConnectedEn};
+
+// The connection-failure text of a link type in the current language; empty for other types.
+CString ConnectFailureText(int nLinkType)
+{
+    if (nLinkType == 1)
+        return g_bChinese ? g_strUsbFailCn : g_strUsbFailEn;
+    if (nLinkType == 2)
+        return g_bChinese ? g_strWifiFailCn : g_strWifiFailEn;
+    return CString();
+}
+
+// What a cut transfer of the user's leaves for them to do, in the current language.
+CString CutTransferText(EMuteOp op)
+{
+    switch (op) {
+    case EMuteOp::Recall: return g_bChinese ? g_strRecallCutCn : g_strRecallCutEn;
+    case EMuteOp::FileLoad: return g_bChinese ? g_strFileLoadCutCn : g_strFileLoadCutEn;
+    case EMuteOp::LoadAll: return g_bChinese ? g_strLoadAllCutCn : g_strLoadAllCutEn;
+    case EMuteOp::Other: break;
+    }
+    return CString();
+}
+
+int PromptCaption() { return g_bChinese ? CAPTION_PROMPT_CN : CAPTION_PROMPT_EN; }
+
+// The window running modally now (a dialog's own loop), or null.
+CWnd* ActiveModalWindow()
+{
+    auto* widget = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
+    return widget ? widget->Owner() : nullptr;
+}
+
+// A window that asks the user something: a box, the exit or offline-edits question, a warning.
+bool IsQuestion(CWnd* wnd)
+{
+    return dynamic_cast<CMessageBox*>(wnd) || dynamic_cast<CSaveData_Dlg*>(wnd) || dynamic_cast<CWarnDlg*>(wnd);
+}
 
 }  // namespace
 
@@ -228,6 +273,8 @@ LRESULT CKRV330View::OnNetReconnected(WPARAM wParam, LPARAM lParam)
         return OnLinkLost(0, 0);
     }
     RunIdentifySequence(2);
+    // The interruption costs no box of its own, but a transfer of the user's it cut is told now.
+    ReportCutTransfers();
     return 0;
 }
 
@@ -351,6 +398,7 @@ void CKRV330View::CloseLink()
     }
     StopComm(TRUE);
     CloseByLinkType();
+    ReportCutTransfers();
 }
 
 void CKRV330View::DisconnectLink()
@@ -380,7 +428,7 @@ void CKRV330View::FinishClose()
     if (GetSafeHwnd())
         KillTimer(VIEW_TIMER_CLOSE);
     CloseByLinkType();
-    ReportCutSave();
+    ReportCutTransfers();
 }
 
 void CKRV330View::ResetFormAfterClose()
@@ -399,9 +447,12 @@ void CKRV330View::ResetFormAfterClose()
     g_bTransferBusy = 0;
     g_bOnline = 0;
     m_Progress.SetPos(0);
-    m_editSceneName.SetWindowText("");
-    m_btnSceneName.SetWindowText("");
-    m_btnSceneName.SetCheck(FALSE);
+    // A transfer the close cut leaves the screen as it stood before it, and its name with it.
+    if (!m_Session.IsTransferCut()) {
+        m_editSceneName.SetWindowText("");
+        m_btnSceneName.SetWindowText("");
+        m_btnSceneName.SetCheck(FALSE);
+    }
     {
         CSingleLock lock(g_csComm);
         if (m_pScene)
@@ -498,7 +549,7 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     ReportLinkFailure(nLinkType, FALSE);
     if (bWasUpdating)
         ReportUpdateFailed();
-    ReportCutSave();
+    ReportCutTransfers();
     return 0;
 }
 
@@ -509,7 +560,7 @@ LRESULT CKRV330View::OnNeedFirmware(WPARAM, LPARAM)
         CloseByLinkType();
     }
     ShowMessage(g_strNeedFirmwareCn, g_strNeedFirmwareEn, TIMED_WARNING);
-    ReportCutSave();
+    ReportCutTransfers();
     return 0;
 }
 
@@ -521,11 +572,9 @@ LRESULT CKRV330View::OnBatchDone(WPARAM, LPARAM)
 
 void CKRV330View::ShowConnectFailure(int nLinkType)
 {
-    if (nLinkType < 0)
-        nLinkType = g_nLinkType.load();
-    if (nLinkType == 1 || nLinkType == 2)
-        ShowMessage(nLinkType == 1 ? g_strUsbFailCn : g_strWifiFailCn, nLinkType == 1 ? g_strUsbFailEn : g_strWifiFailEn,
-                    TIMED_PROMPT);
+    const CString text = ConnectFailureText(nLinkType < 0 ? g_nLinkType.load() : nLinkType);
+    if (!text.empty())
+        ShowLinkNotice(text, TIMED_PROMPT);
 }
 
 // One box for one outage: once the user has been told, the watchdog's attempts and the losses of
@@ -534,14 +583,101 @@ void CKRV330View::ShowConnectFailure(int nLinkType)
 // been completed (OnSceneReceived).
 void CKRV330View::ReportLinkFailure(int nLinkType, BOOL bAsked)
 {
-    if (m_Session.TellFailure(bAsked != FALSE))
-        ShowConnectFailure(nLinkType);
+    const std::optional<EMuteOp> cut = m_Session.TakeCutTransfer();
+    const CString failure = m_Session.TellFailure(bAsked != FALSE) ? ConnectFailureText(nLinkType) : CString();
+    const CString note = cut ? CutTransferText(*cut) : CString();
+    if (note.empty()) {
+        if (!failure.empty())
+            ShowLinkNotice(failure, TIMED_PROMPT);
+        return;
+    }
+    // What the loss cut short is told with it, in the one box, which waits to be read.
+    ShowLinkNotice(failure.empty() ? note : failure + "\n" + note, PromptCaption());
+}
+
+void CKRV330View::ReportCutTransfers()
+{
+    if (const std::optional<EMuteOp> cut = m_Session.TakeCutTransfer()) {
+        const CString note = CutTransferText(*cut);
+        if (!note.empty())
+            ShowLinkNotice(note, PromptCaption());
+    }
+    ReportCutSave();
 }
 
 void CKRV330View::ShowUsbConnectFailure()
 {
     if (!g_bUpdating)
-        ShowMessage(g_strUsbFailCn, g_strUsbFailEn, TIMED_PROMPT);
+        ShowLinkNotice(ConnectFailureText(1), TIMED_PROMPT);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The link's notice
+
+void CKRV330View::ShowLinkNotice(const CString& text, int nSelector)
+{
+    // A test that records every box records this one as any other.
+    if (CurrentTimedMessageHook()) {
+        ShowTimedMessage(this, text, g_strProductName, MB_OK, g_bChinese, nSelector);
+        return;
+    }
+    if (CWnd* modal = ActiveModalWindow(); modal && IsQuestion(modal)) {
+        // Over a question it would take the click that answers it: it waits. A box that waits
+        // to be read is not given up for one that passes.
+        const bool keepWaiting = m_nNoticeWaiting && TimedMessageCloseMs(m_nNoticeWaiting) == 0 &&
+                                 TimedMessageCloseMs(nSelector) > 0;
+        if (!keepWaiting) {
+            m_strNoticeWaiting = text;
+            m_nNoticeWaiting = nSelector;
+        }
+        SetTimer(VIEW_TIMER_NOTICE, NOTICE_WAIT_TICK_MS);
+        return;
+    }
+    OpenLinkNotice(text, nSelector);
+}
+
+void CKRV330View::OpenLinkNotice(const CString& text, int nSelector)
+{
+    // A box that waits to be read stays; a notice that passes adds nothing to it.
+    if (CMessageBox* shown = GetLinkNotice(); shown && !shown->IsTimed() && TimedMessageCloseMs(nSelector) > 0)
+        return;
+    m_pLinkNotice.reset();
+    auto box = std::make_unique<CMessageBox>(text, MB_OK, g_strProductName, nSelector);
+    // Over a window running modally it belongs to that window, or nothing could answer it.
+    CWnd* owner = ActiveModalWindow();
+    if (!owner)
+        owner = GetTopLevelParent() ? GetTopLevelParent() : this;
+    if (box->ShowNotice(owner))
+        m_pLinkNotice = std::move(box);
+}
+
+CMessageBox* CKRV330View::GetLinkNotice() const
+{
+    return m_pLinkNotice && m_pLinkNotice->GetSafeHwnd() && m_pLinkNotice->IsWindowVisible() ? m_pLinkNotice.get()
+                                                                                              : nullptr;
+}
+
+void CKRV330View::CloseTimedLinkNotice()
+{
+    if (m_pLinkNotice && m_pLinkNotice->IsTimed())
+        m_pLinkNotice.reset();
+    if (m_nNoticeWaiting && TimedMessageCloseMs(m_nNoticeWaiting) > 0) {
+        m_nNoticeWaiting = 0;
+        m_strNoticeWaiting.clear();
+        if (GetSafeHwnd())
+            KillTimer(VIEW_TIMER_NOTICE);
+    }
+}
+
+void CKRV330View::OnNoticeWaitTick()
+{
+    if (m_nNoticeWaiting) {
+        if (CWnd* modal = ActiveModalWindow(); modal && IsQuestion(modal))
+            return;
+        const CString text = std::exchange(m_strNoticeWaiting, CString());
+        OpenLinkNotice(text, std::exchange(m_nNoticeWaiting, 0));
+    }
+    KillTimer(VIEW_TIMER_NOTICE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,7 +724,7 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
         // reset, which the user was warned of, adds none.
         if (!g_bUpdating)
             ReportLinkFailure(1, FALSE);
-        ReportCutSave();
+        ReportCutTransfers();
         UnregisterUsbPath();
         EnumHidDevices();
         g_bUpdating = 0;

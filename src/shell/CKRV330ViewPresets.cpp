@@ -157,6 +157,9 @@ void CKRV330View::ReadSceneFile()
                 return FALSE;
             g_bSceneModified = 0;
             RebuildLinkGroups();
+            // The file's speaker types are the pages' and the device's from now on.
+            ReapplyDeviceSpeakerTypes(FALSE);
+            SendSpeakerTypeFix();
             SetSceneNameFromTitle(FileTitle(path));
             WriteSceneToDevice(0, FALSE);
             ReloadFromScene();

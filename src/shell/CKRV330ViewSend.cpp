@@ -515,20 +515,19 @@ void CKRV330View::RestoreCutMute()
         return;
     {
         CSingleLock lock(g_csComm);
-        // The connect has just read the device's switch, muted by the cut transfer.
+        // The connect has just read the device's switch. Only a device still muted by the cut
+        // transfer is owed its end: one that restarted since, or another one in its place,
+        // holds its own and hears nothing of the transfer.
+        if (g_bySysParams[4] != 0 || owed->byRestore == 0)
+            return;
         g_bySysParams[4] = owed->byRestore;
         m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
         // Cut again, it is sent again, but the user has been told once.
         WatchRestore(EMuteOp::Other);
     }
-    // The master panel and the level page show the switch on again.
+    // The master panel and the level page show the switch on again. The user was told of the
+    // cut transfer when the link was lost.
     ReloadFromScene();
-    switch (owed->op) {
-    case EMuteOp::Recall: ShowPrompt(g_strRecallCutCn, g_strRecallCutEn); break;
-    case EMuteOp::FileLoad: ShowPrompt(g_strFileLoadCutCn, g_strFileLoadCutEn); break;
-    case EMuteOp::LoadAll: ShowPrompt(g_strLoadAllCutCn, g_strLoadAllCutEn); break;
-    case EMuteOp::Other: break;
-    }
 }
 
 void CKRV330View::ReportCutSave()

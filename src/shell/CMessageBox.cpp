@@ -1,9 +1,16 @@
 #include "CMessageBox.h"
 
+#include "CWinApp.h"
 #include "CWindowDC.h"
 #include "DialogUnits.h"
 #include "Globals.h"
 #include "Texts.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -26,6 +33,28 @@ constexpr int kFontTenthsOfPoint = 90;
 const char* const kFontFace = "Arial";
 
 enum class Ending { Ok, Cancel, Timeout };
+
+// What the window manager adds around a window: read off a framed window the program shows
+// (a box not shown yet has no frame of its own), else a title bar and a thin border.
+QMargins FrameAllowance(const QWidget* box)
+{
+    QMargins widest;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        const QRect inner = w->geometry();
+        const QRect outer = w->frameGeometry();
+        const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+        widest = QMargins(std::max(widest.left(), m.left()), std::max(widest.top(), m.top()),
+                          std::max(widest.right(), m.right()), std::max(widest.bottom(), m.bottom()));
+    }
+    if (widest.top() > 0)
+        return widest;
+    constexpr int kBorder = 4;
+    const int title = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    return QMargins(kBorder, title + kBorder, kBorder, kBorder);
+}
 
 // Answers by button type (-1: icon bit or a type without rules of its own).
 int AnswerOf(int nButtonType, Ending e)
@@ -383,6 +412,47 @@ void CMessageBox::OnTimer(UINT_PTR nIDEvent)
     KillTimer(MESSAGEBOX_CLOSE_TIMER);
     m_nResult = AnswerOf(ButtonType(), Ending::Timeout);
     CDialog::OnOK();  // the box's own OnOK would replace the time-out answer
+}
+
+void CMessageBox::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    if (bShow)
+        KeepOnScreen();
+    CDialog::OnShowWindow(bShow, nStatus);
+}
+
+void CMessageBox::KeepOnScreen()
+{
+    QWidget* w = GetWidget();
+    if (!w || !w->isWindow())
+        return;
+    const QRect g = w->geometry();
+    QScreen* screen = QGuiApplication::screenAt(g.center());
+    if (!screen)
+        screen = w->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = FrameAllowance(w);
+    // The far edges first, then the near ones: a box larger than the screen keeps its title bar.
+    int x = std::min(g.x(), area.x() + area.width() - frame.right() - g.width());
+    int y = std::min(g.y(), area.y() + area.height() - frame.bottom() - g.height());
+    x = std::max(x, area.x() + frame.left());
+    y = std::max(y, area.y() + frame.top());
+    if (x != g.x() || y != g.y())
+        MoveWindow(x, y, g.width(), g.height(), FALSE);
+}
+
+BOOL CMessageBox::ShowNotice(CWnd* pOwner)
+{
+    if (GetSafeHwnd() || !Create(IDD_MESSAGEBOX, pOwner))
+        return FALSE;
+    // Over the window it belongs to without taking the keyboard from it.
+    GetWidget()->setAttribute(Qt::WA_ShowWithoutActivating);
+    CWnd* main = AfxGetMainWnd();
+    CenterWindow(main && main->GetSafeHwnd() ? main : nullptr);
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return TRUE;
 }
 
 int RunMessageBox(CWnd* pOwner, const CString& text, UINT nType, int nSelector)

@@ -3,6 +3,9 @@
 // buttons, whose set and texts follow the type (MB_OK, MB_OKCANCEL, MB_YESNO, 6 for Quit) and
 // g_bChinese; the caption and an automatic close follow the selector (ShowTimedMessage.h).
 //
+// Centred on its owner (a notice on the main window), and moved in where that would leave part
+// of it, title bar and frame included, off the screen.
+//
 // The box is sized to its text: the template's size at least, the text a margin away from both
 // edges, each line whole up to a widest line, beyond which it wraps; a text taller than the
 // box may grow scrolls inside it (scroll bar, wheel, Up, Down, Page Up, Page Down, Home, End),
@@ -71,6 +74,13 @@ public:
 
     // Runs the box modally; with a test hook installed, asks the hook instead. Returns m_nResult.
     INT_PTR DoModal() override;
+    // Shows the box without a loop of its own, over pOwner (a window the user can answer it
+    // from: the main window, or a window running modally), centred on the main window: it takes
+    // neither the keyboard nor any other window's input, and hides itself when it is answered
+    // or its time is up. FALSE when its window could not be made.
+    BOOL ShowNotice(CWnd* pOwner);
+    // It closes by itself (a selector with a time).
+    BOOL IsTimed() const { return SelectorCloseMs(m_nTime) > 0 ? TRUE : FALSE; }
 
     // The selector rules: the caption under that language (the caption argument for selectors
     // that choose none) and the automatic close time in ms (0: none).
@@ -95,6 +105,8 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    // Shown: kept on the screen whole, its window manager's frame included.
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
 
 private:
     // The type the button rules apply to: the low four bits, or -1 when an icon bit is set.
@@ -103,6 +115,7 @@ private:
     // Sizes the box, the pane and the text to the text, and moves the buttons below it.
     void FitToText();
     void CentreButton(CButton& button);
+    void KeepOnScreen();
 
     CString m_strText;
     CString m_strCaption;

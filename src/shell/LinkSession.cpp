@@ -117,6 +117,9 @@ void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
         if (nHeadsRemoved < m_restore.nDone) {
             m_restore.bOwed = true;
             m_restore.owedTo = m_device;
+            // The program's own restore of a cut mute has nothing of the user's to tell.
+            if (m_restore.op != EMuteOp::Other)
+                m_cutTransfer = m_restore.op;
         }
     }
     if (m_bSaveAllRunning) {

@@ -165,6 +165,10 @@ public:
     // After a read on the open connection: the restore owed to this device, taken (once).
     // Another device gets none; the one it is owed to gets it when linked again.
     std::optional<OwedRestore> TakeOwedRestore();
+    // A close cut a transfer of the user's (a recall, a file load, Load All) before its restore
+    // went: what it was, taken once, for the user to be told when the link is lost.
+    std::optional<EMuteOp> TakeCutTransfer() { return std::exchange(m_cutTransfer, std::nullopt); }
+    bool IsTransferCut() const { return m_cutTransfer.has_value(); }
 
     // ---- Save All Presets' read ----
     void SaveAllStarted() { m_bSaveAllRunning = true; }
@@ -261,6 +265,8 @@ private:
         bool bOwed = false;           // a close cut it
         DeviceIdentity owedTo;        // the device it was cut from
     } m_restore;
+
+    std::optional<EMuteOp> m_cutTransfer;  // not told yet
 
     bool m_bSaveAllRunning = false;
     bool m_bSaveAllCut = false;

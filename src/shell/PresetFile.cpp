@@ -3,6 +3,7 @@
 #include "RegularFile.h"
 #include "SceneCheck.h"
 #include "SceneImage.h"
+#include "SpeakerTable.h"
 
 #include <atomic>
 #include <cerrno>
@@ -119,6 +120,11 @@ bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive)
     if (!OpenChecked(ar, g_strFileTagScene, SCENE_FILE_SIZE) || !ar.ReadBytes(live, SCENE_IMAGE_SIZE) ||
         !IsSceneImageInRange(live))
         return false;
+    // Files saved by earlier versions kept the device's own type bytes for outputs 1..8, which
+    // may repeat a type another output holds: such a file still loads, the first output keeping
+    // the type, as a save of it now would write it.
+    std::vector<FittedValue> repeated;
+    FitSceneSpeakerTypesApart(live, repeated);
     std::memcpy(pLive, live, SCENE_IMAGE_SIZE);
     return true;
 }
@@ -165,8 +171,11 @@ constexpr size_t kAllFileImages = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - (
 std::vector<FittedValue> FitSceneFile(std::vector<BYTE>& file, const BYTE* pDeviceLive)
 {
     std::vector<FittedValue> fitted;
-    if (file.size() == SCENE_FILE_SIZE)
-        FitSceneImageToRanges(file.data() + kSceneFileImage, 0, fitted, pDeviceLive);
+    if (file.size() != SCENE_FILE_SIZE)
+        return fitted;
+    BYTE* image = file.data() + kSceneFileImage;
+    FitSceneImageToRanges(image, 0, fitted, pDeviceLive);
+    FitSceneSpeakerTypesApart(image, fitted);
     return fitted;
 }
 
@@ -180,6 +189,7 @@ std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file, const BYTE* p
         FitSceneImageToRanges(image, s, fitted);
     FitSceneImageToRanges(image, 0, fitted, pDeviceLive);
     FitSystemFieldsToRanges(image + SCENE_IMAGE_SIZE, image, fitted);
+    FollowSystemSpeakerTypes(image + SCENE_IMAGE_SIZE, image, fitted);
     return fitted;
 }
 
@@ -268,8 +278,6 @@ void ApplyPresetSystemFields(const PresetSystemFields& s)
 
 namespace {
 
-constexpr int kSysTypeFirstOf9And10 = 8;
-
 // The speaker-type byte of output out (0..9) in a scene image.
 size_t ImageSpeakerTypeAt(int out)
 {
@@ -278,15 +286,15 @@ size_t ImageSpeakerTypeAt(int out)
 
 }  // namespace
 
-void PutShownSpeakerTypes9And10(BYTE* pLive)
+void PutShownSpeakerTypes(BYTE* pLive)
 {
-    for (int out = kSysTypeFirstOf9And10; out < OUTPUT_CHANNELS; ++out)
-        pLive[ImageSpeakerTypeAt(out)] = g_bySysSpeakerType[out];
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        pLive[ImageSpeakerTypeAt(out)] = SpeakerTypeOf(g_bySpeakerType, out);
 }
 
-void TakeSpeakerTypes9And10(const BYTE* pLive)
+void TakeSpeakerTypes(const BYTE* pLive, int nFirstOutput)
 {
-    for (int out = kSysTypeFirstOf9And10; out < OUTPUT_CHANNELS; ++out)
+    for (int out = nFirstOutput < 0 ? 0 : nFirstOutput; out < OUTPUT_CHANNELS; ++out)
         g_bySysSpeakerType[out] = pLive[ImageSpeakerTypeAt(out)];
 }
 

@@ -113,16 +113,17 @@ std::vector<BYTE> BuildMapFile(const MapContent& content);
 std::vector<BYTE> BuildModeFile(const ModeContent& content);
 
 // Content from whole files: true and the output written only when every check passed (the
-// scene files' checks include every value of every scene, IsSceneImageInRange, and every
-// system setting of the all-scenes file, IsSystemFieldsInRange and IsSystemFieldsConsistent).
+// scene files' checks include every value of every scene, IsSceneImageInRange, every system
+// setting of the all-scenes file, IsSystemFieldsInRange and IsSystemFieldsConsistent). A type
+// the one-scene file holds on two outputs stays with the first of them.
 bool ParseSceneFile(const std::vector<BYTE>& bytes, BYTE* pLive);
 bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& content);
 bool ParseMapFile(const std::vector<BYTE>& bytes, MapContent& content);
 bool ParseModeFile(const std::vector<BYTE>& bytes, ModeContent& content);
 
 // What a save writes, made a file its load takes: every checked value outside its range is put
-// at the range's nearest end (what the pages show of it), and in an all-scenes file the system
-// settings are made to keep the rules between them. Returns the values changed, in file order,
+// at the range's nearest end (what the pages show of it), and the settings are made to keep the
+// rules between them (in a one-scene file, one speaker type per output). Returns the values changed, in file order,
 // each with its scene (0 the live one). pDeviceLive, when given, is the live image as the
 // device holds it: the live scene's values the program holds otherwise (a 0 Hz crossover
 // shown and saved as off) are returned too, from the device's value. A buffer of another size
@@ -134,13 +135,17 @@ std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file, const BYTE* p
 PresetSystemFields TakePresetSystemFields();
 void ApplyPresetSystemFields(const PresetSystemFields& sys);
 
-// Outputs 9 and 10 keep their speaker types in the device's type area too (bytes 8 and 9 of
-// g_bySysSpeakerType, the first two of the state record), which an all-scenes file does not
-// carry: the file holds them in its live image's level records. A save puts there the types
-// the pages show, a load takes them back into the type area, so the pages, the save's
-// one-type-per-output rule and the file go by one source (the caller holds g_csComm).
-void PutShownSpeakerTypes9And10(BYTE* pLive);
-void TakeSpeakerTypes9And10(const BYTE* pLive);
+// The speaker types the pages show are the channel types of g_bySpeakerType, which the pages
+// take from the device's type area, g_bySysSpeakerType (outputs 1..8 in its own window, 9 and
+// 10 in the first two bytes of the state record), when the device's types arrive. Each output's
+// level record carries a type byte too, which no page shows. So that the pages, the save's
+// one-type-per-output rule, the files and what a load sends go by one source, a save puts the
+// shown types into every output's level record of the live image it writes, and a load takes
+// them from there into the type area, for the pages to take as they take a device's: all ten
+// from a one-scene file, which carries them nowhere else; 9 and 10 from an all-scenes file,
+// which carries 1..8 in its system settings (the caller holds g_csComm).
+void PutShownSpeakerTypes(BYTE* pLive);
+void TakeSpeakerTypes(const BYTE* pLive, int nFirstOutput);
 
 // The map entry of one 8-byte crossover record (high-pass frequency, class, slope, then the
 // low-pass the same way).

@@ -416,7 +416,11 @@ TEST_F(NumEditTest, FocusHighlightsTheFieldLightBlue)
     EXPECT_EQ(fieldPixel(), NUMEDIT_HIGHLIGHT);
     page.SetFocus();
     EXPECT_EQ(fieldPixel(), kStageColour);
+    // Marked by its page, or by its fader taking the focus, a field without the focus still
+    // draws as every other: only the field the keys go to looks like it.
     edit.SetHighlight(TRUE);
+    EXPECT_EQ(fieldPixel(), kStageColour);
+    edit.SetFocus();
     EXPECT_EQ(fieldPixel(), NUMEDIT_HIGHLIGHT);
 }
 
@@ -467,9 +471,11 @@ TEST_F(NumEditTest, FrequencyFieldsClampWithoutTypingButNotifyOnlyForTypedText)
 }
 
 // Text that is no number, typed or pasted into any kind of field, is refused at Enter and at a
-// click elsewhere: nothing is sent, the value stays and is shown again, and the hint says so.
-// Enter does not move on: the field keeps the focus with its value selected. A field whose
-// type reads nothing (the ratio) has nothing to tell: its Enter moves on as it always has.
+// click elsewhere: nothing is sent, the value stays and is shown again, and the hint says so
+// (a text longer than the field takes is refused at once as too long).
+// Neither Enter nor the click moves the user on: the field keeps the focus (takes it back once
+// the click is done) with its value selected. A field whose type reads nothing (the ratio) has
+// nothing to tell: its Enter moves on as it always has.
 TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
 {
     struct Kind {
@@ -512,18 +518,20 @@ TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
                 else
                     page.SetFocus();
                 Pump();  // the page moves on when its posted key arrives
-                EXPECT_EQ(CWnd::GetFocus() == &edit, enter && k.range);
+                EXPECT_EQ(CWnd::GetFocus() == &edit, k.range != nullptr);
                 EXPECT_EQ(Notices(), 0);
                 EXPECT_EQ(edit.GetWindowText(), k.shown);
-                if (enter && k.range) {
+                if (k.range) {
                     int s = -1, e = -1;
                     edit.GetSel(s, e);
                     EXPECT_EQ(s, 0);
                     EXPECT_EQ(e, int(QString::fromUtf8(k.shown).size()));
                 }
                 EXPECT_EQ(edit.GetValue(), k.value);
+                const bool tooLong = QString::fromUtf8(t).size() > int(edit.GetLimitText());
                 if (k.range)
-                    EXPECT_EQ(Hints(), std::vector<CString>{CString("Not a number.\n") + k.range});
+                    EXPECT_EQ(Hints(), std::vector<CString>{CString(tooLong ? "Too long.\n" : "Not a number.\n") +
+                                                            k.range});
                 else
                     EXPECT_TRUE(Hints().empty());
                 EXPECT_TRUE(boxes.empty());
@@ -532,37 +540,56 @@ TEST_F(NumEditTest, TextThatIsNoNumberIsRefusedInEveryKindOfField)
     }
 }
 
-// Enter, Tab and Shift+Tab over an entry the field cannot take (out of range, no number, too
-// long) go no further: the page would have moved the focus on, and the next value typed would
-// have landed in the next field. The field keeps the focus with its value shown and selected,
-// the hint says why; what is typed next replaces the value, and the same key then moves on.
-TEST_F(NumEditTest, EnterTabAndShiftTabOverARefusedEntryKeepTheFocusWithTheValueSelected)
+// Every key that would leave the field or step its value (Enter, Tab, Shift+Tab, Left, Right,
+// Up, Down, PgUp, PgDn) goes no further over an entry the field cannot take (out of range, no
+// number, too long, typed or pasted): the page would have moved the focus on or stepped the field
+// from the value it held, and the next value typed would have landed elsewhere. The field keeps
+// the focus with its value shown and selected, the hint says why; what is typed next replaces
+// the value, and the key that moves on (the same one, Enter where the key steps) then takes it.
+// With Ctrl or Shift, Left and Right only move the caret: the entry stays as typed.
+TEST_F(NumEditTest, EveryKeyThatLeavesOrStepsTheFieldHoldsAnEntryItCannotTake)
 {
     const struct {
         const char* key;
         Qt::Key qtKey;
         Qt::KeyboardModifiers mods;
-    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
-                {"Tab", Qt::Key_Tab, Qt::NoModifier},
-                {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
+        bool movesOn;  // the page walks on it; otherwise Enter takes the next entry
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, true},
+                {"Tab", Qt::Key_Tab, Qt::NoModifier, true},
+                {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, true},
+                {"Left", Qt::Key_Left, Qt::NoModifier, false},
+                {"Right", Qt::Key_Right, Qt::NoModifier, false},
+                {"Up", Qt::Key_Up, Qt::NoModifier, false},
+                {"Down", Qt::Key_Down, Qt::NoModifier, false},
+                {"PgUp", Qt::Key_PageUp, Qt::NoModifier, false},
+                {"PgDn", Qt::Key_PageDown, Qt::NoModifier, false}};
     const struct {
         const char* typed;
         const char* hint;
-    } entries[] = {{"15", "Out of range."}, {"-13", "Out of range."}, {"abc", "Not a number."},
-                   {"", "Not a number."}, {"1.2345678", "Too long."}};
+        bool pasted;
+    } entries[] = {{"15", "Out of range.", false},
+                   {"-13", "Out of range.", false},
+                   {"abc", "Not a number.", false},
+                   {"", "Not a number.", false},
+                   {"1.2345678", "Too long.", false},
+                   {"1.2345678", "Too long.", true}};
     edit.LimitText(7);
     for (const auto& k : keys) {
         for (const auto& e : entries) {
-            SCOPED_TRACE(std::string(k.key) + " after \"" + e.typed + "\"");
+            SCOPED_TRACE(std::string(k.key) + " after \"" + e.typed + (e.pasted ? "\" pasted" : "\""));
             CloseHints();
             edit.SetValue(250);
             edit.SetFocus();
             Pump();
             edit.SetSel(0, -1);
-            if (*e.typed)
+            if (e.pasted) {
+                QGuiApplication::clipboard()->setText(e.typed);
+                edit.Paste();
+            } else if (*e.typed) {
                 Type(e.typed);
-            else
+            } else {
                 QTest::keyClick(edit.GetWidget(), Qt::Key_Delete);
+            }
             Pump();
             page.Forget();
             QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
@@ -577,16 +604,32 @@ TEST_F(NumEditTest, EnterTabAndShiftTabOverARefusedEntryKeepTheFocusWithTheValue
             EXPECT_TRUE(KeysPosted().empty());  // the page never saw the key
             EXPECT_EQ(Hints(), std::vector<CString>{CString(e.hint) + "\nEnter a value from -12.0dB to 12.0dB"});
             EXPECT_TRUE(boxes.empty());
-            // What is typed next replaces the value; the key now moves on with it.
+            // What is typed next replaces the value; the key that moves on takes it.
             Type("-3.5");
             EXPECT_EQ(edit.GetWindowText(), "-3.5");
-            QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
+            if (k.movesOn)
+                QTest::keyClick(edit.GetWidget(), k.qtKey, k.mods);
+            else
+                QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
             Pump();
             EXPECT_NE(CWnd::GetFocus(), &edit);
             EXPECT_EQ(Notices(), 1);
             EXPECT_EQ(edit.GetValue(), 165);
             EXPECT_TRUE(Hints().empty());  // the mended entry ends the hint
         }
+    }
+    for (const Qt::KeyboardModifier mod : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(mod == Qt::ControlModifier ? "Ctrl+Left" : "Shift+Left");
+        CloseHints();
+        edit.SetFocus();
+        Pump();
+        edit.SetSel(0, -1);
+        Type("abc");
+        QTest::keyClick(edit.GetWidget(), Qt::Key_Left, mod);
+        Pump();
+        EXPECT_EQ(edit.GetWindowText(), "abc");
+        EXPECT_TRUE(Hints().empty());
+        edit.Abandon();
     }
     // With the value shown again, the key walks on as usual and sends nothing.
     edit.SetFocus();
@@ -601,10 +644,107 @@ TEST_F(NumEditTest, EnterTabAndShiftTabOverARefusedEntryKeepTheFocusWithTheValue
     EXPECT_EQ(edit.GetValue(), 165);
 }
 
+// A value the program shows in the field the user is in (an arrow's step, a value shown again)
+// is selected, as after Enter: the next value typed replaces it instead of going in front of it.
+TEST_F(NumEditTest, AValueShownInTheFocusedFieldIsSelected)
+{
+    edit.SetFocus();
+    Pump();
+    edit.SetSel(1, 1);
+    edit.SetValue(300);  // as a spin's step sets it
+    EXPECT_EQ(edit.GetWindowText(), "10.0");
+    int s = -1, e = -1;
+    edit.GetSel(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 4);
+    Type("-3.5");
+    EXPECT_EQ(edit.GetWindowText(), "-3.5");
+    page.SetFocus();
+    EXPECT_EQ(edit.GetValue(), 165);
+}
+
+// The hint belongs to the field's focus: it ends when the focus leaves the field and when the
+// field's window is deactivated, even before its time is up.
+TEST_F(NumEditTest, TheHintEndsWithTheFocusAndWithItsWindow)
+{
+    const auto refuse = [&] {
+        CloseHints();
+        edit.SetFocus();
+        Pump();
+        Type("15");
+        QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+        ASSERT_EQ(Hints().size(), 1u);
+        ASSERT_EQ(CWnd::GetFocus(), &edit);
+    };
+    refuse();
+    page.SetFocus();
+    EXPECT_TRUE(Hints().empty());
+
+    CStage other;
+    ASSERT_TRUE(other.Make(400, 100, 100, 60));
+    ASSERT_TRUE(Activate(page));
+    refuse();
+    ASSERT_TRUE(Activate(other));
+    EXPECT_TRUE(Hints().empty());
+}
+
+// One length rule for every field: a field its page gives no length takes what its own texts
+// need. A paste that does not fit goes in not at all and is told at once, as a key that does not
+// fit is; the entry is then refused like any other: Enter holds the field until it is mended.
+TEST_F(NumEditTest, APasteThatDoesNotFitIsToldAtOnceAndTheEntryHeld)
+{
+    const struct {
+        const char* what;
+        NumFieldCfg cfg;
+        int limit;  // the page's; 0: none
+        int value;
+        const char* shown;
+        const char* range;
+        const char* next;
+        int taken;
+    } fields[] = {
+        {"band Q, no length from the page", {NUMTYPE_Q, 0, 295, 0, 0, ""}, 0, 100, "1.344",
+         "Enter a value from 0.404 to 28.85", "0.404", 295},
+        {"crossover", {NUMTYPE_FREQ_HZ, 20, 20000, 0, 0, ""}, 7, 9000, "9000Hz", "Enter a value from 20Hz to 20000Hz",
+         "4000", 4000},
+        {"strip gain", {NUMTYPE_LEVEL_OFF0, 0, 600, 0.1, 60, ""}, 6, 600, "0.0dB",
+         "Enter a value from -60.0dB (OFF) to 0.0dB", "-6", 540},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        CloseHints();
+        page.SetFocus();
+        Configure(edit, f.cfg);
+        edit.LimitText(f.limit);
+        edit.SetValue(f.value);
+        ASSERT_EQ(edit.GetWindowText(), f.shown);
+        edit.SetFocus();
+        Pump();
+        page.Forget();
+        QGuiApplication::clipboard()->setText("123456789012");
+        edit.Paste();
+        EXPECT_EQ(edit.GetWindowText(), f.shown);
+        EXPECT_EQ(Hints(), std::vector<CString>{CString("Too long.\n") + f.range});
+        QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+        Pump();
+        EXPECT_EQ(CWnd::GetFocus(), &edit);
+        EXPECT_EQ(Notices(), 0);
+        EXPECT_EQ(Hints(), std::vector<CString>{CString("Too long.\n") + f.range});
+        Type(f.next);
+        QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+        Pump();
+        EXPECT_NE(CWnd::GetFocus(), &edit);
+        EXPECT_EQ(Notices(), 1);
+        EXPECT_EQ(edit.GetValue(), f.taken);
+    }
+}
+
 // The hint takes neither the focus nor the click that ended the entry: a click on a button
-// after an out-of-range entry presses the button, the focus goes where the click put it, no
-// window comes up over the page, and the hint stands at the field.
-TEST_F(NumEditTest, TheHintTakesNeitherTheFocusNorTheClickThatEndedTheEntry)
+// after an out-of-range entry presses the button, no window comes up over the page, and nothing
+// is sent. Once the click is done the field keeps the user where they were, as the keys do: it
+// has the focus again with its value selected and the hint at it, so the next value typed goes
+// there. A click that takes the user to another window leaves the focus there, and the hint ends.
+TEST_F(NumEditTest, AClickElsewhereDoesWhatItWasMeantToAndTheFieldKeepsTheUser)
 {
     CButton button;
     ASSERT_TRUE(button.Create("OUT4", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(150, 20, 220, 40), &page, 4003));
@@ -621,16 +761,34 @@ TEST_F(NumEditTest, TheHintTakesNeitherTheFocusNorTheClickThatEndedTheEntry)
     }
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(notices, 0);
-    EXPECT_NE(CWnd::GetFocus(), &edit);
+    EXPECT_EQ(CWnd::GetFocus(), &edit);
+    EXPECT_EQ(edit.GetWindowText(), "0.0");
+    int s = -1, e = -1;
+    edit.GetSel(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 3);
     EXPECT_EQ(QApplication::activeWindow(), active);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(edit.GetBalloonTipText(), "Out of range.\nEnter a value from -12.0dB to 12.0dB");
+    EXPECT_EQ(Hints(), std::vector<CString>{"Out of range.\nEnter a value from -12.0dB to 12.0dB"});
     EXPECT_TRUE(boxes.empty());
-    // Typing goes on where the focus is: a second entry straight after the first is taken.
-    edit.SetFocus();
+    // Typing goes on where the focus is: the next entry straight after the click is taken.
     Type("7");
     QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
     Pump();
+    EXPECT_EQ(edit.GetValue(), 270);
+
+    // The click opens another window (as the mixer's button does): the user is there now.
+    CStage other;
+    ASSERT_TRUE(other.Make(400, 100, 100, 60));
+    edit.SetFocus();
+    Pump();
+    Type("15");
+    Press(button, CPoint(10, 10));
+    ASSERT_TRUE(Activate(other));
+    Release(button, CPoint(10, 10));
+    QTest::qWait(100);  // the field looks again once the click is done
+    EXPECT_NE(CWnd::GetFocus(), &edit);
+    EXPECT_TRUE(Hints().empty());
     EXPECT_EQ(edit.GetValue(), 270);
 }
 

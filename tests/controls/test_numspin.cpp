@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr UINT kEditId = 5401;
@@ -284,6 +286,57 @@ TEST_F(SpinTest, StepStartsFromTheSpinsOwnPositionNotAValueSetOnTheBuddy)
     QTest::keyClicks(edit.GetWidget(), "20");
     Wheel(spin, 120);
     EXPECT_EQ(edit.GetValue(), 21);
+}
+
+// Over typed text the field cannot take there is no step, by arrow, wheel or arrow key: a step
+// from the value the field held would reach the device while the entry typed next is lost. The
+// field keeps the focus with its value shown and selected, and the hint says why; the spin's own
+// position stays. A step of a value the field takes (typed or not) leaves the text selected, so
+// that the value typed next replaces it.
+TEST_F(SpinTest, AnEntryTheFieldCannotTakeGetsNoStepAndAStepLeavesTheTextSelected)
+{
+    Field(NUMTYPE_FREQ_HZ, "", 20, 20000, 1000);
+    spin.ModifyStyle(0, UDS_ARROWKEYS);
+    const std::function<void()> steps[] = {[&] { ClickArrow(kUp); }, [&] { Wheel(spin, -120); },
+                                           [&] { spin.StepByArrowKey(VK_UP); }};
+    for (const auto& step : steps) {
+        for (const char* typed : {"5", "abc"}) {
+            SCOPED_TRACE(typed);
+            edit.SetFocus();
+            Pump();
+            edit.SetSel(0, -1);
+            QTest::keyClicks(edit.GetWidget(), typed);
+            page.Forget();
+            step();
+            EXPECT_EQ(Heard(), std::vector<Notice>{});
+            EXPECT_EQ(edit.GetValue(), 1000);
+            EXPECT_EQ(spin.GetPosition(), 1000);
+            EXPECT_EQ(edit.GetWindowText(), "1000Hz");
+            EXPECT_EQ(CWnd::GetFocus(), &edit);
+            int s = -1, e = -1;
+            edit.GetSel(s, e);
+            EXPECT_EQ(s, 0);
+            EXPECT_EQ(e, 6);
+            EXPECT_EQ(edit.GetBalloonTipText().substr(0, 4), std::string(*typed == '5' ? "Out " : "Not "));
+        }
+    }
+    // A step from a value the field takes, typed or held: the text stepped to is selected.
+    edit.SetFocus();
+    Pump();
+    edit.SetSel(0, -1);
+    QTest::keyClicks(edit.GetWidget(), "2000");
+    spin.StepByArrowKey(VK_UP);
+    const int first = FreqGridStep(2000, true, 20, 20000);
+    EXPECT_EQ(edit.GetValue(), first);
+    ClickArrow(kUp);
+    const CString shown = std::to_string(FreqGridStep(first, true, 20, 20000)) + "Hz";
+    EXPECT_EQ(edit.GetWindowText(), shown);
+    int s = -1, e = -1;
+    edit.GetSel(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, int(shown.size()));
+    QTest::keyClicks(edit.GetWidget(), "4400");
+    EXPECT_EQ(edit.GetWindowText(), "4400");
 }
 
 namespace {

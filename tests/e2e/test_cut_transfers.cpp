@@ -1,8 +1,9 @@
 // Transfers that a lost link cuts short, and reads that an edit must not meet. A recall, a PC file load and Load All Presets mute the
-// device's outputs first and restore them last: cut right after the mute, with the device back a
-// few seconds later, the restore goes out once the relink's read has ended, the screen's master
-// switch is on again and one box names what did not finish. A Save All Presets read cut by the
-// loss writes no file, keeps the one there and says the presets were not saved.
+// device's outputs first and restore them last: cut right after the mute, the loss's one box
+// names what did not finish, and with the device back a few seconds later, still muted, the
+// restore goes out once the relink's read has ended and the screen's master switch is on again;
+// a device that restarted meanwhile hears nothing of the cut transfer. A Save All Presets read
+// cut by the loss writes no file, keeps the one there and says the presets were not saved.
 #include "E2eRig.h"
 #include "MouseKit.h"
 
@@ -14,10 +15,12 @@
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "PresetFile.h"
+#include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
 #include "ShowTimedMessage.h"
 #include "TestEnv.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -139,6 +142,9 @@ TEST(CutTransfers, MuteCutByALostLinkIsRestoredAfterTheRelinkAndToldOnce)
         LeaveTheNetwork(rig);
         rig.emu.SetReplyDelayMs(0);
         ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 20000));
+        // Told at the loss, in its one box.
+        const std::vector<ShownMessage> told = {{g_strWifiFailEn + "\n" + *c.told, CAPTION_PROMPT_EN}};
+        EXPECT_EQ(rig.messages.Shown(), told);
         ComeBack(rig);
         ASSERT_TRUE(rig.WaitConnected());
         ASSERT_TRUE(rig.WaitSettled());
@@ -155,8 +161,7 @@ TEST(CutTransfers, MuteCutByALostLinkIsRestoredAfterTheRelinkAndToldOnce)
         }
         EXPECT_EQ(g_bySysParams[4], 1);
         EXPECT_FALSE(rig.view->GetOutputPage().m_dlgGain.m_btnOn.GetCheck()) << "the master panel shows no mute";
-        const std::vector<ShownMessage> told = {{"Connection failure!", 2000}, {*c.told, CAPTION_PROMPT_EN}};
-        EXPECT_EQ(rig.messages.Shown(), told);
+        EXPECT_EQ(rig.messages.Shown(), told) << "the relink adds no box";
 
         // A later outage with nothing cut adds no such box.
         rig.messages.Clear();
@@ -231,8 +236,8 @@ TEST(CutTransfers, EditTriedDuringTheWatchdogsSilentReadChangesNothing)
     EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
 }
 
-// A recall cut on one device, then the address switched to another: the restore and its box
-// belong to the device the recall was cut from. The other one is only read.
+// A recall cut on one device, then the address switched to another: the restore belongs to the
+// device the recall was cut from. The other one is only read; the loss's box was the only one.
 TEST(CutTransfers, ARestoreOwedToOneDeviceNeverGoesToAnother)
 {
     g_bChinese = 0;
@@ -279,7 +284,54 @@ TEST(CutTransfers, ARestoreOwedToOneDeviceNeverGoesToAnother)
         return log.size() >= seen + 3 && std::count(log.end() - 3, log.end(), poll) == 3;
     }));
     EXPECT_EQ(nonPolls(), expected) << "the other device is read, nothing written";
-    const std::vector<ShownMessage> lostOnly = {{"Connection failure!", 2000}};
-    EXPECT_EQ(rig.messages.Shown(), lostOnly) << "no box speaks of a recall";
+    const std::vector<ShownMessage> lostOnly = {{g_strWifiFailEn + "\n" + g_strRecallCutEn, CAPTION_PROMPT_EN}};
+    EXPECT_EQ(rig.messages.Shown(), lostOnly) << "the loss's box, nothing after it";
     serverB.Stop();
+}
+
+// A recall cut at its fourth block by the device going away (the connection closed under it):
+// the loss's box tells it at once, the screen and the name box stand as before the recall,
+// and the device back after a restart (its outputs on again, as it starts) is read and hears
+// nothing of the cut recall: no restore, no name, no other write.
+TEST(CutTransfers, ARecallCutByTheDeviceGoingIsToldAtTheLossAndARestartedDeviceHearsNothingOfIt)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Tcp);
+    const int port = g_nDevicePort;
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    ASSERT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Live One");
+    const std::vector<BYTE> screen = rig.view->ModelImage();
+
+    // The fourth block read of scene 3 (music inputs first, then the outputs).
+    int blocks = 0;
+    std::atomic<bool> fourth{false};
+    rig.emu.SetTrace([&](bool fromHost, const std::vector<BYTE>& f) {
+        if (fromHost && f.size() > 9 && f[4] == 0xA2 && f[6] == 3 && (f[7] == BLOCK_MUSIC || f[7] == BLOCK_OUTPUT) &&
+            ++blocks == 4)
+            fourth = true;
+    });
+    rig.emu.SetReplyDelayMs(150);
+    rig.view->RecallScene(3);
+    ASSERT_TRUE(PumpUntil([&] { return fourth.load(); }, 10000));
+    rig.server->Stop();  // the device goes: the connection closes under the recall
+    rig.emu.SetTrace({});
+    rig.emu.SetReplyDelayMs(0);
+    ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 20000)) << LinkStateText(rig);
+    const std::vector<ShownMessage> told = {{g_strWifiFailEn + "\n" + g_strRecallCutEn, CAPTION_PROMPT_EN}};
+    EXPECT_EQ(rig.messages.Shown(), told) << "told at the loss, in its one box";
+    EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Live One") << "the name box as it stood";
+    EXPECT_EQ(rig.view->GetSceneNameEdit().GetWindowText(), "Live One");
+    EXPECT_EQ(rig.view->ModelImage(), screen) << "the screen as it stood";
+
+    // The device restarts: as it starts, muted by nothing.
+    rig.emu.FactoryReset();
+    rig.emu.ClearRequestLog();
+    ASSERT_TRUE(rig.server->Start(port));
+    ASSERT_TRUE(rig.WaitConnected()) << LinkStateText(rig);
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_EQ(rig.RequestsWithoutPolls(), ExpectedConnectRequests()) << "the restarted device is read, nothing written";
+    EXPECT_EQ(rig.messages.Shown(), told) << "the relink adds no box";
+    EXPECT_EQ(g_bySysParams[4], 1);
 }

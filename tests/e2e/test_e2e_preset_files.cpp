@@ -18,6 +18,7 @@
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShowTimedMessage.h"
+#include "SpeakerTypes.h"
 #include "NonRegularFiles.h"
 #include "TestEnv.h"
 
@@ -167,10 +168,11 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
         {
             CSingleLock lock(g_csComm);
             savedLive.assign(file.begin() + 17, file.end());
-            // The file holds the model as it was, under the name the scene had then; the live
-            // image keeps what the device holds.
+            // The file holds the model as it was, with the speaker types the strips show, under
+            // the name the scene had then; the live image keeps what the device holds.
             const std::vector<BYTE> device(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
             rig.scene->PackAll();
+            PutShownSpeakerTypes(g_Scene);
             EXPECT_EQ(OutputBlocks(savedLive.data()), OutputBlocks(g_Scene));
             EXPECT_EQ(MusicBlocks(savedLive.data()), MusicBlocks(g_Scene));
             std::copy(device.begin(), device.end(), g_Scene);
@@ -207,9 +209,9 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
     EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), "Stage");
     ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && rig.QueuedCount() == 0; }));
     PumpFor(50);
-    // Sent as one batch: output muted, the name, the six music-input and ten output blocks,
-    // output back on.
-    std::vector<std::pair<int, int>> expected = {{BLOCK_SYSTEM, 5}, {BLOCK_SYSTEM, 0}};
+    // The file's speaker types first (the type area and the state record), then one batch:
+    // output muted, the name, the six music-input and ten output blocks, output back on.
+    std::vector<std::pair<int, int>> expected = {{BLOCK_SYSTEM, 6}, {BLOCK_SYSTEM, 7}, {BLOCK_SYSTEM, 5}, {BLOCK_SYSTEM, 0}};
     for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
         expected.push_back({BLOCK_MUSIC, ch});
     for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch)
@@ -225,6 +227,103 @@ TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
     EXPECT_EQ(rig.scene->GetMusicData(3)->GetFilter(6)->GetGainIndex(), 150);
     EXPECT_EQ(FieldToString(deviceLive.data(), SCENE_NAME_SIZE), "Stage");
     EXPECT_EQ(rig.emu.GetSystemBlock()[86 + 4], systemBefore[86 + 4]) << "the master output is on again";
+}
+
+// The strips show the speaker types of the device's type area (outputs 1..8, then the state
+// record's first two bytes for 9 and 10); each output's level record carries a type byte too,
+// which no page shows. A one-scene file holds the types the strips show, whatever the level
+// records hold, and names none of them; loaded into a device holding other types, the strips
+// show the file's types and the load sends the same: the type area and the state record, and
+// the level records of the output blocks.
+TEST(PresetFiles, ASceneFileKeepsTheTypesTheStripsShowAndItsLoadSendsWhatTheyThenShow)
+{
+    g_bChinese = 0;
+    const std::string dir = Folder("scene-types");
+    constexpr size_t kTypeArea = 92;
+    constexpr size_t kPayload = 14;
+    const auto levelType = [](int out) {
+        return size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+    };
+    using Types = std::vector<BYTE>;
+    const Types shown = {1, 7, 2, 8, 3, 9, 15, 18, 22, 23};
+    const Types records = {5, 11, 24, 0, 14, 17, 13, 16, 19, 25};  // output 10's past the last type
+    const Types other = {6, 12, 13, 16, 21, 24, 0, 0, 20, 19};
+    const auto deviceHolds = [&](LinkRig& rig, const Types& types, const Types& levelTypes) {
+        std::vector<BYTE> system = rig.emu.GetSystemBlock();
+        std::copy(types.begin(), types.end(), system.begin() + long(kTypeArea));
+        ASSERT_TRUE(rig.emu.SetSystemBlock(system));
+        std::vector<BYTE> live = rig.emu.GetScene(0);
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+            live[levelType(out)] = levelTypes[size_t(out)];
+        ASSERT_TRUE(rig.emu.SetScene(0, live));
+    };
+    const auto strips = [](LinkRig& rig) {
+        std::vector<CString> titles;
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+            titles.push_back(rig.view->GetOutputPage().m_strip[out].GetTitle());
+        return titles;
+    };
+    const auto names = [](const Types& types) {
+        std::vector<CString> out;
+        for (BYTE t : types)
+            out.push_back(GetSpeakerTypeName(t, FALSE));
+        return out;
+    };
+    {
+        LinkRig rig(LinkRig::Door::Usb);
+        deviceHolds(rig, shown, records);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        ASSERT_EQ(strips(rig), names(shown));
+        FileChoice choice(dir + "/Types");
+        MenuItem(*rig.view, ID_SAVE_SCENE_FILE);
+        const std::vector<BYTE> file = ReadBytes(dir + "/Types.ekds");
+        ASSERT_EQ(file.size(), SCENE_FILE_SIZE);
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+            EXPECT_EQ(file[17 + levelType(out)], shown[size_t(out)]) << "output " << out + 1;
+        for (const ShownMessage& m : rig.messages.Shown())
+            EXPECT_EQ(m.text.find("speaker type"), CString::npos) << m.text;
+        rig.messages.Clear();
+    }
+
+    LinkRig rig(LinkRig::Door::Usb);
+    deviceHolds(rig, other, other);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_TRUE(rig.WaitSettled());
+    ASSERT_EQ(strips(rig), names(other));
+    rig.emu.ClearRequestLog();
+    FileChoice choice(dir + "/Types.ekds");
+    MenuItem(*rig.view, ID_LOAD_SCENE_FILE);
+    EXPECT_TRUE(rig.messages.Shown().empty());
+    ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && rig.QueuedCount() == 0; }));
+    ASSERT_TRUE(rig.WaitSettled());
+    EXPECT_EQ(strips(rig), names(shown));
+    // What went out: the type area (item 6), the state record (item 7) and the output blocks.
+    int typeItems = 0, stateItems = 0, blocks = 0;
+    for (const Frame& f : rig.RequestsWithoutPolls()) {
+        if (f.size() <= kPayload + 8 || f[4] != 0xA1)
+            continue;
+        if (f[7] == BLOCK_SYSTEM && f[8] == 6) {
+            ++typeItems;
+            EXPECT_EQ(Types(f.begin() + long(kPayload), f.begin() + long(kPayload) + 8), Types(shown.begin(), shown.begin() + 8));
+        } else if (f[7] == BLOCK_SYSTEM && f[8] == 7) {
+            ++stateItems;
+            EXPECT_EQ(Types(f.begin() + long(kPayload), f.begin() + long(kPayload) + 2), Types(shown.begin() + 8, shown.end()));
+        } else if (f[7] == BLOCK_OUTPUT && f[8] < OUTPUT_CHANNELS && f.size() > kPayload + OUTPUT_BLOCK_SIZE) {
+            ++blocks;
+            EXPECT_EQ(f[kPayload + OUT_REC_LEVEL * RECORD_SIZE + 7], shown[f[8]]) << "output " << f[8] + 1;
+        }
+    }
+    EXPECT_EQ(typeItems, 1);
+    EXPECT_EQ(stateItems, 1);
+    EXPECT_EQ(blocks, OUTPUT_CHANNELS);
+    const std::vector<BYTE> system = rig.emu.GetSystemBlock();
+    EXPECT_EQ(Types(system.begin() + long(kTypeArea), system.begin() + long(kTypeArea) + 10), shown);
+    const std::vector<BYTE> live = rig.emu.GetScene(0);
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        EXPECT_EQ(live[levelType(out)], shown[size_t(out)]) << "output " << out + 1;
 }
 
 TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)

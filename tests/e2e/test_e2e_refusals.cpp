@@ -1,11 +1,19 @@
 // What follows a refused entry on the running view, linked to the emulator: the keys go to the
-// window with the focus as the desktop sends them, through the view's own handling of Enter and
-// Tab. A refused entry keeps the focus in its field, so the next value typed goes there and
-// reaches the device, and no message box comes up; a click after it does what it was meant to.
+// window with the focus as the desktop sends them, through the view's and every page's own
+// handling of them. Whatever key would leave the field or step it (Enter, Tab, Shift+Tab, Left,
+// Right, Up, Down), on every page that walks its fields, a refused entry keeps the focus in its
+// field with the value it held, so the next value typed goes there and reaches the device, and
+// no message box comes up; a click after it does what it was meant to.
 #include "E2eRig.h"
 #include "OutputPageE2e.h"
 
 #include "CBalloonTip.h"
+#include "CCurSYSDlg.h"
+#include "CFilter.h"
+#include "CInPutDlg.h"
+#include "CLevelDelayWnd.h"
+#include "CMixInPutCom.h"
+#include "CMusic_InData.h"
 #include "COutRoute_Dlg.h"
 #include "MouseKit.h"
 #include "SceneImage.h"
@@ -17,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <utility>
 
 using namespace e2e;
 
@@ -51,6 +62,20 @@ struct EndKey {
 const EndKey kEnter{"Enter", Qt::Key_Return, Qt::NoModifier, "\r"};
 const EndKey kTab{"Tab", Qt::Key_Tab, Qt::NoModifier, "\t"};
 const EndKey kShiftTab{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "\t"};
+const EndKey kLeft{"Left", Qt::Key_Left, Qt::NoModifier, ""};
+const EndKey kRight{"Right", Qt::Key_Right, Qt::NoModifier, ""};
+const EndKey kUp{"Up", Qt::Key_Up, Qt::NoModifier, ""};
+const EndKey kDown{"Down", Qt::Key_Down, Qt::NoModifier, ""};
+
+// Makes the window holding w the active one, so that its fields take the keys.
+bool ActivateWindowOf(CWnd& w)
+{
+    QWidget* top = w.GetWidget()->window();
+    top->show();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    return PumpUntil([top] { return top->isActiveWindow(); }, 2000);
+}
 
 class RefusalE2e : public OutputPageE2e {
 protected:
@@ -95,6 +120,25 @@ protected:
                 out.push_back({f[8], f[9], Frame(f.begin() + 14, f.begin() + 22)});
         return out;
     }
+    // Every write that reached the device, as (data type, channel or system command, record),
+    // but for the scene's name, which the first edit of a loaded scene renames.
+    struct Place {
+        int type, ch, rec;
+        bool operator==(const Place& o) const { return type == o.type && ch == o.ch && rec == o.rec; }
+        friend std::ostream& operator<<(std::ostream& os, const Place& p)
+        {
+            return os << "(type " << p.type << ", " << p.ch << ", record " << p.rec << ")";
+        }
+    };
+    std::vector<Place> AllWrites()
+    {
+        std::vector<Place> out;
+        for (const Frame& f : rig.RequestsWithoutPolls())
+            if (f.size() > 9 && f[4] == 0xA1 && !(f[7] == kSystem && f[8] == 0))
+                out.push_back({f[7], f[8], f[9]});
+        return out;
+    }
+    static constexpr int kSystem = 9;  // the data type of the system commands
     static int Word(const Frame& payload, int at) { return payload[size_t(at)] | payload[size_t(at) + 1] << 8; }
 };
 
@@ -168,18 +212,178 @@ TEST_F(RefusalE2e, TheValueTypedAfterARefusalGoesToTheRefusedField)
     }
 }
 
+// On every page that walks its fields, a field of each kind: an out-of-range entry, then text
+// that is no number, each ended by a key that would leave the field or step it (Enter, Tab,
+// Shift+Tab, Left, Right, Up, Down). After each, the field keeps the focus with the value it held
+// shown again and selected, the hint stands at it and nowhere else, and nothing is sent; the next
+// value typed at once (ended by Enter where the key would step it) reaches the refused field on
+// the device, and nothing else is written.
+TEST_F(RefusalE2e, EveryKeyOverARefusedEntryOnEveryPageKeepsTheUserInTheField)
+{
+    // The other pages, on the live scene and the view, as their windows open them.
+    // Outputs 1 and 3 on, so that a gain typed there is one write (switched on by a gain, an
+    // output may be written twice, as the link picks the gain up before the switch), and the
+    // input in use with its band frequencies and Q shown (PEQ).
+    Out(0)->SetOn(1);
+    Out(2)->SetOn(1);
+    const int shownInput = g_nShownInput;
+    rig.scene->GetMusicData(shownInput)->SetEqMode(0);
+    // Both bands' Q apart from either value typed into them.
+    Out(0)->GetFilter(2)->SetBandwidthIndex(100);
+    rig.scene->GetMusicData(shownInput)->GetFilter(4)->SetBandwidthIndex(100);
+    CInPutDlg inputPage;
+    inputPage.m_pView = rig.view.get();
+    inputPage.AttachScene(rig.scene.get());
+    ASSERT_TRUE(inputPage.Create(IDD_INPUT_PAGE));
+    inputPage.UpdateInputButtons();
+    CLevelDelayWnd level(rig.view.get(), rig.scene.get(), rig.view.get());
+    ASSERT_TRUE(level.Create(IDD_LEVEL_DELAY_WINDOW, rig.view.get()));
+    CLevel_Delay_Dlg& lp = level.GetPage();
+    CCurSYSDlg sys;
+    sys.m_pScene = rig.scene.get();
+    ASSERT_TRUE(sys.Create(IDD_SYSTEM, nullptr));
+    CMixInPutCom mixer;
+    mixer.m_pView = rig.view.get();
+    mixer.m_pScene = rig.scene.get();
+    ASSERT_TRUE(mixer.Create(IDD_MIXER_PAGE, nullptr));
+    for (CWnd* w : {static_cast<CWnd*>(&inputPage), static_cast<CWnd*>(&level), static_cast<CWnd*>(&sys),
+                    static_cast<CWnd*>(&mixer)})
+        w->ShowWindow(SW_SHOW);
+    PumpFor(50);
+    ASSERT_TRUE(rig.WaitSettled());
+
+    CKTV_OutData* out0 = Out(0);
+    CMusic_InData* music = rig.scene->GetMusicData(shownInput);
+    const auto band = [&](int n) { return music->GetFilter(n); };
+    struct Row {
+        const char* what;
+        std::function<CNumEdit&()> field;
+        const char* outOfRange;  // refused by its range or by the page's rule
+        const char* hint;        // the hint's first line for it
+        const char* next[2];     // the next value typed, one for each turn, so that each changes the field
+        Place written;
+        std::function<int()> stored;
+        int expected[2];
+        // Every key on one field of each page's walk; on the other kinds of field a walk key and
+        // a step key (the field's decision is the same code for every key).
+        bool everyKey;
+    };
+    const Row rows[] = {
+        {"output page: band 3 frequency", [&]() -> CNumEdit& { return page->m_editBandFreq[2]; }, "99999",
+         "Out of range.", {"45", "50"}, {BLOCK_OUTPUT, 0, 2}, [&] { return out0->GetFilter(2)->GetFreq(); }, {45, 50},
+         true},
+        {"output page: band 3 Q", [&]() -> CNumEdit& { return page->m_editBandQ[2]; }, "50", "Out of range.",
+         {"0.404", "28.85"}, {BLOCK_OUTPUT, 0, 2}, [&] { return out0->GetFilter(2)->GetBandwidthIndex(); },
+         {295, 0}, false},
+        {"output page: band 3 gain", [&]() -> CNumEdit& { return page->m_editBandGain[2]; }, "20", "Out of range.",
+         {"-3", "-4"}, {BLOCK_OUTPUT, 0, 2}, [&] { return out0->GetFilter(2)->GetGainIndex(); }, {170, 160}, false},
+        {"output page: high-pass past the low-pass", [&]() -> CNumEdit& { return page->m_editHpfFreq; }, "12000",
+         "High-pass cannot be above the low-pass (9000Hz)", {"4000", "5000"}, {BLOCK_OUTPUT, 0, OUT_REC_FILTERS},
+         [&] { return out0->GetHighPass()->GetFreq(); }, {4000, 5000}, false},
+        {"output strip: output 1's gain", [&]() -> CNumEdit& { return page->m_strip[0].m_editGain; }, "10",
+         "Out of range.", {"-6", "-7"}, {BLOCK_OUTPUT, 0, OUT_REC_LEVEL}, [&] { return int(out0->GetGain()); },
+         {540, 530}, true},
+        {"output master panel", [&]() -> CNumEdit& { return page->m_dlgGain.m_editLevel; }, "10", "Out of range.",
+         {"-6", "-7"}, {kSystem, 5, 0}, [] { return int(g_wMasterLevel); }, {54, 53}, true},
+        {"input page: band 5 frequency", [&]() -> CNumEdit& { return inputPage.GetFreqEdit(4); }, "5",
+         "Out of range.", {"180", "190"}, {BLOCK_MUSIC, shownInput, 4}, [&] { return band(4)->GetFreq(); },
+         {180, 190}, true},
+        {"input page: band 5 Q", [&]() -> CNumEdit& { return inputPage.GetQEdit(4); }, "50", "Out of range.",
+         {"0.404", "28.85"}, {BLOCK_MUSIC, shownInput, 4}, [&] { return band(4)->GetBandwidthIndex(); },
+         {295, 0}, false},
+        {"input page: band 5 gain", [&]() -> CNumEdit& { return inputPage.GetGainEdit(4); }, "20", "Out of range.",
+         {"-3", "-4"}, {BLOCK_MUSIC, shownInput, 4}, [&] { return band(4)->GetGainIndex(); }, {170, 160}, false},
+        {"level page: master", [&]() -> CNumEdit& { return lp.m_editMaster; }, "10", "Out of range.",
+         {"-20", "-21"}, {kSystem, 5, 0}, [] { return int(g_wMasterLevel); }, {40, 39}, true},
+        {"level page: input 1's level", [&]() -> CNumEdit& { return lp.m_editInput[0]; }, "10", "Out of range.",
+         {"-20", "-21"}, {BLOCK_MUSIC, 0, 31}, [&] { return rig.scene->GetMusicData(0)->GetVolume(); },
+         {400, 390}, false},
+        {"level page: output 3's gain", [&]() -> CNumEdit& { return lp.m_editGain[2]; }, "10", "Out of range.",
+         {"-10", "-11"}, {BLOCK_OUTPUT, 2, OUT_REC_LEVEL}, [&] { return int(Out(2)->GetGain()); }, {500, 490}, false},
+        {"level page: output 1's delay", [&]() -> CNumEdit& { return lp.m_editPos[0]; }, "25", "Out of range.",
+         {"2", "3"}, {BLOCK_OUTPUT, 0, OUT_REC_LEVEL}, [&] { return int(out0->GetDelay()); }, {96, 144}, false},
+        {"system dialog: CH3's limiter level", [&]() -> CNumEdit& { return sys.m_edit[SYS_LIMIT_LEVEL][2]; }, "20",
+         "Out of range.", {"-10", "-11"}, {BLOCK_OUTPUT, 2, 35}, [&] { return int(Out(2)->GetLimitThreshold()); },
+         {200, 190}, true},
+        {"mixer: CH4's LINE 1", [&]() -> CNumEdit& { return mixer.m_Columns[3].m_editLevel[0]; }, "150",
+         "Out of range.", {"60", "61"}, {BLOCK_OUTPUT, 3, 33}, [&] { return int(Out(3)->GetMixA1()); }, {60, 61}, true},
+    };
+    const EndKey keys[] = {kEnter, kTab, kShiftTab, kLeft, kRight, kUp, kDown};
+    for (size_t k = 0; k < std::size(keys); ++k) {
+        const EndKey& key = keys[k];
+        const bool steps = key.key == Qt::Key_Up || key.key == Qt::Key_Down;
+        for (const Row& r : rows) {
+            if (!r.everyKey && key.key != Qt::Key_Left && key.key != Qt::Key_Down)
+                continue;
+            SCOPED_TRACE(std::string(r.what) + ", " + key.name);
+            ASSERT_NO_FATAL_FAILURE(Reset());
+            // The pages show what the model holds now (the master is on two of them).
+            level.RefreshFromModel();
+            inputPage.UpdateChannelView();
+            CNumEdit& field = r.field();
+            ASSERT_TRUE(ActivateWindowOf(field));
+            mouse::ClickCentre(field);
+            PumpFor(20);
+            ASSERT_EQ(CWnd::GetFocus(), &field);
+            const CString held = field.GetWindowText();
+            for (const auto& entry : {std::pair<const char*, const char*>{r.outOfRange, r.hint},
+                                      std::pair<const char*, const char*>{"abc", "Not a number."}}) {
+                SCOPED_TRACE(std::string("\"") + entry.first + "\"");
+                TypeText(entry.first);
+                Press(key.key, key.mods, key.text);
+                PumpFor(20);
+                EXPECT_EQ(CWnd::GetFocus(), &field);
+                EXPECT_EQ(field.GetWindowText(), held);
+                int s = -1, e = -1;
+                field.GetSel(s, e);
+                EXPECT_EQ(s, 0);
+                EXPECT_EQ(e, int(QString::fromStdString(held).size()));
+                const CString hint = field.GetBalloonTipText();
+                EXPECT_EQ(hint.substr(0, std::string(entry.second).size()), entry.second) << hint;
+                EXPECT_EQ(CBalloonTip::ShownTexts().size(), 1u);
+            }
+            TypeText(r.next[k % 2]);
+            const EndKey& end = steps || key.key == Qt::Key_Left || key.key == Qt::Key_Right ? kEnter : key;
+            Press(end.key, end.mods, end.text);
+            PumpFor(20);  // the walk is posted
+            ASSERT_TRUE(rig.WaitSettled());
+            EXPECT_EQ(r.stored(), r.expected[k % 2]);
+            EXPECT_EQ(AllWrites(), std::vector<Place>{r.written});
+            EXPECT_TRUE(rig.messages.Shown().empty());
+        }
+    }
+    for (CWnd* w : {static_cast<CWnd*>(&mixer), static_cast<CWnd*>(&sys), static_cast<CWnd*>(&level),
+                    static_cast<CWnd*>(&inputPage)})
+        w->DestroyWindow();
+}
+
 // Out-of-range text in output 1's high-pass, then a click on OUT4's button: output 4 is
-// chosen, the hint stands at the field, nothing is sent, no box comes up.
+// chosen, nothing is sent, no box comes up; the high-pass field, now output 4's, has the focus
+// again with the hint at it, so the value typed next is output 4's high-pass.
 TEST_F(RefusalE2e, AClickAfterARefusedEntryDoesWhatItWasMeantTo)
 {
+    Out(3)->GetHighPass()->SetFreq(300, TRUE);
+    Out(3)->GetLowPass()->SetFreq(9000, TRUE);
+    ASSERT_NO_FATAL_FAILURE(Reset());
     mouse::ClickCentre(page->m_editHpfFreq);
     PumpFor(20);
     TypeText("5");
     mouse::ClickCentre(page->m_strip[3].m_btnSelect);
     ASSERT_TRUE(PumpUntil([] { return g_nCurOutput == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return CWnd::GetFocus() == &page->m_editHpfFreq; }));
     EXPECT_EQ(page->m_editHpfFreq.GetBalloonTipText(), "Out of range.\nEnter a value from 20Hz to 20000Hz");
     ASSERT_TRUE(rig.WaitSettled());
     EXPECT_TRUE(OutputWrites().empty());
     EXPECT_TRUE(rig.messages.Shown().empty());
     EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 3000);
+    TypeText("700");
+    Press(kEnter.key, kEnter.mods, kEnter.text);
+    PumpFor(20);
+    ASSERT_TRUE(rig.WaitSettled());
+    const std::vector<Write> writes = OutputWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].ch, 3);
+    EXPECT_EQ(writes[0].rec, OUT_REC_FILTERS);
+    EXPECT_EQ(Word(writes[0].payload, 0), 700);
+    EXPECT_EQ(Word(writes[0].payload, 4), 9000);
 }

@@ -3,6 +3,7 @@
 #include "CDataViewDlg.h"
 #include "CFileDialog.h"
 #include "CKTV_Data.h"
+#include "EventLoopWait.h"
 #include "Globals.h"
 #include "ListTestKit.h"
 #include "MessageBox.h"
@@ -62,6 +63,18 @@ protected:
             if (list.GetItemText(r, 0) == label)
                 return r;
         return -1;
+    }
+    // The workbook is written off the window thread: the test waits, as the user does, until
+    // the table is no longer busy with it (at once when no export started).
+    static void WaitForExport(CDataViewDlg& dlg)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return !dlg.IsExporting(); }, 60000)) << "the export never ended";
+    }
+    // Clicks Export and waits for its end.
+    static void ClickExport(CDataViewDlg& dlg)
+    {
+        Click(dlg.m_btnExport);
+        WaitForExport(dlg);
     }
     // Clicks Print and writes the PDF to the path; the page count.
     static int PrintTo(CDataViewDlg& dlg, const std::string& pdf)
@@ -188,10 +201,10 @@ TEST_F(DataViewTest, ExportWritesTheTableIntoTheWorkbookCellByCell)
     Open(dlg);
     const std::string path = m_work + "/MusicFile/TR420.xlsx";
 
-    Click(dlg.m_btnExport);  // cancelled
+    ClickExport(dlg);  // cancelled
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     save = true;
-    Click(dlg.m_btnExport);
+    ClickExport(dlg);
     ASSERT_EQ(proposed.size(), 2u);
     // The folder exists before the dialog shows it, and the name box holds a bare name: a path
     // there was read relative to the folder shown.
@@ -221,7 +234,7 @@ TEST_F(DataViewTest, ExportWritesTheTableIntoTheWorkbookCellByCell)
         return IDYES;
     });
     list.SetItemText(0, 1, "changed");
-    Click(dlg.m_btnExport);
+    ClickExport(dlg);
     EXPECT_EQ(asked, std::vector<CString>{"TR420.xlsx already exists.\nDo you want to replace it?"});
     EXPECT_EQ(ReadWorkbook(path).cells.at("B2"), "changed");
 }
@@ -241,7 +254,7 @@ TEST_F(DataViewTest, ExportProposesTheDocumentsFolderWhereTheMusicFolderCannotBe
     CDataViewDlg dlg;
     Open(dlg);
     dlg.m_strWorkDir = file;
-    Click(dlg.m_btnExport);
+    ClickExport(dlg);
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_EQ(folder, (QFileInfo(docs).isDir() ? docs : QDir::homePath()).toStdString());
     EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
@@ -269,6 +282,7 @@ TEST_F(DataViewTest, ExportKeepsQuotesAndCommasAndNamesEveryColumn)
         list.SetItemText(r, 1, texts[4 - r]);
     }
     ASSERT_TRUE(dlg.ExportListToExcel(&list, "TR420"));
+    WaitForExport(dlg);
     // The workbook library (and what it brings) is loaded by the process that writes the file
     // only, and does not stay with the program.
     QFile maps("/proc/self/maps");
@@ -323,7 +337,7 @@ TEST_F(DataViewTest, ExportEndsTheNameInXlsxAndRefusesAFolderThatIsNotThere)
             messages.push_back(text);
             return IDOK;
         });
-        Click(dlg.m_btnExport);
+        ClickExport(dlg);
         if (k.file.empty()) {
             EXPECT_EQ(messages, std::vector<CString>({k.message}));
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(music + "/nosuch")));
@@ -361,7 +375,7 @@ TEST_F(DataViewTest, AnExportOverAnEarlierOneAsksFirst)
             return answer;
         });
         // The first time nothing is there: nothing to ask.
-        Click(dlg.m_btnExport);
+        ClickExport(dlg);
         EXPECT_TRUE(messages.empty());
         ASSERT_TRUE(QFileInfo(QString::fromStdString(file)).isFile());
         // The earlier workbook marked, to tell it from a new one.
@@ -372,7 +386,7 @@ TEST_F(DataViewTest, AnExportOverAnEarlierOneAsksFirst)
         }
         const CString name = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
         const std::vector<CString> question = {name + " already exists.\nDo you want to replace it?"};
-        Click(dlg.m_btnExport);
+        ClickExport(dlg);
         EXPECT_EQ(messages, question);
         QFile kept(QString::fromStdString(file));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -380,7 +394,7 @@ TEST_F(DataViewTest, AnExportOverAnEarlierOneAsksFirst)
         kept.close();
         messages.clear();
         answer = IDYES;
-        Click(dlg.m_btnExport);
+        ClickExport(dlg);
         EXPECT_EQ(messages, question);
         EXPECT_EQ(ReadWorkbook(file).cells.at("A1"), "Args");
     }
@@ -414,12 +428,13 @@ TEST_F(DataViewTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
         std::string path;
         std::vector<CString> messages;
         bool existed;
+        bool starts;  // the writing starts (and fails when it ends)
     } cases[] = {
-        {m_work + "/plain-file/a.xlsx", {"Export failed, no such folder: " + m_work + "/plain-file"}, false},
-        {m_work + "/taken.xlsx", {"taken.xlsx" + replace, "Export failed: " + m_work + "/taken.xlsx"}, true},
-        {"/proc/orvane-export.xlsx", {"Export failed: /proc/orvane-export.xlsx"}, false},
-        {locked + "/keep.xlsx", {"keep.xlsx" + replace, "Export failed: " + locked + "/keep.xlsx"}, true},
-        {locked + "/new.xlsx", {"Export failed: " + locked + "/new.xlsx"}, false},
+        {m_work + "/plain-file/a.xlsx", {"Export failed, no such folder: " + m_work + "/plain-file"}, false, false},
+        {m_work + "/taken.xlsx", {"taken.xlsx" + replace, "Export failed: " + m_work + "/taken.xlsx"}, true, true},
+        {"/proc/orvane-export.xlsx", {"Export failed: /proc/orvane-export.xlsx"}, false, true},
+        {locked + "/keep.xlsx", {"keep.xlsx" + replace, "Export failed: " + locked + "/keep.xlsx"}, true, true},
+        {locked + "/new.xlsx", {"Export failed: " + locked + "/new.xlsx"}, false, true},
     };
     CDataViewDlg dlg;
     Open(dlg);
@@ -436,7 +451,8 @@ TEST_F(DataViewTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
             messages.push_back(text);
             return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
         });
-        EXPECT_FALSE(dlg.ExportListToExcel(&dlg.m_listData, "TR420"));
+        EXPECT_EQ(dlg.ExportListToExcel(&dlg.m_listData, "TR420"), k.starts);
+        WaitForExport(dlg);
         EXPECT_EQ(messages, k.messages);
         if (!k.existed) {
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(k.path)));

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"SpeakerTypes", 0, 6, Range(0xC0, 8), 0x55, [] { return Sys(92); }, Range(0xC0, 8), {}},
         SystemCase{"StateRecord", 0, 7, Range(0xD0, 8), 0x54, [] { return Sys(100); }, Range(0xD0, 8),
                    {{WM_SPEAKER_MAP_CHANGED, 1, 0}}},
-        SystemCase{"Group8", 0, 8, Range(0xE0, 8), 0x5B, [] { return Sys(116); }, Range(0xE0, 8), {}},
+        SystemCase{"Group8", 0, 8, Range(0xE0, 8), 0x5B, [] { return Sys(116); }, Range(0xE0, 8),
+                   {{WM_INPUT_MODES_RECEIVED, 0, 0}}},
         SystemCase{"ModeBlock", 0, 64, Pattern(82, 5), 0x00, [] { return Sys(0); }, Pattern(82, 5),
                    {{WM_SPEAKER_MAP_CHANGED, 0, 0}}},
         // Name of stored scene 2: 13 characters kept, the next two cleared, byte 15 not touched.
@@ -213,7 +214,7 @@ TEST_F(ReplyTest, StatePollFillsAsManyEntriesAsItCarries)
 }
 
 // The view acts on a state poll only when the device plays another input than the program
-// shows: a reply that says nothing new must not wake the window (90 polls a second).
+// shows: a reply that says nothing new must not wake the window (about 10 polls a second).
 TEST_F(ReplyTest, StatePollWakesTheViewOnlyWhenTheDeviceReportsAnotherInput)
 {
     const auto poll = [](BYTE input) {

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +109,47 @@ TEST(Convert, ExampleTable)
     };
     for (const auto& r : kDoubles)
         EXPECT_NEAR(r.got, r.expected, 1e-9) << r.what;
+}
+
+// The hertz a pointer at column x puts a handle at is drawn at x, or as near as a whole hertz is
+// drawn (low down a hertz spans several columns); where several are drawn at x, the lowest. Every
+// column of the output page's plot, the enlarged one and a width not divisible by three; and
+// every such hertz, laid out at its column, reads back as itself, so a grab there keeps it.
+TEST(Convert, AColumnReadsTheHertzDrawnThere)
+{
+    // 50 Hz is drawn at 118, 1600 Hz at 569; the truncated readings are a hertz short.
+    EXPECT_EQ(XToFreq(118, 897), 49);
+    EXPECT_EQ(XToDrawnFreq(118, 897), 50);
+    EXPECT_EQ(XToFreq(569, 897), 1599);
+    EXPECT_EQ(XToDrawnFreq(569, 897), 1600);
+    EXPECT_EQ(XToDrawnFreq(448, 897), 631);
+    for (const int w : {897, 969, 1100, 601}) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        for (int x = -5; x <= w + 5; ++x) {
+            const int f = XToDrawnFreq(x, w);
+            ASSERT_GE(f, 20) << x;
+            ASSERT_LE(f, 20000) << x;
+            // FreqToX never falls as the hertz rise: the nearest has no nearer neighbour, and
+            // the lowest of the nearest no neighbour below as near.
+            const int off = std::abs(FreqToX(f, w) - x);
+            if (f > 20) {
+                ASSERT_GT(std::abs(FreqToX(f - 1, w) - x), off) << x << ": " << f << " Hz";
+            }
+            if (f < 20000) {
+                ASSERT_LE(off, std::abs(FreqToX(f + 1, w) - x)) << x << ": " << f << " Hz";
+            }
+        }
+        for (int nHz = 20; nHz <= 20000; ++nHz) {
+            const int x = FreqToX(nHz, w);
+            if (nHz == 20 || FreqToX(nHz - 1, w) < x) {
+                ASSERT_EQ(XToDrawnFreq(x, w), nHz) << x;
+            }
+        }
+    }
+    for (const int width : {0, 1, 2, -5}) {
+        EXPECT_EQ(XToDrawnFreq(0, width), 20) << width;
+        EXPECT_EQ(XToDrawnFreq(500, width), 20) << width;
+    }
 }
 
 // A graph starts with no size; a frequency may be 0 or not a number. Nothing divides by zero

@@ -201,8 +201,8 @@ TEST_F(HandleTest, HandleDragClamps)
     const Row kRows[] = {
         {"past the top left corner", {0, 0}, 20, 320, 1, 0},
         {"past the bottom right corner", {2000, 2000}, 20000, 80, 1, 0},
-        {"middle of the plot", {488, 102}, 630, 201, 1, 0},
-        {"up and right", {740, 40}, 4386, 281, 1, 0},
+        {"middle of the plot", {488, 102}, 631, 201, 1, 0},
+        {"up and right", {740, 40}, 4387, 281, 1, 0},
         {"a row lower in its column", {547, 103}, 1000, 199, 1, 0},
     };
     g_bOnline = 1;
@@ -219,6 +219,10 @@ TEST_F(HandleTest, HandleDragClamps)
         EXPECT_EQ(f.IsBypassed(), r.bypassed) << r.what;
         EXPECT_EQ(f.GetModified(), 1) << r.what;
         EXPECT_EQ(spy.values, std::vector<int>{r.gainIndex}) << r.what;
+        // Inside the plot the handle is drawn under the pointer.
+        if (r.to.x >= 48 && r.to.x <= 929) {
+            EXPECT_EQ(f.m_rcHandle.CenterPoint().x, r.to.x) << r.what;
+        }
     }
 }
 
@@ -326,8 +330,9 @@ TEST_F(HandleTest, CrossoverDragClamps)
     const Row kRows[] = {
         {"high-pass stops at the low-pass", FILTER_HIGH_PASS, 12, 1000, 5000, 800, 1, 5000, false},
         {"high-pass off the left edge", FILTER_HIGH_PASS, 12, 1000, 5000, 10, 1, 20, true},
-        {"high-pass to a new point", FILTER_HIGH_PASS, 12, 1000, 5000, 547, 1, 992, false},
-        {"high-pass not moved", FILTER_HIGH_PASS, 12, 992, 5000, 547, 0, 992, false},
+        {"high-pass to a new point", FILTER_HIGH_PASS, 12, 1000, 5000, 548, 1, 1001, false},
+        {"high-pass in its own column", FILTER_HIGH_PASS, 12, 1000, 5000, 547, 0, 1000, false},
+        {"high-pass not moved", FILTER_HIGH_PASS, 12, 992, 5000, 546, 0, 992, false},
         {"slot 9 like 12", FILTER_HIGH_PASS, 9, 1000, 5000, 800, 1, 5000, false},
         {"slot 9 off the left edge", FILTER_HIGH_PASS, 9, 1000, 5000, -40, 1, 20, true},
         {"slot 10 walks to 20 Hz", FILTER_HIGH_PASS, 10, 1000, 5000, 10, 1, 20, true},
@@ -338,8 +343,8 @@ TEST_F(HandleTest, CrossoverDragClamps)
         {"slot 11 past the low-pass", FILTER_HIGH_PASS, 11, 1000, 5000, 800, 1, 5000, false},
         {"low-pass stops at the high-pass", FILTER_LOW_PASS, 12, 10000, 1000, 100, 1, 1000, false},
         {"low-pass to the right edge is off", FILTER_LOW_PASS, 12, 10000, 1000, 2000, 1, 20000, true},
-        {"low-pass to a new point", FILTER_LOW_PASS, 12, 10000, 1000, 800, 1, 6963, false},
-        {"effect low-pass", FILTER_LOW_PASS, 8, 10000, 20, 740, 1, 4386, false},
+        {"low-pass to a new point", FILTER_LOW_PASS, 12, 10000, 1000, 800, 1, 6964, false},
+        {"effect low-pass", FILTER_LOW_PASS, 8, 10000, 20, 740, 1, 4387, false},
         {"low-pass off the left edge is held", FILTER_LOW_PASS, 12, 10000, 20, 0, 1, 20, false},
     };
     g_bOnline = 1;
@@ -357,6 +362,10 @@ TEST_F(HandleTest, CrossoverDragClamps)
         EXPECT_EQ(flat, r.flat) << r.what;
         if (r.result) {
             EXPECT_EQ(f.GetModified(), 1) << r.what;
+        }
+        // Not held at an end or at the other filter, the handle is drawn under the pointer.
+        if (r.hz != r.partnerHz && r.hz != 20 && r.hz != 20000) {
+            EXPECT_EQ(f.m_rcHandle.CenterPoint().x, r.x) << r.what;
         }
     }
 }
@@ -434,6 +443,7 @@ TEST_F(HandleTest, CrossoverHandleFollowsTheDrag)
     MakeCrossover(lp, FILTER_LOW_PASS, 12, 10000);
     Grab(lp);
     lp.OnMouseDrag(CPoint(800, 0), 1000);
-    EXPECT_TRUE(SameRect(lp.m_rcHandle, CRect(791, 156, 807, 172)));
-    EXPECT_TRUE(SameRect(lp.m_rcLabel, CRect(791, 141, 857, 192)));
+    // Centred on the pointer's column.
+    EXPECT_TRUE(SameRect(lp.m_rcHandle, CRect(792, 156, 808, 172)));
+    EXPECT_TRUE(SameRect(lp.m_rcLabel, CRect(792, 141, 858, 192)));
 }

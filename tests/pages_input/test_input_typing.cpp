@@ -1,5 +1,6 @@
 // Typing into a band field with real key events: the value reaches the band when the focus
-// leaves the field, by Tab, Enter or a click elsewhere.
+// leaves the field, by Tab, Enter or a click elsewhere. A value the field refuses keeps the user
+// in the field, a click elsewhere included.
 #include "InputPageRig.h"
 
 #include <QTest>
@@ -44,7 +45,7 @@ TEST_F(InputPageTest, TypedValuesReachTheBandWhenTheFocusMovesOn)
         Pump();
         EXPECT_EQ(Music(0).GetFilter(r.band)->GetFreq(), freq);
         EXPECT_EQ(page->GetFreqSpin(r.band).GetPos(), freq);
-        EXPECT_NE(CWnd::GetFocus(), &field);
+        EXPECT_EQ(CWnd::GetFocus() == &field, r.freq < 0);
         // The page stays open whatever key left the field.
         EXPECT_TRUE(page->IsWindowVisible());
     }

@@ -152,6 +152,48 @@ TEST_F(AdvSetingTest, PortIsClampedAndApplyFollowsADifference)
     EXPECT_EQ(dlg->GetPort(), 1);
 }
 
+// The port is a number field like the others, by the user's own clicks and keys: a click that
+// gives it the focus selects the port, so the digits typed next replace it, Apply lights up and
+// applies the port typed. A digit that does not fit is told at once ("Too long."); the entry is
+// refused, the port shown again is the one in use, and Apply keeps it.
+TEST_F(AdvSetingTest, APortTypedAfterAClickIsTheOneApplied)
+{
+    ASSERT_TRUE(Activate(stage));
+    CNumEdit& port = dlg->m_editPort;
+    const auto centre = [](CWnd& w) {
+        CRect rc;
+        w.GetClientRect(&rc);
+        return rc.CenterPoint();
+    };
+    ASSERT_EQ(port.GetWindowText(), CString("8899"));
+    Click(port, centre(port));
+    Pump();
+    ASSERT_EQ(CWnd::GetFocus(), &port);
+    int s = -1, e = -1;
+    port.GetSel(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 4);
+    QTest::keyClicks(port.GetWidget(), "18931");
+    EXPECT_EQ(port.GetWindowText(), CString("18931"));
+    EXPECT_TRUE(dlg->m_btnApply.IsWindowEnabled());
+    Click(dlg->m_btnApply, centre(dlg->m_btnApply));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_nDevicePort == 18931; }, 5000));
+    EXPECT_EQ(dlg->GetPort(), 18931);
+    EXPECT_FALSE(dlg->m_btnApply.IsWindowEnabled());
+
+    Click(port, centre(port));
+    Pump();
+    ASSERT_EQ(CWnd::GetFocus(), &port);
+    QTest::keyClicks(port.GetWidget(), "123456");
+    EXPECT_EQ(port.GetWindowText(), CString("12345"));
+    EXPECT_EQ(port.GetBalloonTipText().substr(0, 9), std::string("Too long."));
+    Click(dlg->m_btnApply, centre(dlg->m_btnApply));
+    QTest::qWait(300);  // the button's click goes once a double click can no longer come
+    EXPECT_EQ(g_nDevicePort, 18931);
+    EXPECT_EQ(port.GetWindowText(), CString("18931"));
+    EXPECT_EQ(CWnd::GetFocus(), &port);  // the refused entry keeps the user in the field
+}
+
 // The network watchdog reads the address and port on its own thread under the lock: Apply must
 // change them only while it holds it.
 TEST_F(AdvSetingTest, ApplyChangesTheAddressUnderTheLock)

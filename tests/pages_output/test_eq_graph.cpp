@@ -24,6 +24,7 @@
 #include <map>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -354,8 +355,10 @@ TEST_F(EqGraphTest, DragScriptNotifiesOncePerTickAndOnceAfterRelease)
     Tick();
     EXPECT_EQ(Notices(), 2);
 
-    // The handle's centre went to x 607, row 56 of the graph (row 46 of the plot).
-    EXPECT_EQ(f->GetFreq(), XToFreq(607 - 40, 897));
+    // The handle's centre went to x 607, row 56 of the graph (row 46 of the plot): the hertz
+    // drawn there.
+    EXPECT_EQ(Centre(f), CPoint(607, 56));
+    EXPECT_EQ(f->GetFreq(), XToDrawnFreq(607 - 40, 897));
     EXPECT_DOUBLE_EQ(f->GetGain(), YToDb(46, 185));
     EXPECT_DOUBLE_EQ(f->GetGain(), 6.0);
     EXPECT_FALSE(f->IsBypassed());
@@ -386,34 +389,58 @@ TEST_F(EqGraphTest, TheNotifyTimerRunsOnlyWhileThereIsSomethingToTell)
     EXPECT_EQ(Notices(), told);
 }
 
-TEST_F(EqGraphTest, FlatBandDraggedSidewaysStaysBypassed)
+// A band moved sideways keeps its gain: flat (with a 185-pixel plot no row reads back as
+// 0.0 dB; the 0 dB row must), boosted, and at either end of the range, where the handle is held
+// inside the plot a few rows off the gain's own row. The model is never let go with the row's
+// gain in it, which the comm worker could send: whenever the band's slider is told (as every
+// screen follower, once the model is let go), the model holds the gain kept.
+TEST_F(EqGraphTest, ABandDraggedSidewaysKeepsItsGain)
 {
-    // With a 185-pixel plot no row reads back as 0.0 dB; the 0 dB row must.
-    for (int dx : {-30, 25, 90}) {
-        CFilter* f = Band(kBand1k);
+    CFilter* f = Band(kBand1k);
+    struct Slider : ILinkedSlider {
+        CFilter* band = nullptr;
+        std::vector<int> seen;  // the band's gain index in the model whenever the slider is told
+        int last = -1;
+        void SetFreqValue(int) override {}
+        void SetValue(int nPos) override
+        {
+            seen.push_back(band->GetGainIndex());
+            last = nPos;
+        }
+    } slider;
+    slider.band = f;
+    const struct {
+        int gain;
+        int dx;
+        CPoint grab;  // from the handle's centre
+    } rows[] = {
+        {200, -30, {3, 2}}, {200, 25, {3, 2}}, {200, 90, {3, 2}},
+        {320, -50, {0, 0}}, {80, -50, {-4, 3}}, {237, -50, {0, 0}},  // +12, -12, +3.7 dB
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE("gain index " + std::to_string(r.gain) + ", " + std::to_string(r.dx) + " px");
         f->ResetBand(1000);
+        f->SetGainIndex(r.gain);
         Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
-        ASSERT_TRUE(f->IsBypassed());
-        const CPoint c = Centre(f) + CPoint(3, 2);  // grabbed off-centre
+        f->SetLinkedCtrl(&slider);
+        slider.seen.clear();
+        const CPoint c = Centre(f) + r.grab;
         MoveTo(graph, c);
         Press(graph, c);
-        DragTo(graph, c + CPoint(dx, 0));
-        Release(graph, c + CPoint(dx, 0));
-        EXPECT_TRUE(f->IsBypassed()) << dx;
-        EXPECT_EQ(f->GetGainIndex(), 200) << dx;
-        EXPECT_DOUBLE_EQ(f->GetGain(), 0.0) << dx;
-        EXPECT_NE(f->GetFreq(), 1000) << dx;
+        DragTo(graph, c + CPoint(r.dx, 0));
+        Release(graph, c + CPoint(r.dx, 0));
+        EXPECT_EQ(f->GetGainIndex(), r.gain);
+        EXPECT_EQ(f->IsBypassed(), r.gain == 200);
+        EXPECT_DOUBLE_EQ(f->GetGain(), r.gain * 0.1 - 20);
+        EXPECT_NE(f->GetFreq(), 1000);
+        EXPECT_EQ(Centre(f).y, c.y - r.grab.y);
+        EXPECT_FALSE(slider.seen.empty());
+        EXPECT_EQ(slider.seen, std::vector<int>(slider.seen.size(), r.gain));
+        EXPECT_EQ(slider.last, r.gain);
+        f->SetLinkedCtrl(nullptr);
     }
-    // A boosted band moved sideways keeps its gain.
-    CFilter* f = Band(kBand1k);
-    f->SetGainIndex(237);  // +3.7 dB
-    const CPoint c = Centre(f);
-    MoveTo(graph, c);
-    Press(graph, c);
-    DragTo(graph, c + CPoint(-50, 0));
-    Release(graph, c + CPoint(-50, 0));
-    EXPECT_EQ(f->GetGainIndex(), 237);
     // One row down it does change.
+    f->SetGainIndex(237);
     MoveTo(graph, Centre(f));
     Press(graph, Centre(f));
     DragTo(graph, Centre(f) + CPoint(0, 8));
@@ -588,37 +615,102 @@ TEST_F(EqGraphTest, APressOnACrossoverHandleAlwaysGrabsIt)
     }
 }
 
-// Tuning by the mouse: a crossover dragged to and fro, each press where the last drag let go.
-// The handle stays under the pointer (its frequency rounds down to whole hertz, and each grab
-// used to lose that pixel until the handle slid from under the pointer), so every press grabs
-// it; where the pointer is, is the frequency it had there before.
-TEST_F(EqGraphTest, ACrossoverTunedToAndFroStaysUnderThePointer)
+// Tuning by the mouse: a handle dragged to and fro, each press where the last drag let go, on the
+// output page's graph and the input page's. A frequency is whole hertz, drawn at the pixel it
+// falls in; a drag that read it from the pointer's pixel each time took the hertz below, drawn a
+// pixel or more short of the pointer, and lost that at every grab until the handle slid from under
+// the pointer and a press there grabbed nothing. Every press grabs the handle, a grab with no move
+// changes nothing, the handle is drawn where the pointer put it (low down, where one hertz spans
+// several pixels, at the nearest hertz), and where the pointer comes back to, the handle has the
+// frequency it had there before.
+TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
 {
-    for (const int kind : {kHighPass, kLowPass}) {
-        for (const int hz : {25, 100, 700, 9000}) {
-            SCOPED_TRACE(std::string(kind == kHighPass ? "high-pass at " : "low-pass at ") + std::to_string(hz));
-            if (kind == kHighPass)
-                SetCrossover(hz, 20000);
-            else
-                SetCrossover(20, hz);
-            CFilter* f = Band(kind);
-            CPoint at = Centre(f);
-            MoveTo(graph, at);
-            std::map<int, int> freqAt;  // pointer x -> the frequency the handle took there
-            for (int n = 0; n < 20; ++n) {
-                SCOPED_TRACE("grab " + std::to_string(n + 1));
-                Press(graph, at);
-                ASSERT_TRUE(f->m_bHandleDrag);
-                const CPoint to(at.x + (n % 2 == 0 ? 13 : -13), at.y);
-                DragTo(graph, to);
-                Release(graph, to);
-                at = to;
-                if (freqAt.count(at.x)) {
-                    EXPECT_EQ(f->GetFreq(), freqAt[at.x]);
-                }
-                freqAt[at.x] = f->GetFreq();
-            }
+    const struct {
+        const char* what;
+        bool input;   // the input page's graph (music input 1)
+        int element;  // index in the band list
+        int hz;
+        int slack;    // pixels the drawn handle may stand off the pointer: half a hertz's span
+        int step;     // pixels each drag goes, right and left in turn
+        int gain;     // a band's gain index (200: flat)
+    } rows[] = {
+        {"high-pass at 25 Hz", false, kHighPass, 25, 3, 13, 200},
+        {"high-pass at 100 Hz", false, kHighPass, 100, 1, 13, 200},
+        {"high-pass at 700 Hz", false, kHighPass, 700, 1, 13, 200},
+        {"high-pass at 9000 Hz", false, kHighPass, 9000, 1, 13, 200},
+        {"low-pass at 25 Hz", false, kLowPass, 25, 3, 13, 200},
+        {"low-pass at 100 Hz", false, kLowPass, 100, 1, 13, 200},
+        {"low-pass at 700 Hz", false, kLowPass, 700, 1, 13, 200},
+        {"low-pass at 9000 Hz", false, kLowPass, 9000, 1, 13, 200},
+        {"band 5 at 50 Hz", false, 4, 50, 1, 13, 200},
+        {"band 5 at 50 Hz, 11 pixels", false, 4, 50, 1, 11, 200},
+        {"band 6 at 63 Hz, 17 pixels", false, 5, 63, 1, 17, 200},
+        {"band 20 at 1600 Hz", false, 19, 1600, 1, 13, 200},
+        {"band 26 at 6300 Hz, boosted", false, 25, 6300, 1, 13, 245},
+        {"input page: band 5 at 50 Hz", true, 4, 50, 1, 13, 200},
+        {"input page: band 15 at 1600 Hz, cut", true, 14, 1600, 1, 13, 150},
+    };
+    // One row; a press that grabs nothing ends the row, not the table.
+    const auto tune = [&](const auto& r) {
+        CFilter* f = nullptr;
+        if (r.input) {
+            scene.SetMusicCurveRect(40, 10, 937, 195);
+            graph.SelectInputChannel(0);
+            // Its bands on the third-octave grid, as a device fresh from its factory has them.
+            const int grid[15] = {20, 25, 32, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500};
+            for (int i = 0; i < 15; ++i)
+                scene.GetMusicData(0)->GetEq().GetAt(i)->SetFreq(grid[i], 0);
+            f = scene.GetMusicData(0)->GetEq().GetAt(r.element);
+            f->SetFreq(r.hz, 0);
+            f->SetGainIndex(r.gain);
+        } else {
+            graph.SelectOutputChannel(2);
+            if (r.element == kHighPass)
+                SetCrossover(r.hz, 20000);
+            else if (r.element == kLowPass)
+                SetCrossover(20, r.hz);
+            f = Band(r.element);
+            f->SetFreq(r.hz, 0);
+            if (r.element != kHighPass && r.element != kLowPass)
+                f->SetGainIndex(r.gain);
         }
+        f->SetModified(0);
+        const int gain = f->GetGainIndex();
+        CPoint at = Centre(f);
+        MoveTo(graph, at);
+        ASSERT_EQ(graph.GetHotFilter(), f);
+        // Grabbed and let go with no move, or a move to where it was pressed: nothing changes.
+        Press(graph, at);
+        ASSERT_TRUE(f->m_bHandleDrag);
+        DragTo(graph, at);
+        Release(graph, at);
+        EXPECT_EQ(f->GetFreq(), r.hz);
+        EXPECT_EQ(f->GetGainIndex(), gain);
+        EXPECT_EQ(f->GetModified(), 0);
+        EXPECT_EQ(Centre(f).x, at.x);
+        std::map<int, int> freqAt;  // pointer x -> the frequency the handle took there
+        for (int n = 0; n < 20; ++n) {
+            SCOPED_TRACE("grab " + std::to_string(n + 1));
+            Press(graph, at);
+            ASSERT_TRUE(f->m_bHandleDrag);
+            ASSERT_EQ(graph.GetHotFilter(), f);
+            const CPoint to(at.x + (n % 2 == 0 ? r.step : -r.step), at.y);
+            DragTo(graph, to);
+            Release(graph, to);
+            at = to;
+            EXPECT_LE(std::abs(Centre(f).x - at.x), r.slack) << f->GetFreq() << " Hz drawn at " << Centre(f).x;
+            EXPECT_EQ(Centre(f).y, at.y);
+            EXPECT_EQ(f->GetGainIndex(), gain);
+            if (freqAt.count(at.x)) {
+                EXPECT_EQ(f->GetFreq(), freqAt[at.x]);
+            }
+            freqAt[at.x] = f->GetFreq();
+        }
+        EXPECT_EQ(freqAt.size(), 2u);
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        tune(r);
     }
 }
 

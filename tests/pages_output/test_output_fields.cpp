@@ -262,9 +262,10 @@ TEST_F(OutputFieldsTest, AClickInAFieldEditsNothing)
 // carrying the typed value, however far it lies from the old one:
 // nothing in between. A high-pass typed above the low-pass, or a low-pass below the high-pass,
 // is not what the user may have: nothing is sent, the field shows its frequency again and a
-// message names the other filter's frequency. The high-pass ends with Enter (the walk moves on
-// to the low-pass); the low-pass, where the walk ends, with a click into another field. A band's
-// frequency field, typed, the same: one band record.
+// message names the other filter's frequency, and the field keeps the user (after the click,
+// it takes the focus back). The high-pass ends with Enter (the walk moves on to the low-pass);
+// the low-pass, where the walk ends, with a click into another field. A band's frequency field,
+// typed, the same: one band record.
 TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
 {
     enum Field { kHigh, kLow, kBand };
@@ -306,8 +307,8 @@ TEST_F(OutputFieldsTest, TypedFrequencyGoesOutAsOneRecordWithTheTypedValue)
         else
             QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
         Pump();
-        // Enter over a refused entry stays in the field; a click goes where it was meant.
-        EXPECT_EQ(CWnd::GetFocus() == &edit, c.refusedAt && c.field != kLow);
+        // A refused entry keeps the user in the field, whether Enter or a click ended it.
+        EXPECT_EQ(CWnd::GetFocus() == &edit, c.refusedAt != 0);
         const auto writes = OutputWrites();
         EXPECT_TRUE(boxes.empty());
         if (c.refusedAt) {

@@ -114,7 +114,8 @@ protected:
 
 // The shown third toggle (2821, bit 0) and the hidden fourth (2822, bit 4) exclude each other
 // for clicks, but a device may hold both bits: the third then shows its bit on, as for bit 0
-// alone, and stays usable. Only the fourth alone, which no toggle shows, leaves it dim.
+// alone, and stays usable. Only the fourth alone, which no toggle shows, leaves it dim, whether
+// the strip read it so or a click on the third left it so.
 TEST_F(StripGroupTest, TheThirdToggleShowsTheBitTheDeviceHoldsBesideTheFourth)
 {
     auto picture = [](UINT id) {
@@ -144,11 +145,20 @@ TEST_F(StripGroupTest, TheThirdToggleShowsTheBitTheDeviceHoldsBesideTheFourth)
         EXPECT_EQ(bool(third.IsWindowEnabled()), c.enabled);
         EXPECT_EQ(GrabOf(third).convertToFormat(QImage::Format_RGB32), c.shown);
     }
-    // Both held: a click on the third turns its bit off, the fourth's stays.
+    // Both held: a click on the third turns its bit off, the fourth's stays; the third then
+    // shows what a read of the same bits shows (dim), not off and usable.
     strip.SendMessage(WM_COMMAND, MAKEWPARAM(2821, BN_CLICKED), 0);
     Pump();
     EXPECT_EQ(g_bOutputSourceBit[ch][0], 0);
     EXPECT_EQ(g_bOutputSourceBit[ch][4], 1);
+    const bool clickedEnabled = third.IsWindowEnabled();
+    const QImage clicked = GrabOf(third).convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(clickedEnabled);
+    EXPECT_EQ(clicked, dim);
+    page->ShowStripFlags();
+    Pump();
+    EXPECT_EQ(bool(third.IsWindowEnabled()), clickedEnabled) << "a read of the same bits shows it otherwise";
+    EXPECT_EQ(GrabOf(third).convertToFormat(QImage::Format_RGB32), clicked);
 }
 
 // Each flag toggle of a strip, clicked twice: the bit goes on and off in the live flag byte and

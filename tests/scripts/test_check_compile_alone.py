@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """How scripts/check-compile-alone.py compiles a file of a unity batch on its own: with its
 target's flags, without the names an earlier file of the batch brought in; and which files it
-takes: every one the change touched since the commit .ci/landed names, whichever commit of it
-touched the file."""
+takes: every one the newest run of work touched, whichever commit of it touched the file, read
+from the history alone."""
 import importlib.util
 import json
 import os
@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -85,15 +86,21 @@ class CompileAlone(unittest.TestCase):
         self.assertNotIn("first.cpp: does not", done.stdout)
 
 
-class TheChangeSinceWhatLanded(unittest.TestCase):
-    """A repository of its own: the commit that landed, then a commit that leaves a file relying
-    on its batch, then a commit that touches a dozen others (more than a run used to take)."""
+class TheNewestRunOfWork(unittest.TestCase):
+    """A repository of its own, its commits dated as a team makes them: runs of work days apart,
+    each a few branches merged into the first-parent line. The change the check compiles whole is
+    the newest run's, read from the history alone."""
 
     MODELS = [f"src/model{n:02}.cpp" for n in range(12)]
+    FAULTY = "int Second() { return kMasterLevel; }\n"  # builds only after first.cpp in its batch
+    SOUND = '#include "levels.h"\nint Second() { return kMasterLevel; }\n'
 
-    def git(self, *args):
+    def git(self, *args, hours_ago=None):
         env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@t", GIT_COMMITTER_NAME="t",
                    GIT_COMMITTER_EMAIL="t@t")
+        if hours_ago is not None:
+            stamp = f"@{int(time.time() - hours_ago * 3600)} +0000"
+            env.update(GIT_AUTHOR_DATE=stamp, GIT_COMMITTER_DATE=stamp)
         return subprocess.run(["git", "-C", self.root, *args], capture_output=True, text=True, check=True,
                               env=env).stdout.strip()
 
@@ -103,99 +110,235 @@ class TheChangeSinceWhatLanded(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
 
-    def commit(self, message):
+    def commit(self, message, hours_ago):
         self.git("add", "-A")
-        self.git("commit", "-q", "-m", message)
+        self.git("commit", "-q", "-m", message, hours_ago=hours_ago)
         return self.git("rev-parse", "HEAD")
+
+    def branch(self, name, at):
+        self.git("checkout", "-q", "-B", name, at)
+
+    def merge(self, name, hours_ago):
+        self.git("checkout", "-q", "main")
+        self.git("merge", "-q", "--no-ff", "-m", f"Merge branch '{name}'", name, hours_ago=hours_ago)
+        return self.git("rev-parse", "HEAD")
+
+    def touch(self, name, mark):
+        self.write(name, f"int {os.path.basename(name)[:-4].capitalize()}() {{ return {mark}; }}\n")
+
+    @classmethod
+    def setUpClass(cls):
+        # The history before the newest run, made once: copied for each test.
+        cls.template = tempfile.TemporaryDirectory()
+        self = cls()
+        self.root = cls.template.name
+        self.git("init", "-q", "-b", "main")
+        self.write("src/levels.h", FILES["levels.h"])
+        self.write("src/first.cpp", FILES["first.cpp"])
+        self.write("src/second.cpp", self.SOUND)
+        for n, name in enumerate(self.MODELS):
+            self.touch(name, n)
+        for n in range(8):  # files no commit of the newest run touches
+            self.touch(f"src/other{n}.cpp", n)
+        self.write(".gitignore", "build/\nscripts/\n")
+        cls.root_commit = self.commit("the first commit", 200)
+        # Earlier runs of work, a day or more apart, each two branches merged, then a commit of
+        # its own on the first-parent line, where the next run's branches begin.
+        for run, days in enumerate((7, 5, 3, 2)):
+            start = self.git("rev-parse", "HEAD")
+            for b in range(2):
+                self.branch(f"r{run}-{b}", start)
+                self.touch(f"src/other{(2 * run + b) % 8}.cpp", 100 * (run + 1) + b)
+                self.commit(f"run {run}, branch {b}", days * 24 + 3 - b)
+            for b in range(2):
+                self.merge(f"r{run}-{b}", days * 24 + 1 - b / 2)
+            self.touch("src/model00.cpp", 1000 + run)
+            cls.tail = self.commit(f"run {run}: its figures", days * 24)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.template.cleanup()
 
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
-        self.root = self.tmp.name
+        self.root = os.path.join(self.tmp.name, "repo")
+        shutil.copytree(self.template.name, self.root)
         os.makedirs(os.path.join(self.root, "scripts"))
         shutil.copy(SCRIPT, os.path.join(self.root, "scripts"))
-        self.git("init", "-q")
-        self.write("src/levels.h", FILES["levels.h"])
-        self.write("src/first.cpp", FILES["first.cpp"])
-        self.write("src/second.cpp", '#include "levels.h"\nint Second() { return kMasterLevel; }\n')
-        for n, name in enumerate(self.MODELS):
-            self.write(name, f"int Model{n}() {{ return {n}; }}\n")
-        for n in range(8):  # files no commit of the change touches
-            self.write(f"src/other{n}.cpp", f"int Other{n}() {{ return {n}; }}\n")
         # One batch holds every file, the one relying on it after the file that includes.
         build = os.path.join(self.root, "build")
-        batch = os.path.join(build, "CMakeFiles", "layer.dir", "Unity", "unity_0_cxx.cxx")
-        self.write(os.path.relpath(batch, self.root), "".join(
+        self.batch = os.path.join(build, "CMakeFiles", "layer.dir", "Unity", "unity_0_cxx.cxx")
+        self.write(os.path.relpath(self.batch, self.root), "".join(
             f'#include "{os.path.join(self.root, n)}"\n' for n in ["src/first.cpp", "src/second.cpp", *self.MODELS]))
         with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
-            json.dump([{"directory": build, "file": batch,
-                        "command": f"c++ -I{self.root}/src -Wall -Werror -o x.o -c {batch}"}], f)
-        self.write(".gitignore", "build/\n")
-        self.landed = self.commit("landed")
-        self.write(".ci/landed", f"# the commit that last landed\n{self.landed}\n")
-        self.write("src/second.cpp", "int Second() { return kMasterLevel; }\n")
-        self.write("src/first.cpp", FILES["first.cpp"] + "// changed\n")
-        self.commit("second.cpp relies on its batch; first.cpp changed")
-        self.write("src/first.cpp", FILES["first.cpp"])
-        for n, name in enumerate(self.MODELS):
-            self.write(name, f"int Model{n}() {{ return {n} + 1; }}\n")
-        self.commit("a dozen other files; first.cpp as it landed")
+            json.dump([{"directory": build, "file": self.batch,
+                        "command": f"c++ -I{self.root}/src -Wall -Werror -o x.o -c {self.batch}"}], f)
 
     def tearDown(self):
         self.tmp.cleanup()
 
-    def run_check(self):
+    def run_check(self, *args):
         return subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-compile-alone.py"),
-                               os.path.join(self.root, "build"), "--budget", "0", "--jobs", "2"],
+                               os.path.join(self.root, "build"), "--budget", "0", "--jobs", "2", *args],
                               capture_output=True, text=True)
 
-    def test_a_file_of_an_earlier_commit_is_checked_however_many_came_after(self):
-        done = self.run_check()
+    def newest_run(self):
+        spec = importlib.util.spec_from_file_location("copy", os.path.join(self.root, "scripts", "check-compile-alone.py"))
+        copy = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(copy)
+        base, how = copy.newest_run(3)
+        return copy, base, how
+
+    def faulty_run(self):
+        """The newest run: a branch leaves second.cpp relying on its batch, then another touches
+        a dozen files; both begin where the run before ended."""
+        self.branch("faulty", self.tail)
+        self.write("src/second.cpp", self.FAULTY)
+        self.write("src/first.cpp", FILES["first.cpp"] + "// changed\n")
+        self.faulty = self.commit("second.cpp relies on its batch; first.cpp changed", 2)
+        self.branch("dozen", self.tail)
+        for n, name in enumerate(self.MODELS):
+            self.touch(name, n + 1)
+        self.commit("a dozen other files", 1.5)
+        self.merge("faulty", 1.2)
+        self.git("checkout", "-q", "main")
+        self.write("src/first.cpp", FILES["first.cpp"])
+        self.commit("first.cpp as it was", 1.1)
+        return self.merge("dozen", 1)
+
+    def assert_fails_on_second(self, done):
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
         self.assertIn("src/second.cpp: does not compile on its own", done.stdout)
-        # The dozen, the .ci file aside, and second.cpp; first.cpp reads as it landed.
-        self.assertIn(f"13 file(s) of the change since {self.landed[:12]} (.ci/landed)", done.stdout)
-        self.write("src/second.cpp", '#include "levels.h"\nint Second() { return kMasterLevel; }\n')
-        self.commit("put back")
+
+    def test_a_file_of_an_earlier_commit_is_checked_however_many_came_after(self):
+        self.faulty_run()
+        done = self.run_check()
+        self.assert_fails_on_second(done)
+        # The dozen and second.cpp; first.cpp reads as it was.
+        self.assertIn(f"13 file(s) of the newest run of work since {self.tail[:12]}", done.stdout)
+        self.write("src/second.cpp", self.SOUND)
+        self.commit("put back", 0.5)
         done = self.run_check()
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn("0 failed", done.stdout)
 
+    def test_what_a_commit_writes_hides_no_file(self):
+        self.faulty_run()
+        # A commit names a later commit than the faulty one as the last that passed, the way a
+        # hand-kept record would.
+        self.write(".ci/landed", f"# the commit that last landed\n{self.git('rev-parse', 'HEAD~1')}\n")
+        self.write("src/first.cpp", FILES["first.cpp"] + "// again\n")
+        self.commit("what landed", 0.5)
+        self.assert_fails_on_second(self.run_check())
+
+    def test_the_change_does_not_grow_with_the_history(self):
+        # A record naming the first commit, as a hand-kept one does when nobody updates it.
+        self.branch("record", self.tail)
+        self.write(".ci/landed", f"{self.root_commit}\n")
+        self.touch("src/model05.cpp", 77)
+        self.commit("model05", 1)
+        self.merge("record", 0.5)
+        done = self.run_check()
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("1 file(s) of the newest run of work", done.stdout)
+        copy, base, how = self.newest_run()
+        self.assertEqual(copy.changed_files(base), ["src/model05.cpp"], how)
+
+    def test_the_run_reaches_back_to_where_its_branches_began(self):
+        # The run began 11 hours ago; its first branch was merged 10 hours ago, long before the
+        # newest commit's window. A branch begun beside it, or from its merge, brings it in.
+        self.touch("src/other6.cpp", 606)
+        began = self.commit("the run before: its last commit", 11)
+        self.branch("faulty", began)
+        self.write("src/second.cpp", self.FAULTY)
+        self.commit("second.cpp relies on its batch", 10.5)
+        merged = self.merge("faulty", 10)
+        self.touch("src/model03.cpp", 33)
+        between = self.commit("a commit between", 9)
+        for mark, (begun, name) in enumerate(((began, "beside"), (merged, "from-the-merge"))):
+            with self.subTest(begun=name):
+                self.git("reset", "-q", "--hard", between)
+                self.branch(name, begun)
+                self.touch("src/model04.cpp", 40 + mark)
+                self.commit(name, 1)
+                self.merge(name, 0.5)
+                copy, base, how = self.newest_run()
+                # From the run's first commit on (the one its branches began from included).
+                self.assertEqual(copy.changed_files(base),
+                                 ["src/model03.cpp", "src/model04.cpp", "src/other6.cpp", "src/second.cpp"], how)
+                self.assert_fails_on_second(self.run_check())
+        # Without such a branch, what was merged 10 hours ago is a run before, and counts for
+        # nothing.
+        self.git("reset", "-q", "--hard", between)
+        self.touch("src/model04.cpp", 44)
+        self.commit("a commit of its own", 0.5)
+        copy, base, how = self.newest_run()
+        self.assertEqual(copy.changed_files(base), ["src/model04.cpp"], how)
+
+    def test_a_branch_begun_before_the_reach_brings_only_itself(self):
+        # Begun two days ago: what it did counts, what the line got meanwhile does not.
+        self.branch("long", self.tail)
+        self.write("src/second.cpp", self.FAULTY)
+        self.commit("second.cpp relies on its batch", 47)
+        self.merge("long", 0.5)
+        copy, base, how = self.newest_run()
+        self.assertEqual(copy.changed_files(base), ["src/second.cpp"], how)
+        self.assert_fails_on_second(self.run_check())
+
+    def test_a_commit_dated_ahead_or_back_moves_no_other_out_of_the_run(self):
+        # (the odd commit's date, whether a commit of today follows it, the files of the run)
+        for hours_ago, followed, files in ((-24 * 365, False, 14), (24 * 365, True, 15), (-24 * 365, True, 15)):
+            with self.subTest(hours_ago=hours_ago, followed=followed):
+                self.git("reset", "-q", "--hard", self.tail)
+                self.faulty_run()
+                self.touch("src/other7.cpp", 77)
+                self.commit("dated a year off", hours_ago)
+                if followed:
+                    self.touch("src/other6.cpp", 66)
+                    self.commit("the newest", 0.2)
+                done = self.run_check()
+                self.assert_fails_on_second(done)
+                self.assertIn(f"{files} file(s) of the newest run of work", done.stdout)
+
+    def test_a_history_that_begins_in_the_run_counts_whole(self):
+        shutil.rmtree(os.path.join(self.root, ".git"))
+        self.git("init", "-q", "-b", "main")
+        self.write("src/second.cpp", self.FAULTY)
+        self.commit("everything", 1)
+        done = self.run_check()
+        self.assert_fails_on_second(done)
+        self.assertIn(f"{3 + 12 + 8} file(s) of the newest run of work", done.stdout)
+        self.assertIn("which has no parent", done.stdout)
+
+    def test_since_names_the_base_by_hand(self):
+        self.faulty_run()
+        # Since the faulty commit: the dozen and first.cpp, changed back since; not second.cpp.
+        done = self.run_check("--since", self.faulty)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn(f"13 file(s) of the change since {self.faulty[:12]}", done.stdout)
+
     def test_the_files_that_include_a_touched_header_come_first_in_the_rest(self):
         # levels.h no longer holds the level; the first file of the batch brings it in, so the
         # batch builds while first.cpp, untouched, does not build alone.
+        self.branch("level", self.tail)
         self.write("src/levels.h", "#pragma once\n")
         self.write("src/master.h", "#pragma once\nconstexpr int kMasterLevel = 5;\n")
         self.write(self.MODELS[0], '#include "master.h"\nint Model0() { return kMasterLevel; }\n')
-        batch = os.path.join(self.root, "build", "CMakeFiles", "layer.dir", "Unity", "unity_0_cxx.cxx")
-        self.write(os.path.relpath(batch, self.root), "".join(
+        self.write(os.path.relpath(self.batch, self.root), "".join(
             f'#include "{os.path.join(self.root, n)}"\n' for n in [self.MODELS[0], "src/first.cpp", "src/second.cpp"]))
-        self.commit("the level moves to a header of its own")
-        spec = importlib.util.spec_from_file_location("copy", os.path.join(self.root, "scripts", "check-compile-alone.py"))
-        copy = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(copy)
-        self.assertEqual(copy.rest_of_the_tree(set(copy.changed_files(self.landed)))[:1], ["src/first.cpp"])
-        # The least budget takes one file of the rest: that one.
+        self.commit("the level moves to a header of its own", 1)
+        self.merge("level", 0.5)
+        copy, base, how = self.newest_run()
+        rest = copy.rest_of_the_tree(set(copy.changed_files(base)))
+        # The two that include levels.h, neither touched, neither building alone now.
+        self.assertEqual(sorted(rest[:2]), ["src/first.cpp", "src/second.cpp"])
+        # The least budget takes one file of the rest: the first of them.
         done = subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-compile-alone.py"),
                                os.path.join(self.root, "build"), "--budget", "0.001", "--jobs", "1"],
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
-        self.assertIn("src/first.cpp: does not compile on its own", done.stdout)
+        self.assertIn(f"{rest[0]}: does not compile on its own", done.stdout)
         self.assertIn("the rest of the tree's turn: 1 of", done.stdout)
-
-    def test_without_a_landed_commit_it_says_so_and_takes_the_recent_commits(self):
-        for text, why in ((None, "no .ci/landed"), ("0123456789abcdef\n", "names 0123456789abcdef, no commit")):
-            with self.subTest(why=why):
-                path = os.path.join(self.root, ".ci", "landed")
-                if text is None:
-                    os.remove(path)
-                else:
-                    self.write(".ci/landed", text)
-                done = self.run_check()
-                self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
-                self.assertIn(why, done.stdout)
-                self.assertIn("the commits within 12 hours of the newest instead of those since what last landed",
-                              done.stdout)
-                self.assertIn("src/second.cpp: does not compile on its own", done.stdout)
 
 
 if __name__ == "__main__":

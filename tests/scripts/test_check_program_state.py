@@ -124,6 +124,76 @@ FILES = {
         }
         }
         """),
+    # Methods that differ only by their qualifiers (const, volatile, & or &&) are overloads too:
+    # a writable static beside a const method of the same name and parameters is writable.
+    "qualifiers.cpp": textwrap.dedent("""\
+        namespace q {
+        class Meter {
+        public:
+            int Level(int n) const;
+            int Level(int n);
+            int Held(int n) const;
+            int Held(int n);
+            int Peak() const &;
+            int Peak() &&;
+            int Span(int n) volatile const noexcept(true);
+            int Span(int n) noexcept(sizeof(int) > 2 && true);
+            auto Back(int n) const -> const int&;
+            auto Back(int n) -> int&;
+        };
+        int Meter::Level(int n) const
+        {
+            static const int kCount = 3;
+            return n + kCount;
+        }
+        int Meter::Level(int n)
+        {
+            static int kCount = 0;
+            return n + ++kCount;
+        }
+        int Meter::Held(int n) const
+        {
+            static int kLast = 0;
+            return kLast = n;
+        }
+        int Meter::Held(int n)
+        {
+            static constexpr int kLast = 1;
+            return n + kLast;
+        }
+        int Meter::Peak() const &
+        {
+            static constexpr int kTop = 2;
+            return kTop;
+        }
+        int Meter::Peak() &&
+        {
+            static int kTop = 0;
+            return ++kTop;
+        }
+        int Meter::Span(int n) volatile const noexcept(true)
+        {
+            static const int kWidth = 4;
+            return n * kWidth;
+        }
+        int Meter::Span(int n) noexcept(sizeof(int) > 2 && true)
+        {
+            static int kWidth = 0;
+            return n * ++kWidth;
+        }
+        auto Meter::Back(int n) const -> const int&
+        {
+            static const int kStep = 5;
+            return kStep;
+        }
+        auto Meter::Back(int n) -> int&
+        {
+            static int kStep = 0;
+            kStep += n;
+            return kStep;
+        }
+        }
+        """),
 }
 
 STD_STRING = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&"
@@ -158,6 +228,17 @@ CASES = [
     ("probe::Label(QString const&, unsigned int)::kCount", "overloads.cpp", False),
     (f"probe::Label({STD_STRING}, unsigned int)::kCount", "overloads.cpp", True),
     (f"probe::Label({STD_STRING}, long)::kCount", "overloads.cpp", False),
+    ("q::Meter::Level(int) const::kCount", "qualifiers.cpp", True),
+    ("q::Meter::Level(int)::kCount", "qualifiers.cpp", False),
+    ("q::Meter::Held(int) const::kLast", "qualifiers.cpp", False),
+    ("q::Meter::Held(int)::kLast", "qualifiers.cpp", True),
+    ("q::Meter::Peak() const &::kTop", "qualifiers.cpp", True),
+    ("q::Meter::Peak() &&::kTop", "qualifiers.cpp", False),
+    ("q::Meter::Span(int) const volatile::kWidth", "qualifiers.cpp", True),
+    ("q::Meter::Span(int)::kWidth", "qualifiers.cpp", False),
+    ("q::Meter::Back(int) const::kStep", "qualifiers.cpp", True),
+    ("q::Meter::Back(int)::kStep", "qualifiers.cpp", False),
+    ("q::Meter::Back(int)::{lambda()#1}::operator()() const::kStep", "qualifiers.cpp", False),
 ]
 
 

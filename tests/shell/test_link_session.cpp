@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,42 @@ TEST(LinkSession, ARestoreThatLeftTheQueueIsNotOwed)
     s.Closed(kDevice, 5);
     s.Opened(Net("127.0.0.1:9100"));
     EXPECT_FALSE(s.TakeOwedRestore().has_value());
+}
+
+// The close that cuts a transfer of the user's before its restore went names it, once, for the
+// loss's box; a restore that went, or the program's own restore of a cut mute, names nothing.
+// A silent reopen cuts it as a close does.
+TEST(LinkSession, ACloseThatCutsATransferNamesItOnce)
+{
+    const struct {
+        const char* name;
+        EMuteOp op;
+        unsigned long long headsAtClose;
+        bool reopened;
+        std::optional<EMuteOp> told;
+    } cases[] = {
+        {"recall cut", EMuteOp::Recall, 4, false, EMuteOp::Recall},
+        {"file load cut", EMuteOp::FileLoad, 0, false, EMuteOp::FileLoad},
+        {"Load All cut by a reopen", EMuteOp::LoadAll, 4, true, EMuteOp::LoadAll},
+        {"restore gone", EMuteOp::Recall, 5, false, std::nullopt},
+        {"the program's own restore", EMuteOp::Other, 4, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkSession s;
+        s.Opened(Net("127.0.0.1:9100", "DSP V1.0"));
+        s.Identified("DSP V1.0");
+        s.ReadCompleted(kDevice);
+        s.WatchRestore(c.op, 1, 5);
+        if (c.reopened)
+            ASSERT_TRUE(s.Reopened(kDevice, c.headsAtClose, false, 0));
+        else
+            s.Closed(kDevice, c.headsAtClose);
+        EXPECT_EQ(s.IsTransferCut(), c.told.has_value());
+        EXPECT_EQ(s.TakeCutTransfer(), c.told);
+        EXPECT_FALSE(s.TakeCutTransfer().has_value()) << "named once";
+        EXPECT_FALSE(s.IsTransferCut());
+    }
 }
 
 TEST(LinkSession, AnAnswerBelongsToTheConnectionItWasAskedOn)

@@ -11,11 +11,13 @@
 #include "PresetFile.h"
 #include "SceneCheck.h"
 #include "SceneImage.h"
+#include "SpeakerTable.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -63,7 +65,8 @@ void Pattern(BYTE* image, int seed)
         image[i] = BYTE((i * 7 + seed * 31 + (i >> 8)) & 0xFF);
 }
 
-// The same, with every value the loader checks folded into its range: a scene a file may hold.
+// The same, with every value the loader checks folded into its range and no speaker type on two
+// outputs: a scene a file may hold.
 void InRangePattern(BYTE* image, int seed)
 {
     Pattern(image, seed);
@@ -73,6 +76,8 @@ void InRangePattern(BYTE* image, int seed)
         if (f.nWidth == 2)
             image[f.nOffset + 1] = BYTE(v >> 8);
     }
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        image[OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7] = BYTE((seed + out) % 25);
 }
 
 Bytes Slice(const Bytes& b, size_t offset, size_t size) { return Bytes(b.begin() + offset, b.begin() + offset + size); }
@@ -102,6 +107,14 @@ Bytes EffectBlockOf(const Bytes& file)
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
+// The pages take the device's type area as they do when the device's types arrive (the pages
+// show g_bySpeakerType's channel types).
+void PagesTakeTheTypeArea()
+{
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        SpeakerTypeOf(g_bySpeakerType, out) = g_bySysSpeakerType[out];
+}
+
 // The whole program state a file may touch.
 struct ModelState {
     Bytes live, stored, system;
@@ -130,9 +143,12 @@ protected:
         scene.reset();
         InitAllData();
     }
-    // A live image the model can hold exactly: the model's own, with edits made through it.
+    // A live image the model can hold exactly: the model's own, with edits made through it, its
+    // outputs of the types the pages show (as the program's start gives them).
     Bytes EditedLiveImage()
     {
+        for (int ch = 0; ch < OUTPUT_CHANNELS; ++ch)
+            scene->GetOutData(ch)->SetSpeakerTypeKeepFilters(SpeakerTypeOf(g_bySpeakerType, ch));
         CKTV_OutData* out = scene->GetOutData(3);
         out->SetGain(250);
         out->SetDelay(77);
@@ -204,12 +220,13 @@ TEST_F(PresetFileTest, AllScenesFileHoldsEveryFieldAtItsOffset)
     for (int i = 0; i < 8; ++i)
         g_bySysSpeakerType[i] = BYTE(24 - 3 * i);
     // Outputs 9 and 10 (the state record's first two bytes): the file carries them in the live
-    // image's level records, at byte 7.
+    // image's level records, at byte 7, where it carries those of outputs 1..8 again.
     g_bySysSpeakerType[8] = 22;
     g_bySysSpeakerType[9] = 11;
+    PagesTakeTheTypeArea();
     Bytes liveSaved = live;
-    liveSaved[size_t(OUTPUT_BLOCK_OFFSET + 8 * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = 22;
-    liveSaved[size_t(OUTPUT_BLOCK_OFFSET + 9 * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = 11;
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        liveSaved[size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + 31 * 8 + 7)] = g_bySysSpeakerType[out];
 
     CPresetArchive store;
     ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
@@ -280,6 +297,7 @@ TEST_F(PresetFileTest, AFilesEffectBlockIsTakenByItsLoadAndKeptByTheNextSave)
 {
     SceneImage live;
     std::memcpy(live, g_Scene, SCENE_IMAGE_SIZE);  // the program's own start, packed
+    PutShownSpeakerTypes(live);                    // as a save writes it
     BYTE* effect = live + EFFECT_BLOCK_OFFSET;
     constexpr int kPlus10dB = 700;  // band gain code: 600 is 0 dB, 0.1 dB steps
     effect[2] = BYTE(kPlus10dB & 0xFF), effect[3] = BYTE(kPlus10dB >> 8);
@@ -557,61 +575,144 @@ TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
     }
 }
 
-// Outputs 9 and 10 keep their speaker types beside the eight of the system settings (the first
-// two bytes of the device's state record), which an all-scenes file does not carry: the file
-// holds them in its live image. The save's one-type-per-output rule, the file and the load all
-// go by the types the pages show (the device's type area), whatever the outputs' own level
-// records hold, so what the save says it kept "as shown" is what the page showed.
-TEST_F(PresetFileTest, OutputsNineAndTenSaveAndLoadTheSpeakerTypesThePagesShow)
+// The speaker types the pages show (g_bySpeakerType) are those they took from the device's type
+// area (g_bySysSpeakerType: outputs 1..8 in its own window, 9 and 10 in the state record); each
+// output's level record carries a type byte too, which no page shows. Either file holds, for each of the ten outputs,
+// the type the pages show, whatever the level records hold: the one-scene file in its level
+// records, the all-scenes file in its system settings (1..8) and in its live image's level
+// records (all ten). A later output holding an earlier one's type is saved without one, and the
+// save names it. Loaded where the device holds other types, the file's types are what the
+// pages show, what the type area and the level records the load sends hold; a save right after
+// writes the same file.
+TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSendsThem)
 {
-    const size_t liveAt = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - SCENE_IMAGE_SIZE;
-    const auto typeAt = [&](int out) {
-        return liveAt + size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+    using Types = std::array<BYTE, OUTPUT_CHANNELS>;
+    constexpr size_t kSysTypes = 15;
+    const auto levelType = [](int out) {
+        return size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+    };
+    const Types factory = {1, 7, 2, 8, 3, 9, 15, 18, 22, 23};
+    // The device the files are loaded into: other types, in its type area and its level records.
+    const Types other = {6, 12, 15, 18, 21, 24, 0, 20, 19, 0};
+    const struct {
+        const char* name;
+        Types shown;    // the type area: what the pages show
+        Types records;  // the outputs' level records
+        Types saved;    // what the file holds
+        std::vector<int> named;  // the outputs (1..10) whose type the save names
+    } cases[] = {
+        {"level records of another device", factory, {5, 11, 24, 0, 14, 17, 13, 16, 1, 5}, factory, {}},
+        {"level records past the last type", {13, 16, 14, 17, 19, 20, 21, 24, 22, 23},
+         {25, 25, 25, 25, 25, 25, 25, 25, 25, 25}, {13, 16, 14, 17, 19, 20, 21, 24, 22, 23}, {}},
+        {"output 9 shows output 1's type", {22, 7, 2, 8, 3, 9, 15, 18, 22, 23}, factory,
+         {22, 7, 2, 8, 3, 9, 15, 18, 0, 23}, {9}},
+        {"output 10 shows output 3's type", {1, 7, 2, 8, 3, 9, 15, 18, 22, 2}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 22, 0}, {10}},
+        {"outputs 9 and 10 one type", {1, 7, 2, 8, 3, 9, 15, 18, 24, 24}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 24, 0}, {10}},
+        {"no types shown", {}, {24, 2, 0, 0, 0, 0, 0, 0, 9, 9}, {}, {}},
+    };
+    const auto program = [&](const Types& shown, const Types& records) {
+        scene.reset();
+        InitAllData();
+        scene = std::make_unique<CKTV_Data>();
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
+            g_bySysSpeakerType[out] = shown[size_t(out)];
+            scene->GetOutData(out)->SetSpeakerTypeKeepFilters(records[size_t(out)]);
+        }
+        PagesTakeTheTypeArea();
+        scene->PackAll();
     };
     const struct {
         const char* name;
-        BYTE shown[2];      // the type area's bytes 8 and 9: what the pages show
-        BYTE records[2];    // what the outputs' level records hold
-        BYTE saved[2];      // what the file holds
-        bool namesNine;     // the save names output 9's type
-    } cases[] = {
-        {"records another device's, shown apart", {22, 23}, {1, 5}, {22, 23}, false},
-        {"records apart, shown as output 1's", {1, 23}, {22, 23}, {0, 23}, true},
-        {"no type shown", {0, 0}, {24, 2}, {0, 0}, false},
+        bool all;
+        int (*serialize)(CKTV_Data&, CPresetArchive&, BYTE*);
+        std::vector<FittedValue> (*fit)(std::vector<BYTE>&, const BYTE*);
+    } kinds[] = {
+        {"one scene", false, CKRV330Doc::SerializeScene, FitSceneFile},
+        {"all scenes", true, CKRV330Doc::SerializeAllScenes, FitAllScenesFile},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        InitAllData();
-        scene = std::make_unique<CKTV_Data>();
-        g_bySysSpeakerType[8] = c.shown[0];
-        g_bySysSpeakerType[9] = c.shown[1];
-        scene->GetOutData(8)->SetSpeakerTypeKeepFilters(c.records[0]);
-        scene->GetOutData(9)->SetSpeakerTypeKeepFilters(c.records[1]);
-        CPresetArchive store;
-        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, store), 1);
-        Bytes file = store.Bytes();
-        const std::vector<FittedValue> fitted = FitAllScenesFile(file);
-        EXPECT_EQ(file[typeAt(8)], c.saved[0]);
-        EXPECT_EQ(file[typeAt(9)], c.saved[1]);
-        bool namedNine = false;
-        for (const FittedValue& v : fitted)
-            namedNine = namedNine || (v.nScene == 0 && v.nOffset == int(typeAt(8) - liveAt) && v.nFrom == c.shown[0] &&
-                                      v.nTo == 0 && DescribeFittedPlace(v, FALSE) == "output 9 speaker type");
-        EXPECT_EQ(namedNine, c.namesNine);
-        EXPECT_EQ(fitted.size(), c.namesNine ? 1u : 0u);
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + k.name);
+            program(c.shown, c.records);
+            CPresetArchive store;
+            ASSERT_EQ(k.serialize(*scene, store, nullptr), 1);
+            Bytes file = store.Bytes();
+            const std::vector<FittedValue> fitted = k.fit(file, nullptr);
+            const size_t live = LiveImageAt(file);
+            const size_t sys = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES;
+            std::vector<int> named;
+            for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
+                SCOPED_TRACE(out + 1);
+                EXPECT_EQ(file[live + levelType(out)], c.saved[size_t(out)]);
+                if (k.all && out < 8) {
+                    EXPECT_EQ(file[sys + kSysTypes + size_t(out)], c.saved[size_t(out)]);
+                }
+                const CString place = "output " + std::to_string(out + 1) + " speaker type";
+                for (const FittedValue& v : fitted)
+                    if (DescribeFittedPlace(v, FALSE) == place) {
+                        named.push_back(out + 1);
+                        EXPECT_EQ(v.nFrom, c.shown[size_t(out)]);
+                        EXPECT_EQ(v.nTo, 0);
+                    }
+            }
+            EXPECT_EQ(named, c.named);
+            EXPECT_EQ(fitted.size(), c.named.size());
 
-        // Loaded where the device's state record holds other types: the pages' source takes the
-        // file's, as it takes those of outputs 1..8.
-        InitAllData();
-        scene = std::make_unique<CKTV_Data>();
-        g_bySysSpeakerType[8] = 14;
-        g_bySysSpeakerType[9] = 17;
+            program(other, other);
+            CPresetArchive load(file);
+            ASSERT_EQ(k.serialize(*scene, load, nullptr), 1);
+            for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
+                SCOPED_TRACE(out + 1);
+                EXPECT_EQ(SpeakerTypeOf(g_bySpeakerType, out), c.saved[size_t(out)]) << "what the pages show";
+                EXPECT_EQ(g_bySysSpeakerType[out], c.saved[size_t(out)]) << "the type area the load sends";
+                EXPECT_EQ(scene->GetOutData(out)->GetSpeakerType(), c.saved[size_t(out)]) << "what the load sends";
+                EXPECT_EQ(g_Scene[levelType(out)], c.saved[size_t(out)]) << "what the load sends";
+            }
+            CPresetArchive again;
+            ASSERT_EQ(k.serialize(*scene, again, nullptr), 1);
+            EXPECT_EQ(FirstDifference(again.Bytes(), file), -1);
+        }
+    }
+    // A one-scene file with one type on two outputs (an earlier version saved the device's own
+    // type bytes for outputs 1..8) still loads: the first output keeps the type, the later one
+    // is left without one, and the rest of the file is taken; outputs without a type are many.
+    program(factory, factory);
+    CPresetArchive store;
+    ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store), 1);
+    const Bytes good = store.Bytes();
+    const size_t live = LiveImageAt(good);
+    const struct {
+        const char* name;
+        int first, second;
+        BYTE type;
+    } pairs[] = {
+        {"outputs 1 and 3 one type", 0, 2, 4},
+        {"outputs 8 and 9 one type", 7, 8, 17},
+        {"outputs 9 and 10 one type", 8, 9, 24},
+        {"outputs 2 and 10 without a type", 1, 9, 0},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.name);
+        Bytes file = good;
+        file[live + levelType(p.first)] = p.type;
+        file[live + levelType(p.second)] = p.type;
+        // No other output holds the type: what stays with the first output is the file's.
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+            if (out != p.first && out != p.second && file[live + levelType(out)] == p.type)
+                file[live + levelType(out)] = 0;
+        program(other, other);
         CPresetArchive load(file);
-        ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, load), 1);
-        EXPECT_EQ(g_bySysSpeakerType[8], c.saved[0]);
-        EXPECT_EQ(g_bySysSpeakerType[9], c.saved[1]);
-        EXPECT_EQ(scene->GetOutData(8)->GetSpeakerType(), c.saved[0]);
-        EXPECT_EQ(scene->GetOutData(9)->GetSpeakerType(), c.saved[1]);
+        ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
+            SCOPED_TRACE(out + 1);
+            const BYTE expected = out == p.second ? 0 : file[live + levelType(out)];
+            EXPECT_EQ(SpeakerTypeOf(g_bySpeakerType, out), expected) << "what the pages show";
+            EXPECT_EQ(g_bySysSpeakerType[out], expected) << "the type area the load sends";
+            EXPECT_EQ(g_Scene[levelType(out)], expected) << "what the load sends";
+        }
+        Bytes taken(file.begin() + long(live), file.begin() + long(live) + SCENE_IMAGE_SIZE);
+        taken[levelType(p.second)] = 0;
+        EXPECT_EQ(FirstDifference(Bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE), taken), -1) << "the rest of the file is taken";
     }
 }
 
@@ -651,15 +752,25 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
     };
     // Every field of a scene image that differs between what the device reported (the music
     // inputs and outputs, which a read fills) or the program held (the rest) and the file was
-    // told of.
+    // told of. A live scene's speaker types are those the pages showed (shown: the device's type
+    // area), not its level records'; in an all-scenes file those of outputs 1..8 follow the
+    // system settings and are told there (and counted with them).
     const auto expectTold = [&](const BYTE* reported, const BYTE* held, const BYTE* saved,
-                                const std::vector<FittedValue>& fitted, int scene) {
+                                const std::vector<FittedValue>& fitted, int scene, const BYTE* shown = nullptr,
+                                bool typesInSystem = false) {
         int changed = 0;
         for (const SceneFieldRange& f : SceneFieldRanges()) {
-            const int was = SceneFieldValue(f.nOffset >= MUSIC_BLOCK_OFFSET ? reported : held, f);
+            const int out = (f.nOffset - OUTPUT_BLOCK_OFFSET) / OUTPUT_BLOCK_SIZE;
+            const bool shownType = shown && f.eUnit == EFieldUnit::SpeakerType;
+            const int was = shownType ? shown[out] : SceneFieldValue(f.nOffset >= MUSIC_BLOCK_OFFSET ? reported : held, f);
             const int now = SceneFieldValue(saved, f);
             if (was == now)
                 continue;
+            if (shownType && typesInSystem && out < 8) {
+                EXPECT_TRUE(told(fitted, FITTED_SYSTEM, PRESET_SYSTEM_BYTES - 8 + out, was, now, false))
+                    << "output " << out + 1 << " speaker type " << was << " -> " << now;
+                continue;
+            }
             ++changed;
             EXPECT_TRUE(told(fitted, scene, f.nOffset, was, now, false))
                 << "scene " << scene << ": " << DescribeSceneField(f) << " " << was << " -> " << now;
@@ -681,6 +792,7 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
             put(g_Scene, f, valueAt(f, w));
         const Bytes reported(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
         scene->SetFromDevice(g_Scene, 0);
+        const Bytes shownTypes(&SpeakerTypeOf(g_bySpeakerType, 0), &SpeakerTypeOf(g_bySpeakerType, 0) + OUTPUT_CHANNELS);
         CPresetArchive store;
         SceneImage deviceLive;
         ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store, deviceLive), 1);
@@ -690,7 +802,8 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         Bytes file = held;
         const std::vector<FittedValue> fitted = FitSceneFile(file, deviceLive);
         const size_t image = SCENE_FILE_SIZE - SCENE_IMAGE_SIZE;
-        const int changed = expectTold(reported.data(), held.data() + image, file.data() + image, fitted, 0);
+        const int changed =
+            expectTold(reported.data(), held.data() + image, file.data() + image, fitted, 0, shownTypes.data());
         EXPECT_EQ(fitted.size(), size_t(changed));
         if (!past) {
             // In range, only what the channels hold otherwise: a crossover at 0 Hz.
@@ -732,6 +845,8 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         ApplyPresetSystemFields(device);
         g_bySysSpeakerType[8] = reported[size_t(out9Type)];
         g_bySysSpeakerType[9] = reported[size_t(out10Type)];
+        PagesTakeTheTypeArea();
+        const Bytes shownAll(&SpeakerTypeOf(g_bySpeakerType, 0), &SpeakerTypeOf(g_bySpeakerType, 0) + OUTPUT_CHANNELS);
         CPresetArchive storeAll;
         SceneImage deviceAll;
         ASSERT_EQ(CKRV330Doc::SerializeAllScenes(*scene, storeAll, deviceAll), 1);
@@ -743,8 +858,9 @@ TEST_F(PresetFileTest, EveryValueADeviceReportsSavesToAFileThatLoads)
         size_t changedAll = 0;
         for (int s = 0; s <= STORED_SCENES; ++s) {
             const size_t at = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES - size_t(STORED_SCENES + 1 - s) * SCENE_IMAGE_SIZE;
+            const bool live = s == STORED_SCENES;
             changedAll += size_t(expectTold(reported.data(), heldAll.data() + at, fileAll.data() + at, fittedAll,
-                                            s < STORED_SCENES ? s + 1 : 0));
+                                            live ? 0 : s + 1, live ? shownAll.data() : nullptr, live));
         }
         // The system settings: each field fitted to its range, then the rules between them
         // (so the input source and a speaker type may be told of twice).

@@ -54,6 +54,16 @@ const UINT kTabOrder[] = {
 };
 constexpr int kTabStops = int(sizeof kTabOrder / sizeof kTabOrder[0]);
 
+// The port the text holds: its digits, as far as five go.
+long PortDigits(const CString& text)
+{
+    long value = 0;
+    for (char ch : text)
+        if (ch >= '0' && ch <= '9')
+            value = std::min(value * 10 + (ch - '0'), 99999L);
+    return value;
+}
+
 }  // namespace
 
 void CAdv_ComBox::OnLButtonDown(UINT, CPoint)
@@ -247,7 +257,7 @@ void CAdv_Seting::LoadFromSystem()
     m_spinSys1.ShowPos(g_bySysParams[1]);
     m_nLastSys1 = m_spinSys1.GetPosition();
     m_btnEqLines.SetCheck(g_nLineSet != 0);
-    m_editPort.SetWindowText(std::to_string(m_nPort));
+    ShowPort(m_nPort);
 }
 
 void CAdv_Seting::RefreshFromDevice()
@@ -273,7 +283,7 @@ void CAdv_Seting::RefreshFromDevice()
     }
     SelectRow(-1);
     FillChannelMap();
-    m_editPort.SetWindowText(std::to_string(m_nPort));
+    ShowPort(m_nPort);
 }
 
 void CAdv_Seting::EnableLinkControl(BOOL bEnable)
@@ -289,7 +299,7 @@ void CAdv_Seting::ShowNetAddress()
     m_ipAddress.SetAddress(g_strDeviceIp);
     m_btnApply.EnableWindow(FALSE);
     m_nPort = g_nDevicePort;
-    m_editPort.SetWindowText(std::to_string(g_nDevicePort));
+    ShowPort(g_nDevicePort);
 }
 
 void CAdv_Seting::FillChannelMap()
@@ -468,6 +478,9 @@ void CAdv_Seting::OnApply()
         return;
     }
     OnPortKillFocus();
+    // The port shown: what was typed, or the port shown again when the field refused an entry
+    // (digits that did not fit).
+    m_nPort = int(std::clamp(PortDigits(m_editPort.GetWindowText()), 1L, 65535L));
     {
         // The network watchdog reads the address and port on its own thread, under the lock.
         CSingleLock lock(g_csComm);
@@ -478,15 +491,20 @@ void CAdv_Seting::OnApply()
     m_btnApply.EnableWindow(FALSE);
 }
 
+void CAdv_Seting::ShowPort(int nPort)
+{
+    // Its value too, so that what the field shows again after refusing an entry is this port.
+    if (nPort >= 1 && nPort <= 65535)
+        m_editPort.SetValue(nPort);
+    else
+        m_editPort.SetWindowText(std::to_string(nPort));
+}
+
 void CAdv_Seting::OnPortChanged()
 {
     if (!m_editPort.GetModify())
         return;
-    const CString text = m_editPort.GetWindowText();
-    long value = 0;
-    for (char ch : text)
-        if (ch >= '0' && ch <= '9')
-            value = std::min(value * 10 + (ch - '0'), 99999L);
+    long value = PortDigits(m_editPort.GetWindowText());
     if (value > 65535) {
         value = 65535;
         m_editPort.SetWindowText("65535");
@@ -551,7 +569,9 @@ BOOL CAdv_Seting::OnCommand(WPARAM wParam, LPARAM lParam)
             OnPortChanged();
         else if (code == EN_KILLFOCUS)
             OnPortKillFocus();
-        return TRUE;
+        // Its focus, its typing and its length are the number field's own too: they go on to
+        // it, so that a click selects the port and digits that do not fit are told.
+        return !(code == EN_CHANGE || code == EN_SETFOCUS || code == EN_MAXTEXT);
     }
     if (id == IDC_ADV_ADDRESS) {
         if (code == EN_CHANGE)
@@ -680,7 +700,7 @@ int CAdv_Seting::FocusIndexOf(UINT nID)
 void CAdv_Seting::FocusControl(UINT nID)
 {
     if (CWnd* w = GetDlgItem(int(nID)))
-        w->SetFocus();
+        CNumEdit::MoveFocus(w);
 }
 
 void CAdv_Seting::OnKeyStep(UINT nID, UINT nKey)

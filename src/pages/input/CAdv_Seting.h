@@ -150,6 +150,9 @@ private:
     void OnSourceButton();
     void SelectSource(int k);
     void OnApply();
+    // The port field shows nPort as its value (a number field keeps its value beside its text).
+    void ShowPort(int nPort);
+    // Typed: the port, held to 65535; a difference lights Apply.
     void OnPortChanged();
     void OnPortKillFocus();
     void OnAddressChanged();

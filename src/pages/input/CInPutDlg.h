@@ -152,6 +152,8 @@ public:
     static UINT EnterTargetId(UINT nID);
     void StepRight(UINT nID);
     void StepLeft(UINT nID);
+    // The walk's move to field nID (0: none) and its band, once the focused field lets it go.
+    void GoToField(UINT nID);
     void OnKeyStep(UINT nID, UINT nKey);
     void OnKeyEnter(UINT nID);
     // The first field of the walk (band 1's frequency, its gain in GEQ mode) takes the focus.

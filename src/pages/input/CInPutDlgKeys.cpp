@@ -73,25 +73,16 @@ UINT CInPutDlg::EnterTargetId(UINT nID)
     return FieldId(0, band == kLast ? 0 : band + 1);
 }
 
-void CInPutDlg::StepRight(UINT nID)
+void CInPutDlg::GoToField(UINT nID)
 {
-    const UINT next = StepRightId(nID, m_nEqMode);
-    if (!next)
-        return;
-    if (CWnd* w = GetDlgItem(int(next)))
-        w->SetFocus();
-    SelectBand(int((next - IDC_IN_FREQ) % 50));
+    // The field the keys leave decides whether they may (an entry it cannot take stays).
+    if (nID && CNumEdit::MoveFocus(GetDlgItem(int(nID))))
+        SelectBand(int((nID - IDC_IN_FREQ) % 50));
 }
 
-void CInPutDlg::StepLeft(UINT nID)
-{
-    const UINT next = StepLeftId(nID, m_nEqMode);
-    if (!next)
-        return;
-    if (CWnd* w = GetDlgItem(int(next)))
-        w->SetFocus();
-    SelectBand(int((next - IDC_IN_FREQ) % 50));
-}
+void CInPutDlg::StepRight(UINT nID) { GoToField(StepRightId(nID, m_nEqMode)); }
+
+void CInPutDlg::StepLeft(UINT nID) { GoToField(StepLeftId(nID, m_nEqMode)); }
 
 void CInPutDlg::OnKeyStep(UINT nID, UINT nKey)
 {
@@ -114,15 +105,7 @@ void CInPutDlg::OnKeyStep(UINT nID, UINT nKey)
     SetCursorPos(rcWindow.left, rcClient.bottom);
 }
 
-void CInPutDlg::OnKeyEnter(UINT nID)
-{
-    const UINT next = EnterTargetId(nID);
-    if (!next)
-        return;
-    if (CWnd* w = GetDlgItem(int(next)))
-        w->SetFocus();
-    SelectBand(int((next - IDC_IN_FREQ) % 50));
-}
+void CInPutDlg::OnKeyEnter(UINT nID) { GoToField(EnterTargetId(nID)); }
 
 void CInPutDlg::FocusFirstField()
 {

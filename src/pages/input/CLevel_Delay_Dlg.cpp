@@ -527,9 +527,9 @@ CNumEdit* CLevel_Delay_Dlg::FieldAt(int k)
 
 void CLevel_Delay_Dlg::FocusField(int k)
 {
-    CNumEdit* field = FieldAt(k);
-    field->SetFocus();
-    OnFieldFocused(FocusId(k));
+    // The field the keys leave decides whether they may (an entry it cannot take stays).
+    if (CNumEdit::MoveFocus(FieldAt(k)))
+        OnFieldFocused(FocusId(k));
 }
 
 void CLevel_Delay_Dlg::FocusPreviousField(UINT nID)

@@ -162,7 +162,7 @@ BOOL CDelayDlg::OnCommand(WPARAM wParam, LPARAM)
 void CDelayDlg::MoveFocus(int c, int nStep)
 {
     const int next = (c + nStep + DELAY_DLG_CHANNELS) % DELAY_DLG_CHANNELS;
-    m_editDelay[next].SetFocus();
+    CNumEdit::MoveFocus(&m_editDelay[next]);
 }
 
 void CDelayDlg::OnFieldKey(UINT nID, UINT nKey)

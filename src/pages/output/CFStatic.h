@@ -164,6 +164,11 @@ private:
     bool ScanHandles(CPoint pt, BOOL& bHot);
     void ApplyDragStep(BOOL bChanged);
     BOOL DragHotHandle(CPoint pt);
+    // The pointer has not left the pixel it grabbed the handle at (true until it does).
+    bool StillAtThePress(CPoint pt);
+    // The point the grabbed filter's drag reads for the pointer at pt (its x counted from the
+    // grab pixel); remembers the pixel it reaches.
+    CPoint FollowPointer(CPoint pt);
     // At a press: the handle (or bandwidth handle) under the point becomes the hot one, hovered.
     void FindHandleAt(CPoint pt);
     void BeginHandleDrag(CPoint pt);
@@ -199,19 +204,19 @@ private:
     CPoint m_ptGrab;
     int m_nGrabGainIndex = 200;
     int m_nGrabRow = -1;
-    // A crossover's frequency is whole hertz, drawn at the pixel it rounds down to, a pixel or
-    // (low down, where a hertz spans several) more short of where the pointer put it. The drag
-    // reads the frequency from the plot pixel where the pointer is, counted from the pixel its
-    // frequency came from when grabbed (m_nDragPixel, with m_nDragShiftX the pixels from the
-    // drawn centre to it), and remembers where a drag of m_pDragFilter left it, so that the
-    // next grab there goes on from the same pixel and the handle never slides from under the
-    // pointer.
+    // A frequency is whole hertz, drawn at the plot pixel it falls in; where a pixel holds no
+    // whole hertz (low down) the handle stands a pixel or two off the pointer. So that it never
+    // slides from under the pointer, a drag reads the frequency at the pixel the pointer took
+    // it to, counted from the pixel its frequency came from when grabbed (m_nGrabPixel; the
+    // drawn centre shifted by m_nDragShiftX), and remembers where a drag of m_pDragFilter left
+    // it (m_nDragPixel): the next grab there goes on from the same pixel.
+    CPoint m_ptPress;
+    bool m_bLeftThePress = false;
+    int m_nGrabPixel = 0;
     int m_nDragShiftX = 0;
     int m_nDragPixel = -1;
-    int m_nDragPressX = 0;
     const CFilter* m_pDragFilter = nullptr;
-    // The pixel of the plot a crossover's drag goes on from: where its last drag left it while
-    // its frequency is still the one read there, else the pixel nearest its drawn centre that
-    // reads its frequency back.
-    int CrossoverPixel(const CFilter& f) const;
+    // The pixel of the plot a drag of f goes on from: where its last drag left it while its
+    // frequency is still the one read there, else its drawn centre.
+    int DragPixel(const CFilter& f) const;
 };

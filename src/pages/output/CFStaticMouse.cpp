@@ -9,6 +9,7 @@
 #include "CFilter.h"
 #include "CKTVEQ.h"
 #include "Convert.h"
+#include "Globals.h"
 
 namespace {
 
@@ -37,12 +38,35 @@ void CFStatic::ApplyDragStep(BOOL bChanged)
     }
 }
 
+bool CFStatic::StillAtThePress(CPoint pt)
+{
+    // A mouse that reports less than a pixel of motion moves nothing.
+    if (!m_bLeftThePress && pt == m_ptPress)
+        return true;
+    m_bLeftThePress = true;
+    return false;
+}
+
+CPoint CFStatic::FollowPointer(CPoint pt)
+{
+    const int w = m_pHotFilter->GetGraphWidth();
+    const int x = m_nGrabPixel + (pt.x - m_ptPress.x);
+    m_nDragPixel = x < 0 ? 0 : (x > w ? w : x);
+    m_pDragFilter = m_pHotFilter;
+    return CPoint(pt.x + m_nDragShiftX, pt.y);
+}
+
 BOOL CFStatic::DragHotHandle(CPoint pt)
 {
     CFilter& f = *m_pHotFilter;
+    if (StillAtThePress(pt))
+        return FALSE;
+    // One hold of the model for the step and the correction below: the comm worker never
+    // packs the gain read from the row in between.
+    const CModelEdit edit;
     const int nOldFreq = f.GetFreq();
     const int nOldGainIndex = f.GetGainIndex();
-    BOOL bChanged = f.DragHandle(pt);
+    BOOL bChanged = f.DragHandle(FollowPointer(pt));
     // The filter reads the gain back from a pixel row, and with most plot heights no row maps
     // to exactly 0.0 dB or back to the gain the handle was grabbed at: a band moved only
     // sideways would gain or lose 0.1 dB and a flat band would leave bypass. The row the
@@ -58,7 +82,7 @@ BOOL CFStatic::DragHotHandle(CPoint pt)
     if (nKeep >= 0 && f.GetGainIndex() != nKeep) {
         f.SetGainIndex(nKeep);
         if (ILinkedSlider* pSlider = f.GetLinkedCtrl())
-            pSlider->SetValue(nKeep);
+            AfterModelEdit([pSlider, nKeep] { pSlider->SetValue(nKeep); });
         bChanged = f.GetFreq() != nOldFreq || nKeep != nOldGainIndex;
     }
     return bChanged;
@@ -171,28 +195,16 @@ void CFStatic::TrackCrossover(CPoint pt)
 
 void CFStatic::DragCrossoverTo(CPoint pt, int nOtherHz)
 {
-    CFilter& f = *m_pHotFilter;
-    ApplyDragStep(f.OnMouseDrag(CPoint(pt.x + m_nDragShiftX, pt.y), nOtherHz));
-    const int w = f.GetGraphWidth();
-    const int x = m_nDragPixel + (pt.x - m_nDragPressX);
-    m_nDragPixel = x < 0 ? 0 : (x > w ? w : x);
-    m_nDragPressX = pt.x;
-    m_pDragFilter = &f;
+    if (StillAtThePress(pt))
+        return;
+    ApplyDragStep(m_pHotFilter->OnMouseDrag(FollowPointer(pt), nOtherHz));
 }
 
-int CFStatic::CrossoverPixel(const CFilter& f) const
+int CFStatic::DragPixel(const CFilter& f) const
 {
-    const int w = f.GetGraphWidth();
-    const int hz = f.GetFreq();
-    if (&f == m_pDragFilter && m_nDragPixel >= 0 && XToFreq(m_nDragPixel, w) == hz)
+    if (&f == m_pDragFilter && m_nDragPixel >= 0 && XToDrawnFreq(m_nDragPixel, f.GetGraphWidth()) == f.GetFreq())
         return m_nDragPixel;
-    const int drawn = f.m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT;
-    // Within the handle's half width, nearest first.
-    for (int d = 0; d <= 8; ++d)
-        for (const int x : {drawn + d, drawn - d})
-            if (x >= 0 && x <= w && XToFreq(x, w) == hz)
-                return x;
-    return drawn;
+    return f.m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT;
 }
 
 void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
@@ -255,13 +267,15 @@ void CFStatic::BeginHandleDrag(CPoint pt)
         const CPoint centre = f->m_rcHandle.CenterPoint();
         m_ptGrab = CPoint(pt.x - centre.x, pt.y - centre.y);
         m_nGrabGainIndex = f->GetGainIndex();
-        m_nGrabRow = DbToY(f->IsBypassed() ? 0.0 : f->GetGain(), f->GetGraphHeight());
-        if (IsCrossover(*f)) {
-            m_nDragPixel = CrossoverPixel(*f);
-            m_nDragShiftX = m_nDragPixel - (centre.x - GRAPH_PLOT_LEFT);
-            m_nDragPressX = pt.x;
-            m_pDragFilter = f;
-        }
+        // The row the handle is drawn at: its gain's own row, but for a gain near either end
+        // of the range, whose handle is held inside the plot.
+        m_nGrabRow = centre.y - GRAPH_PLOT_TOP;
+        m_ptPress = pt;
+        m_bLeftThePress = false;
+        m_nGrabPixel = DragPixel(*f);
+        m_nDragShiftX = m_nGrabPixel - (centre.x - GRAPH_PLOT_LEFT);
+        m_nDragPixel = m_nGrabPixel;
+        m_pDragFilter = f;
         return;
     }
     if (f->GetType() != FILTER_PEQ)

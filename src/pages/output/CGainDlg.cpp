@@ -163,14 +163,15 @@ void CGainDlg::OnFieldKey(UINT nID, UINT nKey)
     CWnd* page = GetParent();
     if (!page)
         return;
+    // The level field decides whether it may be left (an entry it cannot take stays).
     if (nKey == VK_LEFT) {
         if (CWnd* target = page->GetDlgItem(int(IDC_GAIN_LEFT_TARGET)))
-            target->SetFocus();
+            CNumEdit::MoveFocus(target);
     } else if (nKey == VK_RIGHT) {
         // The first strip is the page's first child panel that holds a strip gain field.
         for (CWnd* child = page->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
             if (CWnd* target = child->GetDlgItem(int(IDC_GAIN_RIGHT_TARGET))) {
-                target->SetFocus();
+                CNumEdit::MoveFocus(target);
                 break;
             }
     }

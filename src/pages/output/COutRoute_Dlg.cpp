@@ -345,9 +345,9 @@ void COutRoute_Dlg::OnFlag(int i)
 {
     m_bFlag[i] = m_bFlag[i] ? 0 : 1;
     SetFlagLook(i);
-    // Toggles 2821 and 2822 exclude each other.
+    // Toggles 2821 and 2822 exclude each other; a click leaves them as a read of the same bits.
     if (i == 2 || i == 3)
-        m_btnFlag[i == 2 ? 3 : 2].EnableWindow(!m_bFlag[i]);
+        EnableExcludingToggles();
     Post(kFlagMessage[i], m_bFlag[i]);
 }
 
@@ -358,6 +358,11 @@ void COutRoute_Dlg::ShowFlagBits(const int* bits)
         if (m_btnFlag[i].GetSafeHwnd())
             SetFlagLook(i);
     }
+    EnableExcludingToggles();
+}
+
+void COutRoute_Dlg::EnableExcludingToggles()
+{
     // The pair excludes each other, but a device may hold both bits: the shown third toggle then
     // shows its bit on and stays usable; the hidden fourth gives way.
     if (m_btnFlag[2].GetSafeHwnd() && m_btnFlag[3].GetSafeHwnd()) {
@@ -451,8 +456,8 @@ void COutRoute_Dlg::OnKeyStep(UINT nID, UINT nKey)
         target = m_pPrevStrip ? &m_pPrevStrip->m_editGain : m_pWalkLeft;
     else if (nKey == VK_RIGHT)
         target = m_pNextStrip ? &m_pNextStrip->m_editGain : m_pWalkRight;
-    if (target && target->GetSafeHwnd())
-        target->SetFocus();
+    // The gain field decides whether it may be left (an entry it cannot take stays).
+    CNumEdit::MoveFocus(target);
 }
 
 LRESULT COutRoute_Dlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -133,6 +133,9 @@ private:
     void MarkEdited();
     void OnFlag(int i);
     void SetFlagLook(int i);
+    // Toggles 2 and 3 exclude each other: whichever is on leaves the other dim; both on (a
+    // device may hold both bits) leave the shown third usable and the hidden fourth dim.
+    void EnableExcludingToggles();
     void SetPolarityImages();
     void OnKeyStep(UINT nID, UINT nKey);
     int SpeakerType() const;

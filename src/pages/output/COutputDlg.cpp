@@ -360,6 +360,8 @@ void COutputDlg::InitControls()
         e->SetType(NUMTYPE_FREQ_HZ, "");
         e->SetFont(&g_fontArial14);
         e->LimitText(7);
+        const bool high = e == &m_editHpfFreq;
+        e->SetEntryRule([this, high](int nHz) { return CrossoverHint(high, nHz); });
     }
     m_spinHpfFreq.SetBuddy(&m_editHpfFreq);
     m_spinHpfFreq.SetRange(20, 20000);
@@ -528,11 +530,8 @@ BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return CDialog::PreTranslateMessage(pMsg);
+    // An entry the focused field cannot take never gets here: the field held the key.
     CEdit* edit = dynamic_cast<CEdit*>(CWnd::GetFocus());
-    // An entry the page refuses stops Enter and Tab here, before the view takes the focus for
-    // Enter (the field's own refusals stopped them before the page).
-    if (edit && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_TAB) && HoldRefused(UINT(edit->GetDlgCtrlID())))
-        return TRUE;
     switch (pMsg->wParam) {
     case VK_RETURN:
         if (edit) {

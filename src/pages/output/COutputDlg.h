@@ -318,13 +318,13 @@ public:
     void OnLpfClassSel();
     void OnLpfSlopeSel();
     // The crossover frequencies; the high-pass never rises above the low-pass of the channel.
-    // bTyped: the field's own notice (typed text committed). A typed frequency past the other
-    // filter is refused with a hint at the field; an arrow's step stops at the other filter.
-    void OnHpfFreq(bool bTyped = false);
-    void OnLpfFreq(bool bTyped = false);
-    // WM_CROSSOVER_REFUSED: says why a typed frequency was not taken (wParam the other filter's
-    // frequency, lParam 1 for the high-pass field), in a hint at the field.
-    void ShowCrossoverRefusal(int nOtherHz, bool bHigh);
+    // A typed frequency past the other filter is refused by its field (CrossoverHint); an
+    // arrow's step stops at the other filter.
+    void OnHpfFreq();
+    void OnLpfFreq();
+    // The crossover fields' rule for a typed frequency nHz of the current channel: why it is
+    // refused (past the other filter, named with its frequency), empty when it is taken.
+    CString CrossoverHint(bool bHigh, int nHz);
     // WM_SLIDER_MOVING / WM_SLIDER_MOVED (bMoved): wParam the slider's id. Returns 1.
     LRESULT OnSliderMessage(WPARAM wParam, BOOL bMoved);
     // WM_DROPLIST_SELCHANGE: wParam the list's notify id; the choice is read from the list.
@@ -363,7 +363,7 @@ private:
     void StoreBandGain(int n);
     void OnCrossoverClass(bool bHigh);
     void OnCrossoverSlope(bool bHigh);
-    void OnCrossoverFreq(bool bHigh, bool bTyped);
+    void OnCrossoverFreq(bool bHigh);
     // ---- end of equaliser and crossover editing ----
 
     // ---- commands on all bands ----
@@ -416,13 +416,8 @@ public:
     CNumSpin* SpinOfEdit(UINT nID);
 
 private:
+    // Moves the focus as the walk says, once the focused field lets it go (CNumEdit::MoveFocus).
     void GoTo(const KeyStep& step);
-    // Before Enter, Tab, Shift+Tab or an arrow walks away from the focused field nID: an entry
-    // that would be refused (a crossover past the other filter) is refused now, and the field
-    // keeps the focus with its value selected (TRUE); what is typed next replaces it.
-    BOOL HoldRefused(UINT nID);
-    // Set when a typed crossover frequency was refused.
-    BOOL m_bCrossoverRefused = FALSE;
     // ---- end of keyboard walk ----
 
     // ---- hidden current-channel controls ----

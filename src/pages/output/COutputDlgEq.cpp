@@ -321,7 +321,7 @@ LRESULT COutputDlg::OnDropListSelect(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void COutputDlg::OnCrossoverFreq(bool bHigh, bool bTyped)
+void COutputDlg::OnCrossoverFreq(bool bHigh)
 {
     if (!CurrentChannel())
         return;
@@ -332,19 +332,11 @@ void COutputDlg::OnCrossoverFreq(bool bHigh, bool bTyped)
     m_pFilter = f;
     freq = spin.GetPos();
     if (f && other && f->GetFreq() != freq) {
-        // The high-pass never rises above the low-pass on the channel edited.
+        // The high-pass never rises above the low-pass on the channel edited: a typed frequency
+        // past the other filter never gets here (its field refuses it, CrossoverHint), and an
+        // arrow's step stops at the other filter.
         const int limit = other->GetFreq();
         if ((bHigh && freq > limit) || (!bHigh && freq < limit)) {
-            if (bTyped) {
-                // A typed value is what the user meant, not one to move: the filter keeps its
-                // frequency and a hint says why (after the focus change that committed it).
-                freq = f->GetFreq();
-                spin.ShowPos(freq);
-                m_bCrossoverRefused = TRUE;
-                PostMessage(WM_CROSSOVER_REFUSED, WPARAM(limit), LPARAM(bHigh ? 1 : 0));
-                HighlightBandLabel(-1, FALSE);
-                return;
-            }
             freq = limit;
             spin.ShowPos(freq);
         }
@@ -361,20 +353,26 @@ void COutputDlg::OnCrossoverFreq(bool bHigh, bool bTyped)
     MarkEdited();
 }
 
-void COutputDlg::ShowCrossoverRefusal(int nOtherHz, bool bHigh)
+CString COutputDlg::CrossoverHint(bool bHigh, int nHz)
 {
-    const CString hz = " (" + std::to_string(nOtherHz) + "Hz)";
-    CString text;
+    if (!CurrentChannel())
+        return CString();
+    CFilter* f = bHigh ? m_pOutData->GetHighPass() : m_pOutData->GetLowPass();
+    CFilter* other = bHigh ? m_pOutData->GetLowPass() : m_pOutData->GetHighPass();
+    // The frequency the filter holds is taken back as it is, wherever the other one stands.
+    if (!f || !other || f->GetFreq() == nHz)
+        return CString();
+    const int limit = other->GetFreq();
+    if ((bHigh && nHz <= limit) || (!bHigh && nHz >= limit))
+        return CString();
+    const CString hz = " (" + std::to_string(limit) + "Hz)";
     if (bHigh)
-        text = (g_bChinese ? "高通频率不能高于低通频率" : "High-pass cannot be above the low-pass") + hz;
-    else
-        text = (g_bChinese ? "低通频率不能低于高通频率" : "Low-pass cannot be below the high-pass") + hz;
-    // At the field, where the user is looking; it takes no key and no click.
-    (bHigh ? m_editHpfFreq : m_editLpfFreq).ShowBalloonTip("", text.c_str());
+        return (g_bChinese ? "高通频率不能高于低通频率" : "High-pass cannot be above the low-pass") + hz;
+    return (g_bChinese ? "低通频率不能低于高通频率" : "Low-pass cannot be below the high-pass") + hz;
 }
 
-void COutputDlg::OnHpfFreq(bool bTyped) { OnCrossoverFreq(true, bTyped); }
-void COutputDlg::OnLpfFreq(bool bTyped) { OnCrossoverFreq(false, bTyped); }
+void COutputDlg::OnHpfFreq() { OnCrossoverFreq(true); }
+void COutputDlg::OnLpfFreq() { OnCrossoverFreq(false); }
 
 // ---- command routing ----
 
@@ -404,11 +402,11 @@ BOOL COutputDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         }
     }
     if (id == IDC_HPF_FREQ_EDIT || id == IDC_HPF_FREQ_SPIN) {
-        OnHpfFreq(id == IDC_HPF_FREQ_EDIT);
+        OnHpfFreq();
         return TRUE;
     }
     if (id == IDC_LPF_FREQ_EDIT || id == IDC_LPF_FREQ_SPIN) {
-        OnLpfFreq(id == IDC_LPF_FREQ_EDIT);
+        OnLpfFreq();
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -1,8 +1,8 @@
 // The output page's keyboard walk: Left and Right step from edit to edit, Enter steps through a
 // band's frequency, Q and gain; in GEQ mode only the gain edits are walked. Tab walks on as Right
 // does and round, Shift+Tab back. Up and Down step the field itself through its hidden up-down.
-// None of them walks away from an entry that is refused: the field keeps the focus, its value
-// shown again and selected, and the hint at it says why.
+// None of them walks away from an entry that is refused: the field decides that (CNumEdit),
+// and the walk asks it before it moves.
 #include "COutputDlg.h"
 
 #include "AppMessages.h"
@@ -107,8 +107,8 @@ void COutputDlg::GoTo(const KeyStep& step)
         target = m_dlgGain.GetDlgItem(kMasterEdit);
     else
         target = GetDlgItem(step.target);
-    if (target)
-        target->SetFocus();
+    if (!CNumEdit::MoveFocus(target))
+        return;
     if (step.band >= 0)
         HighlightBand(step.band);
     else if (step.element >= 0)
@@ -124,29 +124,10 @@ BOOL COutputDlg::PointerOutsideGraph(const CRect& rcGraph, CPoint ptNow, CPoint*
     return TRUE;
 }
 
-BOOL COutputDlg::HoldRefused(UINT nID)
-{
-    auto* edit = dynamic_cast<CNumEdit*>(CWnd::GetFocus());
-    if (!edit || UINT(edit->GetDlgCtrlID()) != nID)
-        return FALSE;
-    if (edit->HoldRefused())
-        return TRUE;
-    if ((edit != &m_editHpfFreq && edit != &m_editLpfFreq) || !edit->GetModified())
-        return FALSE;
-    // Whether the other filter refuses the frequency is the page's to say: the entry is taken
-    // here, before the walk, and stays in front of the user when it is refused.
-    m_bCrossoverRefused = FALSE;
-    edit->CommitTyped();
-    if (!m_bCrossoverRefused || CWnd::GetFocus() != edit)
-        return FALSE;
-    edit->SetSel(0, -1);
-    return TRUE;
-}
-
 void COutputDlg::OnKeyStep(UINT nID, UINT nKey)
 {
     const BOOL geq = g_pPageHost && g_pPageHost->GetEqModeCheck();
-    if ((nKey == VK_LEFT || nKey == VK_RIGHT) && !TakePositionDelay(nID) && !HoldRefused(nID))
+    if ((nKey == VK_LEFT || nKey == VK_RIGHT) && !TakePositionDelay(nID))
         GoTo(WalkFrom(nID, nKey == VK_RIGHT, geq));
     else if (CNumSpin* spin = SpinOfEdit(nID))
         spin->StepByArrowKey(nKey);

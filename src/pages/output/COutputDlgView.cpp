@@ -391,7 +391,6 @@ LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NUMEDIT_KEYDOWN: OnKeyStep(UINT(wParam), UINT(lParam)); return 0;
     case WM_KEY_ENTER: OnKeyEnter(UINT(wParam)); return 0;
     case WM_KEY_TAB: OnKeyTab(UINT(wParam), lParam != 0); return 0;
-    case WM_CROSSOVER_REFUSED: ShowCrossoverRefusal(int(wParam), lParam != 0); return 0;
     case WM_EQ_GRAPH_KILLFOCUS:
     case WM_CTRL_MOUSEMOVE: return 0;
     case WM_EQ_POINT_CHANGED:

@@ -1,0 +1,577 @@
+// The parameter table's export while its workbook is written: the window thread goes on
+// meanwhile, the table shows it is busy and takes no second export, a close waits for the
+// workbook (a second close gives it up), the program's end gives it up and leaves nothing, and
+// a writer killed at any point leaves nothing beside the chosen name (or, on a file system
+// without unnamed files, nothing once the next export has run there). Also the table's way to
+// the writer program, which refuses anything but a whole table.
+#include "CDataViewDlg.h"
+#include "CFileDialog.h"
+#include "CKTV_Data.h"
+#include "Cursor.h"
+#include "EventLoopWait.h"
+#include "Globals.h"
+#include "ListTestKit.h"
+#include "MessageBox.h"
+#include "TestEnv.h"
+#include "WorkbookReader.h"
+#include "WorkbookTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Every name in the folder, hidden ones included.
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const QString& n :
+         QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        names.insert(n.toStdString());
+    return names;
+}
+
+// A process's state letter and parent from /proc (state 0 when it is gone or reaped).
+struct ProcessInfo {
+    char state = 0;
+    pid_t parent = 0;
+    std::string name;
+};
+
+ProcessInfo InfoOf(pid_t pid)
+{
+    ProcessInfo info;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(f, line))
+        return info;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size())
+        return info;
+    info.name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    rest >> info.state >> info.parent;
+    return info;
+}
+
+// The writer processes this process started (and has not reaped).
+std::vector<pid_t> MyWriters()
+{
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        const ProcessInfo info = InfoOf(pid);
+        if (info.parent == getpid() && info.name == "orvane-workbook")
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// What a process's open descriptors lead to.
+std::set<std::string> OpenFilesOf(pid_t pid)
+{
+    std::set<std::string> files;
+    const QString fds = "/proc/" + QString::number(pid) + "/fd";
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        files.insert(QFileInfo(fds + "/" + fd).symLinkTarget().toStdString());
+    return files;
+}
+
+// Waits until a writer of this process has stopped itself at its pause; its number, or 0.
+pid_t PausedWriter()
+{
+    pid_t paused = 0;
+    WaitUntil(
+        [&] {
+            for (pid_t pid : MyWriters())
+                if (InfoOf(pid).state == 'T')
+                    paused = pid;
+            return paused != 0;
+        },
+        60000);
+    return paused;
+}
+
+// A table of rows x columns with texts of every kind the parameter table holds.
+WorkbookTable SampleTable(int rows, int columns, const std::string& mark = "")
+{
+    WorkbookTable t;
+    t.sheet = "TR420";
+    for (int c = 0; c < columns; ++c)
+        t.headings.push_back(c == 0 ? "Args" : "OUT" + std::to_string(c));
+    for (int r = 0; r < rows; ++r) {
+        t.rows.emplace_back();
+        for (int c = 0; c < columns; ++c)
+            t.rows.back().push_back(c == 0 ? "EQ" + std::to_string(r) + " 均衡" + mark
+                                           : std::to_string(r * columns + c) + ".5dB \"q\", <&>");
+    }
+    return t;
+}
+
+// Fills a report list with the table (its headings as columns).
+void FillListWith(CListCtrl& list, const WorkbookTable& t)
+{
+    for (size_t c = 0; c < t.headings.size(); ++c)
+        list.InsertColumn(int(c), t.headings[c].c_str(), LVCFMT_LEFT, 60);
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+        list.InsertItem(int(r), t.rows[r][0].c_str());
+        for (size_t c = 1; c < t.rows[r].size(); ++c)
+            list.SetItemText(int(r), int(c), t.rows[r][c].c_str());
+    }
+}
+
+// The workbook at path holds the table's cells.
+void ExpectWorkbookHolds(const std::string& path, const WorkbookTable& t)
+{
+    const WorkbookSheet sheet = ReadWorkbook(path);
+    ASSERT_FALSE(sheet.cells.empty()) << path << " is not a whole workbook";
+    EXPECT_EQ(sheet.name, t.sheet);
+    for (size_t c = 0; c < t.headings.size(); ++c)
+        EXPECT_EQ(sheet.cells.at(CellRef(0, int(c))), t.headings[c]);
+    for (size_t r = 0; r < t.rows.size(); r += std::max<size_t>(1, t.rows.size() / 7))
+        for (size_t c = 0; c < t.rows[r].size(); ++c)
+            EXPECT_EQ(sheet.cells.at(CellRef(int(r) + 1, int(c))), t.rows[r][c]) << CellRef(int(r) + 1, int(c));
+    const std::vector<std::string>& last = t.rows.back();
+    EXPECT_EQ(sheet.cells.at(CellRef(int(t.rows.size()), int(last.size()) - 1)), last.back());
+}
+
+// The writer program run on its own, as the table runs it: the table on its standard input.
+class WriterRun {
+public:
+    WriterRun(const std::string& path, const std::string& input, const std::string& pause, bool named)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ORVANE_WORKBOOK_PAUSE");
+        env.remove("ORVANE_WORKBOOK_NAMED");
+        if (!pause.empty())
+            env.insert("ORVANE_WORKBOOK_PAUSE", QString::fromStdString(pause));
+        if (named)
+            env.insert("ORVANE_WORKBOOK_NAMED", "1");
+        m_process.setProcessEnvironment(env);
+        m_process.start(QString::fromStdString(CWorkbookExport::WriterPath()), {QString::fromStdString(path)});
+        m_started = m_process.waitForStarted(60000);
+        m_process.write(input.data(), qint64(input.size()));
+        m_process.waitForBytesWritten(60000);
+        m_process.closeWriteChannel();
+    }
+    bool Started() const { return m_started; }
+    // Waits for the pause; false when the writer ended or never got there.
+    bool Paused()
+    {
+        return WaitUntil([&] { return InfoOf(pid_t(m_process.processId())).state == 'T'; }, 60000);
+    }
+    void Kill()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(60000);
+    }
+    // The exit status, -1 when it did not end by itself.
+    int Finish()
+    {
+        if (!m_process.waitForFinished(60000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+class DataViewExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureSharedGdiObjects();
+        g_bChinese = 0;
+        m_work = TestEnv::TempDir() + "/export-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        QDir(QString::fromStdString(m_work)).removeRecursively();
+        // The table's working folder (it makes its music folder there) apart from the folder
+        // the workbooks go to, which holds only what the export leaves.
+        m_out = m_work + "/out";
+        QDir().mkpath(QString::fromStdString(m_out));
+        SetMessageBoxHandler([this](const CString& text, UINT, int) {
+            m_messages.push_back(text);
+            return IDYES;
+        });
+    }
+    void TearDown() override
+    {
+        unsetenv("ORVANE_WORKBOOK_PAUSE");
+        CFileDialog::SetHook({});
+        SetMessageBoxHandler({});
+        QDir(QString::fromStdString(m_work)).removeRecursively();
+    }
+    // Opens the table, without running it modally, with its save dialog answering path.
+    void Open(CDataViewDlg& dlg, const std::string& path)
+    {
+        dlg.m_pData = &m_data;
+        dlg.m_strWorkDir = m_work + "/work";
+        ASSERT_TRUE(dlg.Create(IDD_DATAVIEW, nullptr));
+        CFileDialog::SetHook([path](CFileDialog& fd) {
+            fd.SetPathName(path);
+            return INT_PTR(IDOK);
+        });
+        Pump();
+    }
+    static bool WaitForExport(CDataViewDlg& dlg)
+    {
+        return WaitUntil([&] { return !dlg.IsExporting(); }, 60000);
+    }
+
+    CKTV_Data m_data;
+    std::string m_work;
+    std::string m_out;
+    std::vector<CString> m_messages;
+};
+
+}  // namespace
+
+// The workbook of a table of several hundred rows is written while a 10 ms timer on the window
+// thread keeps ticking: no gap between two ticks reaches 100 ms, from before the click until
+// the export has ended.
+TEST_F(DataViewExportTest, TheWindowThreadKeepsTickingWhileTheWorkbookIsWritten)
+{
+    const std::string path = m_out + "/ticks.xlsx";
+    const WorkbookTable table = SampleTable(400, CDataViewDlg::kColumns);
+    CDataViewDlg dlg;
+    Open(dlg, path);
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 200), &dlg, 900));
+    FillListWith(list, table);
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> ticks;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+    timer.start(10);
+    ASSERT_TRUE(WaitUntil([&] { return ticks.size() >= 3; }));
+    ASSERT_TRUE(dlg.ExportListToExcel(&list, "TR420"));
+    EXPECT_TRUE(dlg.IsExporting());
+    ASSERT_TRUE(WaitForExport(dlg));
+    // The gap in which the export ended is closed by the next tick.
+    const size_t ended = ticks.size();
+    ASSERT_TRUE(WaitUntil([&] { return ticks.size() > ended; }));
+    timer.stop();
+
+    qint64 longest = 0;
+    for (size_t i = 1; i < ticks.size(); ++i)
+        longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    EXPECT_TRUE(m_messages.empty());
+    ExpectWorkbookHolds(path, table);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' own work on the window thread (every allocation and access watched) is not
+    // the program's, and on a loaded machine it alone passed the bound (220 ms seen): the bound is
+    // the plain build's.
+    (void)longest;
+#else
+    EXPECT_LT(longest, 100) << "the window thread was held " << longest << " ms during the export (" << ticks.size()
+                            << " ticks)";
+#endif
+}
+
+// While the workbook is written, Export is disabled, the pointer over the table shows the
+// work going on, and a second export is refused without asking for a file. A close asked for
+// meanwhile waits for the workbook, which is then there whole; a second close gives the export
+// up at once: no file, no writer left.
+TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACloseWaitsForIt)
+{
+    const std::string path = m_out + "/busy.xlsx";
+    CDataViewDlg dlg;
+    Open(dlg, path);
+    int asked = 0;
+    CFileDialog::SetHook([&](CFileDialog& fd) {
+        ++asked;
+        fd.SetPathName(path);
+        return INT_PTR(IDOK);
+    });
+    const HCURSOR busy = LoadCursor(nullptr, IDC_APPSTARTING);
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    ASSERT_NE(busy, nullptr);
+
+    // A file the program holds open (not closed at an exec): the writer gets none of them.
+    const std::string held = m_work + "/held-open";
+    const int heldFd = ::open(held.c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(heldFd, 0);
+
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "closed twice" : "closed once");
+        QFile::remove(QString::fromStdString(path));
+        dlg.ShowWindow(SW_SHOW);
+        setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+        asked = 0;
+        Click(dlg.m_btnExport);
+        const pid_t writer = PausedWriter();
+        unsetenv("ORVANE_WORKBOOK_PAUSE");  // only once the writer is under way: it reads it at its start
+        ASSERT_NE(writer, 0) << "no writer paused";
+        EXPECT_EQ(OpenFilesOf(writer).count(held), 0u) << "the writer holds the program's files";
+        EXPECT_TRUE(dlg.IsExporting());
+        EXPECT_FALSE(dlg.m_btnExport.IsWindowEnabled());
+        dlg.m_listData.SendMessage(WM_SETCURSOR, WPARAM(dlg.m_listData.GetSafeHwnd()),
+                                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), busy);
+        EXPECT_FALSE(dlg.ExportListToExcel(&dlg.m_listData, "TR420"));
+        Click(dlg.m_btnExport);
+        EXPECT_EQ(asked, 1) << "a second export asked for a file";
+
+        dlg.SendMessage(WM_CLOSE);
+        Pump();
+        EXPECT_TRUE(dlg.IsWindowVisible()) << "the table closed before its workbook was written";
+        if (giveUp) {
+            dlg.SendMessage(WM_CLOSE);
+            EXPECT_FALSE(dlg.IsExporting());
+            EXPECT_FALSE(dlg.IsWindowVisible());
+            EXPECT_EQ(InfoOf(writer).state, 0) << "the writer still runs";
+            EXPECT_EQ(NamesIn(m_out), std::set<std::string>{});
+        } else {
+            ::kill(writer, SIGCONT);
+            ASSERT_TRUE(WaitForExport(dlg));
+            Pump();
+            EXPECT_FALSE(dlg.IsWindowVisible()) << "the table did not close once its workbook was written";
+            EXPECT_EQ(NamesIn(m_out), std::set<std::string>{"busy.xlsx"});
+            EXPECT_EQ(ReadWorkbook(path).cells.at("A1"), "Args");
+        }
+        EXPECT_TRUE(dlg.m_btnExport.IsWindowEnabled());
+        dlg.m_listData.SendMessage(WM_SETCURSOR, WPARAM(dlg.m_listData.GetSafeHwnd()),
+                                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), arrow);
+        EXPECT_TRUE(MyWriters().empty()) << "a writer was left unreaped";
+    }
+    ::close(heldFd);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// A keyboard user who pressed Export finds the focus on it again once the workbook is written
+// (the disabled button had to give it up); one who moved the focus meanwhile keeps it there.
+TEST_F(DataViewExportTest, AfterTheExportTheFocusIsBackOnExportUnlessTheUserMovedIt)
+{
+    const std::string path = m_out + "/keys.xlsx";
+    CDataViewDlg dlg;
+    Open(dlg, path);
+    dlg.GetWidget()->activateWindow();
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the focus moved to the list meanwhile" : "the focus left alone");
+        QFile::remove(QString::fromStdString(path));
+        dlg.m_btnExport.SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), &dlg.m_btnExport);
+        setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+        QTest::keyClick(dlg.m_btnExport.GetWidget(), Qt::Key_Space);
+        const pid_t writer = PausedWriter();
+        unsetenv("ORVANE_WORKBOOK_PAUSE");
+        ASSERT_NE(writer, 0) << "Space on Export started no export";
+        EXPECT_NE(CWnd::GetFocus(), &dlg.m_btnExport);
+        if (moved)
+            dlg.m_listData.SetFocus();
+        ::kill(writer, SIGCONT);
+        ASSERT_TRUE(WaitForExport(dlg));
+        EXPECT_EQ(CWnd::GetFocus(), moved ? static_cast<CWnd*>(&dlg.m_listData) : &dlg.m_btnExport);
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).isFile());
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// The program ends (its loop quits, the table goes) while a workbook is written: the writer is
+// ended and reaped, the table's thread joined, and nothing is left beside the chosen name, nor
+// at it; an earlier workbook there stays as it was.
+TEST_F(DataViewExportTest, TheProgramsEndDuringAnExportLeavesNothingBehind)
+{
+    const std::string path = m_out + "/quit.xlsx";
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier workbook" : "a new workbook");
+        m_messages.clear();
+        if (earlier) {
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+        pid_t writer = 0;
+        {
+            CDataViewDlg dlg;
+            Open(dlg, path);
+            setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+            Click(dlg.m_btnExport);
+            writer = PausedWriter();
+            unsetenv("ORVANE_WORKBOOK_PAUSE");
+            ASSERT_NE(writer, 0) << "no writer paused";
+        }
+        EXPECT_EQ(InfoOf(writer).state, 0) << "the writer still runs";
+        Pump();
+        EXPECT_EQ(NamesIn(m_out), earlier ? std::set<std::string>{"quit.xlsx"} : std::set<std::string>{});
+        if (earlier) {
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+        }
+        // Asked about the earlier workbook before the export; nothing said at the end.
+        EXPECT_EQ(m_messages, earlier ? std::vector<CString>{"quit.xlsx already exists.\nDo you want to replace it?"}
+                                      : std::vector<CString>{});
+    }
+}
+
+// A writer killed at each point of its work leaves, beside the chosen name, nothing: the
+// workbook is written without a name and named only whole. Over an earlier workbook, the
+// moment of the rename, and on a file system without unnamed files the whole write, have a
+// hidden name beside; such a part is removed by the next writer in that folder. The earlier
+// workbook stays as it was until a whole one replaces it.
+TEST_F(DataViewExportTest, AKilledWriterLeavesNothingBesideTheChosenName)
+{
+    const std::string path = m_out + "/TR420.xlsx";
+    const WorkbookTable table = SampleTable(300, CDataViewDlg::kColumns);
+    const std::string bytes = table.Encode();
+    struct Case {
+        const char* pause;  // where it is killed; "" while it reads the table
+        bool named;         // written under a hidden name (no unnamed files)
+        bool earlier;       // a workbook already at the chosen name
+        bool partLeft;      // a hidden part is left until the next export
+    } cases[] = {
+        {"", false, false, false},       {"rows", false, false, false},   {"written", false, false, false},
+        {"written", false, true, false}, {"named", false, true, true},    {"rows", true, false, true},
+        {"written", true, true, true},   {"named", true, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string("killed at '") + k.pause + "'" + (k.named ? ", named" : "") +
+                     (k.earlier ? ", over an earlier workbook" : ""));
+        QDir(QString::fromStdString(m_out)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(m_out));
+        if (k.earlier) {
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+        const std::set<std::string> before = NamesIn(m_out);
+        if (*k.pause) {
+            WriterRun run(path, bytes, k.pause, k.named);
+            ASSERT_TRUE(run.Started());
+            ASSERT_TRUE(run.Paused());
+            run.Kill();
+        } else {
+            // The program ended halfway through sending the table.
+            WriterRun run(path, bytes.substr(0, bytes.size() / 2), "", k.named);
+            ASSERT_TRUE(run.Started());
+            EXPECT_EQ(run.Finish(), 2);
+        }
+        std::set<std::string> after = NamesIn(m_out);
+        if (k.partLeft) {
+            ASSERT_EQ(after.size(), before.size() + 1);
+            for (const std::string& n : after) {
+                if (!before.count(n)) {
+                    EXPECT_EQ(n.rfind(".TR420.xlsx.", 0), 0u) << n;
+                }
+            }
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        if (k.earlier) {
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+        }
+        // The next export in the folder: the chosen name only, whole.
+        const WorkbookTable next = SampleTable(20, 3, "next");
+        WriterRun run(path, next.Encode(), "", k.named);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(run.Finish(), 0);
+        EXPECT_EQ(NamesIn(m_out), std::set<std::string>{"TR420.xlsx"});
+        ExpectWorkbookHolds(path, next);
+    }
+}
+
+// A writer removes only the hidden parts of writers that no longer run, whatever the case of
+// the extension; a part of a writer still at work, and other hidden files, stay.
+TEST_F(DataViewExportTest, AWriterRemovesOnlyThePartsOfWritersThatNoLongerRun)
+{
+    // A number no process has: a child that has ended and been reaped.
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string g = std::to_string(gone), alive = std::to_string(getpid());
+    const std::set<std::string> stay = {".a.xlsx." + alive + ".part", ".notes.txt." + g + ".part",
+                                        ".a.xlsx." + g + ".part.keep", "a.xlsx." + g + ".part", ".a.xlsx.x" + g + ".part"};
+    const std::set<std::string> go = {".a.xlsx." + g + ".part", ".B.XLSX." + g + ".part", ".c d.xlsx." + g + ".part"};
+    for (const auto* names : {&stay, &go})
+        for (const std::string& n : *names) {
+            QFile file(QString::fromStdString(m_out + "/" + n));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    WriterRun run(m_out + "/new.xlsx", SampleTable(2, 2).Encode(), "", false);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Finish(), 0);
+    std::set<std::string> expected = stay;
+    expected.insert("new.xlsx");
+    EXPECT_EQ(NamesIn(m_out), expected);
+}
+
+// The table reaches the writer whole or not at all: every cut of its bytes, a byte too many,
+// and counts the bytes cannot hold are refused; a whole one comes back as it was sent.
+TEST(WorkbookTableBytes, OnlyAWholeTableIsTaken)
+{
+    WorkbookTable sent = SampleTable(4, 3);
+    sent.rows[1][2].clear();
+    sent.rows[2][0] = std::string("nul\0inside", 10);
+    sent.rows[3].pop_back();  // a short row gets an empty cell
+    const std::string bytes = sent.Encode();
+    WorkbookTable got;
+    ASSERT_TRUE(WorkbookTable::Decode(bytes, &got));
+    EXPECT_EQ(got.sheet, sent.sheet);
+    EXPECT_EQ(got.headings, sent.headings);
+    sent.rows[3].push_back("");
+    EXPECT_EQ(got.rows, sent.rows);
+
+    const WorkbookTable untouched = SampleTable(1, 1, "untouched");
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        WorkbookTable t = untouched;
+        ASSERT_FALSE(WorkbookTable::Decode(bytes.substr(0, n), &t)) << n << " of " << bytes.size() << " bytes";
+        EXPECT_EQ(t.rows, untouched.rows);
+    }
+    EXPECT_FALSE(WorkbookTable::Decode(bytes + "x", &got));
+
+    // Counts of columns and rows (after the first line) that the bytes cannot hold, or that no
+    // sheet has.
+    const size_t counts = std::string("orvane-table 1\n").size();
+    auto withCounts = [&](uint32_t columns, uint32_t rows) {
+        std::string b = bytes;
+        for (int k = 0; k < 4; ++k) {
+            b[counts + size_t(k)] = char((columns >> (8 * k)) & 0xFF);
+            b[counts + 4 + size_t(k)] = char((rows >> (8 * k)) & 0xFF);
+        }
+        return b;
+    };
+    EXPECT_TRUE(WorkbookTable::Decode(withCounts(3, 4), &got));
+    for (const auto& [columns, rows] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {3, 5}, {4, 4}, {3, 0xFFFFFFFF}, {0xFFFFFFFF, 4}, {0x10000000, 0x10}, {0, 4}, {3, 3}})
+        EXPECT_FALSE(WorkbookTable::Decode(withCounts(columns, rows), &got)) << columns << " x " << rows;
+
+    // A table without columns sends no rows, and is taken.
+    WorkbookTable bare;
+    bare.sheet = "TR420";
+    bare.rows.resize(3);
+    ASSERT_TRUE(WorkbookTable::Decode(bare.Encode(), &got));
+    EXPECT_TRUE(got.headings.empty());
+    EXPECT_TRUE(got.rows.empty());
+}
