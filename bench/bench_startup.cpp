@@ -327,14 +327,7 @@ int main(int argc, char** argv)
     static CScreenWatch screen;
     if (screen.Open())
         programs.screen = &screen;
-    const char* runs = std::getenv("ORVANE_BENCH_RUNS");
-    benchmark::RegisterBenchmark("StartupToFirstFrame", BM_StartupToFirstFrame, &programs)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(runs && std::atoi(runs) > 0 ? std::atoi(runs) : 10);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunIterations(argc, argv, RunsAsked(), "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
     PrintFigures(g_figures);
     return 0;
 }

@@ -352,14 +352,7 @@ int main(int argc, char** argv)
     static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
-    const char* runs = std::getenv("ORVANE_BENCH_RUNS");
-    benchmark::RegisterBenchmark("WindowHold", BM_WindowHold, &paths)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(runs && std::atoi(runs) > 0 ? std::atoi(runs) : 10);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunIterations(argc, argv, RunsAsked(), "WindowHold", BM_WindowHold, &paths);
     if (!g_order.empty() && !g_failed) {
         PrintHolds("The window thread's longest silence (X ping every 10 ms), ms:", g_holds);
         PrintHolds("The control, a bare window pinged beside the program over the same spans, ms:", g_bare);

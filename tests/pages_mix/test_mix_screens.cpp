@@ -43,7 +43,16 @@ int Count(const QImage& img, const CRect& rc, bool (*pass)(QRgb))
     return n;
 }
 
-class MixScreens : public MixRig {};
+class MixScreens : public MixRig {
+protected:
+    // The page as the view opens it, in the language set now.
+    bool Open(CMixInPutCom& page)
+    {
+        page.m_pView = &host;
+        page.m_pScene = scene.get();
+        return page.Create(IDD_MIXER_PAGE, nullptr);
+    }
+};
 
 }  // namespace
 
@@ -55,9 +64,7 @@ TEST_F(MixScreens, MixerWithOutputs9And10Paired)
     for (int chinese : {0, 1}) {
         g_bChinese = chinese;
         CMixInPutCom page;
-        page.m_pView = &host;
-        page.m_pScene = scene.get();
-        ASSERT_TRUE(page.Create(IDD_MIXER_PAGE, nullptr));
+        ASSERT_TRUE(Open(page));
         EXPECT_EQ(page.GetWindowText(), chinese ? "输入信号" : "Input Signal");
         // The tips name the source of the row in the language of this opening.
         EXPECT_EQ(page.m_Columns[0].m_editLevel[8].GetWidget()->toolTip().toStdString(),
@@ -89,11 +96,9 @@ TEST_F(MixScreens, MixerLooksTheSameAtEveryOpening)
 {
     g_bChinese = 0;
     CMixInPutCom page;
-    page.m_pView = &host;
-    page.m_pScene = scene.get();
     QImage first;
     for (int opening = 0; opening < 2; ++opening) {
-        ASSERT_TRUE(page.Create(IDD_MIXER_PAGE, nullptr));
+        ASSERT_TRUE(Open(page));
         const QImage img = Grab(page);
         if (opening == 0)
             first = img;
@@ -112,9 +117,7 @@ TEST_F(MixScreens, MixerBackgroundsStayTheResourcesDecodedPictures)
     for (int chinese : {0, 1}) {
         g_bChinese = chinese;
         CMixInPutCom page;
-        page.m_pView = &host;
-        page.m_pScene = scene.get();
-        ASSERT_TRUE(page.Create(IDD_MIXER_PAGE, nullptr));
+        ASSERT_TRUE(Open(page));
         (void)Grab(page);
         const UINT backId = chinese ? IDB_MIXER_BACK_CN : IDB_MIXER_BACK_EN;
         const QImage* back = (chinese ? page.m_Back.m_bmpCn : page.m_Back.m_bmpEn).GetImage();
