@@ -77,8 +77,10 @@ void PrepareHeapForTheStart()
     g_bHeapTuned = true;
     // Every thread that allocates would get a heap of its own (up to eight per core), each
     // keeping its own free memory: the program's few threads (the device link, picture decoding,
-    // the font configuration) allocate little and seldom, and share one beside the main heap.
-    (void)mallopt(M_ARENA_MAX, 2);
+    // the font configuration) allocate little and seldom, and share the main heap. A heap beside
+    // it would keep the top it freed (below the trim threshold, which malloc_trim does not give
+    // back there): the decoding threads' pictures of every page opened, 2 MB by a session's end.
+    (void)mallopt(M_ARENA_MAX, 1);
     void* block = malloc(kBlock - 4096);
     if (!block)
         return;

@@ -1,13 +1,18 @@
 // The decoding threads: a few threads that live from the window layer's start to its end, and a
 // job that the taker decodes itself when no thread has begun it.
 #include "DecodeThreads.h"
+#include "Platform.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -216,4 +221,45 @@ TEST_F(DecodeThreadsTest, AJobQueuedFirstGoesAheadOfThoseWaiting)
         ASSERT_TRUE(DecodeThreads::IsDone(*j));
     }
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
+// What a decoding thread frees goes back to the system with the rest of the program's free
+// memory. A heap of the decoding threads' own kept its freed top for the whole run (the button
+// faces of every page opened, about 2 MB at the end of a session). Both threads decode at once,
+// so that whichever heap each of them was given is used.
+TEST_F(DecodeThreadsTest, MemoryADecodingFreedGoesBackWithTheProgramsFreeMemory)
+{
+    if (!ReturnFreeMemory())
+        GTEST_SKIP() << "another allocator than glibc's: its heaps are its own";
+    constexpr size_t kBlock = size_t(1) << 20;
+    constexpr int kBlocks = 8;  // both jobs' together under the trim threshold: a free trims nothing
+    const size_t before = mallinfo2().arena;
+    Gate gate;
+    const auto decode = [&gate] {
+        gate.Pass();
+        std::vector<char*> blocks;
+        for (int i = 0; i < kBlocks; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+            if (blocks.back())
+                std::memset(blocks.back(), i, kBlock);
+        }
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+            std::free(*it);
+        return Picture(1);
+    };
+    const auto first = DecodeThreads::Queue(decode);
+    const auto second = DecodeThreads::Queue(decode);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(gate.WaitForWaiting(2)) << "both threads took a job";
+    gate.Open();
+    for (const auto& j : {first, second}) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!DecodeThreads::IsDone(*j) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(DecodeThreads::IsDone(*j));
+    }
+    ASSERT_TRUE(ReturnFreeMemory());
+    const size_t after = mallinfo2().arena;
+    EXPECT_LT(after, before + 4 * kBlock) << "the heaps held " << (after - before) / kBlock
+                                          << " MiB more after the decodings' memory was freed";
 }
