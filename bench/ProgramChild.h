@@ -226,13 +226,22 @@ inline std::string BesideProgram(const char* argv0, const std::string& relative)
     return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + relative;
 }
 
-// Runs one benchmark of ten iterations whose times the benchmark sets, in milliseconds.
-template <class Fn, class... Args>
-int RunTenIterations(int argc, char** argv, const char* name, Fn fn, Args... args)
+// The iterations of a benchmark whose every iteration starts programs of its own (so
+// --benchmark_iterations does not apply): ORVANE_BENCH_RUNS=N, 10 by default.
+inline int RunsAsked()
 {
-    benchmark::RegisterBenchmark(name, fn, args...)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    const char* runs = std::getenv("ORVANE_BENCH_RUNS");
+    return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 10;
+}
+
+// Runs one benchmark of the given iterations whose times the benchmark sets, in milliseconds.
+template <class Fn, class... Args>
+int RunIterations(int argc, char** argv, int iterations, const char* name, Fn fn, Args... args)
+{
+    benchmark::RegisterBenchmark(name, fn, args...)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
+

@@ -358,7 +358,7 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    RunTenIterations(argc, argv, "StartToUsable", BM_StartToUsable, &paths);
+    RunIterations(argc, argv, 10, "StartToUsable", BM_StartToUsable, &paths);
     if (!g_idle.empty()) {
         std::fprintf(stderr, "\nLinked to the emulator and idle, processor time in %% of one core (medians):\n");
         for (const auto& [name, pct] : g_idle)

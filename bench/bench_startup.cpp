@@ -3,13 +3,13 @@
 // here and the network address is a loopback port where nothing listens), the settings in a
 // fresh folder.
 //
-// Every iteration starts both again as children, one after the other and in turn first, so the
-// libraries load, the fonts are found and the skin images decoded as at a real start, and both
-// see the same load of a shared machine. Neither is pinned to a core: on a shared machine a
-// pinned child waits whenever that core is busy, and a real start is not pinned either. A child
-// ends, normally, once its first frame has been painted and flushed. The window system is the
-// one this program is given (QT_QPA_PLATFORM; offscreen when none is set): under a virtual X
-// server
+// Every iteration starts both again as children (all three with ORVANE_BENCH_OTHER, below), one
+// after the other and each in turn first, so the libraries load, the fonts are found and the
+// skin images decoded as at a real start, and all see the same load of a shared machine. None
+// is pinned to a core: on a shared machine a pinned child waits whenever that core is busy, and
+// a real start is not pinned either. A child ends, normally, once its first frame has been
+// painted and flushed. The window system is the one this program is given (QT_QPA_PLATFORM;
+// offscreen when none is set): under a virtual X server
 //     xvfb-run -n <D> -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb build/bench/bench_startup
 // measures what a person sees, from inside (the child's own first paint) and from outside (the
 // X server's first pixel of the window). The counters are medians over the iterations:
@@ -29,12 +29,21 @@
 //   map_program_ms, map_bare_ms, map_ratio  to the map of the window
 //   screen_missed      iterations whose pair of starts the X server was not seen to draw
 //                      (or map) in full: left out of the screen figures, the run goes on
+//   cpu_program_ms, cpu_bare_ms  processor time (user and system) of a start: the child's,
+//                      from the fork until it has ended
 // Once done it prints the three pairs and their ratios as one table on standard error.
+//
+// ORVANE_BENCH_RUNS=N sets the number of iterations (10 by default). ORVANE_BENCH_OTHER names
+// the bench_startup of another build: its program then starts in every iteration too, in turn
+// with the other two, and the table gains its column (the old and the new program side by side
+// under the same load).
 #include "ProgramChild.h"
 #include "ScreenWatch.h"
 
 #include <QEvent>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <cstring>
 #include <string>
@@ -72,14 +81,25 @@ struct Start {
     double inside = -1;  // to the first frame as the child itself saw it; negative when it failed
     double mapped = 0;   // to the map of its window, as the X server saw it (0: not watched)
     double drawn = 0;    // to the first pixels drawn into that window, as the X server saw it
+    double cpu = 0;      // the child's processor time, user and system, to its end
     std::vector<double> phases;  // the start's own (to main()), then those the child printed
 };
+
+// The processor time of the children ended so far, user and system, ms.
+double ChildrenCpuMs()
+{
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
 
 // Starts a child (program with arg): the first number it prints is the time it entered main(),
 // the others the phases since, up to its first frame.
 Start Spawn(const std::string& program, const char* arg, const char* settings, CScreenWatch* screen)
 {
     Start start;
+    const double cpuBefore = ChildrenCpuMs();
     const double spawned = NowMs();
     std::string line;
     if (!SpawnChild(program, arg,
@@ -89,6 +109,7 @@ Start Spawn(const std::string& program, const char* arg, const char* settings, C
                      {"XDG_RUNTIME_DIR", settings}},
                     &line, screen))
         return start;
+    start.cpu = ChildrenCpuMs() - cpuBefore;
     const std::vector<double> numbers = NumbersOf(line);
     if (numbers.size() < 2)
         return start;
@@ -107,6 +128,7 @@ Start Spawn(const std::string& program, const char* arg, const char* settings, C
 struct Programs {
     std::string self;
     std::string bare;
+    std::string other;               // another build's bench_startup, or empty
     CScreenWatch* screen = nullptr;  // null without an X display
 };
 
@@ -117,6 +139,10 @@ struct Figures {
     double mappedProgram = 0, mappedBare = 0;  // outside: to the map of the window
     bool screen = false;
     int screenSeen = 0, screenMissed = 0;  // iterations whose starts the X server was seen to draw, or not
+    // The processor time of a start, and the other build's figures (when it ran; 0 otherwise).
+    double cpuProgram = 0, cpuBare = 0;
+    double other = 0, drawnOther = 0, mappedOther = 0, cpuOther = 0;
+    int iterations = 0;
 };
 Figures g_figures;
 
@@ -125,10 +151,16 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 // One table of both views of the start: the counters above are in Google Benchmark's order
 // (by name), which scatters them. On standard error, so that a machine-read format on standard
 // output stays whole.
+void PrintOtherFigures(const Figures& f);
+
 void PrintFigures(const Figures& f)
 {
     if (f.program <= 0)
         return;
+    if (f.other > 0) {
+        PrintOtherFigures(f);
+        return;
+    }
     std::fprintf(stderr, "\nStart to the first frame, medians in ms from the fork:  program   bare   ratio\n");
     std::fprintf(stderr, "  inside:  the program's own first paint          %8.1f %7.1f %6.2f\n", f.program, f.bare,
                  Ratio(f.program, f.bare));
@@ -149,6 +181,25 @@ void PrintFigures(const Figures& f)
                      f.screenMissed, f.screenMissed + f.screenSeen);
 }
 
+// The table with the other build beside this one, each against the bare window.
+void PrintOtherFigures(const Figures& f)
+{
+    std::fprintf(stderr, "\nStart to the first frame, medians of %d starts each, ms from the fork:\n", f.iterations);
+    std::fprintf(stderr, "  %-44s %9s %9s %9s %7s %7s\n", "", "this", "other", "bare", "this/b", "other/b");
+    const auto row = [](const char* what, double a, double b, double bare) {
+        std::fprintf(stderr, "  %-44s %9.1f %9.1f %9.1f %7.2f %7.2f\n", what, a, b, bare, Ratio(a, bare), Ratio(b, bare));
+    };
+    row("inside: the program's own first paint", f.program, f.other, f.bare);
+    if (f.screen) {
+        row("outside: first pixel of the window (X server)", f.drawnProgram, f.drawnOther, f.drawnBare);
+        row("outside: the window mapped (X server)", f.mappedProgram, f.mappedOther, f.mappedBare);
+    }
+    row("processor time of a start (user + system)", f.cpuProgram, f.cpuOther, f.cpuBare);
+    if (f.screenMissed)
+        std::fprintf(stderr, "  outside: %d of %d iterations left out: the X server was not seen to draw a start\n",
+                     f.screenMissed, f.screenMissed + f.screenSeen);
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
 {
     char settings[] = "/tmp/orvane-bench-XXXXXX";
@@ -159,33 +210,51 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
     std::vector<double> program, bare, programMapped, bareMapped, programDrawn, bareDrawn;
     std::vector<std::vector<double>> phases(4);
     std::vector<double> bareExec;
+    std::vector<double> cpuProgram, cpuBare, other, otherDrawn, otherMapped, cpuOther;
     int screenMissed = 0;
-    bool bareFirst = false;
+    int turn = 0;
+    const bool withOther = !programs->other.empty();
     for (auto _ : state) {
-        Start b, p;
-        // Each in turn goes first, so neither always meets a warmer cache.
-        if (bareFirst)
-            b = Spawn(programs->bare, nullptr, settings, programs->screen);
-        p = Spawn(programs->self, "--startup-child", settings, programs->screen);
-        if (!bareFirst)
-            b = Spawn(programs->bare, nullptr, settings, programs->screen);
-        bareFirst = !bareFirst;
-        if (p.inside < 0 || b.inside < 0 || p.phases.size() != 4) {
-            state.SkipWithError(p.inside < 0 ? "the program did not show its window" : "the bare window did not show");
+        Start b, p, o;
+        // Each in turn goes first, so none always meets a warmer cache.
+        const int count = withOther ? 3 : 2;
+        for (int k = 0; k < count; ++k) {
+            switch ((turn + k) % count) {
+            case 0: p = Spawn(programs->self, "--startup-child", settings, programs->screen); break;
+            case 1: b = Spawn(programs->bare, nullptr, settings, programs->screen); break;
+            default: o = Spawn(programs->other, "--startup-child", settings, programs->screen); break;
+            }
+        }
+        ++turn;
+        if (p.inside < 0 || b.inside < 0 || p.phases.size() != 4 || (withOther && o.inside < 0)) {
+            state.SkipWithError(p.inside < 0   ? "the program did not show its window"
+                                : b.inside < 0 ? "the bare window did not show"
+                                : o.inside < 0 ? "the other build's program did not show its window"
+                                               : "the program's phases were not printed");
             break;
+        }
+        cpuProgram.push_back(p.cpu);
+        cpuBare.push_back(b.cpu);
+        if (withOther) {
+            other.push_back(o.inside);
+            cpuOther.push_back(o.cpu);
         }
         state.SetIterationTime(p.inside / 1000.0);
         program.push_back(p.inside);
         bare.push_back(b.inside);
         // A start whose first pixel the watch missed counts as missed; the pair stays out of the
         // screen figures so that both sides keep the same starts.
-        if (programs->screen && (!p.drawn || !b.drawn)) {
+        if (programs->screen && (!p.drawn || !b.drawn || (withOther && !o.drawn))) {
             ++screenMissed;
         } else {
             programMapped.push_back(p.mapped);
             bareMapped.push_back(b.mapped);
             programDrawn.push_back(p.drawn);
             bareDrawn.push_back(b.drawn);
+            if (withOther) {
+                otherMapped.push_back(o.mapped);
+                otherDrawn.push_back(o.drawn);
+            }
         }
         for (size_t i = 0; i < 4; ++i)
             phases[i].push_back(p.phases[i]);
@@ -199,6 +268,20 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         g_figures = Figures{};
         g_figures.program = pm;
         g_figures.bare = bm;
+        g_figures.iterations = int(program.size());
+        g_figures.cpuProgram = Median(cpuProgram);
+        g_figures.cpuBare = Median(cpuBare);
+        state.counters["cpu_program_ms"] = g_figures.cpuProgram;
+        state.counters["cpu_bare_ms"] = g_figures.cpuBare;
+        if (withOther) {
+            g_figures.other = Median(other);
+            g_figures.cpuOther = Median(cpuOther);
+            g_figures.drawnOther = Median(otherDrawn);
+            g_figures.mappedOther = Median(otherMapped);
+            state.counters["other_ms"] = g_figures.other;
+            state.counters["cpu_other_ms"] = g_figures.cpuOther;
+            state.counters["screen_other_ms"] = g_figures.drawnOther;
+        }
         state.counters["exec_ms"] = Median(phases[0]);
         state.counters["bare_exec_ms"] = Median(bareExec);
         state.counters["qapp_ms"] = Median(phases[1]);
@@ -239,10 +322,12 @@ int main(int argc, char** argv)
     static Programs programs;
     programs.self = argv[0];
     programs.bare = BesideProgram(argv[0], "bench_bare_window");
+    if (const char* other = std::getenv("ORVANE_BENCH_OTHER"))
+        programs.other = other;
     static CScreenWatch screen;
     if (screen.Open())
         programs.screen = &screen;
-    const int code = RunTenIterations(argc, argv, "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
+    RunIterations(argc, argv, RunsAsked(), "StartupToFirstFrame", BM_StartupToFirstFrame, &programs);
     PrintFigures(g_figures);
-    return code;
+    return 0;
 }

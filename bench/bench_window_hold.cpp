@@ -9,6 +9,8 @@
 //   open:NAME  the first opening in the process of each window a person can open from the
 //              main window (ProgramTour.h), from the click on its button (or its menu button)
 //              until the window has been on the screen, the loop running, for 200 ms
+//   again:NAME the second opening of each page (the mixer, the input page, the level page),
+//              after every first opening, as open:NAME
 //   chinese    the language switch to Chinese, from the menu's command until the window is idle
 //   english    the switch back to English
 //   print      the parameter table's print to a PDF file (the table already open)
@@ -17,7 +19,8 @@
 // The control: a bare Qt window of the main window's size (a process of its own, this benchmark
 // again as a child) on the same display, pinged the same way all through each run; its longest
 // silence during each action's span is what the machine's load costs a window that does nothing,
-// printed beside the program's.
+// printed beside the program's. Each run also prints, on standard output, one line per action:
+// "hold-result <action> <program ms> <control ms>" (bench/hold_compare.sh reads them).
 // Ten runs by default (each a new program and emulator; --benchmark_iterations does not apply:
 // ORVANE_BENCH_RUNS=N). The counters are each action's median and longest hold over the runs,
 // in ms; the table is printed on standard error. A step that did not happen, or a ping the
@@ -76,6 +79,24 @@ void ExportActions()
         tour::ChildFail("export", error);
 }
 
+// Each page a second time, as the first openings were timed: what it kept from its first
+// opening, and what it makes again.
+void SecondOpenings()
+{
+    for (const char* name : {"mixer", "input_page", "level_delay"}) {
+        tour::Settle(kQuietMs);
+        double end = 0;
+        const tour::Opening o = tour::Open(tour::WindowNamed(name), [&end](QWidget* shown) {
+            tour::Settle(kAfterMs);
+            end = NowMs();
+            tour::CloseWindow(shown);
+        });
+        if (!o.ok)
+            tour::ChildFail(std::string("again:") + name, o.error);
+        Hold(std::string("again:") + name, o.clickedAt, end);
+    }
+}
+
 int RunChild(int argc, char** argv)
 {
     PlatformPreInit();
@@ -105,6 +126,7 @@ int RunChild(int argc, char** argv)
             tour::ChildFail(std::string("open:") + w.name, o.error);
         Hold(std::string("open:") + w.name, o.clickedAt, end);
     }
+    SecondOpenings();
     Action("chinese", [] { return tour::SwitchLanguage(true) ? "" : "the language did not change"; });
     Action("english", [] { return tour::SwitchLanguage(false) ? "" : "the language did not change"; });
     const std::string pdf = std::string(std::getenv("ORVANE_BENCH_FOLDER")) + "/table.pdf";
@@ -293,6 +315,7 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
                 g_order.push_back(w.name);
             g_holds[w.name].push_back(wait);
             g_bare[w.name].push_back(std::max(0.0, LongestWait(bare.Pings(), w)));
+            std::printf("hold-result %s %.1f %.1f\n", w.name.c_str(), wait, g_bare[w.name].back());
         }
     }
     if (g_failed)
@@ -329,14 +352,7 @@ int main(int argc, char** argv)
     static BenchPaths paths;
     paths.self = argv[0];
     paths.emulator = BesideProgram(argv[0], "../tools/emulator/orvane-emu");
-    const char* runs = std::getenv("ORVANE_BENCH_RUNS");
-    benchmark::RegisterBenchmark("WindowHold", BM_WindowHold, &paths)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(runs && std::atoi(runs) > 0 ? std::atoi(runs) : 10);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunIterations(argc, argv, RunsAsked(), "WindowHold", BM_WindowHold, &paths);
     if (!g_order.empty() && !g_failed) {
         PrintHolds("The window thread's longest silence (X ping every 10 ms), ms:", g_holds);
         PrintHolds("The control, a bare window pinged beside the program over the same spans, ms:", g_bare);

@@ -267,6 +267,18 @@ const QImage* CDC::Impl::Surface(QRect* deviceArea)
 
 QImage CDC::Impl::Grab(const QRect& deviceRect)
 {
+    if (kind != Scratch || scratchMade) {
+        // Wholly inside the surface (the rule): its pixels in one copy, not a black picture that
+        // a copy of them is then drawn into (a page of picture buttons grabs hundreds of times).
+        QRect area;
+        const QImage* surface = Surface(&area);
+        if (surface && area.contains(deviceRect)) {
+            const QPoint origin = kind == Attached ? surfaceOrigin : QPoint();
+            QImage piece = surface->copy(deviceRect.translated(origin));
+            piece.convertTo(QImage::Format_RGB32);
+            return piece;
+        }
+    }
     QImage out(deviceRect.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     if (kind == Scratch && !scratchMade) {

@@ -1,6 +1,9 @@
 // A decoded picture with alpha (PNG and any format Qt reads), drawn with CDC::DrawImage.
 //
-// The image owns its pixels: once loaded it keeps no reference to the bytes it came from.
+// The image owns its pixels: once loaded it keeps no reference to the bytes it came from. A
+// resource image is decoded on the decoding threads (DecodeThreads.h) from its load on, and
+// taken where its pixels are first needed: a window that loads a few dozen button faces goes on
+// making itself while they decode side by side. Its size is known at once.
 // User-interface thread.
 #pragma once
 
@@ -10,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class CDecodeJob;
 class QImage;
 
 class CImage {
@@ -26,7 +30,8 @@ public:
     // no picture, when they are not an image.
     BOOL LoadFromMemory(const void* pData, size_t nSize);
     // The resource of that id and type (see Resources.h). The pixels are shared with the other
-    // images loaded from the same resource, until one of them is changed.
+    // images loaded from the same resource, until one of them is changed. Bytes whose header is
+    // a picture's but which do not decode after all give an image that draws nothing.
     BOOL LoadFromResource(UINT nID, const char* lpType);
     void Destroy();
 
@@ -45,8 +50,14 @@ public:
 private:
     // Lets go of the shared pixels of the resource it was loaded from, if any.
     void LeaveResource();
+    // The pixels, taken from the decoding first when it has not been taken yet.
+    QImage& Pixels() const;
 
-    std::unique_ptr<QImage> m_pImage;
+    mutable std::unique_ptr<QImage> m_pImage;
+    // The resource's decoding under way, until the pixels are first needed; its size meanwhile.
+    mutable std::shared_ptr<CDecodeJob> m_ahead;
+    int m_nAheadWidth = 0;
+    int m_nAheadHeight = 0;
     Status m_status = Ok;
     std::string m_resourceKey;  // the resource whose shared pixels it holds; empty for none
 };

@@ -15,9 +15,11 @@
 #include <QRegion>
 
 #include <atomic>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <utility>
+
+class CDecodeJob;
 
 struct GdiData {
     explicit GdiData(int objectType);
@@ -85,11 +87,12 @@ struct BitmapData : GdiData {
     // image of that size, read from their header), decoded at the first Image().
     void SetResource(UINT nID, QByteArray bytes, QSize size);
     bool IsDecoded() const { return m_encoded.isNull(); }
-    // Starts the decoding on a thread of its own; Image() takes its result, waiting for it if
-    // need be. Nothing for pixels decoded already or being decoded.
+    // Hands the decoding to the decoding threads (DecodeThreads.h); Image() takes its result,
+    // decoding it itself when no thread has begun it yet, waiting for it when one has. Nothing
+    // for pixels decoded already or being decoded, or without the threads.
     void DecodeAhead();
     // A decoding DecodeAhead started that Image() has not taken yet.
-    bool IsDecodingAhead() const { return m_ahead.valid(); }
+    bool IsDecodingAhead() const { return m_ahead != nullptr; }
     // A large resource picture lets its decoded pixels go and holds its resource's bytes again,
     // to be decoded at its next use; false (nothing done) for any other, and for one that was
     // drawn into or is selected into a device context now.
@@ -102,9 +105,9 @@ private:
     QByteArray m_encoded;  // null once decoded (or for a bitmap that was never encoded)
     QSize m_encodedSize;
     UINT m_nResourceId = 0;  // 0: not from a resource
-    // The decoding DecodeAhead started; its thread is joined when the result is taken or, at
-    // the latest, when the bitmap goes (the future of std::async waits for it).
-    std::future<QImage> m_ahead;
+    // The decoding DecodeAhead handed to the decoding threads, until Image() takes it; a job
+    // left untaken when the bitmap goes is dropped (its thread ends it and lets it go).
+    std::shared_ptr<CDecodeJob> m_ahead;
 };
 
 // The decoded pixels of bitmap resource nID that some bitmap holds, or a null picture.

@@ -1,5 +1,6 @@
 #include "GdiData.h"
 
+#include "DecodeThreads.h"
 #include "Resources.h"
 #include "WinApi.h"
 
@@ -7,11 +8,11 @@
 #include <QImageReader>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -232,36 +233,6 @@ void UnmapPixels(void* info)
     delete mapping;
 }
 
-// A picture of that size and format whose pixels are not set yet. A large one is given its
-// memory in 2 MiB pages where the system offers them: touching fresh memory 4 KiB at a time
-// cost more than decoding the picture into it (a form's background is 3 MiB), and these
-// pictures live as long as their windows. Only the 2 MiB pages the picture fills are asked for:
-// its last part takes small pages, or a 3.2 MiB background would hold 4 MiB. A null picture
-// when no memory can be had.
-QImage NewPicture(const QSize& size, QImage::Format format)
-{
-    constexpr size_t kLarge = size_t(1) << 20;
-    constexpr size_t kHugePage = size_t(2) << 20;
-    const size_t bytesPerLine = size_t(size.width()) * 4;
-    const size_t bytes = bytesPerLine * size_t(size.height());
-    if (bytes < kLarge || QImage::toPixelFormat(format).bitsPerPixel() != 32)
-        return QImage(size, format);
-    // Whole pages, and one more so that they can start on a page boundary.
-    const size_t pages = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    const size_t length = pages + kHugePage;
-    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return QImage(size, format);
-    auto* start = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(mapped) + kHugePage - 1) & ~(kHugePage - 1));
-    // Hints: ordinary pages where they are refused.
-    const size_t whole = bytes / kHugePage * kHugePage;
-    if (whole)
-        madvise(start, whole, MADV_HUGEPAGE);
-    madvise(start + whole, pages - whole, MADV_NOHUGEPAGE);  // where every mapping gets them
-    return QImage(start, size.width(), size.height(), qsizetype(bytesPerLine), format, UnmapPixels,
-                  new std::pair<void*, size_t>(mapped, length));
-}
-
 // A decoded picture from this size up is a large one.
 constexpr qsizetype kLargePicture = qsizetype(1) << 20;
 
@@ -273,56 +244,49 @@ bool IsLargePicture(const QImage& img)
     return qsizetype(img.width()) * img.height() * 4 >= kLargePicture;
 }
 
-// A large picture of at most 256 colours, kept as one byte a pixel and its colour table: the
-// same pixels in a quarter of the memory (the main window's background is three colours, 3.4 MB
-// at 32 bits). Drawing from it converts only the part drawn. Null when the picture has more
-// colours or is small. Its own mapping, so that its memory goes back whole when it is freed.
-QImage FewColoursOf(const QImage& img)
+// A large picture of that size and format (32 bits or one byte a pixel) whose pixels are not
+// set yet, in a mapping of its own, so that its memory goes back whole when it is freed; a null
+// picture for a small one or when no memory can be had (the decoder makes its own then).
+//
+// 32-bit pixels are given their memory in 2 MiB pages where the system offers them: touching
+// fresh memory 4 KiB at a time cost more than decoding the picture into it (a form's background
+// is 3 MiB), and these pictures live as long as their windows. Only the 2 MiB pages the picture
+// fills are asked for: its last part takes small pages, or a 3.2 MiB background would hold 4 MiB.
+// Every mapping is whole pages long: the thread sanitizer forgets unmapped memory by whole
+// pages, and a part page it kept would count as written by the decoding thread once a library
+// is mapped there.
+QImage NewPicture(const QSize& size, QImage::Format format)
 {
-    if (img.sizeInBytes() < kLargePicture || img.format() != QImage::Format_RGB32)
+    constexpr size_t kHugePage = size_t(2) << 20;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if ((depth != 32 && depth != 8) || size.isEmpty() || qsizetype(size.width()) * size.height() * 4 < kLargePicture)
         return QImage();
-    QList<QRgb> table;
-    const auto indexOf = [&table](QRgb c) -> int {
-        for (int i = 0; i < table.size(); ++i)
-            if (table[i] == c)
-                return i;
-        if (table.size() == 256)
-            return -1;
-        table.append(c);
-        return int(table.size()) - 1;
-    };
-    // Runs of one colour are the rule in such a picture: the last colour is checked first.
-    QRgb last = 0;
-    int lastIndex = -1;
-    const size_t line = size_t(img.width());
-    const size_t bytes = line * size_t(img.height());
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t bytesPerLine = size_t(size.width()) * size_t(depth / 8);
+    const size_t bytes = bytesPerLine * size_t(size.height());
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    // Whole 2 MiB pages for 32 bits, and one more so that they can start on a boundary.
+    const size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t length = depth == 32 ? huge + kHugePage : (bytes + page - 1) / page * page;
+    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return QImage();
-    auto* out = static_cast<uchar*>(mapped);
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        uchar* row = out + size_t(y) * line;
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = in[x] | 0xFF000000u;
-            if (c != last || lastIndex < 0) {
-                lastIndex = indexOf(c);
-                if (lastIndex < 0) {
-                    munmap(mapped, bytes);
-                    return QImage();
-                }
-                last = c;
-            }
-            row[x] = uchar(lastIndex);
-        }
+    auto* start = static_cast<uchar*>(mapped);
+    if (depth == 32) {
+        start = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(mapped) + kHugePage - 1) & ~(kHugePage - 1));
+        // Hints: ordinary pages where they are refused.
+        const size_t whole = bytes / kHugePage * kHugePage;
+        if (whole)
+            madvise(start, whole, MADV_HUGEPAGE);
+        madvise(start + whole, huge - whole, MADV_NOHUGEPAGE);  // where every mapping gets them
     }
-    QImage few(out, img.width(), img.height(), qsizetype(line), QImage::Format_Indexed8, UnmapPixels,
-               new std::pair<void*, size_t>(mapped, bytes));
-    few.setColorTable(table);
-    return few;
+    return QImage(start, size.width(), size.height(), qsizetype(bytesPerLine), format, UnmapPixels,
+                  new std::pair<void*, size_t>(mapped, length));
 }
 
-// The pixels of an encoded picture, 32-bit without alpha; null when they do not decode.
+// The pixels of an encoded picture, 32-bit without alpha; null when they do not decode. A large
+// picture stored with a colour table of its own (the skin's backgrounds of a few colours) is kept
+// as one byte a pixel and its table: the same pixels in a quarter of the memory. Drawing from it
+// converts only the part drawn.
 QImage DecodePixels(const QByteArray& encoded)
 {
     QByteArray bytes = encoded;
@@ -330,16 +294,23 @@ QImage DecodePixels(const QByteArray& encoded)
     buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // the bytes are in memory already
     QImageReader reader(&buffer);
     SetImageFormatFor(reader, bytes.constData(), size_t(bytes.size()));
-    // Most pictures come out of the decoder as 32-bit pixels: they are decoded straight into
-    // memory of our own (the decoder fills a picture it is given when size and format match).
-    QImage img;
-    if (reader.imageFormat() == QImage::Format_RGB32)
-        img = NewPicture(reader.size(), QImage::Format_RGB32);
+    // Large pictures come out of the decoder as 32-bit pixels or a byte a pixel: they are decoded
+    // straight into memory of our own (the decoder fills a picture it is given when size and
+    // format match).
+    QImage img = NewPicture(reader.size(), reader.imageFormat());
     if (!reader.read(&img))
         return QImage();
+    if (IsLargePicture(img) && img.colorCount() > 0 && img.colorCount() <= 256) {
+        if (img.format() != QImage::Format_Indexed8)
+            img.convertTo(QImage::Format_Indexed8);  // fewer bits a pixel: the same table
+        QList<QRgb> table = img.colorTable();
+        for (QRgb& c : table)
+            c |= 0xFF000000u;  // drawn as the other pictures are: opaque
+        img.setColorTable(table);
+        return img;
+    }
     img.convertTo(QImage::Format_RGB32);  // in place: no second buffer for a picture with alpha
-    QImage few = FewColoursOf(img);
-    return few.isNull() ? img : few;
+    return img;
 }
 
 // Decoded pixels of bitmap resources by id, shared by the bitmaps loaded from them; an entry
@@ -356,6 +327,14 @@ std::unordered_set<BitmapData*>& LargeResourcePictures()
 {
     static auto* large = new std::unordered_set<BitmapData*>;
     return *large;
+}
+
+// The decodings of resource pictures under way, by id: bitmaps of one resource loaded before
+// it is decoded share one. User-interface thread.
+std::unordered_map<UINT, std::weak_ptr<CDecodeJob>>& DecodingResources()
+{
+    static auto* decoding = new std::unordered_map<UINT, std::weak_ptr<CDecodeJob>>;
+    return *decoding;
 }
 
 }  // namespace
@@ -381,10 +360,16 @@ BitmapData::~BitmapData()
 QImage& BitmapData::Image()
 {
     if (!m_encoded.isNull()) {
-        if (m_ahead.valid())
-            m_image = m_ahead.get();
-        else
+        if (m_ahead) {
+            m_image = DecodeThreads::Take(*m_ahead);
+            m_ahead.reset();
+            DecodingResources().erase(m_nResourceId);
+            // Taken by a bitmap of the same resource already: its pixels are shared.
+            if (m_image.isNull())
+                m_image = SharedResourcePixels(m_nResourceId);
+        } else {
             m_image = SharedResourcePixels(m_nResourceId);
+        }
         if (m_image.isNull())
             m_image = DecodePixels(m_encoded);
         if (!m_image.isNull() && SharedResourcePixels(m_nResourceId).isNull())
@@ -479,6 +464,14 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT, UINT nBitcount, const 
     return AdoptImage(*this, std::move(img));
 }
 
+namespace {
+int g_nDecodeLoadsAhead = 0;  // the CDecodeLoadsAhead alive
+}  // namespace
+
+CDecodeLoadsAhead::CDecodeLoadsAhead() { ++g_nDecodeLoadsAhead; }
+
+CDecodeLoadsAhead::~CDecodeLoadsAhead() { --g_nDecodeLoadsAhead; }
+
 BOOL CBitmap::LoadBitmap(UINT nIDResource)
 {
     QByteArray bytes;
@@ -497,6 +490,8 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     auto* d = new BitmapData;
     d->SetResource(nIDResource, std::move(bytes), size);
     m_hObject = GdiTable::Add(d);
+    if (g_nDecodeLoadsAhead > 0)
+        d->DecodeAhead();
     return TRUE;
 }
 
@@ -519,14 +514,22 @@ CSize CBitmap::GetSize() const
 
 void BitmapData::DecodeAhead()
 {
-    if (m_encoded.isNull() || m_ahead.valid() || !SharedResourcePixels(m_nResourceId).isNull())
+    if (m_encoded.isNull() || m_ahead || !SharedResourcePixels(m_nResourceId).isNull())
         return;
-    // The thread works on its own reference to the bytes; the decoder keeps no state between
-    // pictures, so pictures decode on any thread. Without a thread the first use decodes.
-    try {
-        m_ahead = std::async(std::launch::async, DecodePixels, m_encoded);
-    } catch (const std::system_error&) {
+    auto& decoding = DecodingResources();
+    if (m_nResourceId) {
+        const auto it = decoding.find(m_nResourceId);
+        if (it != decoding.end() && (m_ahead = it->second.lock()))
+            return;  // the first bitmap to take it shares the pixels with the others
     }
+    // The job works on its own reference to the bytes; the decoder keeps no state between
+    // pictures, so pictures decode on any thread. Without the threads the first use decodes.
+    // A large picture (a window's background) before the small ones waiting: the window's
+    // first paint needs it first.
+    const bool large = qsizetype(m_encodedSize.width()) * m_encodedSize.height() * 4 >= kLargePicture;
+    m_ahead = DecodeThreads::Queue([bytes = m_encoded] { return DecodePixels(bytes); }, large);
+    if (m_ahead && m_nResourceId)
+        decoding[m_nResourceId] = m_ahead;
 }
 
 void CBitmap::DecodeAhead()

@@ -202,7 +202,7 @@ public:
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
     // The bitmap resource nIDResource; FALSE (and no bitmap) when there is none.
     BOOL LoadBitmap(UINT nIDResource);
-    // Starts decoding a loaded bitmap's pixels on a thread of its own, for a picture the first
+    // Starts decoding a loaded bitmap's pixels on a decoding thread, for a picture the first
     // paint of a window needs: the decoding overlaps what the program does until that paint,
     // which waits for it if need be. Nothing for a bitmap decoded already.
     void DecodeAhead();
@@ -211,6 +211,18 @@ public:
     operator HBITMAP() const { return reinterpret_cast<HBITMAP>(m_hObject); }
     // The pixels, for Qt-specific code; null without a bitmap.
     QImage* GetImage() const;
+};
+
+// While one lives, every bitmap loaded from a resource starts decoding at once on the decoding
+// threads (CBitmap::DecodeAhead): for work that loads the pictures it paints next (a change of
+// language re-skins the whole window), so that they decode side by side while it goes on, not
+// one by one at the paint. User-interface thread.
+class CDecodeLoadsAhead {
+public:
+    CDecodeLoadsAhead();
+    ~CDecodeLoadsAhead();
+    CDecodeLoadsAhead(const CDecodeLoadsAhead&) = delete;
+    CDecodeLoadsAhead& operator=(const CDecodeLoadsAhead&) = delete;
 };
 
 class CRgn : public CGdiObject {

@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "DecodeThreads.h"
 #include "DisplayChange.h"
 #include "GdiData.h"
 #include "QtMessageSink.h"
@@ -76,8 +77,10 @@ void PrepareHeapForTheStart()
     g_bHeapTuned = true;
     // Every thread that allocates would get a heap of its own (up to eight per core), each
     // keeping its own free memory: the program's few threads (the device link, picture decoding,
-    // the font configuration) allocate little and seldom, and share one beside the main heap.
-    (void)mallopt(M_ARENA_MAX, 2);
+    // the font configuration) allocate little and seldom, and share the main heap. A heap beside
+    // it would keep the top it freed (below the trim threshold, which malloc_trim does not give
+    // back there): the decoding threads' pictures of every page opened, 2 MB by a session's end.
+    (void)mallopt(M_ARENA_MAX, 1);
     void* block = malloc(kBlock - 4096);
     if (!block)
         return;
@@ -119,6 +122,7 @@ void PlatformInit()
     g_pSink = std::make_unique<CQtMessageSink>();
     MessageSink::Install(g_pSink.get());
     WatchDisplayChanges();
+    DecodeThreads::Start();
 }
 
 bool SetQtTextsChinese(bool bChinese)
@@ -183,6 +187,7 @@ void PlatformShutdown()
     SetQtTextsChinese(false);
     if (!g_pSink)
         return;
+    DecodeThreads::Stop();
     MessageSink::Install(nullptr);
     g_pSink.reset();
 }

@@ -24,6 +24,8 @@
 #include "Texts.h"
 #include "WinApi.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cstring>
 
@@ -378,9 +380,26 @@ const char* CKRV330View::LanguageItemText(BOOL bChinese, LCID nSystemLcid)
 
 void CKRV330View::SwitchLanguage(BOOL bToggle)
 {
-    if (bToggle)
-        g_bChinese = g_bChinese ? 0 : 1;
-    ApplyLanguage();
+    if (!bToggle) {
+        // The start: nothing is on the screen yet, and the first paint decodes what it shows.
+        ApplyLanguage();
+        Invalidate(TRUE);
+        return;
+    }
+    g_bChinese = g_bChinese ? 0 : 1;
+    {
+        // The whole window is painted once, after the switch: re-skinned controls repaint at
+        // once otherwise, each over the background, which would be waited for while it decodes.
+        // The pictures the switch loads decode side by side meanwhile.
+        QWidget* window = GetWidget() ? GetWidget()->window() : nullptr;
+        const bool updates = window && window->updatesEnabled();
+        if (updates)
+            window->setUpdatesEnabled(false);
+        CDecodeLoadsAhead decodeLoads;
+        ApplyLanguage();
+        if (updates)
+            window->setUpdatesEnabled(true);
+    }
     Invalidate(TRUE);
 }
 

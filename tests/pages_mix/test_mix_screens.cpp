@@ -43,7 +43,16 @@ int Count(const QImage& img, const CRect& rc, bool (*pass)(QRgb))
     return n;
 }
 
-class MixScreens : public MixRig {};
+class MixScreens : public MixRig {
+protected:
+    // The page as the view opens it, in the language set now.
+    bool Open(CMixInPutCom& page)
+    {
+        page.m_pView = &host;
+        page.m_pScene = scene.get();
+        return page.Create(IDD_MIXER_PAGE, nullptr);
+    }
+};
 
 }  // namespace
 
@@ -55,9 +64,7 @@ TEST_F(MixScreens, MixerWithOutputs9And10Paired)
     for (int chinese : {0, 1}) {
         g_bChinese = chinese;
         CMixInPutCom page;
-        page.m_pView = &host;
-        page.m_pScene = scene.get();
-        ASSERT_TRUE(page.Create(IDD_MIXER_PAGE, nullptr));
+        ASSERT_TRUE(Open(page));
         EXPECT_EQ(page.GetWindowText(), chinese ? "输入信号" : "Input Signal");
         // The tips name the source of the row in the language of this opening.
         EXPECT_EQ(page.m_Columns[0].m_editLevel[8].GetWidget()->toolTip().toStdString(),
@@ -83,17 +90,15 @@ TEST_F(MixScreens, MixerWithOutputs9And10Paired)
     }
 }
 
-// The view keeps one mixer page and opens it again and again: it shows the same every time
-// (the names go into its backgrounds once).
+// One mixer page opened again and again shows the same every time (the names are drawn over
+// its background at each paint).
 TEST_F(MixScreens, MixerLooksTheSameAtEveryOpening)
 {
     g_bChinese = 0;
     CMixInPutCom page;
-    page.m_pView = &host;
-    page.m_pScene = scene.get();
     QImage first;
     for (int opening = 0; opening < 2; ++opening) {
-        ASSERT_TRUE(page.Create(IDD_MIXER_PAGE, nullptr));
+        ASSERT_TRUE(Open(page));
         const QImage img = Grab(page);
         if (opening == 0)
             first = img;
@@ -101,6 +106,31 @@ TEST_F(MixScreens, MixerLooksTheSameAtEveryOpening)
             EXPECT_TRUE(img == first);
         page.DestroyWindow();
     }
+}
+
+// The page's names and the columns' field boxes are drawn over their backgrounds, not into them:
+// a background stays the resource's decoded picture (the page's at one byte a pixel, shared by
+// all ten columns for theirs), where drawing into them made a 32-bit copy of each at every
+// opening.
+TEST_F(MixScreens, MixerBackgroundsStayTheResourcesDecodedPictures)
+{
+    for (int chinese : {0, 1}) {
+        g_bChinese = chinese;
+        CMixInPutCom page;
+        ASSERT_TRUE(Open(page));
+        (void)Grab(page);
+        const UINT backId = chinese ? IDB_MIXER_BACK_CN : IDB_MIXER_BACK_EN;
+        const QImage* back = (chinese ? page.m_Back.m_bmpCn : page.m_Back.m_bmpEn).GetImage();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->format(), QImage::Format_Indexed8) << chinese;
+        EXPECT_EQ(back->constBits(), SharedResourcePixels(backId).constBits()) << chinese;
+        const QImage* column = page.m_Columns[0].m_bmpBack.GetImage();
+        ASSERT_NE(column, nullptr);
+        for (const CRouteMixCom& col : page.m_Columns)
+            EXPECT_EQ(col.m_bmpBack.GetImage()->constBits(), column->constBits()) << chinese;
+        page.DestroyWindow();
+    }
+    g_bChinese = 0;
 }
 
 TEST_F(MixScreens, SystemDialog)

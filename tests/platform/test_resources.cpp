@@ -347,6 +347,68 @@ TEST(Resources, BitmapDecodedAheadIsThePictureDecodedInPlace)
     EXPECT_TRUE(broken.GetImage()->isNull());
 }
 
+// While a CDecodeLoadsAhead lives, a bitmap loaded from a resource starts decoding at once, and
+// the bitmaps of one resource loaded before it is decoded share one decoding and its pixels.
+TEST(Resources, LoadsInADecodeAheadScopeStartDecodingAndShareOneDecodingPerResource)
+{
+    const UINT largest = LargestBitmapResource();
+    ASSERT_NE(largest, 0u);
+    {
+        CBitmap plain;
+        ASSERT_TRUE(plain.LoadBitmap(largest));
+        EXPECT_FALSE(BitmapOf(plain.GetSafeHandle())->IsDecodingAhead());
+    }
+    CBitmap first, second, third;
+    {
+        CDecodeLoadsAhead scope;
+        ASSERT_TRUE(first.LoadBitmap(largest));
+        ASSERT_TRUE(second.LoadBitmap(largest));
+        ASSERT_TRUE(third.LoadBitmap(kBitmap));
+    }
+    for (const CBitmap* b : {&first, &second, &third})
+        EXPECT_TRUE(BitmapOf(b->GetSafeHandle())->IsDecodingAhead());
+    CBitmap after;
+    ASSERT_TRUE(after.LoadBitmap(kBitmap));
+    EXPECT_FALSE(BitmapOf(after.GetSafeHandle())->IsDecodingAhead());  // the scope has ended
+    const QImage want = first.GetImage()->copy();
+    ASSERT_FALSE(want.isNull());
+    // One decoding for both: the second takes the pixels the first took.
+    EXPECT_EQ(second.GetImage()->constBits(), first.GetImage()->constBits());
+    EXPECT_TRUE(*second.GetImage() == want);
+    EXPECT_FALSE(third.GetImage()->isNull());
+}
+
+// A resource image knows its size at its load and decodes meanwhile; its pixels are those of a
+// decoding in place. Images of one resource loaded before it is decoded share one decoding, and
+// each gets the pixels, whichever takes them first and goes first.
+TEST(Resources, ResourceImagesDecodeAheadAndEachGetsThePixelsOfTheirOneDecoding)
+{
+    QByteArray bytes;
+    ASSERT_TRUE(LoadResourceData(kPng, "PNG", bytes));
+    CImage inPlace;
+    ASSERT_TRUE(inPlace.LoadFromMemory(bytes.constData(), size_t(bytes.size())));
+    const QImage want = inPlace.GetQImage().copy();
+    ASSERT_FALSE(want.isNull());
+    for (int firstGoesFirst : {1, 0}) {
+        SCOPED_TRACE(firstGoesFirst);
+        auto first = std::make_unique<CImage>();
+        auto second = std::make_unique<CImage>();
+        ASSERT_TRUE(first->LoadFromResource(kPng, "PNG"));
+        ASSERT_TRUE(second->LoadFromResource(kPng, "png"));
+        EXPECT_EQ(first->GetLastStatus(), CImage::Ok);
+        EXPECT_EQ(first->GetWidth(), want.width());
+        EXPECT_EQ(second->GetHeight(), want.height());
+        EXPECT_FALSE(second->IsNull());
+        CImage& taker = firstGoesFirst ? *first : *second;
+        EXPECT_TRUE(taker.GetQImage() == want);
+        const uchar* bits = taker.GetQImage().constBits();
+        (firstGoesFirst ? first : second).reset();  // the one that took them goes
+        CImage& other = firstGoesFirst ? *second : *first;
+        EXPECT_TRUE(other.GetQImage() == want);
+        EXPECT_EQ(other.GetQImage().constBits(), bits);  // shared, not decoded again
+    }
+}
+
 TEST(Resources, BitmapWhoseDataBreaksAfterItsHeaderHasNoPixelsAndDrawsNoneOfThem)
 {
     // Only the header is read at the load, so the load succeeds; the picture is empty.

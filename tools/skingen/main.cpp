@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,40 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A bitmap of at most 256 colours is stored with its exact colour table: the program decodes it
+// straight into one byte a pixel, a quarter of the memory, where a picture of red, green and
+// blue pixels was decoded at 32 bits and counted again at every start. Other pictures as drawn.
+QImage StoredForm(const SkinEntry& e, const QImage& img)
+{
+    if (e.type != QLatin1String("bitmap"))
+        return img;
+    const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> index;
+    QList<QRgb> table;
+    QImage few(rgb.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* out = few.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = in[x] | 0xFF000000u;
+            auto it = index.constFind(c);
+            if (it == index.constEnd()) {
+                if (table.size() == 256)
+                    return img;
+                it = index.insert(c, int(table.size()));
+                table.append(c);
+            }
+            out[x] = uchar(it.value());
+        }
+    }
+    few.setColorTable(table);
+    return few;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +81,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const QString path = out.filePath(QStringLiteral("%1/%2.png").arg(e.type).arg(e.id));
-        if (!img.save(path, "PNG")) {
+        if (!StoredForm(e, img).save(path, "PNG")) {
             std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
             return 1;
         }

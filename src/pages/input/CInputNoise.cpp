@@ -30,15 +30,13 @@ CRect TemplateRect(int x, int y, int cx, int cy)
 const char* const kEntries[5] = {"0%", "30%", "50%", "80%", "100%"};
 const int kEntryBytes[5] = {100, 70, 50, 20, 0};
 
-// The two labels of the background, drawn into it.
-void DrawLabels(CBitmap& bmp, bool bChinese)
+// The two labels over the background.
+void DrawLabels(CDC& dc, bool bChinese)
 {
-    PaintOnBitmap(bmp, &g_fontArial16, kLabelColour, [bChinese](CDC& dc) {
-        CRect sw = TemplateRect(10, 22, 100, 11);
-        CRect pc = TemplateRect(10, 55, 100, 14);
-        dc.DrawText(bChinese ? "开关" : "Switch", &sw, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        dc.DrawText(bChinese ? "百分比" : "Percentage", &pc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    });
+    CRect sw = TemplateRect(10, 22, 100, 11);
+    CRect pc = TemplateRect(10, 55, 100, 14);
+    dc.DrawText(bChinese ? "开关" : "Switch", &sw, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(bChinese ? "百分比" : "Percentage", &pc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ CInputNoise::CInputNoise(CWnd* pParent) : CDialog(IDD_ADVANCED_SETTINGS, pParent
 {
     // The client area is the background's, which carries the labels.
     RegisterDialogTemplate(IDD_ADVANCED_SETTINGS, DialogTemplate{"Advanced settings", kBackWidth, kBackHeight, 0});
-    m_Back.Load(IDB_ADV_BACK_EN, IDB_ADV_BACK_CN, g_bChinese != 0, DrawLabels);
+    m_Back.Load(IDB_ADV_BACK_EN, IDB_ADV_BACK_CN, g_bChinese != 0, &g_fontArial16, kLabelColour, DrawLabels);
 }
 
 BOOL CInputNoise::OnInitDialog()
@@ -220,7 +218,7 @@ BOOL CInputNoise::PreTranslateMessage(MSG* pMsg)
 void CInputNoise::OnPaint()
 {
     CPaintDC dc(this);
-    DrawPanelBackground(&dc, m_Back.Shown(g_bChinese != 0));
+    m_Back.Paint(&dc, g_bChinese != 0);
 }
 
 BOOL CInputNoise::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -16,25 +16,23 @@ namespace {
 
 constexpr COLORREF kNameColour = RGB(200, 202, 206);
 
-// Draws the row names and CH1..CH10 into a background bitmap.
-void DrawPageNames(CBitmap& bmp, bool bChinese)
+// The row names and CH1..CH10 over the background.
+void DrawPageNames(CDC& dc, bool bChinese)
 {
-    PaintOnBitmap(bmp, &g_fontArial16, kNameColour, [bChinese](CDC& dc) {
-        const CRect col0 = MixColumnRect(0);
-        for (int r = 1; r <= MIX_COLUMN_ROWS; ++r) {
-            CRect field = MixRowFieldRect(r);
-            field.OffsetRect(col0.left, col0.top);
-            CRect name(0, field.top - 6, col0.left - 4, field.bottom + 6);
-            dc.DrawText(GetMixSourceName(r, bChinese), &name, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-        }
-        for (int i = 0; i < MIX_PAGE_COLUMNS; ++i) {
-            const CRect col = MixColumnRect(i);
-            CRect name(col.left, col.bottom + 2, col.right, MixFrameRect(i).bottom - 2);
-            char text[16];
-            std::snprintf(text, sizeof text, "CH%d", i + 1);
-            dc.DrawText(text, &name, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        }
-    });
+    const CRect col0 = MixColumnRect(0);
+    for (int r = 1; r <= MIX_COLUMN_ROWS; ++r) {
+        CRect field = MixRowFieldRect(r);
+        field.OffsetRect(col0.left, col0.top);
+        CRect name(0, field.top - 6, col0.left - 4, field.bottom + 6);
+        dc.DrawText(GetMixSourceName(r, bChinese), &name, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    }
+    for (int i = 0; i < MIX_PAGE_COLUMNS; ++i) {
+        const CRect col = MixColumnRect(i);
+        CRect name(col.left, col.bottom + 2, col.right, MixFrameRect(i).bottom - 2);
+        char text[16];
+        std::snprintf(text, sizeof text, "CH%d", i + 1);
+        dc.DrawText(text, &name, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
 }
 
 bool ValidColumn(int c) { return c >= 0 && c < MIX_PAGE_COLUMNS; }
@@ -55,7 +53,7 @@ CMixInPutCom::CMixInPutCom(CWnd* pParent) : CDialog(IDD_MIXER_PAGE, pParent)
 {
     // The client area is the background's: the page's layout is in pixels of that picture.
     RegisterDialogTemplate(IDD_MIXER_PAGE, DialogTemplate{"Input Signal", MIXER_BACK_WIDTH, MIXER_BACK_HEIGHT, 0});
-    m_Back.Load(IDB_MIXER_BACK_EN, IDB_MIXER_BACK_CN, g_bChinese != 0, DrawPageNames);
+    m_Back.Load(IDB_MIXER_BACK_EN, IDB_MIXER_BACK_CN, g_bChinese != 0, &g_fontArial16, kNameColour, DrawPageNames);
 }
 
 BOOL CMixInPutCom::OnInitDialog()
@@ -151,7 +149,7 @@ BOOL CMixInPutCom::PreTranslateMessage(MSG* pMsg)
 void CMixInPutCom::OnPaint()
 {
     CPaintDC dc(this);
-    DrawPanelBackground(&dc, m_Back.Shown(g_bChinese != 0));
+    m_Back.Paint(&dc, g_bChinese != 0);
     CPen pen(PS_SOLID, 1, MIXER_FRAME_COLOUR);
     CPen* oldPen = dc.SelectObject(&pen);
     CGdiObject* oldBrush = dc.SelectStockObject(HOLLOW_BRUSH);

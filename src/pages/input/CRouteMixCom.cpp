@@ -62,37 +62,20 @@ int RowOfSlider(UINT nID)
     return 0;
 }
 
-// The column's background with the dark box of every level field, drawn once into the bitmap.
-void DrawFieldBoxes(CBitmap& bmp)
+// The dark box of every level field and the lines between the cells, over the background: the
+// ten columns share the background's decoded pixels.
+void DrawFieldBoxes(CDC& dc)
 {
-    PaintOnBitmap(bmp, nullptr, 0, [](CDC& dc) {
-        for (int r = 1; r <= MIX_COLUMN_ROWS; ++r) {
-            CRect box = MixRowFieldRect(r);
-            box.InflateRect(2, 2);
-            dc.FillSolidRect(box, kFieldBox);
-            if (r > 1)
-                dc.FillSolidRect(4, CellTop(r), MIX_COLUMN_WIDTH - 8, 1, kCellLine);
-        }
-    });
+    for (int r = 1; r <= MIX_COLUMN_ROWS; ++r) {
+        CRect box = MixRowFieldRect(r);
+        box.InflateRect(2, 2);
+        dc.FillSolidRect(box, kFieldBox);
+        if (r > 1)
+            dc.FillSolidRect(4, CellTop(r), MIX_COLUMN_WIDTH - 8, 1, kCellLine);
+    }
 }
 
 }  // namespace
-
-void PaintOnBitmap(CBitmap& bmp, CFont* pFont, COLORREF clrText, const std::function<void(CDC&)>& draw)
-{
-    if (!bmp.GetSafeHandle())
-        return;
-    CDC mem;
-    mem.CreateCompatibleDC(nullptr);
-    CBitmap* old = mem.SelectObject(&bmp);
-    CFont* oldFont = pFont ? mem.SelectObject(pFont) : nullptr;
-    mem.SetBkMode(TRANSPARENT);
-    mem.SetTextColor(clrText);
-    draw(mem);
-    if (oldFont)
-        mem.SelectObject(oldFont);
-    mem.SelectObject(old);
-}
 
 const MixRowInfo& GetMixRowInfo(int nRow) { return kRows[std::clamp(nRow, 1, MIX_COLUMN_ROWS) - 1]; }
 
@@ -133,9 +116,8 @@ void CRouteMixCom::InitColumn()
 {
     if (!GetSafeHwnd())
         return;
-    m_bmpBack.DeleteObject();
-    m_bmpBack.LoadBitmap(IDB_MIX_COLUMN_BACK);
-    DrawFieldBoxes(m_bmpBack);
+    if (!m_bmpBack.GetSafeHandle())
+        m_bmpBack.LoadBitmap(IDB_MIX_COLUMN_BACK);
     if (!m_Tip.IsCreated())
         m_Tip.Create(this);
     for (int r = 0; r < MIX_COLUMN_ROWS; ++r) {
@@ -301,6 +283,7 @@ void CRouteMixCom::OnPaint()
 {
     CPaintDC dc(this);
     DrawPanelBackground(&dc, m_bmpBack);
+    DrawFieldBoxes(dc);
 }
 
 BOOL CRouteMixCom::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -54,9 +54,6 @@ struct MixRowInfo {
 };
 const MixRowInfo& GetMixRowInfo(int nRow);  // row 1..12
 
-// Draws once into a skin picture (a memory context on bmp, transparent text in pFont and
-// clrText); nothing without a picture.
-void PaintOnBitmap(CBitmap& bmp, CFont* pFont, COLORREF clrText, const std::function<void(CDC&)>& draw);
 
 // The column's layout in pixels of its client area: twelve equal row cells.
 CRect MixRowFieldRect(int nRow);

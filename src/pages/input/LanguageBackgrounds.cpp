@@ -1,25 +1,34 @@
 #include "LanguageBackgrounds.h"
 
+#include "CDC.h"
+#include "PromptLayout.h"
+
 #include <utility>
 
-void CLanguageBackgrounds::Load(UINT nEnglish, UINT nChinese, bool bChinese, Draw draw)
+void CLanguageBackgrounds::Load(UINT nEnglish, UINT nChinese, bool bChinese, CFont* pFont, COLORREF clrText,
+                                Draw draw)
 {
     m_bmpEn.LoadBitmap(nEnglish);
     m_bmpCn.LoadBitmap(nChinese);
+    m_pFont = pFont;
+    m_clrText = clrText;
     m_draw = std::move(draw);
-    m_bDrawn[0] = m_bDrawn[1] = false;
     // The page's windows are made next: the picture decodes meanwhile.
     (bChinese ? m_bmpCn : m_bmpEn).DecodeAhead();
 }
 
-CBitmap& CLanguageBackgrounds::Shown(bool bChinese)
+void CLanguageBackgrounds::Paint(CDC* pDC, bool bChinese)
 {
-    const int lang = bChinese ? 1 : 0;
-    CBitmap& back = lang ? m_bmpCn : m_bmpEn;
-    if (!m_bDrawn[lang]) {
-        if (m_draw)
-            m_draw(back, lang != 0);
-        m_bDrawn[lang] = true;
-    }
-    return back;
+    if (!pDC)
+        return;
+    DrawPanelBackground(pDC, bChinese ? m_bmpCn : m_bmpEn);
+    if (!m_draw)
+        return;
+    const int saved = pDC->SaveDC();
+    if (m_pFont)
+        pDC->SelectObject(m_pFont);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(m_clrText);
+    m_draw(*pDC, bChinese);
+    pDC->RestoreDC(saved);
 }
