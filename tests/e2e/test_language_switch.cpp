@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace e2e;
 
 namespace {
 
