@@ -18,7 +18,7 @@ uses a name only an earlier file of its batch included still builds, and the bui
     the merged branches belongs to their run however long ago they were merged.
   Its cost follows the run's size, not the history's. --since REV names the base by hand.
   Uncommitted changes of tracked files count as touched.
-- then the rest of the tree, until the share has used --budget processor seconds (60): first the
+- then the rest of the tree, until the share has used --budget processor seconds (30): first the
   files that include a header the change touched (a header that lost an include leaves a file
   that relied on it to its batch), then the others from a place HEAD's commit id sets, so that
   the whole tree comes round in turn at a bounded cost.
@@ -233,7 +233,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--since")
     parser.add_argument("--hours", type=float, default=3, help="the run's window before its newest commit")
-    parser.add_argument("--budget", type=float, default=60, help="processor seconds for the rest of the tree")
+    parser.add_argument("--budget", type=float, default=30, help="processor seconds for the rest of the tree")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "2")))
     parser.add_argument("files", nargs="*")
     opts = parser.parse_intermixed_args()
