@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,9 @@ struct ShownMessage {
     int selector;
     bool operator==(const ShownMessage& o) const { return text == o.text && selector == o.selector; }
 };
+
+// A failed comparison names each box: its text and its kind.
+inline void PrintTo(const ShownMessage& m, std::ostream* os) { *os << '"' << m.text << "\" (" << m.selector << ')'; }
 
 // Records every message box while it exists. By default a box answers at once; with
 // RunBoxes each one then runs as the program's real box does (its own modal loop, in which

@@ -287,7 +287,7 @@ TEST_F(UpgradeDlgTest, WithTheNetworkReachableThePopupOffersUsbAndTheDeviceAddre
     EXPECT_EQ(entries, (std::vector<CString>{"USB", "127.0.0.1"}));
     ASSERT_TRUE(PumpUntil([&] { return Showed(g_strHexDoneEn); }));
     EXPECT_EQ(loader.GetUpdateCount(), 1);
-    EXPECT_TRUE(Shown() == (std::vector<ShownMessage>{{g_strHexDoneEn, TIMED_PROMPT}}));
+    EXPECT_EQ(Shown(), (std::vector<ShownMessage>{{g_strHexDoneEn, TIMED_PROMPT}}));
 }
 
 // The device popup comes with the link as it was, and Escape on it leaves the device linked and
