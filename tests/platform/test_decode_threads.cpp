@@ -46,6 +46,16 @@ struct Gate {
     }
 };
 
+// Whether a decoding thread ends the job, as a taker would find it: the limit only keeps a
+// broken run from hanging.
+bool EndedByAThread(const CDecodeJob& job)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!DecodeThreads::IsDone(job) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return DecodeThreads::IsDone(job);
+}
+
 QImage Picture(int n)
 {
     QImage img(4, 4, QImage::Format_RGB32);
@@ -96,10 +106,7 @@ TEST_F(DecodeThreadsTest, EveryJobRunsOnTheSameFewThreads)
         // Left to the threads: each is taken once a thread has ended it.
         for (int i = 0; i < 20; ++i) {
             ASSERT_NE(jobs[size_t(i)], nullptr);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!DecodeThreads::IsDone(*jobs[size_t(i)]) && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_TRUE(DecodeThreads::IsDone(*jobs[size_t(i)])) << i;
+            ASSERT_TRUE(EndedByAThread(*jobs[size_t(i)])) << i;
             EXPECT_EQ(DecodeThreads::Take(*jobs[size_t(i)]), Picture(i)) << i;
         }
         EXPECT_EQ(ran.load(), 20);
@@ -215,10 +222,7 @@ TEST_F(DecodeThreadsTest, AJobQueuedFirstGoesAheadOfThoseWaiting)
     const auto large = DecodeThreads::Queue(job(3), true);
     gate.Open();
     for (const auto& j : {busy, small1, small2, large}) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!DecodeThreads::IsDone(*j) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(DecodeThreads::IsDone(*j));
+        ASSERT_TRUE(EndedByAThread(*j));
     }
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
 }
@@ -253,10 +257,7 @@ TEST_F(DecodeThreadsTest, MemoryADecodingFreedGoesBackWithTheProgramsFreeMemory)
     ASSERT_TRUE(gate.WaitForWaiting(2)) << "both threads took a job";
     gate.Open();
     for (const auto& j : {first, second}) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!DecodeThreads::IsDone(*j) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(DecodeThreads::IsDone(*j));
+        ASSERT_TRUE(EndedByAThread(*j));
     }
     ASSERT_TRUE(ReturnFreeMemory());
     const size_t after = mallinfo2().arena;
