@@ -5,6 +5,7 @@
 #include "DialogUnits.h"
 #include "Globals.h"
 #include "MixSources.h"
+#include "PrintDialog.h"
 
 #include <QDir>
 
@@ -115,6 +116,8 @@ std::vector<CString> CDataViewDlg::ColumnNames(bool bChinese)
 BOOL CDataViewDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Print is a click away: the print support loads meanwhile, off this thread.
+    CPrintDialog::PreparePrinting();
     Units().ApplyFont(this, m_font);
     const CSize base = Units().Base();
     const DWORD shown = WS_CHILD | WS_VISIBLE;

@@ -2,10 +2,37 @@
 
 #include "PrinterDC.h"
 
+#include <QDir>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <atomic>
+#include <thread>
+
 namespace {
+
+// The print support loaded ahead (CPrintDialog::PreparePrinting). Its thread is started and
+// joined on the user-interface thread only; the count is read there after the join.
+struct PrintSupportAhead {
+    std::thread thread;
+    bool started = false;
+    std::atomic<int> loaded{0};
+
+    ~PrintSupportAhead() { Join(); }
+    void Join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+PrintSupportAhead& Ahead()
+{
+    static PrintSupportAhead ahead;
+    return ahead;
+}
 
 CPrintDialog::Hook& TheHook()
 {
@@ -31,8 +58,37 @@ CPrintDialog::Hook CPrintDialog::SetHook(Hook hook)
 
 HDC CPrintDialog::GetPrinterDC() const { return m_pDC ? m_pDC->GetSafeHdc() : nullptr; }
 
+void CPrintDialog::PreparePrinting()
+{
+    PrintSupportAhead& ahead = Ahead();
+    if (ahead.started)
+        return;
+    ahead.started = true;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/printsupport");
+    ahead.thread = std::thread([folder, &ahead] {
+        const QDir dir(folder);
+        int loaded = 0;
+        for (const QString& name : dir.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+            // Loaded for the rest of the run: Qt's plugin loader finds the library there and
+            // the printer made later maps nothing more.
+            QLibrary library(dir.filePath(name));
+            if (library.load())
+                ++loaded;
+        }
+        ahead.loaded = loaded;
+    });
+}
+
+int CPrintDialog::PreparedLibraries()
+{
+    PrintSupportAhead& ahead = Ahead();
+    ahead.Join();
+    return ahead.loaded;
+}
+
 void CPrintDialog::SelectPdfFile(const CString& path)
 {
+    Ahead().Join();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromUtf8(path.c_str()));
@@ -53,6 +109,7 @@ INT_PTR CPrintDialog::DoModal()
         return result == IDOK && m_pDC ? IDOK : IDCANCEL;
     }
 
+    Ahead().Join();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dlg(printer.get(), m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr);
     // Printing to a PDF file is always on offer: a machine without a printer can still print.

@@ -7,6 +7,12 @@
 // Tests install a hook: DoModal then shows nothing and returns what the hook returns; the hook
 // chooses a PDF file with SelectPdfFile (or a page range through m_pd). No test ever blocks in
 // the dialog.
+//
+// The first printer a run makes loads the print support (Qt's plugin and the printing system's
+// library with some seventy libraries beneath it), tens of milliseconds of the window thread. A
+// window that offers printing calls PreparePrinting when it opens: the libraries load on a
+// thread of their own meanwhile, and the first printer made waits for that thread to end (which
+// also puts their start-up before any use of them here).
 // User-interface thread.
 #pragma once
 
@@ -66,6 +72,12 @@ public:
     // For a hook: print to this PDF file (an empty path: to a file not yet named), with a
     // printer context made for it.
     void SelectPdfFile(const CString& path);
+
+    // Loads the print support on a thread of its own, once a run; the dialog and SelectPdfFile
+    // wait for it to end before they make a printer. PreparedLibraries waits for it too and
+    // gives the number of libraries it loaded (0 when it never ran or found none).
+    static void PreparePrinting();
+    static int PreparedLibraries();
 
     using Hook = std::function<INT_PTR(CPrintDialog& dlg)>;
     // Installs the hook (an empty function shows the dialog again); returns the previous one.

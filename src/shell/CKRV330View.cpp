@@ -44,6 +44,7 @@ CKRV330View::~CKRV330View()
 {
     if (GetSafeHwnd())
         DestroyWindow();
+    SaveSwitchedLanguage();  // when the window went before the view
     ShutDownLink();
     if (g_pMainView == this)
         g_pMainView = nullptr;
@@ -192,6 +193,8 @@ void CKRV330View::StopHotplugPolling()
 
 void CKRV330View::OnDestroy()
 {
+    // A switch just before the window closes is kept for the next run.
+    SaveSwitchedLanguage();
     StopHotplugPolling();
     ShutDownLink();
     if (g_hMainViewWnd == m_hWnd)
@@ -224,6 +227,10 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent == VIEW_TIMER_NOTICE) {
         OnNoticeWaitTick();
+        return;
+    }
+    if (nIDEvent == VIEW_TIMER_SAVE_LANGUAGE) {
+        SaveSwitchedLanguage();
         return;
     }
     if (nIDEvent == VIEW_TIMER_LEVEL) {

@@ -132,6 +132,10 @@ constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
 constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
 constexpr UINT_PTR VIEW_TIMER_CLOSE = 9003;       // a disconnect's pause before the link closes
 constexpr UINT_PTR VIEW_TIMER_NOTICE = 9004;      // a link notice waits for a question to be answered
+constexpr UINT_PTR VIEW_TIMER_SAVE_LANGUAGE = 9005;  // a switched language waits to be saved
+// A switched language is saved this long after the switch: the repaint that follows it (tens
+// of ms) goes first, and the settings file's write and sync are a short wait of their own.
+constexpr UINT LANGUAGE_SAVE_DELAY_MS = 150;
 constexpr UINT NOTICE_WAIT_TICK_MS = 200;
 constexpr int RESET_WAIT_TICK_MS = 250;
 constexpr UINT HOTPLUG_POLL_MS = 500;
@@ -778,6 +782,9 @@ private:
     CResumeRead m_Resume{m_SendQueue};
     int m_nSavedMasterSwitch = 0;   // g_bySysParams[4] while a bulk transfer mutes the outputs
     int m_bExitDone = 0;            // the link has been shut down
+    int m_bLanguageToSave = 0;      // a switch's language not yet saved (VIEW_TIMER_SAVE_LANGUAGE)
+    // Saves the language a switch left unsaved, at once; nothing when there is none.
+    void SaveSwitchedLanguage();
     // The link's state: device, what it holds, unsent edits, owed restore, reset wait, read,
     // question, holds, closes, interruptions, the outage told.
     CLinkSession m_Session;

@@ -396,11 +396,22 @@ void CKRV330View::SwitchLanguage(BOOL bToggle)
         if (updates)
             window->setUpdatesEnabled(false);
         CDecodeLoadsAhead decodeLoads;
+        m_bLanguageToSave = 1;
         ApplyLanguage();
         if (updates)
             window->setUpdatesEnabled(true);
     }
     Invalidate(TRUE);
+}
+
+void CKRV330View::SaveSwitchedLanguage()
+{
+    if (GetSafeHwnd())
+        KillTimer(VIEW_TIMER_SAVE_LANGUAGE);
+    if (!m_bLanguageToSave)
+        return;
+    m_bLanguageToSave = 0;
+    SaveDspMcuSettings();
 }
 
 void CKRV330View::FillSourceSelectors()
@@ -488,7 +499,12 @@ void CKRV330View::ApplyLanguage()
             m_btnSceneName.SetWindowText(g_strCustomName);
     }
 
-    SaveDspMcuSettings();
+    if (m_bLanguageToSave) {
+        // A switch: saved once the window has repainted (SwitchLanguage).
+        SetTimer(VIEW_TIMER_SAVE_LANGUAGE, LANGUAGE_SAVE_DELAY_MS);
+    } else {
+        SaveDspMcuSettings();
+    }
     m_OutputPage.SetLanguageTexts();
     if (CLevelDelayWnd* level = CLevelDelayWnd::GetOpen())
         level->UpdateLanguage();

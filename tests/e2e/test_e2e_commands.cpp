@@ -475,7 +475,9 @@ TEST(ViewCommands, LanguageItemFlipsEveryTextAndTheChoiceSurvivesARestart)
                 EXPECT_TRUE(d->IsDecodingAhead());
             }
             EXPECT_EQ(g_strLanguage, lang->chinese ? "Chinese" : "English");
-            EXPECT_EQ(SettingsStore::GetString(g_pszDspMcuKey, "Language"), g_strLanguage);
+            // Saved a moment after the switch, once the window has repainted.
+            EXPECT_TRUE(
+                PumpUntil([] { return SettingsStore::GetString(g_pszDspMcuKey, "Language") == g_strLanguage; }));
             // The output page follows: its strips' speaker-type captions are in the language.
             CString caption;
             view.GetOutputPage().m_strip[0].m_btnSpeakerType.GetWindowText(caption);

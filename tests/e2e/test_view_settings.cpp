@@ -66,13 +66,31 @@ TEST_F(ViewSettings, SavedLanguageWinsOverTheStartLanguageAndFollowsTheSwitch)
     EXPECT_EQ(g_bChinese, 0);
     EXPECT_EQ(g_strLanguage, "English");
     // The user switches to Chinese; the run after that starts in Chinese on an English system.
+    // The switch saves the language a moment after the window has repainted.
     rig.view->SwitchLanguage(TRUE);
-    EXPECT_EQ(Value(g_pszDspMcuKey, "Language"), "Chinese");
+    EXPECT_TRUE(PumpUntil([&] { return Value(g_pszDspMcuKey, "Language") == "Chinese"; }));
     g_bChinese = 0;
     g_strLanguage.clear();
     Restart();
     EXPECT_EQ(g_bChinese, 1);
     EXPECT_EQ(rig.view->GetAudioSourceSelector().GetCount(), 4);
+}
+
+TEST_F(ViewSettings, ASwitchJustBeforeTheWindowClosesIsSavedForTheNextRun)
+{
+    g_bChinese = 0;
+    rig.Start();
+    ASSERT_EQ(Value(g_pszDspMcuKey, "Language"), "English");
+    // The view goes before the switch's save was due: it is saved as the view goes.
+    rig.view->SwitchLanguage(TRUE);
+    rig.view.reset();
+    EXPECT_EQ(Value(g_pszDspMcuKey, "Language"), "Chinese");
+    // The next run, on an English system, starts in Chinese.
+    g_bChinese = 0;
+    g_strLanguage.clear();
+    rig.Start();
+    PumpFor(50);
+    EXPECT_EQ(g_bChinese, 1);
 }
 
 TEST_F(ViewSettings, FoldersThatWentFallBackToDocumentsAndOthersStay)

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -536,6 +537,21 @@ TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
         for (const char* gone : {"IN L", "IN R", "IN 3", "Mute", "输入左", "输入右", "输入3", "静  音"})
             EXPECT_EQ(RowOf(list, gone), -1) << gone;
     }
+}
+
+// The print support (Qt's plugin and the printing system's libraries) loads on a thread of its
+// own once the table is open, so that Print does not load it on the window thread; the print
+// that follows waits for that thread and still writes its pages.
+TEST_F(DataViewTest, OpeningTheTableLoadsThePrintSupportAheadOfItsPrint)
+{
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/printsupport");
+    const int libraries = int(plugins.entryList({"*.so"}, QDir::Files).size());
+    if (libraries == 0)
+        GTEST_SKIP() << "Qt has no print support plugin in " << plugins.path().toStdString();
+    CDataViewDlg dlg;
+    Open(dlg);
+    EXPECT_EQ(CPrintDialog::PreparedLibraries(), libraries);
+    EXPECT_GE(PrintTo(dlg, m_work + "/ahead.pdf"), 1);
 }
 
 TEST_F(DataViewTest, PrintoutNamesTheSceneAndNumbersItsPagesInTheProgramsLanguage)
