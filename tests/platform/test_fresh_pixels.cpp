@@ -88,6 +88,19 @@ TEST(FreshPixels, APictureIsMappedInWholeAndASmallOneIsLeftAlone)
     }
 }
 
+TEST(FreshPixels, APictureDrawnAlreadyKeepsItsPixels)
+{
+    // Mapping in never touches what is there, on any kernel; nor does it fail on no picture.
+    QImage img(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    const QImage before = img.copy();
+    MapPixelsIn(img);
+    EXPECT_EQ(img, before);
+    MapPixelsIn(QImage());
+}
+
 TEST(FreshPixels, AWindowsSurfaceIsMadeAtItsSizeAndMappedInWhenItIsShown)
 {
     if (!KernelMapsIn())
