@@ -9,8 +9,7 @@
 //   open:NAME  the first opening in the process of each window a person can open from the
 //              main window (ProgramTour.h), from the click on its button (or its menu button)
 //              until the window has been on the screen, the loop running, for 200 ms
-//   again:NAME the second opening of each page (the mixer, the input page, the level page),
-//              after every first opening, as open:NAME
+//   again:NAME the second opening of each of them, after every first opening, as open:NAME
 //   chinese    the language switch to Chinese, from the menu's command until the window is idle
 //   english    the switch back to English
 //   print      the parameter table's print to a PDF file (the table already open)
@@ -20,7 +19,8 @@
 // again as a child) on the same display, pinged the same way all through each run; its longest
 // silence during each action's span is what the machine's load costs a window that does nothing,
 // printed beside the program's. Each run also prints, on standard output, one line per action:
-// "hold-result <action> <program ms> <control ms>" (bench/hold_compare.sh reads them).
+// "hold-result <action> <program ms> <control ms>" (bench/hold_compare.sh reads them), and
+// "hold-span <action> <begin ms> <end ms>", its span on the monotonic clock.
 // Ten runs by default (each a new program and emulator; --benchmark_iterations does not apply:
 // ORVANE_BENCH_RUNS=N). The counters are each action's median and longest hold over the runs,
 // in ms; the table is printed on standard error. A step that did not happen, or a ping the
@@ -79,14 +79,15 @@ void ExportActions()
         tour::ChildFail("export", error);
 }
 
-// Each page a second time, as the first openings were timed: what it kept from its first
+// Each window a second time, as the first openings were timed: what it kept from its first
 // opening, and what it makes again.
 void SecondOpenings()
 {
-    for (const char* name : {"mixer", "input_page", "level_delay"}) {
+    for (const tour::Window& w : tour::EveryWindow()) {
+        const std::string name = w.name;
         tour::Settle(kQuietMs);
         double end = 0;
-        const tour::Opening o = tour::Open(tour::WindowNamed(name), [&end](QWidget* shown) {
+        const tour::Opening o = tour::Open(w, [&end](QWidget* shown) {
             tour::Settle(kAfterMs);
             end = NowMs();
             tour::CloseWindow(shown);
@@ -316,6 +317,8 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             g_holds[w.name].push_back(wait);
             g_bare[w.name].push_back(std::max(0.0, LongestWait(bare.Pings(), w)));
             std::printf("hold-result %s %.1f %.1f\n", w.name.c_str(), wait, g_bare[w.name].back());
+            // The span on the monotonic clock, to find the action in a profile (perf -k monotonic).
+            std::printf("hold-span %s %.3f %.3f\n", w.name.c_str(), w.begin, w.end);
         }
     }
     if (g_failed)

@@ -5,7 +5,14 @@
 #include "Globals.h"
 #include "SkinHabits.h"
 
-CBtnPng::CBtnPng() { m_hCursor = LoadHandCursor(m_hCursor); }
+#include <algorithm>
+#include <iterator>
+
+CBtnPng::CBtnPng()
+{
+    m_hCursor = LoadHandCursor(m_hCursor);
+    std::fill(std::begin(m_nFace), std::end(m_nFace), -1);
+}
 
 CBtnPng::~CBtnPng()
 {
@@ -46,6 +53,7 @@ void CBtnPng::TakeSizeOf(const CPngResourceBitmap* pImage)
 
 void CBtnPng::SetPngImages(UINT nNormal, UINT nHover, UINT nPressed)
 {
+    KeepFacesOf(m_pImage, 3);
     LoadInto(m_pImage[0], nNormal);
     LoadInto(m_pImage[1], nHover);
     LoadInto(m_pImage[2], nPressed);
@@ -54,6 +62,7 @@ void CBtnPng::SetPngImages(UINT nNormal, UINT nHover, UINT nPressed)
 
 void CBtnPng::SetCheckedPngImages(UINT nNormal, UINT nHover, UINT nPressed)
 {
+    KeepFacesOf(m_pImage + 3, 3);
     LoadInto(m_pImage[3], nNormal);
     LoadInto(m_pImage[4], nHover);
     LoadInto(m_pImage[5], nPressed);
@@ -61,6 +70,7 @@ void CBtnPng::SetCheckedPngImages(UINT nNormal, UINT nHover, UINT nPressed)
 
 void CBtnPng::SetDisabledPngImages(UINT nUnchecked, UINT nChecked)
 {
+    KeepFacesOf(m_pDisabled, 2);
     LoadInto(m_pDisabled[0], nUnchecked);
     LoadInto(m_pDisabled[1], nChecked);
     TakeSizeOf(m_pDisabled[0]);
@@ -70,6 +80,7 @@ void CBtnPng::SetChinesePngImages(UINT nNormal, UINT nHover, UINT nPressed, UINT
                                   UINT nCheckedPressed)
 {
     const UINT ids[6] = {nNormal, nHover, nPressed, nCheckedNormal, nCheckedHover, nCheckedPressed};
+    KeepFacesOf(m_pChinese, 6);
     for (int i = 0; i < 6; ++i)
         LoadInto(m_pChinese[i], ids[i]);
     m_bChineseSet = TRUE;
@@ -143,23 +154,68 @@ CImage* CBtnPng::ImageOf(int nContext) const
     return p ? p->GetBitmap() : nullptr;
 }
 
-void CBtnPng::Compose(CDC* pDC, int nContext)
+int CBtnPng::FaceSource(int nContext) const
 {
-    if (m_bMade[nContext])
-        return;
-    if (CImage* img = ImageOf(nContext)) {
-        CRect rc;
-        GetClientRect(&rc);
-        pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &m_dcBack, 0, 0, SRCCOPY);
-        img->RotateFlip(m_nRotateFlip);
-        pDC->DrawImage(img, 0, 0, m_nImgWidth, m_nImgHeight);
+    // The order the pictures stand in: a state without a picture shows the one before it.
+    static constexpr int kOrder[] = {1, 2, 3, 4, 5, 6, 13, 14, 7, 8, 9, 10, 11, 12};
+    const int* at = std::find(std::begin(kOrder), std::end(kOrder), nContext);
+    if (at == std::end(kOrder))
+        return 0;
+    for (;; --at) {
+        if (ImageOf(*at))
+            return *at;
+        if (at == std::begin(kOrder))
+            return 0;  // no picture before it: the parent's pixels alone
     }
-    // A state without a picture keeps what the context shows now: the picture composed last.
-    m_dc[nContext].CreateCompatibleDC(pDC);
-    m_bmp[nContext].CreateCompatibleBitmap(pDC, m_nImgWidth, m_nImgHeight);
-    m_dc[nContext].SelectObject(&m_bmp[nContext]);
-    m_dc[nContext].BitBlt(0, 0, m_nImgWidth, m_nImgHeight, pDC, 0, 0, SRCCOPY);
-    m_bMade[nContext] = true;
+}
+
+CDC* CBtnPng::Face(int nContext)
+{
+    if (nContext < 0 || nContext >= kContexts || !m_dcBack.GetSafeHdc())
+        return nullptr;
+    if (m_nFace[nContext] < 0) {
+        const int source = FaceSource(nContext);
+        if (source != nContext) {
+            // Shown as the picture it falls back to: one composed face serves both.
+            CDC* face = Face(source);
+            m_nFace[nContext] = m_nFace[source];
+            return face;
+        }
+        m_dc[nContext].CreateCompatibleDC(nullptr);
+        m_bmp[nContext].CreateCompatibleBitmap(nullptr, m_nImgWidth, m_nImgHeight);
+        m_dc[nContext].SelectObject(&m_bmp[nContext]);
+        m_dc[nContext].BitBlt(0, 0, m_nImgWidth, m_nImgHeight, &m_dcBack, 0, 0, SRCCOPY);
+        if (CImage* img = ImageOf(nContext)) {
+            img->RotateFlip(m_nRotateFlip);
+            m_dc[nContext].DrawImage(img, 0, 0, m_nImgWidth, m_nImgHeight);
+        }
+        m_nFace[nContext] = nContext;
+    }
+    return &m_dc[m_nFace[nContext]];
+}
+
+int CBtnPng::GetComposedCount() const
+{
+    int n = 0;
+    for (int i = 0; i < kContexts; ++i)
+        n += m_nFace[i] == i;
+    return n;
+}
+
+void CBtnPng::KeepFacesOf(CPngResourceBitmap* const* ppSlots, int nSlots)
+{
+    if (!m_dcBack.GetSafeHdc())
+        return;  // nothing composed yet: the new pictures are the ones to compose
+    // Pictures given after the first paint are not shown: the states that would show a picture
+    // replaced now are composed from it first.
+    for (int n = 1; n < kContexts; ++n) {
+        if (m_nFace[n] >= 0 || (n >= 7 && n <= 12 && !m_bChinesePlanned))
+            continue;
+        const CImage* shown = ImageOf(FaceSource(n));
+        for (int i = 0; i < nSlots; ++i)
+            if (shown && ppSlots[i] && shown == ppSlots[i]->GetBitmap())
+                Face(n);
+    }
 }
 
 HBRUSH CBtnPng::CtlColor(CDC* pDC, UINT)
@@ -186,11 +242,8 @@ HBRUSH CBtnPng::CtlColor(CDC* pDC, UINT)
             m_dcBack.BitBlt(0, 0, m_nImgWidth, m_nImgHeight, &parentDC, rc.left, rc.top, SRCCOPY);
         }
     }
-    for (int n : {1, 2, 3, 4, 5, 6, 13, 14})
-        Compose(pDC, n);
-    if (m_bChineseSet)
-        for (int n = 7; n <= 12; ++n)
-            Compose(pDC, n);
+    // The Chinese set counts from the first paint after it was given.
+    m_bChinesePlanned = m_bChineseSet;
     if (m_nCurrent == 0)
         m_nCurrent = m_bChineseSet ? 7 : 1;
     return nullptr;
@@ -203,10 +256,13 @@ void CBtnPng::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
     const bool disabled = (lpDrawItemStruct->itemState & ODS_DISABLED) != 0;
     m_nCurrent = PickContext(disabled, m_bChecked, m_bHover, m_bPressed, m_bChineseSet && g_bChinese);
-    if (!pDC || !m_bMade[m_nCurrent])
+    // Each state's face is composed when it is first shown: most buttons show one or two of
+    // their eight to fourteen states in a whole run.
+    CDC* face = pDC ? Face(m_nCurrent) : nullptr;
+    if (!face)
         return;
     const CRect& rc = lpDrawItemStruct->rcItem;
-    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), &m_dc[m_nCurrent], 0, 0, SRCCOPY);
+    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), face, 0, 0, SRCCOPY);
 }
 
 BOOL CBtnPng::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -1,17 +1,17 @@
 // The PNG button: an owner-drawn push button whose pictures are PNG images with alpha, so the
 // parent's background shows through them. At its first paint it copies the parent's pixels
-// under itself once, composes every state picture over that copy and keeps each composed
-// picture; later paints copy the cached picture of the current state.
+// under itself once; each state's picture is composed over that copy when the state is first
+// shown, and kept; later paints copy the kept picture of the current state.
 //
 // Pictures: unchecked and checked sets of three (normal, hover, pressed), a disabled pair, and a
-// second set of six shown while g_bChinese is set. A state without a picture shows the picture
-// composed just before it (the order is unchecked, checked, disabled, then Chinese). The
-// checked state is the button's own flag, set by the page. Hover comes with the hover notice
-// (the pointer resting on the button), not the first move. Two linked buttons may mirror the
-// hover look while the button is unchecked.
+// second set of six shown while g_bChinese is set. A state without a picture shows the nearest
+// picture before it (the order is unchecked, checked, disabled, then Chinese), or the parent's
+// pixels alone when there is none. The checked state is the button's own flag, set by the page.
+// Hover comes with the hover notice (the pointer resting on the button), not the first move.
+// Two linked buttons may mirror the hover look while the button is unchecked.
 //
-// Give each set once, before the first paint: pictures given later are not composed (a Chinese
-// set given later is composed at the next paint). Ids are PNG resources.
+// Give each set once, before the first paint: pictures given later are not shown (a Chinese
+// set given later is shown from the next paint on). Ids are PNG resources.
 // User-interface thread.
 #pragma once
 
@@ -21,8 +21,8 @@
 
 class CBtnPng : public CButton {
 public:
-    // The cached pictures: 1..6 unchecked / checked normal, hover, pressed; 7..12 the same of the
-    // Chinese set; 13, 14 disabled unchecked / checked.
+    // The states: 1..6 unchecked / checked normal, hover, pressed; 7..12 the same of the Chinese
+    // set; 13, 14 disabled unchecked / checked.
     static constexpr int kContexts = 15;
 
     CBtnPng();
@@ -58,6 +58,8 @@ public:
     // The size the pictures are composed at.
     CSize GetImageSize() const { return CSize(m_nImgWidth, m_nImgHeight); }
     int GetMode() const { return m_nMode; }
+    // How many composed pictures the button holds.
+    int GetComposedCount() const;
 
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
@@ -77,7 +79,13 @@ private:
     void TakeSizeOf(const CPngResourceBitmap* pImage);
     void PassHoverToLinked(BOOL bHover);
     CImage* ImageOf(int nContext) const;
-    void Compose(CDC* pDC, int nContext);
+    // The state whose picture a state shows (itself when it has one); 0 for none.
+    int FaceSource(int nContext) const;
+    // The composed picture a state shows, composed now if it was not; null before the first
+    // paint has copied the parent's pixels.
+    CDC* Face(int nContext);
+    // Composes, before pictures are replaced, the states not composed yet that show them.
+    void KeepFacesOf(CPngResourceBitmap* const* ppSlots, int nSlots);
 
     CPngResourceBitmap* m_pImage[6] = {};     // unchecked n, h, p, checked n, h, p
     CPngResourceBitmap* m_pDisabled[2] = {};  // unchecked, checked
@@ -90,10 +98,13 @@ private:
     BOOL m_bUseHandCursor = TRUE;
     CDC m_dcBack;
     CBitmap m_bmpBack;
+    // Composed pictures by state (0: the parent's pixels alone, for a button without pictures);
+    // m_nFace[n] is the state whose composed picture state n shows, -1 until it is composed.
     CDC m_dc[kContexts];
     CBitmap m_bmp[kContexts];
-    bool m_bMade[kContexts] = {};
+    int m_nFace[kContexts];
     BOOL m_bChineseSet = FALSE;
+    BOOL m_bChinesePlanned = FALSE;  // the Chinese set was given by the last paint
     int m_nCurrent = 0;
     int m_nImgWidth = 0;
     int m_nImgHeight = 0;

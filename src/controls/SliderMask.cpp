@@ -3,12 +3,75 @@
 #include <QImage>
 
 #include <cstdint>
+#include <map>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// What a picture and its mask became, by the pixels they were made from (QImage::cacheKey:
+// the same key is the same pixels, unchanged, and a key is never given again) and the key asked
+// for: the faders of a page load the same few pictures, dozens of times (the mixer's 120), and
+// share what one of them made. An entry no picture shares any more goes at the next new entry.
+// User-interface thread.
+struct MaskKey {
+    qint64 pixels;
+    COLORREF clrKey;
+    int x, y;
+    bool operator<(const MaskKey& o) const
+    {
+        return std::tie(pixels, clrKey, x, y) < std::tie(o.pixels, o.clrKey, o.x, o.y);
+    }
+};
+struct MaskMade {
+    QImage picture;
+    QImage mask;
+};
+
+std::map<MaskKey, MaskMade>& MadeMasks()
+{
+    static auto* made = new std::map<MaskKey, MaskMade>;
+    return *made;
+}
+
+void ForgetUnsharedMasks()
+{
+    auto& made = MadeMasks();
+    for (auto it = made.begin(); it != made.end();)
+        it = it->second.picture.isDetached() && it->second.mask.isDetached() ? made.erase(it) : std::next(it);
+}
+
+// Makes the mask of pic and blackens pic's key pixels.
+BOOL MakeMask(QImage* pic, CBitmap* pMask, COLORREF clrKey, int x, int y);
+
+}  // namespace
 
 BOOL PrepareMask(CBitmap* pBitmap, CBitmap* pMask, COLORREF clrKey, int x, int y)
 {
     QImage* pic = pBitmap ? pBitmap->GetImage() : nullptr;
     if (!pic || pic->isNull() || !pMask)
         return FALSE;
+    const MaskKey key{pic->cacheKey(), clrKey, x, y};
+    auto& made = MadeMasks();
+    if (const auto it = made.find(key); it != made.end()) {
+        pMask->DeleteObject();
+        if (!pMask->CreateBitmap(1, 1, 1, 32, nullptr))
+            return FALSE;
+        *pMask->GetImage() = it->second.mask;
+        *pic = it->second.picture;
+        return TRUE;
+    }
+    if (!MakeMask(pic, pMask, clrKey, x, y))
+        return FALSE;
+    ForgetUnsharedMasks();
+    made[key] = MaskMade{*pic, *pMask->GetImage()};
+    return TRUE;
+}
+
+namespace {
+
+BOOL MakeMask(QImage* pic, CBitmap* pMask, COLORREF clrKey, int x, int y)
+{
     if (clrKey == 0xFF000000) {
         if (x < 0 || y < 0 || x >= pic->width() || y >= pic->height())
             x = y = 0;
@@ -51,6 +114,8 @@ BOOL PrepareMask(CBitmap* pBitmap, CBitmap* pMask, COLORREF clrKey, int x, int y
     }
     return TRUE;
 }
+
+}  // namespace
 
 void DrawPicture(CDC* pDC, int x, int y, int nWidth, int nHeight, CBitmap* pBitmap, int xSrc, int ySrc)
 {

@@ -1,5 +1,6 @@
 // CDC: life, objects, modes, origins, shapes, clipping and saved states.
 #include "CDCImpl.h"
+#include "FreshPixels.h"
 
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -148,6 +149,7 @@ void CDC::Impl::MakeScratch()
         return;
     CopyOutStart();
     scratch = QImage(scratchSize, QImage::Format_RGB32);
+    MapPixelsIn(scratch);
     scratch.fill(Qt::white);
     if (!scratchStart.isNull()) {
         QPainter p(&scratch);

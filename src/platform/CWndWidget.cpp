@@ -3,6 +3,7 @@
 #include "CDC.h"
 #include "CWnd.h"
 #include "Cursor.h"
+#include "FreshPixels.h"
 #include "KeyMap.h"
 #include "WindowRegistry.h"
 
@@ -350,6 +351,10 @@ bool CWndWidget::event(QEvent* e)
         break;
     case QEvent::Hide:
         DropDrawn(QRegion(0, 0, 0x100000, 0x100000));
+        break;
+    case QEvent::Show:
+        if (isWindow())
+            MapSurfaceIn(this);
         break;
     case QEvent::WindowStateChange:
         if (isWindow())

@@ -1,6 +1,7 @@
 #include "GdiData.h"
 
 #include "DecodeThreads.h"
+#include "FreshPixels.h"
 #include "Resources.h"
 #include "WinApi.h"
 
@@ -446,6 +447,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight)
     if (nWidth <= 0 || nHeight <= 0)
         return FALSE;
     QImage img(nWidth, nHeight, QImage::Format_RGB32);
+    MapPixelsIn(img);
     img.fill(Qt::black);
     return AdoptImage(*this, std::move(img));
 }

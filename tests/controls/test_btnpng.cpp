@@ -138,6 +138,51 @@ TEST_F(BtnPngTest, DisabledShowsItsPictureOrTheLastComposedOne)
     EXPECT_EQ(GrabOf(stage).copy(120, 30, 64, 28).convertToFormat(QImage::Format_RGB32), Expected(Faces::kPng[5]));
 }
 
+TEST_F(BtnPngTest, ComposesOnlyTheStatesItHasShown)
+{
+    btn.SetCheckedPngImages(Faces::kPng[3], Faces::kPng[4], Faces::kPng[5]);
+    btn.SetDisabledPngImages(Faces::kPngDisabled[0], Faces::kPngDisabled[1]);
+    btn.SetChinesePngImages(Faces::kPngChinese[0], Faces::kPngChinese[1], Faces::kPngChinese[2],
+                            Faces::kPngChinese[3], Faces::kPngChinese[4], Faces::kPngChinese[5]);
+    Show();
+    EXPECT_EQ(btn.GetComposedCount(), 1);  // the normal state; thirteen more wait until shown
+    btn.SetCheck(TRUE);
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[3]));
+    EXPECT_EQ(btn.GetComposedCount(), 2);
+    btn.SetCheck(FALSE);  // shown again from what was kept
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[0]));
+    EXPECT_EQ(btn.GetComposedCount(), 2);
+}
+
+TEST_F(BtnPngTest, StatesWithoutPicturesShareTheFaceTheyFallBackTo)
+{
+    // Shown in an order unlike the one the pictures stand in: each still shows the nearest
+    // picture before it.
+    btn.SetDisabledPngImages(Faces::kPngDisabled[0], Faces::kMissing);
+    Show();
+    btn.EnableWindow(FALSE);
+    btn.SetCheck(TRUE);  // disabled checked: no picture, the disabled unchecked one before it
+    EXPECT_EQ(Shown(), Expected(Faces::kPngDisabled[0]));
+    btn.EnableWindow(TRUE);  // checked normal: no picture, the unchecked pressed one
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[2]));
+    btn.SetCheck(FALSE);
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[0]));
+    // normal, pressed and disabled: one composed picture each, none for the states that
+    // fall back to them
+    EXPECT_EQ(btn.GetComposedCount(), 3);
+}
+
+TEST_F(BtnPngTest, PicturesGivenAfterTheFirstPaintAreNotShownInStatesNotShownYet)
+{
+    Show();
+    // The hover state was not shown before its picture was replaced: it keeps the first one.
+    btn.SetPngImages(Faces::kPng[3], Faces::kPng[4], Faces::kPng[5]);
+    btn.SetHover(TRUE);
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[1]));
+    btn.SetHover(FALSE);
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[0]));
+}
+
 TEST_F(BtnPngTest, ChineseSetFollowsTheLanguageFlagWithoutComposingAgain)
 {
     btn.SetChinesePngImages(Faces::kPngChinese[0], Faces::kPngChinese[1], Faces::kPngChinese[2],

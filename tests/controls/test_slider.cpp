@@ -160,6 +160,39 @@ TEST(SliderMask, MaskIsWhiteAndThePictureBlackExactlyAtTheKeyPixels)
     EXPECT_FALSE(PrepareMask(nullptr, &mask, SLIDER_KEY_FROM_PIXEL, 0, 0));
 }
 
+TEST(SliderMask, FadersOfTheSamePictureShareOneMaskAndKeepTheirOwnWhenChanged)
+{
+    // Three faders' thumbs from one resource: the second and third share what the first made.
+    CBitmap pic[3], mask[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pic[i].LoadBitmap(Faces::kThumb[0]));
+        ASSERT_TRUE(PrepareMask(&pic[i], &mask[i], SLIDER_KEY_FROM_PIXEL, 0, 0));
+    }
+    const QImage& made = *pic[0].GetImage();
+    const QImage& madeMask = *mask[0].GetImage();
+    ASSERT_EQ(made.pixel(0, 0), qRgb(0, 0, 0));  // the magenta key went black
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(madeMask.constScanLine(0))[0], 0xFFFFFFu);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(pic[i].GetImage()->constBits(), made.constBits()) << i;
+        EXPECT_EQ(mask[i].GetImage()->constBits(), madeMask.constBits()) << i;
+    }
+    // Another key is another mask.
+    CBitmap other, otherMask;
+    ASSERT_TRUE(other.LoadBitmap(Faces::kThumb[0]));
+    ASSERT_TRUE(PrepareMask(&other, &otherMask, RGB(1, 2, 3), 0, 0));
+    EXPECT_NE(otherMask.GetImage()->constBits(), madeMask.constBits());
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(otherMask.GetImage()->constScanLine(0))[0], 0u);
+    // A picture drawn into is its own again: its mask is made from its pixels now, and the
+    // pictures that shared with it keep theirs.
+    CBitmap changed, changedMask;
+    ASSERT_TRUE(changed.LoadBitmap(Faces::kThumb[0]));
+    changed.GetImage()->setPixel(0, 0, qRgb(0x10, 0x20, 0x30));
+    ASSERT_TRUE(PrepareMask(&changed, &changedMask, SLIDER_KEY_FROM_PIXEL, 0, 0));
+    EXPECT_EQ(changed.GetImage()->pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(changed.GetImage()->pixel(1, 0) == qRgb(0, 0, 0), false);  // magenta is no key now
+    EXPECT_EQ(made.pixel(1, 0), qRgb(0, 0, 0));
+}
+
 TEST_F(SliderTest, TakesTheTracksSizeAndItsMapping)
 {
     EXPECT_EQ(SizeOf(slider), CSize(30, 200));
