@@ -5,6 +5,7 @@
 #include "Cursor.h"
 #include "KeyMap.h"
 #include "WindowRegistry.h"
+#include "WindowSurface.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -350,6 +351,9 @@ bool CWndWidget::event(QEvent* e)
         break;
     case QEvent::Hide:
         DropDrawn(QRegion(0, 0, 0x100000, 0x100000));
+        break;
+    case QEvent::Show:
+        PrepareWindowSurface(this);
         break;
     case QEvent::WindowStateChange:
         if (isWindow())
