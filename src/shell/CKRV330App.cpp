@@ -175,6 +175,7 @@ BOOL CKRV330App::InitInstance()
     // The view's initial update runs in here and posts the first connect.
     if (!m_pDocTemplate->OpenDocumentFile(nullptr))
         return FALSE;
+    m_pMainFrame->UpdateBackgroundFill();
     m_pMainFrame->ShowWindow(m_nCmdShow);
     m_pMainFrame->UpdateWindow();
     return TRUE;

@@ -26,10 +26,12 @@
 #include "UsbInUseList.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -391,6 +393,45 @@ TEST_F(AppWindows, RestoringSetsTheTitleAgainAndADisplayChangeMovesAndResizes)
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_EQ(WindowRect(frame), CRect(0, 0, 1254, 706));
     EXPECT_EQ(RegionBox(frame), CRect(2, 2, 1252, 704));
+}
+
+// The window system's copy of the window (its backing store), not a fresh rendering.
+namespace {
+QImage StoreImage(QWidget* top)
+{
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? *static_cast<const QImage*>(device) : QImage();
+}
+}  // namespace
+
+TEST_F(AppWindows, TheFramesBackgroundIsFilledOnlyWhereTheViewLeavesSomeOfIt)
+{
+    Start("English");
+    QWidget* top = m_pFrame->GetWidget();
+    QWidget* view = m_pChild->GetView()->GetWidget();
+    // The view covers the whole frame: what the window shows is the view's own drawing.
+    EXPECT_TRUE(top->testAttribute(Qt::WA_OpaquePaintEvent));
+    // The view reaches beyond the frame; the frame shows its top-left part.
+    // The view reaches beyond the frame; the frame shows its top-left part, inside the region.
+    const CRect box = RegionBox(*m_pFrame);
+    const QRect shown(box.left, box.top, box.Width(), box.Height());
+    const QImage drawn = view->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), shown.size());
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage store = StoreImage(top);
+        return store.size() == top->size() && store.copy(shown).convertToFormat(QImage::Format_RGB32) == drawn;
+    }));
+
+    // Larger than the view after a display change: the strip beside the view is the frame's
+    // background again, at every repaint.
+    BroadcastDisplayChange();
+    EXPECT_FALSE(top->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QRgb background = top->palette().color(QPalette::Window).rgb();
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage image = StoreImage(top);
+        return image.width() == 1254 && image.pixel(1230, 300) == background && image.pixel(1240, 650) == background;
+    }));
 }
 
 TEST_F(AppWindows, ShutDownReleasesTheUsbClaimAndEveryWindow)
