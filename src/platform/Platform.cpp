@@ -87,9 +87,9 @@ StartThread& SessionBusAhead()
 // same.
 // The first kStartHeap of the block, what the start fills by its first frame, is then faulted in
 // on a thread of its own (MADV_POPULATE_WRITE, one call) while the QApplication is made: the
-// window thread met it a page at a time otherwise, a fault each, over a tenth of its way to the
-// first frame. The same pages the start touches anyway, so nothing more stays resident; where the
-// system cannot do it, the faults come as before.
+// window thread met it a page at a time otherwise, a fault each (one call for 6 MiB costs about
+// what 100 faults do on a virtual machine). The same pages the start touches anyway, so nothing
+// more stays resident; where the system cannot do it, the faults come as before.
 // Set once the settings below took: the heap is glibc's, and malloc_trim gives back what it
 // keeps. Written before any other thread starts.
 bool g_bHeapTuned = false;

@@ -6,10 +6,9 @@
 class QWidget;
 
 // Makes the backing store of a top-level widget that is about to be shown for its present size,
-// and faults its memory in with one call: the first paint fills all of it, and met a page at a
-// time that cost as much as a tenth of the start's way to its first frame (a fault for every
-// 4 KiB, some 800 for the main window). Nothing when the store has that size already (it was
-// shown before) or the widget has none. User-interface thread.
+// and faults its memory in with one call: the first paint fills all of it, and met it a page at
+// a time, a fault for every 4 KiB (some 800 for the main window). Nothing when the store has
+// that size already (it was shown before) or the widget has none. User-interface thread.
 void PrepareWindowSurface(QWidget* top);
 
 // Runs fn once the top-level window has painted its first frame and that frame has gone to the
