@@ -6,6 +6,7 @@
 #include "QtMessageSink.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -28,23 +29,43 @@ namespace {
 std::unique_ptr<CQtMessageSink> g_pSink;  // user-interface thread
 std::unique_ptr<QTranslator> g_pQtChinese;  // installed while Qt's texts are Chinese; UI thread
 
-// The font configuration (its files and the font caches) is read on a thread of its own while
-// the QApplication is made: the first font the program makes needs it, long before the first
-// paint, and reading it on the way there held the first frame back. Joined once the
-// QApplication is there, or at the latest when the program ends.
-struct FontConfigReading {
+// Work of the start done on threads of their own while the window thread makes the QApplication
+// and the windows, each joined where its result is needed, or at the latest when the program
+// ends.
+struct StartThread {
     std::thread thread;
-    ~FontConfigReading() { Join(); }
+    ~StartThread() { Join(); }
     void Join()
     {
         if (thread.joinable())
             thread.join();
     }
 };
-FontConfigReading& FontConfigAhead()
+
+// The font configuration (its files and the font caches): the first font the program makes
+// needs it, long before the first paint, and reading it on the way there held the first frame
+// back. Joined once the QApplication is there.
+StartThread& FontConfigAhead()
 {
-    static FontConfigReading reading;
+    static StartThread reading;
     return reading;
+}
+
+// The heap the start's objects land in, faulted in ahead (below). Nothing waits for it.
+StartThread& HeapAhead()
+{
+    static StartThread touching;
+    return touching;
+}
+
+// The connection to the session bus: the window layer's first widget that changes state asks for
+// the accessibility bridge, which connects to the bus and waits for the answer (with no session
+// bus, for a bus daemon to be started and to fail). Made here beside the start, that wait is
+// over, or shorter, when the window thread comes to it. Nothing waits for it.
+StartThread& SessionBusAhead()
+{
+    static StartThread connecting;
+    return connecting;
 }
 
 // The start makes its few thousand objects (windows, controls, their drawing objects) in about
@@ -64,6 +85,11 @@ FontConfigReading& FontConfigAhead()
 // Beyond that the heap keeps small pages: a 2 MiB page that a few later objects fault in stays
 // resident for the whole run. Should the system refuse the pages, the thresholds hold all the
 // same.
+// The first kStartHeap of the block, what the start fills by its first frame, is then faulted in
+// on a thread of its own (MADV_POPULATE_WRITE, one call) while the QApplication is made: the
+// window thread met it a page at a time otherwise, a fault each (one call for 6 MiB costs about
+// what 100 faults do on a virtual machine). The same pages the start touches anyway, so nothing
+// more stays resident; where the system cannot do it, the faults come as before.
 // Set once the settings below took: the heap is glibc's, and malloc_trim gives back what it
 // keeps. Written before any other thread starts.
 bool g_bHeapTuned = false;
@@ -72,6 +98,10 @@ void PrepareHeapForTheStart()
 {
     constexpr size_t kBlock = size_t(10) << 20;
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+#ifdef MADV_POPULATE_WRITE
+    constexpr uintptr_t kPage = 4096;
+    constexpr uintptr_t kStartHeap = uintptr_t(6) << 20;
+#endif
     if (mallopt(M_MMAP_THRESHOLD, int(kBlock)) == 0 || mallopt(M_TRIM_THRESHOLD, int(2 * kBlock)) == 0)
         return;  // another allocator: nothing of this holds
     g_bHeapTuned = true;
@@ -90,6 +120,13 @@ void PrepareHeapForTheStart()
     if (end > first)
         (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     free(block);
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages inside the block: the heap's free top, which the trim threshold keeps mapped.
+    const uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (start + kStartHeap) & ~(kPage - 1);
+    HeapAhead().thread = std::thread(
+        [from, to] { (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); });
+#endif
 }
 
 }  // namespace
@@ -113,6 +150,9 @@ void PlatformPreInit()
 
 void PlatformInit()
 {
+    // Only where Qt's window system has the accessibility bridge that would connect anyway.
+    if (!SessionBusAhead().thread.joinable() && !g_pSink && QGuiApplication::platformName() == QLatin1String("xcb"))
+        SessionBusAhead().thread = std::thread([] { (void)QDBusConnection::sessionBus(); });
     FontConfigAhead().Join();
     if (g_pSink)
         return;
@@ -184,6 +224,7 @@ bool ReturnFreeMemory()
 
 void PlatformShutdown()
 {
+    SessionBusAhead().Join();  // before the QApplication goes
     SetQtTextsChinese(false);
     if (!g_pSink)
         return;

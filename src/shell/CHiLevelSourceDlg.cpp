@@ -11,10 +11,26 @@ constexpr int kHeightDlu = 96;
 
 }  // namespace
 
-CHiLevelSourceDlg::CHiLevelSourceDlg(CWnd* pParent) : CDialog(IDD_HILEVEL_SOURCE, pParent)
+CHiLevelSourceDlg::CHiLevelSourceDlg(CWnd* pParent) : CDialog(IDD_HILEVEL_SOURCE, pParent) {}
+
+void CHiLevelSourceDlg::RegisterTemplate()
 {
+    // Measured when a window is made, not when the object is: the main view holds one from the
+    // start of the program and never makes its window.
     static const CDialogFontUnits units(90, "Arial");
     units.RegisterTemplate(IDD_HILEVEL_SOURCE, "", kWidthDlu, kHeightDlu, WS_CHILD);
+}
+
+BOOL CHiLevelSourceDlg::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    RegisterTemplate();
+    return CDialog::Create(nIDTemplate, pParentWnd);
+}
+
+INT_PTR CHiLevelSourceDlg::DoModal()
+{
+    RegisterTemplate();
+    return CDialog::DoModal();
 }
 
 CHiLevelSourceDlg::~CHiLevelSourceDlg()

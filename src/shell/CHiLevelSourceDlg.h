@@ -16,8 +16,15 @@ public:
 
     CBitmap m_bmpSource[8];  // never loaded
 
+    // The window of template 1030 (registered first).
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    INT_PTR DoModal() override;
+
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     void OnPaint() override;
+
+private:
+    static void RegisterTemplate();
 };

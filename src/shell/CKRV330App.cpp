@@ -13,6 +13,7 @@
 #include "Reachability.h"
 #include "SceneImage.h"
 #include "SettingsStore.h"
+#include "WindowSurface.h"
 
 #include <algorithm>
 #include <cctype>
@@ -169,15 +170,25 @@ BOOL CKRV330App::InitInstance()
     if (!m_pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
         return FALSE;
     m_pMainWnd = m_pMainFrame.get();
-    m_hSmallIcon = LoadIcon(AfxGetInstanceHandle(), IDI_SMALL_ICON);
-    m_pMainFrame->SetIcon(m_hSmallIcon, FALSE);
 
     // The view's initial update runs in here and posts the first connect.
     if (!m_pDocTemplate->OpenDocumentFile(nullptr))
         return FALSE;
+    m_pMainFrame->UpdateBackgroundFill();
     m_pMainFrame->ShowWindow(m_nCmdShow);
     m_pMainFrame->UpdateWindow();
+    // The desktop's icon of the window is no part of its first frame: loaded once that frame
+    // is on the screen (the first picture read on this thread cost the picture readers' set-up).
+    AfterFirstFrame(m_pMainFrame->GetWidget(), [this] { SetFrameIcon(); });
     return TRUE;
+}
+
+void CKRV330App::SetFrameIcon()
+{
+    if (!m_pMainFrame || m_hSmallIcon)
+        return;
+    m_hSmallIcon = LoadIcon(AfxGetInstanceHandle(), IDI_SMALL_ICON);
+    m_pMainFrame->SetIcon(m_hSmallIcon, FALSE);
 }
 
 int CKRV330App::DoMessageBox(const CString& text, UINT nType, int nSelector)

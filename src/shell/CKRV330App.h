@@ -82,6 +82,9 @@ public:
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
 
 private:
+    // Icon 273 as the main frame's small icon; once.
+    void SetFrameIcon();
+
     std::unique_ptr<CMainFrame> m_pMainFrame;
     HICON m_hSmallIcon = nullptr;  // icon 273, null when the resources have none
     // The handler before ours (a test's recorder), put back at the end.

@@ -6,6 +6,8 @@
 #include "GdiObjects.h"
 #include "Texts.h"
 
+#include <QWidget>
+
 CMainFrame::CMainFrame() { SetTitle(g_strProductName.c_str()); }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -43,6 +45,26 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
     rgn.CreateRectRgnIndirect(&rc);
     // The window owns the region from here on.
     SetWindowRgn(reinterpret_cast<HRGN>(rgn.Detach()), TRUE);
+    UpdateBackgroundFill();
+}
+
+void CMainFrame::UpdateBackgroundFill()
+{
+    QWidget* top = GetWidget();
+    CKRV330View* view = HostedView();
+    QWidget* form = view ? view->GetWidget() : nullptr;
+    if (!top)
+        return;
+    // What the view paints (its skin, the form's size), clipped by the windows around it, in
+    // the frame's pixels; shown within the frame, whether or not the frame is shown yet.
+    bool covered = false;
+    if (form && form->isVisibleTo(top) && top->isAncestorOf(form)) {
+        QRect painted(0, 0, VIEW_FORM_WIDTH, VIEW_FORM_HEIGHT);
+        for (QWidget* w = form; w != top; w = w->parentWidget())
+            painted = painted.intersected(w->rect()).translated(w->pos());
+        covered = painted.contains(top->rect());
+    }
+    top->setAttribute(Qt::WA_OpaquePaintEvent, covered);
 }
 
 LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)

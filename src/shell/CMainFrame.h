@@ -28,6 +28,13 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The view paints every pixel it covers from its skin and never erases: while it covers the
+    // whole client area, the window's own background is not filled under it at each paint (a
+    // fill of the whole window before the first frame). A frame larger than the view (after a
+    // display change) keeps its background for the strip the view leaves. Called once the view
+    // is there, and at every size.
+    void UpdateBackgroundFill();
+
 protected:
     // At (0, 0), 1204 x 699; no sizing frame, no title prefix, no client edge.
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

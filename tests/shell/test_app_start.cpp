@@ -24,12 +24,17 @@
 #include "ShowTimedMessage.h"
 #include "Texts.h"
 #include "UsbInUseList.h"
+#include "Resources.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -38,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -391,6 +397,95 @@ TEST_F(AppWindows, RestoringSetsTheTitleAgainAndADisplayChangeMovesAndResizes)
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_EQ(WindowRect(frame), CRect(0, 0, 1254, 706));
     EXPECT_EQ(RegionBox(frame), CRect(2, 2, 1252, 704));
+}
+
+// The window system's copy of the window (its backing store), not a fresh rendering.
+namespace {
+// Calls seen for every event of one type a widget gets, while it lives.
+class EventSpy : public QObject {
+public:
+    EventSpy(QWidget* w, QEvent::Type type, std::function<void()> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+QImage StoreImage(QWidget* top)
+{
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? *static_cast<const QImage*>(device) : QImage();
+}
+}  // namespace
+
+TEST_F(AppWindows, TheFramesBackgroundIsFilledOnlyWhereTheViewLeavesSomeOfIt)
+{
+    Start("English");
+    QWidget* top = m_pFrame->GetWidget();
+    QWidget* view = m_pChild->GetView()->GetWidget();
+    // The view covers the whole frame: what the window shows is the view's own drawing.
+    EXPECT_TRUE(top->testAttribute(Qt::WA_OpaquePaintEvent));
+    // The view reaches beyond the frame; the frame shows its top-left part.
+    // The view reaches beyond the frame; the frame shows its top-left part, inside the region.
+    const CRect box = RegionBox(*m_pFrame);
+    const QRect shown(box.left, box.top, box.Width(), box.Height());
+    const QImage drawn = view->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), shown.size());
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage store = StoreImage(top);
+        return store.size() == top->size() && store.copy(shown).convertToFormat(QImage::Format_RGB32) == drawn;
+    }));
+
+    // Larger than the view after a display change: the strip beside the view is the frame's
+    // background again, at every repaint.
+    BroadcastDisplayChange();
+    EXPECT_FALSE(top->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QRgb background = top->palette().color(QPalette::Window).rgb();
+    EXPECT_TRUE(WaitUntil([&] {
+        const QImage image = StoreImage(top);
+        return image.width() == 1254 && image.pixel(1230, 300) == background && image.pixel(1240, 650) == background;
+    }));
+}
+
+TEST_F(AppWindows, TheWindowsIconComesOnceItsFirstFrameIsOnTheScreenOrAtOnceWhenMinimised)
+{
+    // Icon 273 as the resources hold it.
+    QByteArray bytes;
+    ASSERT_TRUE(LoadResourceData(273, RT_ICON, bytes));
+    const QImage resource = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(resource.isNull());
+    const auto shownIcon = [this] {
+        return m_pFrame->GetWidget()->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+
+    Start("English");
+    QWidget* top = m_pFrame->GetWidget();
+    bool painted = false;
+    EventSpy spy(top, QEvent::Paint, [&] { painted = true; });
+    EXPECT_EQ(m_pFrame->GetIcon(FALSE), nullptr) << "before the first frame";
+    ASSERT_TRUE(WaitUntil([&] { return m_pFrame->GetIcon(FALSE) != nullptr; }));
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(shownIcon(), resource);
+    m_bStarted = false;
+    theApp.Shutdown();
+
+    // Shown minimised, the window paints nothing until it is restored: the icon does not wait.
+    const int show = theApp.m_nCmdShow;
+    theApp.m_nCmdShow = SW_SHOWMINIMIZED;
+    Start("English");
+    theApp.m_nCmdShow = show;
+    EXPECT_NE(m_pFrame->GetIcon(FALSE), nullptr);
+    EXPECT_EQ(shownIcon(), resource);
 }
 
 TEST_F(AppWindows, ShutDownReleasesTheUsbClaimAndEveryWindow)

@@ -7,6 +7,7 @@
 #include "CSaveData_Dlg.h"
 #include "CVersionDlg.h"
 #include "Cursor.h"
+#include "DialogUnits.h"
 #include "FirmwareState.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
@@ -455,8 +456,15 @@ TEST_F(SmallDialogsTest, UnshownSourceDialogHoldsNoWindowAndKeysDoNotEndIt)
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
     for (const CBitmap& bmp : dlg.m_bmpSource)
         EXPECT_EQ(bmp.GetSafeHandle(), nullptr);
-    // Were its window ever made, Enter and Esc, pressed in it as the user would, would not end it.
+    // Were its window ever made, it would have template 1030's size, 187 x 96 units of Arial
+    // 9 pt, and Enter and Esc, pressed in it as the user would, would not end it.
     ASSERT_TRUE(dlg.Create(IDD_HILEVEL_SOURCE, &owner));
+    const CDialogFontUnits units(90, "Arial");
+    CRect rc;
+    dlg.GetClientRect(&rc);
+    EXPECT_EQ(rc.Width(), DialogUnitsToPixelsX(187, units.Base()));
+    EXPECT_EQ(rc.Height(), DialogUnitsToPixelsY(96, units.Base()));
+    EXPECT_GT(rc.Width(), 187);  // measured in a real font, not 1 pixel a unit
     dlg.ShowWindow(SW_SHOW);
     owner.GetWidget()->activateWindow();
     QApplication::setActiveWindow(owner.GetWidget());
