@@ -1,8 +1,14 @@
 #include "ConnectionWatch.h"
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 #include <chrono>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -27,21 +33,33 @@ std::string ConnectionWatch::SeenTogether() const
 
 int ConnectionWatch::OpenNow() const
 {
-    FILE* f = std::fopen("/proc/net/tcp", "r");
-    if (!f)
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
         return -1;
-    char line[512];
-    // "sl local_address rem_address st ...": addresses as HEXIP:HEXPORT; state 01 is established.
-    // The kernel lists a table that may change while it is read, so an entry can come twice:
-    // each connection counts once, by its own (local) port.
+    // Each connection counts once, by its own (local) port.
     std::set<unsigned> localPorts;
-    while (std::fgets(line, sizeof line, f)) {
-        unsigned localIp = 0, localPort = 0, remIp = 0, remPort = 0, state = 0;
-        if (std::sscanf(line, " %*d: %8X:%4X %8X:%4X %2X", &localIp, &localPort, &remIp, &remPort, &state) == 5 &&
-            int(remPort) == m_nPort && state == 0x01)
-            localPorts.insert(localPort);
+    while (const dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir))
+            continue;
+        struct stat st {};
+        if (fstat(int(fd), &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_in peer {}, local {};
+        socklen_t len = sizeof peer;
+        if (getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != m_nPort)
+            continue;
+        tcp_info info {};
+        len = sizeof info;
+        if (getsockopt(int(fd), IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || info.tcpi_state != TCP_ESTABLISHED)
+            continue;
+        len = sizeof local;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &len) == 0)
+            localPorts.insert(ntohs(local.sin_port));
     }
-    std::fclose(f);
+    closedir(dir);
     if (localPorts.size() > 1) {
         std::string ports;
         for (unsigned port : localPorts)

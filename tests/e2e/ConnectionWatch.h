@@ -1,7 +1,9 @@
-// Counts the TCP connections this machine holds open to a port, as the kernel sees them (the
-// client ends in state ESTABLISHED in /proc/net/tcp), every few milliseconds on a thread of
+// Counts the TCP connections this process holds open to a port, as the kernel sees them (its
+// sockets whose peer is that port, in state ESTABLISHED), every few milliseconds on a thread of
 // its own, and keeps the most seen at once. It reads no state of the program: what it counts is
-// what is really open.
+// what is really open. The program under test runs in this process; the machine-wide table
+// (/proc/net/tcp) would cost a walk of the kernel's whole connection hash at every look, over a
+// millisecond of processor time each.
 #pragma once
 
 #include <atomic>

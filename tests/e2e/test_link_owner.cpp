@@ -21,6 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -290,4 +295,60 @@ TEST(LinkOwner, AnEditMadeAsTheDeviceAnswersAgainIsKeptAndSent)
     EXPECT_EQ(WritesAfterTheLastRead(rig.emu.GetRequestLog()), edit);
     EXPECT_EQ(rig.emu.GetScene(0)[size_t(OUTPUT_BLOCK_OFFSET + OUT_REC_LEVEL * RECORD_SIZE + 1)], PolarityOf(rig, 0));
     EXPECT_TRUE(rig.messages.Shown().empty());
+}
+
+namespace {
+
+// A listening socket on a free loopback port of its own.
+struct Listener {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+    Listener()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 4) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~Listener() { close(fd); }
+    // A client connection to it (established once the kernel has queued it, accepted or not).
+    int Connect() const
+    {
+        const int c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        return connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? c : (close(c), -1);
+    }
+};
+
+}  // namespace
+
+// What the watch counts is what the kernel holds open to the port: clients queued but not yet
+// accepted count, a client of another port does not, and a closed one is gone at once.
+TEST(LinkOwner, TheConnectionWatchCountsTheClientsOpenToItsPortAlone)
+{
+    const Listener device, other;
+    ASSERT_GT(device.port, 0);
+    ASSERT_GT(other.port, 0);
+    const ConnectionWatch watch(device.port);
+    EXPECT_EQ(watch.OpenNow(), 0);
+    const int first = device.Connect();
+    const int second = device.Connect();
+    const int elsewhere = other.Connect();
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    ASSERT_GE(elsewhere, 0);
+    EXPECT_EQ(watch.OpenNow(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return watch.Most() == 2; })) << "the watch's own looks saw both";
+    EXPECT_FALSE(watch.SeenTogether().empty());
+    close(second);
+    EXPECT_EQ(watch.OpenNow(), 1);
+    close(first);
+    close(elsewhere);
+    EXPECT_EQ(watch.OpenNow(), 0);
 }
