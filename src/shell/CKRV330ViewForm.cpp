@@ -428,8 +428,9 @@ void CKRV330View::ShowSwitchedLanguage(BOOL bNow)
     QPointer<QWidget> window = m_pLanguageHeld;
     m_pLanguageHeld = nullptr;
     window->setUpdatesEnabled(true);
-    if (GetSafeHwnd())
-        Invalidate(TRUE);
+    // Painted now, the whole window: an update asked for here is lost on an X display once the
+    // window was exposed while held (a closed menu), and the screen would keep the old language.
+    window->repaint();
 }
 
 void CKRV330View::SaveSwitchedLanguage()
