@@ -111,32 +111,33 @@ TEST(LanguageSwitch, ThePaintWaitsForTheDecodingThreadsAWhileAtMost)
     constexpr int kReleaseMs = 150;  // well inside LANGUAGE_SHOW_WAIT_MS
     static_assert(kReleaseMs < LANGUAGE_SHOW_WAIT_MS);
 
-    {
-        SCOPED_TRACE("threads done in time: painted once they are");
+    const struct {
+        const char* what;
+        bool releasedInTime;  // or kept busy until the paint
+    } cases[] = {{"threads done in time: painted once they are", true},
+                 {"threads busy for good: painted after the longest wait", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int chinese = g_bChinese ? 0 : 1;
         const auto job = holdThread();
         ASSERT_NE(job, nullptr);
         PaintCount paints(window);
         view.SendMessage(WM_COMMAND, ID_LANGUAGE, 0);
-        ASSERT_EQ(g_bChinese, 1);
-        PumpFor(kReleaseMs);
-        const qint64 releasedAt = paints.Elapsed();
-        release = true;
+        ASSERT_EQ(g_bChinese, chinese);
+        qint64 releasedAt = -1;
+        if (c.releasedInTime) {
+            PumpFor(kReleaseMs);
+            releasedAt = paints.Elapsed();
+            release = true;
+        }
         EXPECT_TRUE(PumpUntil([&] { return paints.count > 0; }));
-        // Before the release only once the longest wait was over (a stalled machine).
-        EXPECT_TRUE(paints.firstAt >= releasedAt || paints.firstAt >= LANGUAGE_SHOW_WAIT_MS)
-            << "painted " << paints.firstAt << " ms after the switch, the threads still decoding";
-        EXPECT_TRUE(window->updatesEnabled());
-        ASSERT_TRUE(idle());
-    }
-    {
-        SCOPED_TRACE("threads busy for good: painted after the longest wait");
-        const auto job = holdThread();
-        ASSERT_NE(job, nullptr);
-        PaintCount paints(window);
-        view.SendMessage(WM_COMMAND, ID_LANGUAGE, 0);
-        ASSERT_EQ(g_bChinese, 0);
-        EXPECT_TRUE(PumpUntil([&] { return paints.count > 0; }));
-        EXPECT_GE(paints.firstAt, LANGUAGE_SHOW_WAIT_MS);
+        if (c.releasedInTime) {
+            // Before the release only once the longest wait was over (a stalled machine).
+            EXPECT_TRUE(paints.firstAt >= releasedAt || paints.firstAt >= LANGUAGE_SHOW_WAIT_MS)
+                << "painted " << paints.firstAt << " ms after the switch, the threads still decoding";
+        } else {
+            EXPECT_GE(paints.firstAt, LANGUAGE_SHOW_WAIT_MS);
+        }
         EXPECT_TRUE(window->updatesEnabled());
         release = true;
         ASSERT_TRUE(idle());
