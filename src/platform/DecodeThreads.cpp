@@ -30,6 +30,7 @@ struct Threads {
     std::condition_variable done;                 // a job a taker waits for has ended
     std::deque<std::shared_ptr<CDecodeJob>> queue;  // not begun yet, oldest first
     std::vector<std::thread> threads;
+    int running = 0;  // jobs a thread is decoding
     bool stopping = false;
 };
 
@@ -51,9 +52,11 @@ void RunThread(Threads& t)
         const std::shared_ptr<CDecodeJob> job = t.queue.front();
         t.queue.pop_front();
         job->m_state = CDecodeJob::State::Running;
+        ++t.running;
         hold.unlock();
         QImage image = job->m_decode();
         hold.lock();
+        --t.running;
         job->m_image = std::move(image);
         job->m_decode = nullptr;
         job->m_state = CDecodeJob::State::Done;
@@ -156,6 +159,13 @@ QImage Take(CDecodeJob& job)
         return job.m_image;
     }
     return QImage();
+}
+
+bool Busy()
+{
+    Threads& t = TheThreads();
+    std::lock_guard<std::mutex> hold(t.lock);
+    return !t.threads.empty() && (t.running > 0 || !t.queue.empty());
 }
 
 bool IsDone(const CDecodeJob& job)

@@ -34,6 +34,9 @@ std::shared_ptr<CDecodeJob> Queue(std::function<QImage()> decode, bool bFirst = 
 // The job's picture: decoded here when no thread has begun it, waited for when one has. Every
 // taker of one job gets the same picture (the bitmaps of one resource share one decoding).
 QImage Take(CDecodeJob& job);
+// Whether the threads have a job to begin or one under way (false without the threads): a
+// window holding its paint until its pictures are decoded polls it.
+bool Busy();
 // Whether the job has ended (its picture is there to take).
 bool IsDone(const CDecodeJob& job);
 }  // namespace DecodeThreads

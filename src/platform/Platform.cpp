@@ -165,20 +165,45 @@ void PlatformInit()
     DecodeThreads::Start();
 }
 
+namespace {
+
+// Back to English, the fonts made so far go, the Chinese one with its glyphs among them (3.5 MB
+// of its file stayed resident for the rest of the run). Not inside the switch: its repaint draws
+// with the English fonts still made, and freeing them all is an event of its own a moment later
+// (what a later paint draws is then made again as it needs it). Cancelled by a switch back to
+// Chinese before then. User-interface thread.
+QTimer* FontsGoTimer()
+{
+    static QTimer* timer = nullptr;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(kFontsGoDelayMs);
+        QObject::connect(timer, &QTimer::timeout, [] { QFont::cleanup(); });
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { timer = nullptr; });
+    }
+    return timer;
+}
+
+}  // namespace
+
 bool SetQtTextsChinese(bool bChinese)
 {
     LetLargeResourcePicturesGo();
     ReturnFreeMemorySoon();
+    QTimer* fontsGo = FontsGoTimer();
     if (!bChinese) {
-        // The fonts made so far go, the Chinese one with its glyphs among them (3.5 MB of its
-        // file stayed resident for the rest of the run); what the English texts use is made
-        // again at the repaint that follows.
-        QFont::cleanup();
+        if (fontsGo)
+            fontsGo->start();
+        else
+            QFont::cleanup();
         if (g_pQtChinese)
             QCoreApplication::removeTranslator(g_pQtChinese.get());
         g_pQtChinese.reset();
         return true;
     }
+    if (fontsGo)
+        fontsGo->stop();
     if (g_pQtChinese)
         return true;
     auto translator = std::make_unique<QTranslator>();

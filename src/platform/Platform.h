@@ -17,8 +17,10 @@ void PlatformShutdown();
 // be found; Qt then stays English. A dialog made afterwards reads in the language chosen.
 // The program's pictures follow too: the large decoded pictures (a form's background, a few MiB
 // each) are let go, so those of the language no longer shown do not stay for the rest of the
-// run; the repaint that follows decodes what the language shows (GdiData.h).
+// run; the repaint that follows decodes what the language shows (GdiData.h). Back to English,
+// the fonts made so far (the Chinese one among them) go kFontsGoDelayMs later, after the repaint.
 // User-interface thread.
+constexpr int kFontsGoDelayMs = 100;
 bool SetQtTextsChinese(bool bChinese);
 
 // Hands the heap's free memory back to the system (the heap keeps freed memory for reuse, see

@@ -5,13 +5,19 @@
 
 #include "AppMessages.h"
 #include "CKRV330View.h"
+#include "DecodeThreads.h"
 #include "GdiData.h"
 #include "Globals.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace e2e;
 
@@ -24,11 +30,25 @@ public:
     ~PaintCount() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window)
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window) {
+            if (count == 0)
+                firstAt = m_clock.elapsed();
             ++count;
+        }
         return false;
     }
     int count = 0;
+    qint64 firstAt = -1;  // ms from the count's start to the first paint
+    qint64 Elapsed() const { return m_clock.elapsed(); }
+
+private:
+    QElapsedTimer m_clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+
+public:
 
 private:
     QWidget* m_window;
@@ -58,6 +78,69 @@ TEST(LanguageSwitch, TheWindowIsPaintedOnceTheSwitchIsDoneWithItsPicturesDecodin
         EXPECT_TRUE(back->IsDecodingAhead() || back->IsDecoded());
         EXPECT_TRUE(PumpUntil([&] { return paints.count > 0; }));
         EXPECT_TRUE(window->updatesEnabled());
+    }
+    window->hide();
+}
+
+// The switch's paint waits for the decoding threads with the event loop running (the window
+// answers, the language left stays on the screen), and paints once they are done; threads that
+// stay busy hold it back LANGUAGE_SHOW_WAIT_MS at most. A job that keeps a decoding thread busy
+// until the test lets it end stands for pictures slow to decode.
+TEST(LanguageSwitch, ThePaintWaitsForTheDecodingThreadsAWhileAtMost)
+{
+    g_bChinese = 0;
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    ASSERT_GT(DecodeThreads::Count(), 0);
+    CKRV330View& view = *rig.view;
+    QWidget* window = view.GetWidget()->window();
+    window->show();
+    PumpFor(50);
+    // A job that keeps a thread busy until released; the threads are idle again once it ends.
+    std::atomic<bool> release{false};
+    const auto holdThread = [&release] {
+        release = false;
+        return DecodeThreads::Queue([&release] {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return QImage();
+        });
+    };
+    const auto idle = [] { return PumpUntil([] { return !DecodeThreads::Busy(); }); };
+    constexpr int kReleaseMs = 150;  // well inside LANGUAGE_SHOW_WAIT_MS
+    static_assert(kReleaseMs < LANGUAGE_SHOW_WAIT_MS);
+
+    const struct {
+        const char* what;
+        bool releasedInTime;  // or kept busy until the paint
+    } cases[] = {{"threads done in time: painted once they are", true},
+                 {"threads busy for good: painted after the longest wait", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int chinese = g_bChinese ? 0 : 1;
+        const auto job = holdThread();
+        ASSERT_NE(job, nullptr);
+        PaintCount paints(window);
+        view.SendMessage(WM_COMMAND, ID_LANGUAGE, 0);
+        ASSERT_EQ(g_bChinese, chinese);
+        qint64 releasedAt = -1;
+        if (c.releasedInTime) {
+            PumpFor(kReleaseMs);
+            releasedAt = paints.Elapsed();
+            release = true;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return paints.count > 0; }));
+        if (c.releasedInTime) {
+            // Before the release only once the longest wait was over (a stalled machine).
+            EXPECT_TRUE(paints.firstAt >= releasedAt || paints.firstAt >= LANGUAGE_SHOW_WAIT_MS)
+                << "painted " << paints.firstAt << " ms after the switch, the threads still decoding";
+        } else {
+            EXPECT_GE(paints.firstAt, LANGUAGE_SHOW_WAIT_MS);
+        }
+        EXPECT_TRUE(window->updatesEnabled());
+        release = true;
+        ASSERT_TRUE(idle());
     }
     window->hide();
 }

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,8 +441,24 @@ bool FontFileMapped(const char* part)
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
 }
 
-// Back to English, the fonts the Chinese texts were drawn with go (the Chinese font's file stayed
-// resident for the rest of the run); English texts draw as before, a Chinese one again too.
+namespace {
+
+// Polls the event loop until done() or a few seconds have passed (a loaded machine).
+bool PumpUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QTest::qWait(10);
+    return done();
+}
+
+}  // namespace
+
+// Back to English, the fonts the Chinese texts were drawn with go a moment later, once the
+// repaint has drawn with the fonts already made (the Chinese font's file stayed resident for the
+// rest of the run); English texts draw as before, a Chinese one again too. A switch back to
+// Chinese before then keeps them.
 TEST(Dialog, BackToEnglishTheChineseFontGoes)
 {
     QImage paper(200, 40, QImage::Format_RGB32);
@@ -459,7 +476,12 @@ TEST(Dialog, BackToEnglishTheChineseFontGoes)
     ASSERT_TRUE(FontFileMapped("wqy")) << "the Chinese font is not installed";
     const QImage english = draw(QStringLiteral("Output 12"));
     ASSERT_TRUE(SetQtTextsChinese(false));
-    EXPECT_FALSE(FontFileMapped("wqy"));
+    ASSERT_TRUE(SetQtTextsChinese(true));
+    QTest::qWait(2 * kFontsGoDelayMs);
+    EXPECT_TRUE(FontFileMapped("wqy")) << "the fonts went though the language is Chinese again";
+    EXPECT_TRUE(draw(chinese) == chineseBefore);
+    ASSERT_TRUE(SetQtTextsChinese(false));
+    EXPECT_TRUE(PumpUntil([] { return !FontFileMapped("wqy"); }));
     EXPECT_TRUE(draw(QStringLiteral("Output 12")) == english);
     EXPECT_FALSE(FontFileMapped("wqy"));
     EXPECT_TRUE(draw(chinese) == chineseBefore);
