@@ -3,6 +3,7 @@
 #include "DecodeThreads.h"
 #include "DisplayChange.h"
 #include "GdiData.h"
+#include "JoinedThread.h"
 #include "QtMessageSink.h"
 
 #include <QApplication>
@@ -30,17 +31,8 @@ std::unique_ptr<CQtMessageSink> g_pSink;  // user-interface thread
 std::unique_ptr<QTranslator> g_pQtChinese;  // installed while Qt's texts are Chinese; UI thread
 
 // Work of the start done on threads of their own while the window thread makes the QApplication
-// and the windows, each joined where its result is needed, or at the latest when the program
-// ends.
-struct StartThread {
-    std::thread thread;
-    ~StartThread() { Join(); }
-    void Join()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
+// and the windows.
+using StartThread = CJoinedThread;
 
 // The font configuration (its files and the font caches): the first font the program makes
 // needs it, long before the first paint, and reading it on the way there held the first frame

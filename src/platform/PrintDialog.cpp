@@ -1,5 +1,6 @@
 #include "PrintDialog.h"
 
+#include "JoinedThread.h"
 #include "PrinterDC.h"
 
 #include <QDir>
@@ -16,16 +17,9 @@ namespace {
 // The print support loaded ahead (CPrintDialog::PreparePrinting). Its thread is started and
 // joined on the user-interface thread only; the count is read there after the join.
 struct PrintSupportAhead {
-    std::thread thread;
     bool started = false;
     std::atomic<int> loaded{0};
-
-    ~PrintSupportAhead() { Join(); }
-    void Join()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
+    CJoinedThread loading;  // last: joined before the count goes
 };
 
 PrintSupportAhead& Ahead()
@@ -65,7 +59,7 @@ void CPrintDialog::PreparePrinting()
         return;
     ahead.started = true;
     const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/printsupport");
-    ahead.thread = std::thread([folder, &ahead] {
+    ahead.loading.thread = std::thread([folder, &ahead] {
         const QDir dir(folder);
         int loaded = 0;
         for (const QString& name : dir.entryList({QStringLiteral("*.so")}, QDir::Files)) {
@@ -82,13 +76,13 @@ void CPrintDialog::PreparePrinting()
 int CPrintDialog::PreparedLibraries()
 {
     PrintSupportAhead& ahead = Ahead();
-    ahead.Join();
+    ahead.loading.Join();
     return ahead.loaded;
 }
 
 void CPrintDialog::SelectPdfFile(const CString& path)
 {
-    Ahead().Join();
+    Ahead().loading.Join();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromUtf8(path.c_str()));
@@ -109,7 +103,7 @@ INT_PTR CPrintDialog::DoModal()
         return result == IDOK && m_pDC ? IDOK : IDCANCEL;
     }
 
-    Ahead().Join();
+    Ahead().loading.Join();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dlg(printer.get(), m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr);
     // Printing to a PDF file is always on offer: a machine without a printer can still print.
