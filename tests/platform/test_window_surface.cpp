@@ -23,13 +23,18 @@ const QImage* StoreImage(CWnd& wnd)
     return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
 }
 
-// Whether every page the image's pixels lie on is in memory.
+// Whether the pages of the image's pixels are in memory.
 bool Resident(const QImage& image)
 {
+    // The pages wholly inside the pixels: a page the pixels share with other memory is that
+    // memory's too, and the mapping leaves it as it is (under a sanitizer's allocator the
+    // pixels seldom start on a page).
     const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<uintptr_t>(image.constBits()) & ~(page - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(image.constBits()) + uintptr_t(image.sizeInBytes()) + page - 1) &
-                     ~(page - 1);
+    const auto at = reinterpret_cast<uintptr_t>(image.constBits());
+    const auto first = (at + page - 1) & ~(page - 1);
+    const auto end = (at + uintptr_t(image.sizeInBytes())) & ~(page - 1);
+    if (end <= first)
+        return false;
     std::vector<unsigned char> in((end - first) / page);
     if (mincore(reinterpret_cast<void*>(first), end - first, in.data()) != 0)
         return false;
