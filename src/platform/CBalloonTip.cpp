@@ -119,6 +119,10 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // Only widgets' events end a note. An event another thread posted to a plain object (the
+        // message sink's) is its receiver's: this filter, on the whole program, leaves it unread.
+        if (!watched || !watched->isWidgetType())
+            return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
