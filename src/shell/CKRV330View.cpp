@@ -45,7 +45,6 @@ CKRV330View::~CKRV330View()
     if (GetSafeHwnd())
         DestroyWindow();
     SaveSwitchedLanguage();  // when the window went before the view
-    ShowSwitchedLanguage(TRUE);
     ShutDownLink();
     if (g_pMainView == this)
         g_pMainView = nullptr;
@@ -194,10 +193,8 @@ void CKRV330View::StopHotplugPolling()
 
 void CKRV330View::OnDestroy()
 {
-    // A switch just before the window closes is kept for the next run, and its frame window
-    // does not stay held off.
+    // A switch just before the window closes is kept for the next run.
     SaveSwitchedLanguage();
-    ShowSwitchedLanguage(TRUE);
     StopHotplugPolling();
     ShutDownLink();
     if (g_hMainViewWnd == m_hWnd)
@@ -234,10 +231,6 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent == VIEW_TIMER_SAVE_LANGUAGE) {
         SaveSwitchedLanguage();
-        return;
-    }
-    if (nIDEvent == VIEW_TIMER_SHOW_LANGUAGE) {
-        ShowSwitchedLanguage(FALSE);
         return;
     }
     if (nIDEvent == VIEW_TIMER_LEVEL) {

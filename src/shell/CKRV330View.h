@@ -56,11 +56,7 @@
 #include "UsbLink.h"
 #include "WinApi.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -140,11 +136,8 @@ constexpr UINT_PTR VIEW_TIMER_SAVE_LANGUAGE = 9005;  // a switched language wait
 // A switched language is saved this long after the switch: the repaint that follows it (tens
 // of ms) goes first, and the settings file's write and sync are a short wait of their own.
 constexpr UINT LANGUAGE_SAVE_DELAY_MS = 150;
-constexpr UINT_PTR VIEW_TIMER_SHOW_LANGUAGE = 9006;  // a switch's repaint waits for its pictures
 // A switch's repaint waits for the pictures the switch loaded to be decoded on the decoding
-// threads, the window answering meanwhile and still showing the language left; it looks this
-// often, and paints after LANGUAGE_SHOW_WAIT_MS at the latest (decoding what is left itself).
-constexpr UINT LANGUAGE_SHOW_POLL_MS = 4;
+// threads this long at the most (ChangeThenPaintDecoded), then decodes what is left itself.
 constexpr int LANGUAGE_SHOW_WAIT_MS = 300;
 constexpr UINT NOTICE_WAIT_TICK_MS = 200;
 constexpr int RESET_WAIT_TICK_MS = 250;
@@ -795,12 +788,6 @@ private:
     int m_bLanguageToSave = 0;      // a switch's language not yet saved (VIEW_TIMER_SAVE_LANGUAGE)
     // Saves the language a switch left unsaved, at once; nothing when there is none.
     void SaveSwitchedLanguage();
-    // A switch's window, its updates held off until its pictures are decoded
-    // (VIEW_TIMER_SHOW_LANGUAGE); null when no switch waits to be painted.
-    QPointer<QWidget> m_pLanguageHeld;
-    std::chrono::steady_clock::time_point m_languageShowBy;  // the latest the held switch paints
-    // Paints the held switch once its pictures are decoded or its time is up (now with bNow).
-    void ShowSwitchedLanguage(BOOL bNow);
     // The link's state: device, what it holds, unsent edits, owed restore, reset wait, read,
     // question, holds, closes, interruptions, the outage told.
     CLinkSession m_Session;

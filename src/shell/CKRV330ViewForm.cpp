@@ -9,7 +9,7 @@
 #include "CLevelDelayWnd.h"
 #include "CProgramDlg.h"
 #include "CWindowDC.h"
-#include "DecodeThreads.h"
+#include "DecodedPaint.h"
 #include "FixedField.h"
 #include "GdiGlobals.h"
 #include "Globals.h"
@@ -391,46 +391,16 @@ void CKRV330View::SwitchLanguage(BOOL bToggle)
     // The whole window is painted once, after the switch: re-skinned controls repaint at once
     // otherwise, each over the background, which would be waited for while it decodes. The
     // pictures the switch loads decode side by side on the decoding threads, and the paint waits
-    // for them with the event loop running (ShowSwitchedLanguage), not inside the paint: the
-    // language left stays on the screen until then, and no half-switched frame is ever shown.
+    // for them with the event loop running, not inside the paint: the language left stays on the
+    // screen until then.
     QWidget* window = GetWidget() ? GetWidget()->window() : nullptr;
-    if (window && !m_pLanguageHeld && window->updatesEnabled()) {
-        window->setUpdatesEnabled(false);
-        m_pLanguageHeld = window;
-    }
-    {
+    const bool held = ChangeThenPaintDecoded(window, LANGUAGE_SHOW_WAIT_MS, [this] {
         CDecodeLoadsAhead decodeLoads;
         m_bLanguageToSave = 1;
         ApplyLanguage();
-    }
-    if (!m_pLanguageHeld) {
+    });
+    if (!held)
         Invalidate(TRUE);
-        return;
-    }
-    m_languageShowBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(LANGUAGE_SHOW_WAIT_MS);
-    if (GetSafeHwnd())
-        SetTimer(VIEW_TIMER_SHOW_LANGUAGE, LANGUAGE_SHOW_POLL_MS);
-    else
-        ShowSwitchedLanguage(TRUE);
-}
-
-void CKRV330View::ShowSwitchedLanguage(BOOL bNow)
-{
-    if (!m_pLanguageHeld) {
-        if (GetSafeHwnd())
-            KillTimer(VIEW_TIMER_SHOW_LANGUAGE);
-        return;
-    }
-    if (!bNow && DecodeThreads::Busy() && std::chrono::steady_clock::now() < m_languageShowBy)
-        return;
-    if (GetSafeHwnd())
-        KillTimer(VIEW_TIMER_SHOW_LANGUAGE);
-    QPointer<QWidget> window = m_pLanguageHeld;
-    m_pLanguageHeld = nullptr;
-    window->setUpdatesEnabled(true);
-    // Painted now, the whole window: an update asked for here is lost on an X display once the
-    // window was exposed while held (a closed menu), and the screen would keep the old language.
-    window->repaint();
 }
 
 void CKRV330View::SaveSwitchedLanguage()
