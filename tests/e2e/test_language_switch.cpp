@@ -47,10 +47,6 @@ private:
         t.start();
         return t;
     }();
-
-public:
-
-private:
     QWidget* m_window;
 };
 

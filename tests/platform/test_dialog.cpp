@@ -6,6 +6,7 @@
 #include "CEdit.h"
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
+#include "EventLoopWait.h"
 #include "FreedMemory.h"
 #include "GdiGlobals.h"
 #include "Platform.h"
@@ -26,7 +27,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -441,20 +441,6 @@ bool FontFileMapped(const char* part)
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
 }
 
-namespace {
-
-// Polls the event loop until done() or a few seconds have passed (a loaded machine).
-bool PumpUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QTest::qWait(10);
-    return done();
-}
-
-}  // namespace
-
 // Back to English, the fonts the Chinese texts were drawn with go a moment later, once the
 // repaint has drawn with the fonts already made (the Chinese font's file stayed resident for the
 // rest of the run); English texts draw as before, a Chinese one again too. A switch back to
@@ -481,7 +467,7 @@ TEST(Dialog, BackToEnglishTheChineseFontGoes)
     EXPECT_TRUE(FontFileMapped("wqy")) << "the fonts went though the language is Chinese again";
     EXPECT_TRUE(draw(chinese) == chineseBefore);
     ASSERT_TRUE(SetQtTextsChinese(false));
-    EXPECT_TRUE(PumpUntil([] { return !FontFileMapped("wqy"); }));
+    EXPECT_TRUE(WaitUntil([] { return !FontFileMapped("wqy"); }));
     EXPECT_TRUE(draw(QStringLiteral("Output 12")) == english);
     EXPECT_FALSE(FontFileMapped("wqy"));
     EXPECT_TRUE(draw(chinese) == chineseBefore);

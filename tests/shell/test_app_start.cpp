@@ -19,12 +19,12 @@
 #include "ModelUi.h"
 #include "Globals.h"
 #include "HidBackend.h"
+#include "Resources.h"
 #include "SettingsStore.h"
 #include "ShellGlobals.h"
 #include "ShowTimedMessage.h"
 #include "Texts.h"
 #include "UsbInUseList.h"
-#include "Resources.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -399,7 +399,6 @@ TEST_F(AppWindows, RestoringSetsTheTitleAgainAndADisplayChangeMovesAndResizes)
     EXPECT_EQ(RegionBox(frame), CRect(2, 2, 1252, 704));
 }
 
-// The window system's copy of the window (its backing store), not a fresh rendering.
 namespace {
 // Calls seen for every event of one type a widget gets, while it lives.
 class EventSpy : public QObject {
@@ -420,6 +419,7 @@ private:
     std::function<void()> m_seen;
 };
 
+// The window system's copy of the window (its backing store), not a fresh rendering.
 QImage StoreImage(QWidget* top)
 {
     QBackingStore* store = top->backingStore();
@@ -435,7 +435,6 @@ TEST_F(AppWindows, TheFramesBackgroundIsFilledOnlyWhereTheViewLeavesSomeOfIt)
     QWidget* view = m_pChild->GetView()->GetWidget();
     // The view covers the whole frame: what the window shows is the view's own drawing.
     EXPECT_TRUE(top->testAttribute(Qt::WA_OpaquePaintEvent));
-    // The view reaches beyond the frame; the frame shows its top-left part.
     // The view reaches beyond the frame; the frame shows its top-left part, inside the region.
     const CRect box = RegionBox(*m_pFrame);
     const QRect shown(box.left, box.top, box.Width(), box.Height());
