@@ -15,9 +15,6 @@ const CDialogFontUnits& Units()
     return units;
 }
 
-// The send stamp the time texts measure from; a new one is taken with every stamped line.
-int64_t g_liSendTime = 0;
-
 }  // namespace
 
 CLockDataDlg::CLockDataDlg(CWnd* pParent) : CDialog(IDD_LOCK_DATA, pParent)
@@ -66,8 +63,7 @@ void CLockDataDlg::Append(CEdit& log, const CString& text, BOOL bTime, BOOL bNew
     if (bTime) {
         int64_t now = 0;
         QueryPerformanceCounter(&now);
-        g_liSendTime = now;
-        all += " (" + FormatElapsedSeconds(g_liSendTime) + ")";
+        all += " (" + FormatElapsedSeconds(now) + ")";
     }
     if (bNewLine)
         all += "\r\n";
