@@ -30,7 +30,9 @@ public:
     ~PaintCount() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window) {
+        // The receiver first: an event another thread posted to a plain object (the message
+        // sink's) is that object's to read, and the thread sanitizer cannot see it handed over.
+        if (o->isWidgetType() && e->type() == QEvent::Paint && static_cast<QWidget*>(o)->window() == m_window) {
             if (count == 0)
                 firstAt = m_clock.elapsed();
             ++count;

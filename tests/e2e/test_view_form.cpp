@@ -436,8 +436,9 @@ TEST_F(ViewForm, SceneArrivalRepaintsTheWindowOutsideTheLock)
         bool eventFilter(QObject* o, QEvent* e) override
         {
             // The filter runs on the window thread: it asks the lock whether that thread
-            // holds it, whatever another thread does with it meanwhile.
-            if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            // holds it, whatever another thread does with it meanwhile. The receiver first, as
+            // in every filter on the whole program: other threads post events to the message sink.
+            if (o->isWidgetType() && e->type() == QEvent::Paint) {
                 ++paints;
                 if (g_csComm.IsHeldByCurrentThread())
                     ++paintsUnderLock;
