@@ -14,17 +14,21 @@
 #define MADV_POPULATE_WRITE 23
 #endif
 
+void MapPagesIn(const void* at, size_t size)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(at);
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + size) & ~(page - 1);
+    if (end > first)
+        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 void MapPixelsIn(const QImage& img)
 {
     if (img.isNull() || img.sizeInBytes() < kFreshPixelsMin)
         return;
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    // Only the pages wholly inside the picture: the pages it shares with other memory are in use.
-    const auto at = reinterpret_cast<uintptr_t>(img.constBits());
-    const uintptr_t first = (at + page - 1) & ~(page - 1);
-    const uintptr_t end = (at + uintptr_t(img.sizeInBytes())) & ~(page - 1);
-    if (end > first)
-        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    MapPagesIn(img.constBits(), size_t(img.sizeInBytes()));
 }
 
 void MapSurfaceIn(QWidget* top)

@@ -8,8 +8,14 @@
 // Any thread, for memory the caller owns.
 #pragma once
 
+#include <cstddef>
+
 class QImage;
 class QWidget;
+
+// Maps in now the whole pages inside [at, at + size): a page shared with other memory at either
+// end is that memory's, in use, and left as it is.
+void MapPagesIn(const void* at, size_t size);
 
 // Maps the picture's pixels in now (nothing for one smaller than kFreshPixelsMin bytes).
 void MapPixelsIn(const QImage& img);

@@ -2,6 +2,7 @@
 
 #include "DecodeThreads.h"
 #include "DisplayChange.h"
+#include "FreshPixels.h"
 #include "GdiData.h"
 #include "JoinedThread.h"
 #include "QtMessageSink.h"
@@ -30,23 +31,22 @@ namespace {
 std::unique_ptr<CQtMessageSink> g_pSink;  // user-interface thread
 std::unique_ptr<QTranslator> g_pQtChinese;  // installed while Qt's texts are Chinese; UI thread
 
-// Work of the start done on threads of their own while the window thread makes the QApplication
-// and the windows.
-using StartThread = CJoinedThread;
+// Work of the start is done on threads of its own (the three below) while the window thread
+// makes the QApplication and the windows.
 
 // The font configuration (its files and the font caches): the first font the program makes
 // needs it, long before the first paint, and reading it on the way there held the first frame
 // back. Joined once the QApplication is there.
-StartThread& FontConfigAhead()
+CJoinedThread& FontConfigAhead()
 {
-    static StartThread reading;
+    static CJoinedThread reading;
     return reading;
 }
 
 // The heap the start's objects land in, faulted in ahead (below). Nothing waits for it.
-StartThread& HeapAhead()
+CJoinedThread& HeapAhead()
 {
-    static StartThread touching;
+    static CJoinedThread touching;
     return touching;
 }
 
@@ -54,9 +54,9 @@ StartThread& HeapAhead()
 // the accessibility bridge, which connects to the bus and waits for the answer (with no session
 // bus, for a bus daemon to be started and to fail). Made here beside the start, that wait is
 // over, or shorter, when the window thread comes to it. Nothing waits for it.
-StartThread& SessionBusAhead()
+CJoinedThread& SessionBusAhead()
 {
-    static StartThread connecting;
+    static CJoinedThread connecting;
     return connecting;
 }
 
@@ -90,10 +90,7 @@ void PrepareHeapForTheStart()
 {
     constexpr size_t kBlock = size_t(10) << 20;
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-#ifdef MADV_POPULATE_WRITE
-    constexpr uintptr_t kPage = 4096;
-    constexpr uintptr_t kStartHeap = uintptr_t(6) << 20;
-#endif
+    constexpr size_t kStartHeap = size_t(6) << 20;
     if (mallopt(M_MMAP_THRESHOLD, int(kBlock)) == 0 || mallopt(M_TRIM_THRESHOLD, int(2 * kBlock)) == 0)
         return;  // another allocator: nothing of this holds
     g_bHeapTuned = true;
@@ -112,13 +109,8 @@ void PrepareHeapForTheStart()
     if (end > first)
         (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     free(block);
-#ifdef MADV_POPULATE_WRITE
-    // Whole pages inside the block: the heap's free top, which the trim threshold keeps mapped.
-    const uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
-    const uintptr_t to = (start + kStartHeap) & ~(kPage - 1);
-    HeapAhead().thread = std::thread(
-        [from, to] { (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); });
-#endif
+    // The heap's free top now, which the trim threshold keeps mapped.
+    HeapAhead().thread = std::thread([start] { MapPagesIn(reinterpret_cast<const void*>(start), kStartHeap); });
 }
 
 }  // namespace
