@@ -3,6 +3,7 @@
 #include "TestWindows.h"
 
 #include "FreshPixels.h"
+#include "WindowStore.h"
 
 #include <QBackingStore>
 
@@ -11,44 +12,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
-const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
-
-// Whether this kernel maps pages in on request (Linux 5.14 on); where it does not, the
-// pictures fault in as they are drawn and there is nothing to see.
-bool KernelMapsIn()
-{
-    void* p = mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return false;
-    const bool ok = madvise(p, kPage, MADV_POPULATE_WRITE) == 0;
-    munmap(p, kPage);
-    return ok;
-}
-
-// How many of the whole pages inside [at, at + size) are resident.
-size_t ResidentPages(const void* at, size_t size, size_t* pages)
-{
-    const auto start = (reinterpret_cast<uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(at) + size) & ~(kPage - 1);
-    *pages = end > start ? (end - start) / kPage : 0;
-    std::vector<unsigned char> in(*pages);
-    if (!*pages || mincore(reinterpret_cast<void*>(start), end - start, in.data()) != 0)
-        return 0;
-    size_t n = 0;
-    for (unsigned char c : in)
-        n += c & 1;
-    return n;
-}
 
 // Untouched memory of its own, as a new picture's is.
 struct FreshMemory {
@@ -69,7 +36,7 @@ struct FreshMemory {
 
 TEST(FreshPixels, APictureIsMappedInWholeAndASmallOneIsLeftAlone)
 {
-    if (!KernelMapsIn())
+    if (!KernelMapsPagesIn())
         GTEST_SKIP() << "the kernel does not map pages in on request";
     struct Case {
         int width, height;
@@ -103,7 +70,7 @@ TEST(FreshPixels, APictureDrawnAlreadyKeepsItsPixels)
 
 TEST(FreshPixels, AWindowsSurfaceIsMadeAtItsSizeAndMappedInWhenItIsShown)
 {
-    if (!KernelMapsIn())
+    if (!KernelMapsPagesIn())
         GTEST_SKIP() << "the kernel does not map pages in on request";
     CRecordingWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "s", WS_POPUP, Box(0, 0, 640, 400), nullptr, 0));
@@ -113,9 +80,8 @@ TEST(FreshPixels, AWindowsSurfaceIsMadeAtItsSizeAndMappedInWhenItIsShown)
     QBackingStore* store = wnd.GetWidget()->backingStore();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->size(), QSize(640, 400));
-    QPaintDevice* dev = store->paintDevice();
-    ASSERT_TRUE(dev && dev->devType() == QInternal::Image);
-    const auto* surface = static_cast<const QImage*>(dev);
+    const QImage* surface = StoreImageOf(wnd.GetWidget());
+    ASSERT_NE(surface, nullptr);
     ASSERT_GE(surface->width(), 640);
     size_t pages = 0;
     const size_t resident = ResidentPages(surface->constBits(), size_t(surface->sizeInBytes()), &pages);

@@ -25,9 +25,9 @@
 #include "ShowTimedMessage.h"
 #include "Texts.h"
 #include "UsbInUseList.h"
+#include "WindowStore.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -419,12 +419,11 @@ private:
     std::function<void()> m_seen;
 };
 
-// The window system's copy of the window (its backing store), not a fresh rendering.
+// The window system's copy of the window, not a fresh rendering; null when it has none yet.
 QImage StoreImage(QWidget* top)
 {
-    QBackingStore* store = top->backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    return device && device->devType() == QInternal::Image ? *static_cast<const QImage*>(device) : QImage();
+    const QImage* store = StoreImageOf(top);
+    return store ? *store : QImage();
 }
 }  // namespace
 
