@@ -38,6 +38,12 @@ void TestEnv::Prepare()
     SettingsStore::SetFilePath(config + "/orvane-test.ini");
     // The socket and the ping refuse every address outside 127.0.0.0/8 in every test program.
     setenv("ORVANE_LOOPBACK_ONLY", "1", 1);
+    // No session bus, on every machine, for the test program and every program it starts: with
+    // none named, the bus library starts one when Qt's accessibility first asks for the bus on an
+    // X display, by a fork from its own thread. Under the address sanitizer, whose allocator is
+    // not made consistent across fork, a child forked while another thread held one of its locks
+    // spins for good, and the window thread waits for it.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-session-bus").c_str(), 1);
 }
 
 const std::string& TestEnv::TempDir() { return g_dir; }
