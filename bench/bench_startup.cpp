@@ -8,12 +8,15 @@
 // skin images decoded as at a real start, and all see the same load of a shared machine. None
 // is pinned to a core: on a shared machine a pinned child waits whenever that core is busy, and
 // a real start is not pinned either. A child ends, normally, once its first frame has been
-// painted and flushed. The window system is the one this program is given (QT_QPA_PLATFORM;
+// painted and flushed whole. The window system is the one this program is given (QT_QPA_PLATFORM;
 // offscreen when none is set): under a virtual X server
 //     xvfb-run -n <D> -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb build/bench/bench_startup
 // measures what a person sees, from inside (the child's own first paint) and from outside (the
 // X server's first pixel of the window). The counters are medians over the iterations:
-//   program_ms  fork and exec to the program's first frame (also the reported time)
+//   program_ms  fork and exec to the program's first frame (also the reported time); a frame
+//               the set-up puts out itself (the skin before the controls) is noted when the
+//               event loop next runs, after the set-up: the X server's first pixel tells when
+//               it reached the screen
 //   bare_ms     the same for the bare window
 //   ratio       program_ms / bare_ms
 //   exec_ms     fork and exec to main(): loading the program and Qt
@@ -22,6 +25,9 @@
 //   init_ms     the application object's InitInstance: model defaults, fonts and menus, the
 //               document, frames and main view with its skinned controls and pages
 //   paint_ms    from there to the first frame on the screen
+//   whole_ms    fork and exec to the first frame of the whole window, its controls drawn (the
+//               program can show its skin first and make its controls behind it); the child
+//               ends once this frame is on the screen
 // and, under an X display, the start as the X server sees it (ScreenWatch.h), from the fork:
 //   screen_program_ms  to the first pixels drawn into the program's mapped window
 //   screen_bare_ms     the same for the bare window
@@ -45,40 +51,55 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Notes the first paint of any widget inside the main frame's window; the frame is on the
-// screen when the event loop next runs after it.
+// Notes the first paint of any widget inside the main frame's window, and the first once the
+// application's set-up has returned (the window whole, its controls drawn: a start may put the
+// window's skin on the screen before it makes the controls). Each frame is on the screen when
+// the event loop next runs after its paint.
 class FirstFrame : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!seen && e->type() == QEvent::Paint && IsInMainWindow(o)) {
+        if (e->type() != QEvent::Paint || !IsInMainWindow(o))
+            return false;
+        if (!seen) {
             seen = true;
             QTimer::singleShot(0, [this] { shownAt = NowMs(); });
         }
+        if (setUpDone && !wholeSeen) {
+            wholeSeen = true;
+            QTimer::singleShot(0, [this] { wholeAt = NowMs(); });
+        }
         return false;
     }
-    bool seen = false;
-    double shownAt = 0;
+    bool seen = false, wholeSeen = false, setUpDone = false;
+    double shownAt = 0, wholeAt = 0;
 };
 
 int RunChild(int argc, char** argv)
 {
     FirstFrame watch;
-    return RunProgramChild(argc, argv, &watch, [&watch] { return watch.shownAt != 0; }, [&watch](const ChildStart& s) {
-        std::printf("%.3f %.3f %.3f %.3f\n", s.entered, s.qappDone - s.entered, s.initDone - s.qappDone,
-                    watch.shownAt - s.initDone);
+    const auto done = [&watch] {
+        watch.setUpDone = true;  // asked only once InitInstance has returned
+        return watch.wholeAt != 0;
+    };
+    return RunProgramChild(argc, argv, &watch, done, [&watch](const ChildStart& s) {
+        std::printf("%.3f %.3f %.3f %.3f %.3f\n", s.entered, s.qappDone - s.entered, s.initDone - s.qappDone,
+                    watch.shownAt - s.initDone, watch.wholeAt - watch.shownAt);
     });
 }
 
 // One start of a child, in milliseconds from just before the fork.
 struct Start {
     double inside = -1;  // to the first frame as the child itself saw it; negative when it failed
+    double whole = -1;   // to the first frame with the whole window drawn (a build that printed no
+                         // such figure draws it whole in its first frame)
     double mapped = 0;   // to the map of its window, as the X server saw it (0: not watched)
     double drawn = 0;    // to the first pixels drawn into that window, as the X server saw it
     double cpu = 0;      // the child's processor time, user and system, to its end
@@ -114,9 +135,10 @@ Start Spawn(const std::string& program, const char* arg, const char* settings, C
     if (numbers.size() < 2)
         return start;
     start.inside = numbers[0] - spawned;
-    for (size_t i = 1; i < numbers.size(); ++i)
+    for (size_t i = 1; i < numbers.size() && i < 4; ++i)
         start.inside += numbers[i];
-    start.phases.assign(numbers.begin() + 1, numbers.end());
+    start.whole = start.inside + (numbers.size() > 4 ? numbers[4] : 0);
+    start.phases.assign(numbers.begin() + 1, numbers.begin() + std::min<size_t>(numbers.size(), 4));
     start.phases.insert(start.phases.begin(), numbers[0] - spawned);
     if (screen && screen->mappedAt && screen->drawnAt) {
         start.mapped = screen->mappedAt - spawned;
@@ -135,6 +157,7 @@ struct Programs {
 // The medians of the last run, printed for a reader once the benchmark is done.
 struct Figures {
     double program = 0, bare = 0;              // inside: to the child's own first frame
+    double whole = 0, wholeOther = 0;          // inside: to the first frame of the whole window
     double drawnProgram = 0, drawnBare = 0;    // outside: to the first pixel the X server drew
     double mappedProgram = 0, mappedBare = 0;  // outside: to the map of the window
     bool screen = false;
@@ -164,6 +187,8 @@ void PrintFigures(const Figures& f)
     std::fprintf(stderr, "\nStart to the first frame, medians in ms from the fork:  program   bare   ratio\n");
     std::fprintf(stderr, "  inside:  the program's own first paint          %8.1f %7.1f %6.2f\n", f.program, f.bare,
                  Ratio(f.program, f.bare));
+    std::fprintf(stderr, "  inside:  the whole window drawn                 %8.1f %7.1f %6.2f\n", f.whole, f.bare,
+                 Ratio(f.whole, f.bare));
     if (!f.screen) {
         if (f.screenMissed)
             std::fprintf(stderr, "  outside: the X server was not seen to draw any start (%d iterations)\n",
@@ -190,6 +215,7 @@ void PrintOtherFigures(const Figures& f)
         std::fprintf(stderr, "  %-44s %9.1f %9.1f %9.1f %7.2f %7.2f\n", what, a, b, bare, Ratio(a, bare), Ratio(b, bare));
     };
     row("inside: the program's own first paint", f.program, f.other, f.bare);
+    row("inside: the whole window drawn", f.whole, f.wholeOther, f.bare);
     if (f.screen) {
         row("outside: first pixel of the window (X server)", f.drawnProgram, f.drawnOther, f.drawnBare);
         row("outside: the window mapped (X server)", f.mappedProgram, f.mappedOther, f.mappedBare);
@@ -210,7 +236,7 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
     std::vector<double> program, bare, programMapped, bareMapped, programDrawn, bareDrawn;
     std::vector<std::vector<double>> phases(4);
     std::vector<double> bareExec;
-    std::vector<double> cpuProgram, cpuBare, other, otherDrawn, otherMapped, cpuOther;
+    std::vector<double> cpuProgram, cpuBare, other, otherDrawn, otherMapped, cpuOther, whole, wholeOther;
     int screenMissed = 0;
     int turn = 0;
     const bool withOther = !programs->other.empty();
@@ -237,10 +263,12 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         cpuBare.push_back(b.cpu);
         if (withOther) {
             other.push_back(o.inside);
+            wholeOther.push_back(o.whole);
             cpuOther.push_back(o.cpu);
         }
         state.SetIterationTime(p.inside / 1000.0);
         program.push_back(p.inside);
+        whole.push_back(p.whole);
         bare.push_back(b.inside);
         // A start whose first pixel the watch missed counts as missed; the pair stays out of the
         // screen figures so that both sides keep the same starts.
@@ -268,6 +296,8 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         g_figures = Figures{};
         g_figures.program = pm;
         g_figures.bare = bm;
+        g_figures.whole = Median(whole);
+        state.counters["whole_ms"] = g_figures.whole;
         g_figures.iterations = int(program.size());
         g_figures.cpuProgram = Median(cpuProgram);
         g_figures.cpuBare = Median(cpuBare);
@@ -275,6 +305,8 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         state.counters["cpu_bare_ms"] = g_figures.cpuBare;
         if (withOther) {
             g_figures.other = Median(other);
+            g_figures.wholeOther = Median(wholeOther);
+            state.counters["whole_other_ms"] = g_figures.wholeOther;
             g_figures.cpuOther = Median(cpuOther);
             g_figures.drawnOther = Median(otherDrawn);
             g_figures.mappedOther = Median(otherMapped);

@@ -1,6 +1,8 @@
 #include "WindowSurface.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +38,29 @@ private:
     bool m_bPainted = false;
 };
 
+// Ends a loop at the first paint of the window it watches, while it lives: the paint's frame
+// is flushed in the same turn, before the loop returns.
+class CPaintEndsLoop : public QObject {
+public:
+    CPaintEndsLoop(QWidget* top, QEventLoop& loop) : m_top(top), m_loop(loop) { top->installEventFilter(this); }
+    ~CPaintEndsLoop() override { m_top->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !m_bSeen) {
+            m_bSeen = true;
+            m_loop.quit();
+        }
+        return false;
+    }
+    bool Seen() const { return m_bSeen; }
+
+private:
+    QWidget* m_top;
+    QEventLoop& m_loop;
+    bool m_bSeen = false;
+};
+
 }  // namespace
 
 void AfterFirstFrame(QWidget* top, std::function<void()> fn)
@@ -47,4 +72,19 @@ void AfterFirstFrame(QWidget* top, std::function<void()> fn)
         return;
     }
     new CFirstFrameWatch(top, std::move(fn));
+}
+
+bool PaintFirstFrameNow(QWidget* top, int limitMs)
+{
+    if (!top || !top->isWindow() || !top->isVisible() || top->isMinimized())
+        return false;
+    QEventLoop loop;
+    const CPaintEndsLoop paint(top, loop);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(limitMs);
+    if (!paint.Seen())
+        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    return paint.Seen();
 }

@@ -2,6 +2,7 @@
 
 #include "CChildFrame.h"
 #include "CKRV330Doc.h"
+#include "CKRV330View.h"
 #include "CMainFrame.h"
 #include "CMessageBox.h"
 #include "CSplashWnd.h"
@@ -162,6 +163,12 @@ BOOL CKRV330App::InitInstance()
     m_pPrevModelUi = ModelUi::Install(&m_modelUi);
     m_bModelUiInstalled = TRUE;
 
+    // The view's background is the start's first frame: decoded while the frames are made (the
+    // view's own copy takes these pixels).
+    CBitmap startBackground;
+    if (startBackground.LoadBitmap(CKRV330View::StartBackgroundId()))
+        startBackground.DecodeAhead();
+
     m_pDocTemplate = new CMultiDocTemplate(
         IDR_KRV330TYPE, [] { return std::make_unique<CKRV330Doc>(); }, [] { return std::make_unique<CChildFrame>(); });
     AddDocTemplate(m_pDocTemplate);
@@ -171,7 +178,9 @@ BOOL CKRV330App::InitInstance()
         return FALSE;
     m_pMainWnd = m_pMainFrame.get();
 
-    // The view's initial update runs in here and posts the first connect.
+    // The view's initial update runs in here and posts the first connect; the frame goes on
+    // the screen with the view's skin as soon as that is ready.
+    m_pMainFrame->ShowBeforeViewControls(m_nCmdShow);
     if (!m_pDocTemplate->OpenDocumentFile(nullptr))
         return FALSE;
     m_pMainFrame->UpdateBackgroundFill();

@@ -5,9 +5,11 @@
 #include "CKRV330Doc.h"
 #include "CKTV_Data.h"
 #include "CLevelDelayWnd.h"
+#include "CMainFrame.h"
 #include "CMessageBox.h"
 #include "Clock.h"
 #include "CButton.h"
+#include "CWinApp.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
 #include "MenuTemplate.h"
@@ -117,6 +119,12 @@ void CKRV330View::OnInitialUpdate()
     } else {
         g_bChinese = g_strLanguage == "Chinese" ? 1 : 0;
     }
+    // The skin is all the first frame needs: the start may put the window on the screen here.
+    // The controls made next are then drawn by the loop in one paint, not each as it asks.
+    ShownBackground().DecodeAhead();
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        main->ShowViewSkin(GetParent());
+    const CPaintBatch batch(CPaintBatch::LoopPaints);
     MakeTransports();
     InitControls();
     RegisterConnectMenu();
@@ -139,8 +147,8 @@ void CKRV330View::OnInitialUpdate()
     LoadLineSetting();
     GetClientRect(&m_rcDrag);
     m_bDragging = 0;
-    // The two backgrounds the first paint draws are decoded while the window is shown.
-    ShownBackground().DecodeAhead();
+    // The page's background, which the controls' frame draws, is decoded while the window is
+    // shown.
     m_OutputPage.DecodeBackgroundAhead();
     PostMessage(WM_FIRST_CONNECT);
 }

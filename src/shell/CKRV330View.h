@@ -260,6 +260,9 @@ public:
     BOOL SavePcFileFolders(int nKind);
     // TRUE when path does not exist or is not a folder.
     static BOOL IsFolderMissing(const CString& path);
+    // The background the initial update will show: the saved language's, else the system's
+    // (g_bChinese until then). For a start that decodes it ahead; it changes nothing.
+    static UINT StartBackgroundId();
     // The user's documents folder, where every folder memory falls back to.
     static CString GetDocumentsFolder();
     // Folder memory of kind 1..4 (empty for any other kind); SetPcFileFolder for the file

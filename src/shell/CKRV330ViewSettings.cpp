@@ -87,6 +87,14 @@ BOOL CKRV330View::LoadDspMcuSettings()
     return TRUE;
 }
 
+UINT CKRV330View::StartBackgroundId()
+{
+    bool chinese = g_bChinese != 0;
+    if (SettingsStore::HasValue(g_pszDspMcuKey, "Language"))
+        chinese = Limited(SettingsStore::GetString(g_pszDspMcuKey, "Language"), kLanguageLimit) == "Chinese";
+    return chinese ? IDB_VIEW_BACK_CN : IDB_VIEW_BACK_EN;
+}
+
 BOOL CKRV330View::SaveDspMcuSettings()
 {
     // Only an existing key is written; the first load creates it.

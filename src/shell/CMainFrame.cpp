@@ -5,8 +5,15 @@
 
 #include "GdiObjects.h"
 #include "Texts.h"
+#include "WindowSurface.h"
 
 #include <QWidget>
+
+#include <utility>
+
+namespace {
+constexpr int kSkinFrameWaitMs = 100;
+}  // namespace
 
 CMainFrame::CMainFrame() { SetTitle(g_strProductName.c_str()); }
 
@@ -65,6 +72,26 @@ void CMainFrame::UpdateBackgroundFill()
         covered = painted.contains(top->rect());
     }
     top->setAttribute(Qt::WA_OpaquePaintEvent, covered);
+}
+
+void CMainFrame::ShowBeforeViewControls(int nCmdShow)
+{
+    const bool shown = nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINIMIZED;
+    m_nEarlyShow = shown ? nCmdShow : -1;
+}
+
+void CMainFrame::ShowViewSkin(CWnd* pChildFrame)
+{
+    const int nCmdShow = std::exchange(m_nEarlyShow, -1);
+    if (nCmdShow < 0 || !GetSafeHwnd() || IsWindowVisible())
+        return;
+    if (pChildFrame)
+        pChildFrame->ShowWindow(SW_SHOW);
+    UpdateBackgroundFill();
+    ShowWindow(nCmdShow);
+    // A window manager that is slow to map the window does not hold the rest of the start for
+    // long: the frame then comes with the controls.
+    PaintFirstFrameNow(GetWidget(), kSkinFrameWaitMs);
 }
 
 LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)

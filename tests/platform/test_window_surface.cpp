@@ -1,9 +1,13 @@
 // The surface of a top-level window made ready as it is shown: sized and in memory before the
-// first paint, and that paint still covers all of it, for a window shown again too.
+// first paint, and that paint still covers all of it, for a window shown again too. A window
+// just shown can put its first frame out before the caller goes on.
 #include "TestWindows.h"
 #include "WindowStore.h"
+#include "WindowSurface.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -76,4 +80,46 @@ TEST(WindowSurface, AChildWindowLeavesItsTopLevelsSurfaceAlone)
     EXPECT_EQ(CountNot(image->copy(10, 10, 30, 20), qRgb(255, 0, 0)), 0);
     EXPECT_EQ(QColor(image->pixel(5, 5)), QColor(Qt::white));
     parent.DestroyWindow();
+}
+
+namespace {
+// Counts the events of one posted type it gets.
+class CPostedCount : public QObject {
+public:
+    static constexpr QEvent::Type kType = QEvent::User;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kType)
+            return QObject::event(e);
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+}  // namespace
+
+TEST(WindowSurface, AWindowJustShownPaintsItsFirstFrameBeforeTheCallerGoesOn)
+{
+    CSolidWnd wnd(kRed);
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "f", WS_POPUP, Box(0, 0, 200, 120), nullptr, 0));
+
+    // Hidden: nothing will paint, so no loop runs for it at all.
+    CPostedCount posted;
+    QCoreApplication::postEvent(&posted, new QEvent(CPostedCount::kType));
+    EXPECT_FALSE(PaintFirstFrameNow(wnd.GetWidget(), 5000));
+    EXPECT_EQ(posted.count, 0);
+    QCoreApplication::sendPostedEvents(&posted, CPostedCount::kType);
+    ASSERT_EQ(posted.count, 1);
+
+    // Shown: painted and in the window system's store when the call returns, with no wait by
+    // the caller.
+    wnd.ShowWindow(SW_SHOW);
+    ASSERT_EQ(wnd.Count(WM_PAINT), 0);
+    EXPECT_TRUE(PaintFirstFrameNow(wnd.GetWidget(), 5000));
+    EXPECT_EQ(wnd.Count(WM_PAINT), 1);
+    const QImage* image = StoreImageOf(wnd.GetWidget());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), QSize(200, 120));
+    EXPECT_EQ(CountNot(*image, qRgb(255, 0, 0)), 0);
+    wnd.DestroyWindow();
 }

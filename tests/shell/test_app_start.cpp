@@ -455,6 +455,49 @@ TEST_F(AppWindows, TheFramesBackgroundIsFilledOnlyWhereTheViewLeavesSomeOfIt)
     }));
 }
 
+TEST_F(AppWindows, TheSkinIsOnTheScreenBeforeTheControlsAreMadeAndTheControlsFollow)
+{
+    // The first paint of the main window, and what the start had made by then.
+    class FirstPaint : public QObject {
+    public:
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            CMainFrame* frame = theApp.GetMainFrame();
+            if (seen || e->type() != QEvent::Paint || !o->isWidgetType() || !frame ||
+                static_cast<QWidget*>(o)->window() != frame->GetWidget())
+                return false;
+            seen = true;
+            viewMade = g_pMainView != nullptr;
+            controlsMade = g_pMainView && g_pMainView->GetDlgItem(int(IDC_EXIT));
+            return false;
+        }
+        bool seen = false, viewMade = false, controlsMade = false;
+    } first;
+    qApp->installEventFilter(&first);
+    Start("English");
+    qApp->removeEventFilter(&first);
+    ASSERT_TRUE(first.seen) << "no frame before the start returned";
+    EXPECT_TRUE(first.viewMade);
+    EXPECT_FALSE(first.controlsMade);
+
+    // What the window shows until the loop runs is the view's skin alone, inside the region.
+    QWidget* top = m_pFrame->GetWidget();
+    QWidget* view = m_pChild->GetView()->GetWidget();
+    const CRect box = RegionBox(*m_pFrame);
+    const QRect shown(box.left, box.top, box.Width(), box.Height());
+    QImage skin(view->size(), QImage::Format_RGB32);
+    view->render(&skin, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QImage early = StoreImage(top);
+    ASSERT_EQ(early.size(), top->size());
+    EXPECT_EQ(early.copy(shown).convertToFormat(QImage::Format_RGB32), skin.copy(shown));
+
+    // The controls are there now, and the next frame draws them.
+    ASSERT_NE(m_pChild->GetView()->GetDlgItem(int(IDC_EXIT)), nullptr);
+    const QImage whole = view->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(whole, skin.copy(shown));
+    EXPECT_TRUE(WaitUntil([&] { return StoreImage(top).copy(shown).convertToFormat(QImage::Format_RGB32) == whole; }));
+}
+
 TEST_F(AppWindows, TheWindowsIconComesOnceItsFirstFrameIsOnTheScreenOrAtOnceWhenMinimised)
 {
     // Icon 273 as the resources hold it.
