@@ -1,6 +1,6 @@
 // orvane-screengrab FILE.png [limit-ms [settle-ms]]: saves the X screen (run it with
-// QT_QPA_PLATFORM=xcb on the display of the program to look at) once something has been drawn on
-// it and has had a moment to settle (1500 ms unless given: 0 takes a box that closes itself). Exit 0 when a picture with content was saved, 1 when the screen stayed
+// QT_QPA_PLATFORM=xcb on the display of the program to look at) once something more than one
+// flat colour has been drawn on it and has had a moment to settle (1500 ms unless given: 0 takes a box that closes itself). Exit 0 when a picture with content was saved, 1 when the screen stayed
 // empty until the limit (the empty picture is saved all the same), 2 on a usage or save error.
 #include <QGuiApplication>
 #include <QImage>
@@ -15,12 +15,19 @@ namespace {
 
 bool HasContent(const QImage& img)
 {
-    // The screen of a fresh X server is black; the program's window is not.
-    const QRgb black = qRgb(0, 0, 0);
+    // The screen of a fresh X server is black. The program's first frame can be its skin alone,
+    // one flat colour, with the controls still to come: content is a second colour besides black.
+    const QRgb black = qRgb(0, 0, 0) & 0xFFFFFF;
+    QRgb first = black;
     for (int y = 0; y < img.height(); y += 8)
-        for (int x = 0; x < img.width(); x += 8)
-            if ((img.pixel(x, y) & 0xFFFFFF) != (black & 0xFFFFFF))
+        for (int x = 0; x < img.width(); x += 8) {
+            const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+            if (c == black || c == first)
+                continue;
+            if (first != black)
                 return true;
+            first = c;
+        }
     return false;
 }
 
