@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,54 +12,26 @@
 
 namespace {
 
-// Waits, as a child of the window (it goes with it), for the window's first paint.
-class CFirstFrameWatch : public QObject {
+// Calls fn once, at the window's first paint from now on (the paint of its children and the
+// frame's flush follow within that turn of the loop). A child of the window: it goes with it.
+class CFirstPaint : public QObject {
 public:
-    CFirstFrameWatch(QWidget* top, std::function<void()> fn) : QObject(top), m_fn(std::move(fn))
+    CFirstPaint(QWidget* top, std::function<void(CFirstPaint&)> fn) : QObject(top), m_fn(std::move(fn))
     {
         top->installEventFilter(this);
     }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && !m_bPainted) {
-            m_bPainted = true;
-            // The paint of the window's children and the frame's flush follow this one.
-            QTimer::singleShot(0, this, [this] {
-                std::function<void()> fn = std::move(m_fn);
-                deleteLater();
-                fn();
-            });
+        if (e->type() == QEvent::Paint && m_fn) {
+            const std::function<void(CFirstPaint&)> fn = std::exchange(m_fn, nullptr);
+            fn(*this);
         }
         return false;
     }
 
 private:
-    std::function<void()> m_fn;
-    bool m_bPainted = false;
-};
-
-// Ends a loop at the first paint of the window it watches, while it lives: the paint's frame
-// is flushed in the same turn, before the loop returns.
-class CPaintEndsLoop : public QObject {
-public:
-    CPaintEndsLoop(QWidget* top, QEventLoop& loop) : m_top(top), m_loop(loop) { top->installEventFilter(this); }
-    ~CPaintEndsLoop() override { m_top->removeEventFilter(this); }
-
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && !m_bSeen) {
-            m_bSeen = true;
-            m_loop.quit();
-        }
-        return false;
-    }
-    bool Seen() const { return m_bSeen; }
-
-private:
-    QWidget* m_top;
-    QEventLoop& m_loop;
-    bool m_bSeen = false;
+    std::function<void(CFirstPaint&)> m_fn;
 };
 
 }  // namespace
@@ -71,7 +44,12 @@ void AfterFirstFrame(QWidget* top, std::function<void()> fn)
         fn();
         return;
     }
-    new CFirstFrameWatch(top, std::move(fn));
+    new CFirstPaint(top, [fn = std::move(fn)](CFirstPaint& watch) {
+        QTimer::singleShot(0, &watch, [&watch, fn] {
+            watch.deleteLater();
+            fn();
+        });
+    });
 }
 
 bool PaintFirstFrameNow(QWidget* top, int limitMs)
@@ -79,12 +57,13 @@ bool PaintFirstFrameNow(QWidget* top, int limitMs)
     if (!top || !top->isWindow() || !top->isVisible() || top->isMinimized())
         return false;
     QEventLoop loop;
-    const CPaintEndsLoop paint(top, loop);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(limitMs);
-    if (!paint.Seen())
-        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-    return paint.Seen();
+    bool painted = false;
+    const QPointer<CFirstPaint> paint = new CFirstPaint(top, [&](CFirstPaint&) {
+        painted = true;
+        loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    delete paint.data();  // unless the window went meanwhile, and the watch with it
+    return painted;
 }

@@ -89,9 +89,11 @@ BOOL CKRV330View::LoadDspMcuSettings()
 
 UINT CKRV330View::StartBackgroundId()
 {
-    bool chinese = g_bChinese != 0;
-    if (SettingsStore::HasValue(g_pszDspMcuKey, "Language"))
-        chinese = Limited(SettingsStore::GetString(g_pszDspMcuKey, "Language"), kLanguageLimit) == "Chinese";
+    // As LoadDspMcuSettings reads it and the initial update decides: an empty one is none.
+    const CString saved = SettingsStore::HasValue(g_pszDspMcuKey, "Language")
+                              ? Limited(SettingsStore::GetString(g_pszDspMcuKey, "Language"), kLanguageLimit)
+                              : CString();
+    const bool chinese = saved.empty() ? g_bChinese != 0 : saved == "Chinese";
     return chinese ? IDB_VIEW_BACK_CN : IDB_VIEW_BACK_EN;
 }
 
