@@ -36,58 +36,8 @@ for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 
-pids=()
-work=$(mktemp -d)
-cleanup() {
-    kill "${pids[@]}" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-display_taken() { [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ]; }
-
-# start_x N: starts Xvfb on :N and waits until it serves; true only when the server on :N is
-# the one started here (another may have taken the number between the look and the start).
-start_x() {
-    local n=$1 pid owner
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    pid=$!
-    for _ in $(seq 400); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid" 2>/dev/null || true
-            return 1
-        fi
-        owner=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock" || true)
-        if [ "$owner" = "$pid" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-            pids+=("$pid")
-            return 0
-        fi
-        sleep 0.05
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    return 1
-}
-
-if [ -n "${TSAN_DESKTOP_DISPLAY:-}" ]; then
-    display=${TSAN_DESKTOP_DISPLAY#:}
-    [[ "$display" =~ ^[0-9]+$ ]] || fail "TSAN_DESKTOP_DISPLAY must be a display number, not '$TSAN_DESKTOP_DISPLAY'"
-    display_taken "$display" && fail "display :$display is taken (lock file or socket present)"
-    start_x "$display" || fail "could not start a virtual X server on :$display"
-else
-    display=""
-    first=$((100 + RANDOM % 400))
-    for k in $(seq 0 399); do
-        n=$((100 + (first - 100 + k) % 400))
-        display_taken "$n" && continue
-        if start_x "$n"; then
-            display=$n
-            break
-        fi
-    done
-    [ -n "$display" ] || fail "no free display in 100-499"
-fi
+source scripts/virtual-x.sh
+take_display "${TSAN_DESKTOP_DISPLAY:-}" TSAN_DESKTOP_DISPLAY
 export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
