@@ -7,8 +7,8 @@
 // writer program, which refuses anything but a whole table.
 //
 // The writer these tests run is the test build's (tests/grid_lists/writer), beside this
-// program, which can be held at each step (ORVANE_WORKBOOK_PAUSE) and made to write as on a
-// file system without unnamed files (ORVANE_WORKBOOK_NAMED); the shipped writer takes neither.
+// program, which can be held at each step and made to write as on a file system without
+// unnamed files (SetWriterSwitches); the shipped writer takes no such switch.
 #include "CDataViewDlg.h"
 #include "CFileDialog.h"
 #include "CKTV_Data.h"
@@ -126,6 +126,20 @@ pid_t PausedWriter()
     return paused;
 }
 
+// The switches of the test writers this process starts (writer/WorkbookWriterWithStops.cpp):
+// held at step (none when empty), written under the hidden name from the start (named). They
+// are a file, not this process's environment, which the program's threads read meanwhile.
+void SetWriterSwitches(const std::string& step, bool named = false)
+{
+    QFile file(QDir::tempPath() + "/orvane-workbook-switches." + QString::number(getpid()));
+    if (step.empty() && !named) {
+        file.remove();
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((step + (named ? " unnamed-none" : "")).c_str());
+}
+
 // A table of rows x columns with texts of every kind the parameter table holds.
 WorkbookTable SampleTable(int rows, int columns, const std::string& mark = "")
 {
@@ -172,17 +186,13 @@ void ExpectWorkbookHolds(const std::string& path, const WorkbookTable& t)
 // The writer program run on its own, as the table runs it: the table on its standard input.
 class WriterRun {
 public:
+    // The test writer with its switches, or another writer with env in its environment.
     WriterRun(const std::string& path, const std::string& input, const std::string& pause, bool named,
-              const std::string& writer = CWorkbookExport::WriterPath())
+              const std::string& writer = CWorkbookExport::WriterPath(), const QProcessEnvironment& env = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("ORVANE_WORKBOOK_PAUSE");
-        env.remove("ORVANE_WORKBOOK_NAMED");
-        if (!pause.empty())
-            env.insert("ORVANE_WORKBOOK_PAUSE", QString::fromStdString(pause));
-        if (named)
-            env.insert("ORVANE_WORKBOOK_NAMED", "1");
-        m_process.setProcessEnvironment(env);
+        SetWriterSwitches(pause, named);
+        if (!env.isEmpty())
+            m_process.setProcessEnvironment(env);
         m_process.start(QString::fromStdString(writer), {QString::fromStdString(path)});
         m_started = m_process.waitForStarted(60000);
         m_process.write(input.data(), qint64(input.size()));
@@ -248,8 +258,7 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("ORVANE_WORKBOOK_PAUSE");
-        unsetenv("ORVANE_WORKBOOK_NAMED");
+        SetWriterSwitches("");
         CFileDialog::SetHook({});
         SetMessageBoxHandler({});
         QDir(QString::fromStdString(m_work)).removeRecursively();
@@ -331,11 +340,11 @@ TEST_F(DataViewExportTest, TheWindowThreadRunsWhileTheWriterIsHeld)
             ::kill(writer, SIGCONT);  // the window thread did not come: the test fails, but ends
     });
 
-    setenv("ORVANE_WORKBOOK_PAUSE", "rows", 1);
+    SetWriterSwitches("rows");
     const bool started = dlg.ExportListToExcel(&list, "TR420");
     const bool waited = WaitUntil([&] { return ran.IsSet(); }, 120000);
     guard.join();
-    unsetenv("ORVANE_WORKBOOK_PAUSE");
+    SetWriterSwitches("");
     ASSERT_TRUE(started);
     ASSERT_NE(held.load(), 0) << "the writer never reached its hold";
     ASSERT_TRUE(waited);
@@ -398,14 +407,11 @@ TEST_F(DataViewExportTest, ACloseDuringTheExportSaysItWaitsAndLetsTheUserGiveItU
         m_messages.clear();
         m_types.clear();
         dlg.ShowWindow(SW_SHOW);
-        setenv("ORVANE_WORKBOOK_PAUSE", "rows", 1);
-        if (c.named)
-            setenv("ORVANE_WORKBOOK_NAMED", "1", 1);
+        SetWriterSwitches("rows", c.named);
         asked = 0;
         Click(dlg.m_btnExport);
         const pid_t writer = PausedWriter();
-        unsetenv("ORVANE_WORKBOOK_PAUSE");  // only once the writer is under way: it has its own copy
-        unsetenv("ORVANE_WORKBOOK_NAMED");
+        SetWriterSwitches("");
         ASSERT_NE(writer, 0) << "no writer paused";
         EXPECT_EQ(OpenFilesOf(writer).count(held), 0u) << "the writer holds the program's files";
         const std::string part = WorkbookPartPath(path, long(writer));
@@ -498,9 +504,7 @@ TEST_F(DataViewExportTest, AWriterThatDoesNotEndWithinItsLimitIsEndedAndTheFailu
         CDataViewDlg dlg;
         dlg.m_dwExportLimitMs = byTimer ? 300 : 3600000;
         Open(dlg, path);
-        setenv("ORVANE_WORKBOOK_PAUSE", c.step, 1);
-        if (c.named)
-            setenv("ORVANE_WORKBOOK_NAMED", "1", 1);
+        SetWriterSwitches(c.step, c.named);
         QElapsedTimer clock;
         clock.start();
         Click(dlg.m_btnExport);
@@ -517,8 +521,7 @@ TEST_F(DataViewExportTest, AWriterThatDoesNotEndWithinItsLimitIsEndedAndTheFailu
             ASSERT_NE(writer, 0) << "no writer paused";
             dlg.SendMessage(WM_TIMER, DATAVIEW_EXPORT_LIMIT_TIMER);
         }
-        unsetenv("ORVANE_WORKBOOK_PAUSE");
-        unsetenv("ORVANE_WORKBOOK_NAMED");
+        SetWriterSwitches("");
         EXPECT_FALSE(dlg.IsExporting());
         EXPECT_TRUE(dlg.m_btnExport.IsWindowEnabled());
         if (writer) {
@@ -564,26 +567,31 @@ TEST(WorkbookExportLimit, GrowsWithTheTable)
     }
 }
 
-// The writer that ships with the program takes no test switch from its environment: asked to
-// stop at any step and to write as on a file system without unnamed files, it writes the
-// workbook and ends by itself; neither it nor the program holds the switches' names.
-TEST_F(DataViewExportTest, TheShippedWriterTakesNoSwitchFromItsEnvironment)
+// The writer that ships with the program takes no test switch: asked to stop at any step and to
+// write as on a file system without unnamed files, by the switches it once read from its
+// environment (a user's could hold them) and by the test writer's, it writes the workbook and
+// ends by itself; neither it nor the program holds the old switches' names.
+TEST_F(DataViewExportTest, TheShippedWriterTakesNoTestSwitch)
 {
     const std::string shipped = ORVANE_SHIPPED_WORKBOOK_WRITER;
     ASSERT_NE(QFileInfo(QString::fromStdString(shipped)).canonicalFilePath(),
               QFileInfo(QString::fromStdString(CWorkbookExport::WriterPath())).canonicalFilePath())
         << "the tests run the shipped writer";
+    const char* const oldSwitches[] = {"ORVANE_WORKBOOK_PAUSE", "ORVANE_WORKBOOK_NAMED"};
     const WorkbookTable table = SampleTable(20, 3);
     for (const char* step : {"rows", "written", "named", "placed"}) {
         SCOPED_TRACE(step);
         const std::string path = m_out + "/" + step + ".xlsx";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(oldSwitches[0], step);
+        env.insert(oldSwitches[1], "1");
         for (const bool earlier : {false, true}) {
             if (earlier) {
                 QFile file(QString::fromStdString(path));
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write("earlier");
             }
-            WriterRun run(path, table.Encode(), step, true, shipped);
+            WriterRun run(path, table.Encode(), step, true, shipped, env);
             ASSERT_TRUE(run.Started());
             EXPECT_FALSE(run.StoppedItself()) << "the shipped writer stopped at the switch";
             EXPECT_EQ(run.Finish(), 0);
@@ -594,7 +602,7 @@ TEST_F(DataViewExportTest, TheShippedWriterTakesNoSwitchFromItsEnvironment)
         QFile file(QString::fromStdString(program));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << program;
         const QByteArray bytes = file.readAll();
-        for (const char* name : {"ORVANE_WORKBOOK_PAUSE", "ORVANE_WORKBOOK_NAMED"})
+        for (const char* name : oldSwitches)
             EXPECT_FALSE(bytes.contains(name)) << program << " holds " << name;
     }
 }
@@ -612,10 +620,10 @@ TEST_F(DataViewExportTest, AfterTheExportTheFocusIsBackOnExportUnlessTheUserMove
         QFile::remove(QString::fromStdString(path));
         dlg.m_btnExport.SetFocus();
         ASSERT_EQ(CWnd::GetFocus(), &dlg.m_btnExport);
-        setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+        SetWriterSwitches("written");
         QTest::keyClick(dlg.m_btnExport.GetWidget(), Qt::Key_Space);
         const pid_t writer = PausedWriter();
-        unsetenv("ORVANE_WORKBOOK_PAUSE");
+        SetWriterSwitches("");
         ASSERT_NE(writer, 0) << "Space on Export started no export";
         EXPECT_NE(CWnd::GetFocus(), &dlg.m_btnExport);
         if (moved)
@@ -646,10 +654,10 @@ TEST_F(DataViewExportTest, TheProgramsEndDuringAnExportLeavesNothingBehind)
         {
             CDataViewDlg dlg;
             Open(dlg, path);
-            setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+            SetWriterSwitches("written");
             Click(dlg.m_btnExport);
             writer = PausedWriter();
-            unsetenv("ORVANE_WORKBOOK_PAUSE");
+            SetWriterSwitches("");
             ASSERT_NE(writer, 0) << "no writer paused";
         }
         EXPECT_EQ(InfoOf(writer).state, 0) << "the writer still runs";

@@ -1,24 +1,40 @@
 // The test build's workbook writer: the shipped writer's work, held where a test asks. The test
 // program finds it where the program looks for its writer, beside itself (the build puts it
-// there under the writer's name); the program and the shipped writer never read these switches.
+// there under the writer's name); the program and the shipped writer know nothing of this.
 //
-//   ORVANE_WORKBOOK_PAUSE=rows|written|named|placed   stops the writer (SIGSTOP) at that step
-//   ORVANE_WORKBOOK_NAMED=1   writes under the hidden name from the start, as on a file system
-//                             without unnamed files
+// Its switches are in a file of the test process that started it (its parent), so that a test
+// sets them without touching its own environment, which other threads of the program read:
+// $TMPDIR (else /tmp)/orvane-workbook-switches.<parent's pid>, words separated by blanks:
+//   rows | written | named | placed   stop (SIGSTOP) at that step (WorkbookWriter.h)
+//   unnamed-none                       write under the hidden name from the start, as on a file
+//                                      system without unnamed files
+// The file is read at the start and at each step; no file, no switch.
 #include "WorkbookWriter.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
+std::set<std::string> Switches()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::ifstream file(std::string(tmp && *tmp ? tmp : "/tmp") + "/orvane-workbook-switches." +
+                       std::to_string(getppid()));
+    std::set<std::string> words;
+    for (std::string word; file >> word;)
+        words.insert(word);
+    return words;
+}
+
 void PauseAt(EWriterStep step)
 {
-    const char* at = std::getenv("ORVANE_WORKBOOK_PAUSE");
     const char* const names[] = {"rows", "written", "named", "placed"};
-    const char* name = names[int(step)];
-    if (at && std::strcmp(at, name) == 0)
+    if (Switches().count(names[int(step)]))
         raise(SIGSTOP);
 }
 
@@ -28,6 +44,6 @@ int main(int argc, char** argv)
 {
     WorkbookWriterOptions options;
     options.pfnAtStep = PauseAt;
-    options.bNoUnnamedFiles = std::getenv("ORVANE_WORKBOOK_NAMED") != nullptr;
+    options.bNoUnnamedFiles = Switches().count("unnamed-none") != 0;
     return RunWorkbookWriter(argc, argv, options);
 }
