@@ -41,6 +41,27 @@ std::vector<SystemWrite> SystemWrites(LinkRig& rig)
     return out;
 }
 
+// The device holds AUX mode kind with the second source on Line (Hi.Level); the system block is
+// read back for the caller's further bytes.
+std::vector<BYTE> HoldAuxModeOnLine(LinkRig& rig, BYTE kind)
+{
+    int offset8 = 0, size = 0;
+    EXPECT_TRUE(FindSystemWindow(SYS_GROUP8, offset8, size));
+    std::vector<BYTE> sys = rig.emu.GetSystemBlock();
+    sys[size_t(offset8) + 1] = kind;
+    sys[size_t(offset8) + 4] = 1;  // Line
+    EXPECT_TRUE(rig.emu.SetSystemBlock(sys));
+    return sys;
+}
+
+// The input page, open over the started view through the connect's read.
+bool OpenInputPage(CInPutDlg& page, LinkRig& rig)
+{
+    page.m_pView = rig.view.get();
+    page.AttachScene(rig.scene.get());
+    return page.Create(IDD_INPUT_PAGE);
+}
+
 // Looks at the messages posted to the view as the window thread takes each one, before its
 // handler runs: the posted messages are delivered in the order they were posted, so the
 // oldest one still waiting is the one on its way in. Only the receiver is compared: the event
@@ -87,20 +108,13 @@ TEST(E2eConnectInputModes, ThePagesShowTheInputModesBeforeTheReadEnds)
         const char* name;
         BYTE kind;
     } cases[] = {{"4CH 2CH", 1}, {"6 CH", 2}};
-    int offset8 = 0, size = 0;
-    ASSERT_TRUE(FindSystemWindow(SYS_GROUP8, offset8, size));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LinkRig rig(LinkRig::Door::Usb);
-        std::vector<BYTE> sys = rig.emu.GetSystemBlock();
-        sys[size_t(offset8) + 1] = c.kind;
-        sys[size_t(offset8) + 4] = 1;  // Line
-        ASSERT_TRUE(rig.emu.SetSystemBlock(sys));
+        HoldAuxModeOnLine(rig, c.kind);
         rig.Start();
         CInPutDlg page;
-        page.m_pView = rig.view.get();
-        page.AttachScene(rig.scene.get());
-        ASSERT_TRUE(page.Create(IDD_INPUT_PAGE));
+        ASSERT_TRUE(OpenInputPage(page, rig));
 
         struct Look {
             bool taken = false;
@@ -155,19 +169,15 @@ TEST(E2eConnectInputModes, TheDevicesAuxModeRulesThePagesFromTheFirstRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LinkRig rig(LinkRig::Door::Usb);
-        std::vector<BYTE> sys = rig.emu.GetSystemBlock();
-        sys[size_t(offset8) + 1] = c.kind;
-        sys[size_t(offset8) + 4] = 1;  // Line
-        sys[size_t(offset2)] = 0;      // S/PDIF in use
+        std::vector<BYTE> sys = HoldAuxModeOnLine(rig, c.kind);
+        sys[size_t(offset2)] = 0;  // S/PDIF in use
         ASSERT_TRUE(rig.emu.SetSystemBlock(sys));
         // Late answers: the window thread has taken the state record's notice long before the
         // window of sub-command 8 arrives, as on a device that answers at its own pace.
         rig.emu.SetReplyDelayMs(100);
         rig.Start();
         CInPutDlg page;
-        page.m_pView = rig.view.get();
-        page.AttachScene(rig.scene.get());
-        ASSERT_TRUE(page.Create(IDD_INPUT_PAGE));
+        ASSERT_TRUE(OpenInputPage(page, rig));
         ASSERT_TRUE(rig.WaitConnected()) << LinkStateText(rig);
         rig.emu.SetReplyDelayMs(0);
         ASSERT_TRUE(rig.WaitSettled());

@@ -126,6 +126,27 @@ pid_t PausedWriter()
     return paused;
 }
 
+// An earlier file at path, "earlier" its only bytes; and what a file holds (empty when none).
+void PutEarlier(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier");
+}
+
+QByteArray BytesOf(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The folder, empty.
+void Empty(const std::string& folder)
+{
+    QDir(QString::fromStdString(folder)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(folder));
+}
+
 // The switches of the test writers this process starts (writer/WorkbookWriterWithStops.cpp):
 // held at step (none when empty), written under the hidden name from the start (named). They
 // are a file, not this process's environment, which the program's threads read meanwhile.
@@ -397,13 +418,9 @@ TEST_F(DataViewExportTest, ACloseDuringTheExportSaysItWaitsAndLetsTheUserGiveItU
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(QString::fromStdString(m_out)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(m_out));
-        if (c.earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("earlier");
-        }
+        Empty(m_out);
+        if (c.earlier)
+            PutEarlier(path);
         m_messages.clear();
         m_types.clear();
         dlg.ShowWindow(SW_SHOW);
@@ -442,9 +459,7 @@ TEST_F(DataViewExportTest, ACloseDuringTheExportSaysItWaitsAndLetsTheUserGiveItU
             EXPECT_EQ(InfoOf(writer).state, 0) << "the writer still runs";
             EXPECT_EQ(NamesIn(m_out), c.earlier ? std::set<std::string>{"busy.xlsx"} : std::set<std::string>{});
             if (c.earlier) {
-                QFile file(QString::fromStdString(path));
-                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+                EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
             }
         } else {
             EXPECT_TRUE(dlg.IsWindowVisible()) << "the table closed before its workbook was written";
@@ -491,13 +506,9 @@ TEST_F(DataViewExportTest, AWriterThatDoesNotEndWithinItsLimitIsEndedAndTheFailu
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_bChinese = c.chinese;
-        QDir(QString::fromStdString(m_out)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(m_out));
-        if (c.earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("earlier");
-        }
+        Empty(m_out);
+        if (c.earlier)
+            PutEarlier(path);
         const std::set<std::string> before = NamesIn(m_out);
         m_messages.clear();
         const bool byTimer = &c == &cases[0];
@@ -544,9 +555,7 @@ TEST_F(DataViewExportTest, AWriterThatDoesNotEndWithinItsLimitIsEndedAndTheFailu
         } else {
             EXPECT_EQ(NamesIn(m_out), before);
             if (c.earlier) {
-                QFile file(QString::fromStdString(path));
-                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+                EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
             }
         }
         // The limit's timer is gone with the export: nothing more is told.
@@ -586,11 +595,8 @@ TEST_F(DataViewExportTest, TheShippedWriterTakesNoTestSwitch)
         env.insert(oldSwitches[0], step);
         env.insert(oldSwitches[1], "1");
         for (const bool earlier : {false, true}) {
-            if (earlier) {
-                QFile file(QString::fromStdString(path));
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write("earlier");
-            }
+            if (earlier)
+                PutEarlier(path);
             WriterRun run(path, table.Encode(), step, true, shipped, env);
             ASSERT_TRUE(run.Started());
             EXPECT_FALSE(run.StoppedItself()) << "the shipped writer stopped at the switch";
@@ -645,11 +651,8 @@ TEST_F(DataViewExportTest, TheProgramsEndDuringAnExportLeavesNothingBehind)
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier workbook" : "a new workbook");
         m_messages.clear();
-        if (earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("earlier");
-        }
+        if (earlier)
+            PutEarlier(path);
         pid_t writer = 0;
         {
             CDataViewDlg dlg;
@@ -664,9 +667,7 @@ TEST_F(DataViewExportTest, TheProgramsEndDuringAnExportLeavesNothingBehind)
         Pump();
         EXPECT_EQ(NamesIn(m_out), earlier ? std::set<std::string>{"quit.xlsx"} : std::set<std::string>{});
         if (earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+            EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
         }
         // Asked about the earlier workbook before the export; nothing said at the end.
         EXPECT_EQ(m_messages, earlier ? std::vector<CString>{"quit.xlsx already exists.\nDo you want to replace it?"}
@@ -697,13 +698,9 @@ TEST_F(DataViewExportTest, AKilledWriterLeavesNothingBesideTheChosenName)
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string("killed at '") + k.pause + "'" + (k.named ? ", named" : "") +
                      (k.earlier ? ", over an earlier workbook" : ""));
-        QDir(QString::fromStdString(m_out)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(m_out));
-        if (k.earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("earlier");
-        }
+        Empty(m_out);
+        if (k.earlier)
+            PutEarlier(path);
         const std::set<std::string> before = NamesIn(m_out);
         if (*k.pause) {
             WriterRun run(path, bytes, k.pause, k.named);
@@ -728,9 +725,7 @@ TEST_F(DataViewExportTest, AKilledWriterLeavesNothingBesideTheChosenName)
             EXPECT_EQ(after, before);
         }
         if (k.earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+            EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
         }
         // The next export in the folder: the chosen name only, whole.
         const WorkbookTable next = SampleTable(20, 3, "next");
