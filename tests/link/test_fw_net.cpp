@@ -307,12 +307,14 @@ TEST_F(FirmwareNetTest, ADeviceThatNeverComesBackFailsTheUpdateOnceItsTimeIsOver
         Start(ControllerFile(480));
         HexTransactions tx(update);
         CCommWorker worker(tx);
+        // Counted from before the device can go: however late this thread sees it gone, the
+        // program's wait starts after this.
+        const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(worker.StartWorker(TRUE));
         ASSERT_TRUE(PollUntil([&] { return caseLoader.GetStepCount(0x36) == 1; }, kWaitMs));
-        const auto gone = std::chrono::steady_clock::now();
         const bool ended = PollUntil([&] { return g_hCommEvents[COMM_EVENT_SUSPEND].IsSet(); }, 60000);
         const auto waitedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         EXPECT_TRUE(worker.StopWorker(TRUE));
 
         EXPECT_TRUE(ended);
