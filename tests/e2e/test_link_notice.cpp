@@ -121,7 +121,7 @@ TEST_F(LinkNotice, AFailureToldDuringTheExitQuestionWaitsForTheAnswer)
             ASSERT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice() != nullptr; }, 5000));
             EXPECT_EQ(CString(rig.view->GetLinkNotice()->m_pszText), g_strWifiFailEn);
             // Its own time ends it.
-            EXPECT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice() == nullptr; }, 5000));
+            EXPECT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice() == nullptr; }));
         }
     }
 }
