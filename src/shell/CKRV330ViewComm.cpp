@@ -90,11 +90,11 @@ void CKRV330View::RecallScene(int nScene, int)
             RestoreSystemOutput(EMuteOp::Recall);
         }
     }
-    // Once an outage has been told, the watchdog's attempts read without the popup: it takes
-    // the window from the user, Disconnect included, for as long as each failing read lasts.
+    // A connect's read the user does not wait for (the watchdog's attempts once an outage has
+    // been told, a bridged interruption) goes without the popup; the read hold keeps edits away.
     m_Session.ReadStarted();
     SetDeviceRead(TRUE);
-    if (nScene > 0 || !m_Session.IsOutageTold())
+    if (nScene > 0 || m_Session.ShowsConnectProgress())
         ShowTransferPopup(nScene > 0 ? 1 : 0);
     CSingleLock lock(g_csComm);
     g_bSceneModified = 0;

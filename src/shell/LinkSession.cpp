@@ -16,6 +16,7 @@ void CLinkSession::Opened(const DeviceIdentity& device)
 {
     m_device = device;
     m_device.strVersion.clear();
+    m_bBridging = m_nInterruptedUs.load() >= 0;
     ++m_nConnection;
     m_bOpen = true;
     m_bReadDone = false;

@@ -138,6 +138,10 @@ public:
     // restarts on purpose (a factory reset) and is met anew.
     void InterruptionOver() { m_nInterruptedUs = -1; }
     static constexpr int64_t REIDENTIFY_LIMIT_US = 10000000;
+    // A connect's read shows its progress (the transfer popup) only to a user who waits for it:
+    // not once an outage has been told (the watchdog's tries), nor on a connection the transport
+    // opened under an interruption it bridges, whose read meets the device again by itself.
+    bool ShowsConnectProgress() const { return !m_bOutageTold && !m_bBridging; }
 
     // ---- a connect under way ----
     // Who waits for it: a click (its failure is told) or the program itself.
@@ -286,6 +290,7 @@ private:
     CString m_strRefusedPlace;
     ECloseKind m_eCloseComing = ECloseKind::Asked;
     std::atomic<int64_t> m_nInterruptedUs{-1};  // when the interruption began; -1: none
+    bool m_bBridging = false;  // the open connection was opened under an interruption
     bool m_bUserAwaitsConnect = false;
     bool m_bOutageTold = false;
 };
