@@ -464,9 +464,10 @@ public:
     // own) to its count, g_bTransferBusy set. The popup is shown by the caller.
     void StartBatchTransfer(BOOL bViewBar);
 
-    // After the next connect's read: the restore owed to this device is sent, when the device
-    // still holds the mute the cut transfer left.
-    void RestoreCutMute();
+    // After a connect's read (live: the live image as it brought it): the restore owed to the
+    // device whose state the read shows, when it is still muted; a muted device that shows none
+    // gets nothing, and the user is told.
+    void RestoreCutMute(const std::vector<BYTE>& live);
 
     // A read of the device runs (a connect from its identify pair to the live scene, a recall,
     // the all-scenes read): the read hold (CReadHold) keeps Connect/Disconnect, Minimise, Exit
@@ -476,6 +477,8 @@ public:
 
     // The model as compared with what the device holds (CResumeRead::ModelImage). Takes g_csComm.
     std::vector<BYTE> ModelImage() { return CResumeRead::ModelImage(m_pScene); }
+    // The live image as the link filled it (what a read brought). Takes g_csComm.
+    static std::vector<BYTE> LiveImage();
     // Edits no device has acknowledged (made unlinked, or not acknowledged before a close).
     BOOL HasOfflineEdits();
     // A connect is about to read over edits no device acknowledged: the question offers to
@@ -700,10 +703,10 @@ private:
     // A read of the device completed: a later failure is a new outage, and the watchdog's
     // tries start afresh when it comes.
     void LinkWorks();
-    // At the end of the resume read (m_Resume). TRUE when the device's values are to be loaded
-    // as after any read; FALSE when the screen stays (the device was brought to it, or the user
-    // kept the edits and the link closed).
-    BOOL FinishResumeRead();
+    // At the end of the resume read (m_Resume; live: the live image as the read brought it).
+    // TRUE when the device's values are to be loaded as after any read; FALSE when the screen
+    // stays (the device was brought to it, or the user kept the edits and the link closed).
+    BOOL FinishResumeRead(const std::vector<BYTE>& live);
     // A device whose version does not fit: link closed, queue emptied, version text blanked;
     // with bReport the compatibility message first.
     void RefuseDevice(BOOL bReport);

@@ -305,7 +305,9 @@ void CKRV330View::RefuseDevice(BOOL bReport)
 LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 {
     const int scene = int(wParam);
-    if (m_Resume.IsOn() && scene == 0 && !FinishResumeRead())
+    // What the device sent, before the resume read may put the screen's packing over it.
+    const std::vector<BYTE> live = scene == 0 ? LiveImage() : std::vector<BYTE>();
+    if (m_Resume.IsOn() && scene == 0 && !FinishResumeRead(live))
         return 0;
     {
         // One repaint for the whole reload, after the lock: the comm worker waits for it, and
@@ -331,7 +333,7 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
     TakeInputModes();
     // The connect's read ends with the live scene: a mute a lost link left is lifted now.
     if (scene == 0)
-        RestoreCutMute();
+        RestoreCutMute(live);
     // The advanced setting dialog shows device values: only while its window exists.
     if (g_pAdvSetingDlg)
         g_pAdvSetingDlg->RefreshFromDevice();
@@ -463,7 +465,7 @@ void CKRV330View::LinkWorks()
 
 BOOL CKRV330View::HasOfflineEdits() { return m_Session.HasUnsentEdits(ModelImage()) ? TRUE : FALSE; }
 
-BOOL CKRV330View::FinishResumeRead()
+BOOL CKRV330View::FinishResumeRead(const std::vector<BYTE>& live)
 {
     if (m_Resume.Finish(m_Session)) {
         // The close blanked the name; the screen's (now also the device's) is shown again.
@@ -472,7 +474,7 @@ BOOL CKRV330View::FinishResumeRead()
         LinkWorks();
         if (g_pDisplayDlg)
             g_pDisplayDlg->HideProgress();
-        RestoreCutMute();
+        RestoreCutMute(live);
         return FALSE;
     }
     // Anything else (it restarted, or it is another device): the user decides, with the screen
@@ -527,4 +529,10 @@ BOOL CKRV330View::OfferToSaveOfflineEdits()
         m_SendQueue.RemoveAllSendData();
     }
     return FALSE;
+}
+
+std::vector<BYTE> CKRV330View::LiveImage()
+{
+    CSingleLock lock(g_csComm);
+    return std::vector<BYTE>(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
 }

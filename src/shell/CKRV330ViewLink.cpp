@@ -215,7 +215,8 @@ LRESULT CKRV330View::OnNetReconnected(WPARAM wParam, LPARAM lParam)
     StopResetWait();
     // A device that answered its identify and still completed no read (nothing or garbage after
     // it) would be identified over and over: a lost link, told once, left to the watchdog.
-    if (!m_Session.Reopened(ModelImage(), m_SendQueue.GetHeadsRemoved(), wParam != 0, Clock::Get().NowUs())) {
+    if (!m_Session.Reopened(ModelImage(), m_SendQueue.GetHeadsRemoved(), wParam != 0, Clock::Get().NowUs(),
+                            LiveImage())) {
         // As the transport's own loss report: the watchdog links it again once it answers.
         m_Link.GetNetSocket()->m_bReachable = 0;
         return OnLinkLost(0, 0);
@@ -388,7 +389,7 @@ void CKRV330View::ResetFormAfterClose()
         m_Resume.Restore();
     // Unacknowledged edits stay the user's, a restore not gone is owed to this device, a
     // Save All read is cut.
-    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
+    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved(), LiveImage());
     SetDeviceRead(FALSE);
     m_bLinked = 0;
     m_bIdentified = 0;

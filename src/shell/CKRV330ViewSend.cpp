@@ -387,10 +387,6 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
     }
     m_Batch.Reset();
     CSingleLock lock(g_csComm);  // scene 0: the caller holds it already; taken again
-    // What goes out is the user's file or scene, not an edit: cut, it is restored and told.
-    // Taken before the mute, which the restore undoes.
-    if (nScene == 0)
-        m_Session.Settled(ModelImage());
     if (bPack) {
         if (m_pScene)
             m_pScene->PackAll();
@@ -411,6 +407,10 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
     m_Batch.Queue(BuildSceneWrites(nScene, TRUE), CCountedBatch::EEnd::Write);
     if (!bPack)
         m_Mute.Restore(EMuteOp::FileLoad);
+    // What goes out is the user's file or scene, not an edit: cut, it is restored and told. Taken
+    // once the restore watched what the device held before it.
+    if (nScene == 0)
+        m_Session.Settled(ModelImage());
     g_bSceneModified = 0;
     StartBatchTransfer(TRUE);
     ShowTransferPopup(1);
@@ -435,12 +435,12 @@ void CKRV330View::WriteAllScenesToDevice()
     m_Batch.Queue(std::move(items), CCountedBatch::EEnd::Write);
     // The saved switch goes back in with command 5 below, not with a restore of its own.
     g_bySysParams[4] = savedSwitch;
-    // What goes out is the user's file, not an edit: cut, it is restored and told.
-    m_Session.Settled(ModelImage());
     m_SendQueue.AddSendData(BuildCommand(SYS_INPUT_SOURCE, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_GROUP8, 0));
     m_Mute.Watch(EMuteOp::LoadAll);
+    // What goes out is the user's file, not an edit: cut, it is restored and told.
+    m_Session.Settled(ModelImage());
     g_bSceneModified = 0;
     StartBatchTransfer(TRUE);
     ShowTransferPopup(1);
@@ -462,11 +462,15 @@ void CKRV330View::StartBatchTransfer(BOOL bViewBar)
 // ---------------------------------------------------------------------------------------------
 // Mutes cut by a closing link
 
-void CKRV330View::RestoreCutMute()
+void CKRV330View::RestoreCutMute(const std::vector<BYTE>& live)
 {
-    if (!m_bLinked || !m_Mute.SendOwed())
+    if (!m_bLinked)
         return;
+    const CLinkSession::OwedCheck owed = m_Mute.SendOwed(live);
+    if (owed.bNotShown)
+        m_Notice.RestoreNotShown();
     // The master panel and the level page show the switch on again. The user was told of the
     // cut transfer when the link was lost.
-    ReloadFromScene();
+    if (owed.restore)
+        ReloadFromScene();
 }

@@ -106,6 +106,8 @@ void CLinkNotice::CutTransfers()
                          g_bChinese, WaitingPrompt());
 }
 
+void CLinkNotice::RestoreNotShown() { Show(g_bChinese ? g_strOwedNotShownCn : g_strOwedNotShownEn, WaitingPrompt()); }
+
 void CLinkNotice::VersionMismatch()
 {
     char deviceMajor;

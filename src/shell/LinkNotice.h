@@ -1,7 +1,7 @@
 // The link's notices and the rules between them. The link tells the user of a connect that
-// failed, a link lost, a transfer a close cut short, a Save All Presets read it cut, a device of
-// another version and a firmware update it took down. Each notice is one box over the main
-// window that leaves the window's input alone and takes no keyboard:
+// failed, a link lost, a transfer a close cut short, a Save All Presets read it cut, and a device
+// read muted that shows none of the states a cut transfer left (so it gets no restore). Each is
+// one box over the main window that leaves the window's input alone and takes no keyboard:
 //
 // - one box for one outage: a failure is told once until a read completes (the session's
 //   TellFailure), a click always;
@@ -45,6 +45,9 @@ public:
     void LinkFailure(int nLinkType, bool bAsked);
     // After a close: a cut transfer not told yet, in a box of its own; then a cut Save All.
     void CutTransfers();
+    // The device just read is muted and shows none of the states cut transfers left: it was
+    // sent nothing, and may be unmuted by hand.
+    void RestoreNotShown();
     // The device's version (g_szDeviceVersion) has another major number: which versions work
     // together, a warning to be answered.
     void VersionMismatch();

@@ -5,7 +5,8 @@
 #include "Globals.h"
 #include "SceneImage.h"
 
-#include <optional>
+#include <utility>
+#include <vector>
 
 void CTransferMute::Hold(bool bRestore)
 {
@@ -20,8 +21,11 @@ void CTransferMute::Hold(bool bRestore)
 
 void CTransferMute::Watch(EMuteOp op)
 {
-    m_session.WatchRestore(op, g_bySysParams[4],
-                           m_queue.GetHeadsRemoved() + (unsigned long long)m_queue.GetSendDataCount());
+    // The whole queue: what is ahead of the transfer reaches the device before it.
+    std::vector<CCutState::Frame> requests;
+    for (int i = 0; const CSendData* item = m_queue.PeekSendData(i); ++i)
+        requests.emplace_back(item->GetData(), item->GetData() + item->GetLength());
+    m_session.WatchRestore(op, g_bySysParams[4], m_queue.GetHeadsRemoved(), std::move(requests));
 }
 
 void CTransferMute::Restore(EMuteOp op)
@@ -30,20 +34,15 @@ void CTransferMute::Restore(EMuteOp op)
     Watch(op);
 }
 
-bool CTransferMute::SendOwed()
+CLinkSession::OwedCheck CTransferMute::SendOwed(const CLinkSession::Image& live)
 {
-    const std::optional<CLinkSession::OwedRestore> owed = m_session.TakeOwedRestore();
-    if (!owed)
-        return false;
-    CSingleLock lock(g_csComm);
-    // The connect has just read the device's switch. Only a device still muted by the cut
-    // transfer is owed its end: one that restarted since, or another one in its place, holds
-    // its own and hears nothing of the transfer.
-    if (g_bySysParams[4] != 0 || owed->byRestore == 0)
-        return false;
-    g_bySysParams[4] = owed->byRestore;
-    m_queue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
-    // Cut again, it is sent again, but the user has been told once.
-    Watch(EMuteOp::Other);
-    return true;
+    const CLinkSession::OwedCheck owed = m_session.TakeOwedRestore(live);
+    if (owed.restore) {
+        CSingleLock lock(g_csComm);
+        g_bySysParams[4] = owed.restore->byRestore;
+        m_queue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
+        // Cut again, it is sent again, but the user has been told once.
+        Watch(EMuteOp::Other);
+    }
+    return owed;
 }
