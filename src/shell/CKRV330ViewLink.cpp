@@ -511,7 +511,10 @@ LRESULT CKRV330View::OnBatchDone(WPARAM, LPARAM)
     return 0;
 }
 
-void CKRV330View::ShowConnectFailure(int nLinkType) { m_Notice.ConnectFailure(nLinkType < 0 ? g_nLinkType.load() : nLinkType); }
+void CKRV330View::ShowConnectFailure(int nLinkType)
+{
+    m_Notice.ConnectFailure(nLinkType < 0 ? g_nLinkType.load() : nLinkType);
+}
 
 void CKRV330View::ShowUsbConnectFailure()
 {

@@ -81,8 +81,8 @@ const std::vector<bool>& ReadBytes()
 {
     static const std::vector<bool> read = [] {
         std::vector<bool> r(kImageSize, false);
-        std::fill(r.begin() + (MUSIC_BLOCK_OFFSET - std::ptrdiff_t(kSceneFrom)), r.begin() + std::ptrdiff_t(kSceneBytes),
-                  true);
+        const std::ptrdiff_t blocks = MUSIC_BLOCK_OFFSET - std::ptrdiff_t(kSceneFrom);
+        std::fill(r.begin() + blocks, r.begin() + std::ptrdiff_t(kSceneBytes), true);
         for (int cmd : {SYS_INPUT_SOURCE, SYS_MASTER_LEVEL, SYS_SPEAKER_TYPES, SYS_STATE_RECORD, SYS_GROUP8}) {
             int offset = 0;
             int size = 0;

@@ -164,9 +164,24 @@ Frame FrameWith(const std::function<void()>& change, const std::function<std::un
     return Frame(item->GetData(), item->GetData() + item->GetLength());
 }
 
-void FillOutput(int ch, BYTE value, size_t bytes = 64) { std::memset(g_Scene + BlockOffset(BLOCK_OUTPUT, ch), value, bytes); }
+void FillOutput(int ch, BYTE value, size_t bytes = 64)
+{
+    std::memset(g_Scene + BlockOffset(BLOCK_OUTPUT, ch), value, bytes);
+}
 
 void Mute() { g_bySysParams[4] = 0; }
+
+// A device muted with outputs 1 and 2 holding first and second (their first bytes), changed by
+// more.
+DeviceRead MutedWith(BYTE first, BYTE second, const std::function<void()>& more)
+{
+    return Read([&] {
+        Mute();
+        FillOutput(0, first);
+        FillOutput(1, second);
+        more();
+    });
+}
 
 Frame Switch(BYTE on)
 {
@@ -188,14 +203,7 @@ TEST(CutState, OnlyTheStateTheCutLeftShowsIt)
                                      [ch] { return BuildWholeBlockPacket(0, BLOCK_OUTPUT, ch, TRUE); }));
     requests.push_back(Switch(1));
     const CCutState state(before, requests, 3, {});
-    const auto left = [](const std::function<void()>& more) {
-        return Read([&] {
-            Mute();
-            FillOutput(0, 0x11);
-            FillOutput(1, 0x22);
-            more();
-        });
-    };
+    const auto left = [](const std::function<void()>& more) { return MutedWith(0x11, 0x22, more); };
     const struct {
         const char* name;
         std::function<void()> more;
@@ -234,14 +242,7 @@ TEST(CutState, ARecallsAnsweredBlocksAreTheOnesTheyBrought)
                               FillOutput(1, 0x52);
                           }).live;
     const CCutState state(before, requests, 3, brought);
-    const auto left = [](const std::function<void()>& more) {
-        return Read([&] {
-            Mute();
-            FillOutput(0, 0x51);
-            FillOutput(1, 0x52);
-            more();
-        });
-    };
+    const auto left = [](const std::function<void()>& more) { return MutedWith(0x51, 0x52, more); };
     EXPECT_TRUE(Shows(state, left([] {})));
     EXPECT_TRUE(Shows(state, left([] { FillOutput(2, 0x77, 200); }))) << "the block on its way: any";
     EXPECT_FALSE(Shows(state, left([] { FillOutput(1, 0); }))) << "an answered block as before";
