@@ -214,8 +214,7 @@ void CKRV330View::OnDestroy()
     if (g_pViewWnd == this)
         g_pViewWnd = nullptr;
     DestroyTransferPopup();
-    m_pLinkNotice.reset();
-    m_nNoticeWaiting = 0;
+    m_Notice.Clear();
     CWnd::OnDestroy();
 }
 
@@ -233,8 +232,8 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
         FinishClose();
         return;
     }
-    if (nIDEvent == VIEW_TIMER_NOTICE) {
-        OnNoticeWaitTick();
+    if (nIDEvent == LINK_NOTICE_TIMER) {
+        m_Notice.OnWaitTick();
         return;
     }
     if (nIDEvent == VIEW_TIMER_SAVE_LANGUAGE) {

@@ -600,3 +600,64 @@ TEST(LinkLoss, TheRelinkShowsTheLiveNameTheDeviceReported)
     ASSERT_TRUE(rig.WaitConnected());
     EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), g_strCustomName) << "not " << stored;
 }
+
+namespace {
+
+// Counts the times a window is put on the screen, however briefly.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
+    ~ShowCounter() override { m_widget->removeEventFilter(this); }
+    int Count() const { return m_nShown; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_widget && e->type() == QEvent::Show)
+            ++m_nShown;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    int m_nShown = 0;
+};
+
+}  // namespace
+
+// The device stalls for less than the loss's limit while the user clicks two polarities: the
+// transport reopens its connection under the stall and the link meets the device again. Nothing
+// of it shows: no box, and no transfer popup over the read that meets the device again, which
+// the program ran by itself (however long it takes: the popup is counted whenever it shows).
+TEST(LinkLoss, AStallShorterThanTheLossLimitShowsNothing)
+{
+    for (const int stallMs : {4600, 8000}) {
+        SCOPED_TRACE(stallMs);
+        g_bChinese = 0;
+        LinkRig rig(LinkRig::Door::Tcp);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        ASSERT_NE(g_pDisplayDlg, nullptr);
+        const ShowCounter popup(g_pDisplayDlg->GetWidget());
+        const unsigned connection = rig.view->GetLinkSession().Connection();
+        const BYTE out1 = PolarityOf(rig, 0);
+        const BYTE out2 = PolarityOf(rig, 1);
+
+        rig.server->Stall(true);
+        mouse::ClickCentre(Polarity(rig, 0));
+        PumpFor(stallMs / 2);
+        mouse::ClickCentre(Polarity(rig, 1));
+        PumpFor(stallMs / 2);
+        rig.server->Stall(false);
+        ASSERT_TRUE(PumpUntil([&] {
+            return rig.view->GetLinkSession().Connection() != connection && rig.view->IsLinked() && g_bOnline &&
+                   !rig.view->IsDeviceReadRunning();
+        })) << LinkStateText(rig);
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_NE(PolarityOf(rig, 0), out1);
+        EXPECT_NE(PolarityOf(rig, 1), out2);
+        EXPECT_EQ(popup.Count(), 0) << "the transfer popup showed";
+        EXPECT_TRUE(rig.messages.Shown().empty()) << "a box: " << rig.messages.Shown().front().text;
+    }
+}
