@@ -66,7 +66,14 @@ CPoint CFStatic::FollowPointer(CPoint pt)
     const int x = m_nGrabPixel + (pt.x - m_ptPress.x);
     m_nDragPixel = x < nFirst ? nFirst : (x > nLast ? nLast : x);
     m_pDragFilter = &f;
-    return CPoint(pt.x + m_nDragShiftX, pt.y);
+    if (m_eDragPart != DragPart::Handle)
+        return CPoint(pt.x + m_nDragShiftX, pt.y);
+    // The handle follows the pointer; the filter reads the value the drawn handle stands for
+    // (near the plot's ends, where the handle is held inside, not the pixel it is drawn at).
+    const int h = f.GetGraphHeight();
+    const int y = std::clamp(pt.y - m_ptGrab.y - GRAPH_PLOT_TOP, 0, std::max(h, 0));
+    return CPoint(m_axisX.ValuePixel(m_nDragPixel) + m_ptGrab.x + GRAPH_PLOT_LEFT,
+                  m_axisY.ValuePixel(y) + m_ptGrab.y + GRAPH_PLOT_TOP);
 }
 
 BOOL CFStatic::DragHotHandle(CPoint pt)
@@ -231,9 +238,12 @@ int CFStatic::DragPixel(const CFilter& f, DragPart part) const
     if (&f != m_pDragFilter || part != m_eDragPart)
         return DrawnColumn(f, part);
     const int w = f.GetGraphWidth();
-    const bool bReadsBack = part == DragPart::Handle
-                                ? XToDrawnFreq(m_nDragPixel, w) == f.GetFreq()
-                                : f.BandwidthIndexAtColumn(m_nDragPixel, part == DragPart::UpperEdge) == f.GetBandwidthIndex();
+    // A handle held inside the plot goes on from where it is drawn: its value is not read
+    // from the pixel it was left at.
+    const bool bReadsBack =
+        part == DragPart::Handle
+            ? XToDrawnFreq(m_nDragPixel, w) == f.GetFreq() && DrawnColumn(f, part) == FreqToX(f.GetShownFreq(), w)
+            : f.BandwidthIndexAtColumn(m_nDragPixel, part == DragPart::UpperEdge) == f.GetBandwidthIndex();
     return bReadsBack ? m_nDragPixel : DrawnColumn(f, part);
 }
 
@@ -247,6 +257,27 @@ void CFStatic::GrabAt(CPoint pt, DragPart part)
     m_eDragPart = part;
     m_nDragPixel = m_nGrabPixel;
     m_pDragFilter = &f;
+    if (part != DragPart::Handle)
+        return;
+    // Where the handle is drawn, and the pixels of the value grabbed: across, the frequency's
+    // column; down, the gain's row (a crossover's row is not its value: it reads none there).
+    const int w = f.GetGraphWidth();
+    const int h = f.GetGraphHeight();
+    const CPoint centre = f.m_rcHandle.CenterPoint();
+    m_axisX = HandleDragAxis{};
+    f.GetHandleCentreSpan(false, m_axisX.nLo, m_axisX.nHi);
+    m_axisX.nEnd = w;
+    m_axisX.nGrabValue = FreqToX(f.GetShownFreq(), w);
+    m_axisX.nGrabDrawn = centre.x - GRAPH_PLOT_LEFT;
+    m_axisY = HandleDragAxis{};
+    m_axisY.nEnd = h;
+    if (IsCrossover(f)) {
+        m_axisY.nHi = h;  // read as it is
+        return;
+    }
+    f.GetHandleCentreSpan(true, m_axisY.nLo, m_axisY.nHi);
+    m_axisY.nGrabValue = DbToY(f.IsBypassed() ? 0.0 : f.GetShownGain(), h);
+    m_axisY.nGrabDrawn = centre.y - GRAPH_PLOT_TOP;
 }
 
 void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
