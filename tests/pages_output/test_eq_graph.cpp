@@ -991,6 +991,45 @@ TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
     }
 }
 
+// A band's edge below 20 Hz or above 20 kHz puts its bandwidth handle beside the plot, in the
+// margin: what the screen shows there follows the drag (the handle where it is, none where it
+// was), as it does over the plot, and is gone when another band becomes hot. Each drag step
+// redrew the plot alone, and the handle stayed drawn where it had been grabbed.
+TEST_F(EqGraphTest, ABandwidthHandleBesideThePlotIsShownWhereItIs)
+{
+    CFilter* f = Band(0);
+    f->SetFreq(20, 0);
+    f->SetBandwidthIndex(52);
+    MoveTo(graph, Centre(f));
+    ASSERT_EQ(graph.GetHotFilter(), f);
+    Pump();
+    const COLORREF red = RGB(255, 0, 0);
+    const auto framed = [&](const QImage& img, const CRect& rc) {
+        return Near(PixelOf(img, rc.left, rc.top + 3), red, 30) && Near(PixelOf(img, rc.right - 1, rc.top + 3), red, 30);
+    };
+    const CRect grabbed = f->m_rcBwLeft;
+    ASSERT_LT(grabbed.right, graph.GetPlotRect().left) << "the handle is not beside the plot";
+    EXPECT_TRUE(framed(ShownPictureOf(graph), grabbed));
+    const CPoint at = grabbed.CenterPoint();
+    MoveTo(graph, at);
+    Press(graph, at);
+    ASSERT_TRUE(f->m_bLeftEdgeDrag);
+    for (int k = 1; k <= 12; ++k)
+        DragTo(graph, CPoint(at.x + k, at.y));
+    Pump();
+    const CRect moved = f->m_rcBwLeft;
+    ASSERT_EQ(moved.CenterPoint().x, at.x + 12);
+    QImage shown = ShownPictureOf(graph);
+    EXPECT_TRUE(framed(shown, moved));
+    EXPECT_FALSE(framed(shown, grabbed)) << "the handle is still shown where it was grabbed";
+    Release(graph, CPoint(at.x + 12, at.y));
+    // Another band hot: no handle of band 1 is left beside the plot.
+    MoveTo(graph, Centre(Band(kBand1k)));
+    ASSERT_EQ(graph.GetHotFilter(), Band(kBand1k));
+    Pump();
+    EXPECT_FALSE(framed(ShownPictureOf(graph), moved));
+}
+
 TEST_F(EqGraphTest, LockedBandMovesInGainOnlyAndMusicModePicksBandsOneToFifteen)
 {
     CFilter* f = Band(kBand1k);
