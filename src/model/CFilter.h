@@ -184,7 +184,8 @@ public:
     // Rebuilds and returns the label drawn beside the hot handle.
     CString UpdateLabelText();
     // Button down over the handle: remembers the grab offset from its centre, and the value
-    // grabbed: a drag back at its pixel gives it back (a pixel holds several hertz).
+    // grabbed and where its handle stood: a drag back there gives it back (a pixel holds
+    // several hertz, and a handle held inside the plot stands off its value's pixel).
     void BeginDrag(CPoint pt);
     // Where the handle's centre can be drawn (plot pixels, across or down): the handle is held
     // inside the plot, a crossover's at its ends, a band's a half handle further in.
@@ -192,8 +193,9 @@ public:
     // Button down over a bandwidth handle: remembers the grab offset of the dragged edge.
     void GetDragOffset(CPoint pt);
     // Mouse move while a band or shelf handle is dragged; TRUE when frequency or gain changed.
-    // pt less the grab offset is the point whose value the handle takes (its own pixel, which
-    // near the plot's ends lies beyond where the handle is drawn: HandleDragAxis).
+    // pt less the grab offset is where the handle is drawn; it takes the value that place
+    // stands for (near the plot's ends, where the handle is held inside, the end's or the
+    // value grabbed there: HandleDragAxis).
     BOOL DragHandle(CPoint pt);
     // Mouse move while a bandwidth handle is dragged: the handle keeps the offset from the
     // pointer it was grabbed at (GetDragOffset), the bandwidth (0.05..3.0 octaves, the
@@ -241,9 +243,10 @@ private:
     // The handle rectangle (graph coordinates) of a value drawn at plot point (x, y), held
     // inside the plot as the curve mode places it.
     CRect HandleRectAt(int x, int y) const;
-    // The whole hertz a drag to plot column x gives: the grabbed frequency at its own column,
-    // the present one at its own, else the one drawn at x.
-    int DragFreqAt(int x) const;
+    // The whole hertz a drag gives for a handle drawn at plot column u standing for column x:
+    // the grabbed frequency at its own column, the present one while the handle stays where
+    // it is drawn, else the one drawn at x.
+    int DragFreqAt(int u, int x) const;
     void SetFlatResponse();        // all 0 dB
     static const double* FlatResponse();
     // The filter's own response values, zeroed, made at its first response that is not flat.
@@ -260,7 +263,9 @@ private:
     // (zeroed when the filter goes flat), so a row once handed out stays valid.
     std::unique_ptr<double[]> m_pResponse;
     CPoint m_ptDragAnchor;                 // grab point minus handle centre during a drag
-    int m_nDragGrabHz = 0;                 // the frequency grabbed
+    int m_nDragGrabHz = -1;                // the frequency grabbed; -1 before any grab
+    HandleDragAxis m_dragAcross;           // which value pixel each place of the handle stands for
+    HandleDragAxis m_dragDown;
     int m_nLeftEdgeOffset = 0;
     int m_nRightEdgeOffset = 0;
     ILinkedSlider* m_pLinkedCtrl = nullptr;

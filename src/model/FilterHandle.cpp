@@ -307,17 +307,34 @@ void CFilter::BeginDrag(CPoint pt)
     const CPoint centre = m_rcHandle.CenterPoint();
     m_ptDragAnchor = CPoint(pt.x - centre.x, pt.y - centre.y);
     m_nDragGrabHz = m_nFreq;
+    // Where the handle stands, and the pixels of the value grabbed: across, the frequency's
+    // column; down, the gain's row (a crossover's row is not its value: read as it is).
+    const int w = m_nGraphWidth;
+    const int h = m_nGraphHeight;
+    m_dragAcross = HandleDragAxis{};
+    GetHandleCentreSpan(false, m_dragAcross.nLo, m_dragAcross.nHi);
+    m_dragAcross.nEnd = w;
+    m_dragAcross.nGrabValue = FreqToX(GetShownFreq(), w);
+    m_dragAcross.nGrabDrawn = centre.x - GRAPH_PLOT_LEFT;
+    m_dragDown = HandleDragAxis{};
+    m_dragDown.nEnd = h;
+    m_dragDown.nHi = h;
+    if (m_nCurveMode != 1)
+        return;
+    GetHandleCentreSpan(true, m_dragDown.nLo, m_dragDown.nHi);
+    m_dragDown.nGrabValue = DbToY(IsBypassed() ? 0.0 : GetShownGain(), h);
+    m_dragDown.nGrabDrawn = centre.y - GRAPH_PLOT_TOP;
 }
 
-int CFilter::DragFreqAt(int x) const
+int CFilter::DragFreqAt(int u, int x) const
 {
     const int w = m_nGraphWidth;
     // A column holds several hertz, and reading one back could land on a neighbour of the one
-    // drawn there: the frequency grabbed comes back at its own column, and one still in its
-    // column stays.
-    if (x == FreqToX(std::clamp(m_nDragGrabHz, FILTER_SHOWN_MIN_HZ, FILTER_SHOWN_MAX_HZ), w))
+    // drawn there: the frequency grabbed comes back at its own column, and a handle still
+    // where it is drawn keeps its frequency.
+    if (m_nDragGrabHz >= 0 && x == FreqToX(std::clamp(m_nDragGrabHz, FILTER_SHOWN_MIN_HZ, FILTER_SHOWN_MAX_HZ), w))
         return m_nDragGrabHz;
-    if (x == FreqToX(GetShownFreq(), w))
+    if (u == m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT)
         return m_nFreq;
     return XToDrawnFreq(x, w);
 }
@@ -337,15 +354,20 @@ BOOL CFilter::DragHandle(CPoint pt)
         return 0;
     const int w = m_nGraphWidth;
     const int h = m_nGraphHeight;
-    int x = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;
+    const int u = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;  // where the handle is drawn
+    int x = u < 0 ? 0 : (u > w ? w : u);
     int y = pt.y - m_ptDragAnchor.y - GRAPH_PLOT_TOP;
-    x = x < 0 ? 0 : (x > w ? w : x);
     y = y < 0 ? 0 : (y > h ? h : y);
+    if (m_nDragGrabHz >= 0) {
+        // From where the handle is drawn to the pixels of the value it stands for.
+        x = m_dragAcross.ValuePixel(x);
+        y = m_dragDown.ValuePixel(y);
+    }
 
     const int nOldFreq = m_nFreq;
     const int nOldGainIndex = GetGainIndex();
     if (!m_bFreqLock)
-        m_nFreq = DragFreqAt(x);  // the reference follows in SetFreq below
+        m_nFreq = DragFreqAt(u, x);  // the reference follows in SetFreq below
     double gain = YToDb(y, h);
     if (gain > kMaxDragGain)
         gain = kMaxDragGain;
@@ -400,7 +422,8 @@ BOOL CFilter::DragBandwidth(CPoint pt)
 BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge)
 {
     const CModelEdit edit;
-    int x = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;
+    const int u = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;  // where the handle is drawn
+    int x = u;
     if (x <= 0 && bOffAtLeftEdge) {
         x = 0;
         if (m_nType == FILTER_HIGH_PASS) {
@@ -415,7 +438,7 @@ BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge)
     }
     if (x >= m_nGraphWidth)
         x = m_nGraphWidth;
-    const int f = DragFreqAt(x);  // drawn where the pointer is
+    const int f = DragFreqAt(u, x);  // drawn where the pointer is
     if (f == m_nFreq)
         return 0;
     // A frequency held at the other filter that it already has changes nothing: no record.

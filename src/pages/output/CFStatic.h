@@ -13,7 +13,6 @@
 // User-interface thread only; takes no lock.
 #pragma once
 
-#include "CFilter.h"
 #include "CStatic.h"
 #include "Cursor.h"
 
@@ -23,6 +22,7 @@ class CMIC_InData;
 class CMusic_InData;
 class CKTV_OutData;
 class CKTVEQ;
+class CFilter;
 
 // The enlarged graph is shown (the watermark moves with it).
 extern int g_bBigCurve;
@@ -231,9 +231,6 @@ private:
     DragPart m_eDragPart = DragPart::Handle;
     const CFilter* m_pDragFilter = nullptr;
     int m_nGrabBandwidth = 0;  // the grabbed band's bandwidth index at the press
-    // A handle drag's two axes: which value pixel the handle drawn at a pixel stands for.
-    HandleDragAxis m_axisX;
-    HandleDragAxis m_axisY;
     // The pixel of the plot a drag of part of f goes on from: where its last drag left it
     // while its value is still the one read there, else the column it is drawn from.
     int DragPixel(const CFilter& f, DragPart part) const;

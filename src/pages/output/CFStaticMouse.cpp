@@ -66,14 +66,7 @@ CPoint CFStatic::FollowPointer(CPoint pt)
     const int x = m_nGrabPixel + (pt.x - m_ptPress.x);
     m_nDragPixel = x < nFirst ? nFirst : (x > nLast ? nLast : x);
     m_pDragFilter = &f;
-    if (m_eDragPart != DragPart::Handle)
-        return CPoint(pt.x + m_nDragShiftX, pt.y);
-    // The handle follows the pointer; the filter reads the value the drawn handle stands for
-    // (near the plot's ends, where the handle is held inside, not the pixel it is drawn at).
-    const int h = f.GetGraphHeight();
-    const int y = std::clamp(pt.y - m_ptGrab.y - GRAPH_PLOT_TOP, 0, std::max(h, 0));
-    return CPoint(m_axisX.ValuePixel(m_nDragPixel) + m_ptGrab.x + GRAPH_PLOT_LEFT,
-                  m_axisY.ValuePixel(y) + m_ptGrab.y + GRAPH_PLOT_TOP);
+    return CPoint(pt.x + m_nDragShiftX, pt.y);
 }
 
 BOOL CFStatic::DragHotHandle(CPoint pt)
@@ -257,27 +250,6 @@ void CFStatic::GrabAt(CPoint pt, DragPart part)
     m_eDragPart = part;
     m_nDragPixel = m_nGrabPixel;
     m_pDragFilter = &f;
-    if (part != DragPart::Handle)
-        return;
-    // Where the handle is drawn, and the pixels of the value grabbed: across, the frequency's
-    // column; down, the gain's row (a crossover's row is not its value: it reads none there).
-    const int w = f.GetGraphWidth();
-    const int h = f.GetGraphHeight();
-    const CPoint centre = f.m_rcHandle.CenterPoint();
-    m_axisX = HandleDragAxis{};
-    f.GetHandleCentreSpan(false, m_axisX.nLo, m_axisX.nHi);
-    m_axisX.nEnd = w;
-    m_axisX.nGrabValue = FreqToX(f.GetShownFreq(), w);
-    m_axisX.nGrabDrawn = centre.x - GRAPH_PLOT_LEFT;
-    m_axisY = HandleDragAxis{};
-    m_axisY.nEnd = h;
-    if (IsCrossover(f)) {
-        m_axisY.nHi = h;  // read as it is
-        return;
-    }
-    f.GetHandleCentreSpan(true, m_axisY.nLo, m_axisY.nHi);
-    m_axisY.nGrabValue = DbToY(f.IsBypassed() ? 0.0 : f.GetShownGain(), h);
-    m_axisY.nGrabDrawn = centre.y - GRAPH_PLOT_TOP;
 }
 
 void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
