@@ -8,11 +8,11 @@
 #include "CAll_Link_Dlg.h"
 #include "CFileDialog.h"
 #include "CKTV_OutData.h"
+#include "CLevelDelayWnd.h"
 #include "CLevel_Delay_Dlg.h"
 #include "COutputDlg.h"
 #include "CReMap_Dlg.h"
 #include "CWndWidget.h"
-#include "GdiGlobals.h"
 #include "Globals.h"
 #include "SceneImage.h"
 #include "SpeakerTable.h"
@@ -348,19 +348,13 @@ private:
 // records, the first with the output still off.
 TEST(PositionsE2e, AGainTypedOnTheLevelPageForAnOutputThatIsOffIsOneRecord)
 {
-    if (!g_fontArial16.GetSafeHandle())
-        CreateSharedGdiObjects();
     LinkRig rig(LinkRig::Door::Usb);
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
-    CWnd stage;
-    ASSERT_TRUE(stage.CreateEx(0, nullptr, "Level and delay", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1248, 652), nullptr, 0));
-    CLevel_Delay_Dlg page;
-    page.m_pView = rig.view.get();
-    page.m_pScene = rig.scene.get();
-    ASSERT_TRUE(page.CreatePage(&stage));
-    page.ShowWindow(SW_SHOW);
-    page.RefreshFromModel();
+    CLevelDelayWnd level(rig.view.get(), rig.scene.get(), rig.view.get());
+    ASSERT_TRUE(level.Create(IDD_LEVEL_DELAY_WINDOW, rig.view.get()));
+    level.ShowWindow(SW_SHOW);
+    CLevel_Delay_Dlg& page = level.GetPage();
     constexpr int kOut = 2;  // output 3, off on the device
     CKTV_OutData* out = g_pOutChannel[kOut];
     ASSERT_TRUE(out);

@@ -227,6 +227,18 @@ protected:
         Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
     }
     static CPoint Centre(const CFilter* f) { return f->m_rcHandle.CenterPoint(); }
+    // Grabs what is at `at`, drags it step pixels across and back in one drag and lets go:
+    // value() changes on the way out and is what it was again at the end.
+    void OutAndBack(CPoint at, int step, const std::function<int()>& value)
+    {
+        const int start = value();
+        Press(graph, at);
+        DragTo(graph, CPoint(at.x + step, at.y));
+        EXPECT_NE(value(), start);
+        DragTo(graph, at);
+        Release(graph, at);
+        EXPECT_EQ(value(), start);
+    }
     // A music input's bands on the third-octave grid, as a device fresh from its factory has them.
     static void SetFactoryGrid(CKTVEQ& eq)
     {
@@ -781,12 +793,7 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
         EXPECT_EQ(f->GetModified(), 0);
         EXPECT_EQ(Centre(f).x, at.x);
         // Out and back within one drag: the value it was grabbed with, drawn where it was.
-        Press(graph, at);
-        DragTo(graph, CPoint(at.x + r.step, at.y));
-        EXPECT_NE(f->GetFreq(), r.hz);
-        DragTo(graph, at);
-        Release(graph, at);
-        EXPECT_EQ(f->GetFreq(), r.hz);
+        OutAndBack(at, r.step, [&] { return f->GetFreq(); });
         EXPECT_EQ(f->GetGainIndex(), gain);
         EXPECT_EQ(Centre(f), at);
         ValuesAt freqAt;  // the frequency the handle took at each pointer x
@@ -956,12 +963,7 @@ TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
         EXPECT_FALSE(graph.m_bPointMoved);
         EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x);
         // Moved away and back within one drag: the bandwidth it had.
-        Press(graph, at);
-        DragTo(graph, CPoint(at.x + r.step, at.y));
-        EXPECT_NE(f->GetBandwidthIndex(), r.bw);
-        DragTo(graph, at);
-        Release(graph, at);
-        EXPECT_EQ(f->GetBandwidthIndex(), r.bw);
+        OutAndBack(at, r.step, [&] { return f->GetBandwidthIndex(); });
         EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x);
         ValuesAt bwAt;  // the bandwidth the band took at each pointer x
         for (int n = 0; n < 20; ++n) {
