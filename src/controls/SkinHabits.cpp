@@ -81,15 +81,23 @@ HBITMAP StretchBitmap(HBITMAP hSrc, int nWidth, int nHeight)
     return reinterpret_cast<HBITMAP>(out.Detach());
 }
 
+bool LoadFacePicture(UINT nID, CFacePicture& face)
+{
+    if (nID == face.nID && face.bmp.GetSafeHandle())
+        return true;
+    face.bmp.DeleteObject();
+    face.nID = 0;
+    if (nID == 0 || !face.bmp.LoadBitmap(nID))
+        return false;
+    face.nID = nID;
+    face.bmp.DecodeAhead();
+    return true;
+}
+
 bool DrawFacePicture(CDC* pDC, const CRect& rc, UINT nID, CFacePicture& face)
 {
-    if (nID != face.nID || !face.bmp.GetSafeHandle()) {
-        face.bmp.DeleteObject();
-        face.nID = 0;
-        if (nID == 0 || !face.bmp.LoadBitmap(nID))
-            return false;
-        face.nID = nID;
-    }
+    if (!LoadFacePicture(nID, face))
+        return false;
     // A button takes its picture's size: then the picture is copied as it is, without a scaled
     // copy made first.
     CBitmap scaled;
