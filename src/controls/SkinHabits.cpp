@@ -53,6 +53,13 @@ void RepaintParentArea(CWnd* pWnd)
     CWnd* parent = pWnd ? pWnd->GetParent() : nullptr;
     if (!parent)
         return;
+    if (!parent->IsWindowVisible()) {
+        // A hidden parent paints all of itself once shown: its whole area is asked for, where each
+        // of the few hundred controls a page sets up before it shows added its own part to the
+        // area to paint, a longer list for each.
+        parent->Invalidate(TRUE);
+        return;
+    }
     CRect rc;
     pWnd->GetWindowRect(&rc);
     parent->ScreenToClient(&rc);
