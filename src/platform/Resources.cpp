@@ -27,7 +27,7 @@ struct Found {
 // Finds the resource of that type and id, looked for under each name directly: asking the file
 // system layer whether each name exists cost several times as much, for each of the program's
 // hundreds of pictures at its start.
-Found Find(UINT nID, const char* lpType)
+Found FindInTree(UINT nID, const char* lpType)
 {
     const QString base = QStringLiteral(":/res/%1/%2").arg(QString::fromUtf8(lpType).toLower()).arg(nID);
     for (const char* ext : {".png", ".bmp", ".cur", ".ico", ".bin", ""}) {
@@ -49,7 +49,7 @@ Found Lookup(UINT nID, const char* lpType)
     std::lock_guard<std::mutex> lock(mutex);
     auto it = found->find(key);
     if (it == found->end())
-        it = found->emplace(key, Find(nID, lpType)).first;
+        it = found->emplace(key, FindInTree(nID, lpType)).first;
     return it->second;
 }
 
