@@ -261,36 +261,41 @@ CString Fixed(double x, int nDecimals)
 // The speaker type byte of an output in a scene image.
 int ImageTypeAt(int out) { return OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7; }
 
-// The byte that holds output out's speaker type (0..9): in an all-scenes file the system bytes
-// for outputs 1..8 and the live image for 9 and 10; in a one-scene file (fields null) the live
-// image for all ten.
-template <typename Byte>
-Byte& TypeByte(Byte* fields, Byte* live, int out)
+// Where output out's (0..7) speaker type lies: in the 23 system bytes of an all-scenes file, or
+// in a scene image's level records (a one-scene file's).
+using TypeAt = int (*)(int out);
+int SystemTypeAt(int out) { return kSysSpeakerTypes + out; }
+
+// The types of outputs 1..8, in order.
+void RuleTypes(const BYTE* bytes, TypeAt at, BYTE (&types)[SPEAKER_RULE_CHANNELS])
 {
-    return fields && out < kSysSpeakerTypeCount ? fields[kSysSpeakerTypes + out] : live[ImageTypeAt(out)];
+    for (int out = 0; out < SPEAKER_RULE_CHANNELS; ++out)
+        types[out] = bytes[at(out)];
 }
 
-bool TypesApart(const BYTE* fields, const BYTE* live)
+// One type on one of outputs 1..8, the rule the pages keep when a device's types arrive; outputs
+// 9 and 10 are outside it, as on the device and the pages, and may hold any type.
+bool TypesApart(const BYTE* bytes, TypeAt at)
 {
-    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
-        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b)
-            if (TypeByte(fields, live, a) != 0 && TypeByte(fields, live, a) == TypeByte(fields, live, b))
-                return false;
+    BYTE types[SPEAKER_RULE_CHANNELS];
+    RuleTypes(bytes, at, types);
+    for (int out = 1; out < SPEAKER_RULE_CHANNELS; ++out)
+        if (RepeatsEarlierType(types, out))
+            return false;
     return true;
 }
 
-// One output per type: the first output keeps it, a later one is left without a type.
-void FitTypesApart(BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted)
+// The first output keeps the type, a later one is left without one.
+void FitTypesApart(BYTE* bytes, TypeAt at, int nScene, std::vector<FittedValue>& fitted)
 {
-    for (int a = 0; a < OUTPUT_CHANNELS; ++a)
-        for (int b = a + 1; b < OUTPUT_CHANNELS; ++b) {
-            BYTE& later = TypeByte(fields, live, b);
-            if (later != 0 && later == TypeByte(fields, live, a)) {
-                fitted.push_back(fields && b < kSysSpeakerTypeCount ? FittedValue{FITTED_SYSTEM, kSysSpeakerTypes + b, later, 0}
-                                                                    : FittedValue{0, ImageTypeAt(b), later, 0});
-                later = 0;
-            }
-        }
+    BYTE types[SPEAKER_RULE_CHANNELS];
+    RuleTypes(bytes, at, types);
+    for (int out = 1; out < SPEAKER_RULE_CHANNELS; ++out) {
+        if (!RepeatsEarlierType(types, out))
+            continue;
+        fitted.push_back(FittedValue{nScene, at(out), types[out], SPK_NULL});
+        bytes[at(out)] = types[out] = SPK_NULL;
+    }
 }
 
 // An input source the input page cannot show with this AUX mode.
@@ -342,12 +347,12 @@ bool IsSystemFieldsInRange(const BYTE* fields, const SceneFieldRange** pBad)
     return AllInRange(fields, SystemFieldRanges(), pBad);
 }
 
-bool IsSystemFieldsConsistent(const BYTE* fields, const BYTE* live)
+bool IsSystemFieldsConsistent(const BYTE* fields)
 {
     const int kind = fields[kSysKind];
     if (SourceHiddenByKind(fields[kSysSource], kind) || SourceHiddenByKind(fields[kSysSourceAgain], kind))
         return false;
-    return TypesApart(fields, live);
+    return TypesApart(fields, SystemTypeAt);
 }
 
 CString DescribeSceneField(const SceneFieldRange& f, BOOL bChinese)
@@ -434,7 +439,7 @@ void FitSceneImageToRanges(BYTE* image, int nScene, std::vector<FittedValue>& fi
     }
 }
 
-void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted)
+void FitSystemFieldsToRanges(BYTE* fields, std::vector<FittedValue>& fitted)
 {
     for (const SceneFieldRange& f : SystemFieldRanges())
         Fit(fields, f, FITTED_SYSTEM, fitted);
@@ -445,7 +450,7 @@ void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>&
             fitted.push_back(FittedValue{FITTED_SYSTEM, at, fields[at], kAux1});
             fields[at] = BYTE(kAux1);
         }
-    FitTypesApart(fields, live, fitted);
+    FitTypesApart(fields, SystemTypeAt, FITTED_SYSTEM, fitted);
 }
 
 void FollowSystemSpeakerTypes(const BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted)
@@ -461,4 +466,7 @@ void FollowSystemSpeakerTypes(const BYTE* fields, BYTE* live, std::vector<Fitted
         live[ImageTypeAt(out)] = fields[kSysSpeakerTypes + out];
 }
 
-void FitSceneSpeakerTypesApart(BYTE* live, std::vector<FittedValue>& fitted) { FitTypesApart(nullptr, live, fitted); }
+void FitSceneSpeakerTypesApart(BYTE* live, std::vector<FittedValue>& fitted)
+{
+    FitTypesApart(live, ImageTypeAt, 0, fitted);
+}

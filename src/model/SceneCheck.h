@@ -73,12 +73,12 @@ const std::vector<SceneFieldRange>& SystemFieldRanges();
 // The same check over those 23 bytes.
 bool IsSystemFieldsInRange(const BYTE* fields, const SceneFieldRange** pBad = nullptr);
 
-// The rules between system settings that the pages keep, over the 23 bytes and the live image
-// they come with: the input source (both copies) is one the input page shows for the AUX mode
-// (4CH 2CH has no AUX3, 6 CH neither AUX2 nor AUX3), and no speaker type is held by two of the
-// ten outputs (outputs 1..8 as the system bytes hold them, 9 and 10 as the live image does,
-// where a save puts the types the pages show for them).
-bool IsSystemFieldsConsistent(const BYTE* fields, const BYTE* live);
+// The rules between system settings that the pages keep, over the 23 bytes: the input source
+// (both copies) is one the input page shows for the AUX mode (4CH 2CH has no AUX3, 6 CH neither
+// AUX2 nor AUX3), and no speaker type of the table is held by two of outputs 1..8 (the rule the
+// pages keep when a device's types arrive; outputs 9 and 10 may hold any type, a type of
+// outputs 1..8 or each other's, as a device and the pages hold them).
+bool IsSystemFieldsConsistent(const BYTE* fields);
 
 // One value a save changed so that the file holds what its load takes, or that the program
 // holds other than the device it read it from.
@@ -110,15 +110,16 @@ CString DescribeFittedValue(const FittedValue& v, BOOL bChinese);
 // otherwise, and that the image holds as they made it, is appended too, from the device's value.
 void FitSceneImageToRanges(BYTE* image, int nScene, std::vector<FittedValue>& fitted, const BYTE* pDevice = nullptr);
 // The same for the 23 system bytes, then the rules between them: an input source the AUX mode
-// cannot show becomes AUX1 (what the input page shows then), and a speaker type a later output
-// holds again is taken from that later output, as the pages take it.
-void FitSystemFieldsToRanges(BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted);
+// cannot show becomes AUX1 (what the input page shows then), and a speaker type a later one of
+// outputs 1..8 holds again is taken from that later output, as the pages take it.
+void FitSystemFieldsToRanges(BYTE* fields, std::vector<FittedValue>& fitted);
 // An all-scenes file holds the speaker types of outputs 1..8 in its system bytes and again in
 // its live image's level records, which follow them: each copy is set to its system byte, and a
 // fit of a copy is told as the system byte's, not twice (after both fits above).
 void FollowSystemSpeakerTypes(const BYTE* fields, BYTE* live, std::vector<FittedValue>& fitted);
 
-// A one-scene file holds the types of all ten outputs in its level records: no type may be held
-// by two of them (as in the all-scenes file); a save and a load take a type a later output holds
-// again from that later output, told as such.
+// A one-scene file holds the types of all ten outputs in its level records: no type of the
+// table may be held by two of outputs 1..8 (as in the all-scenes file); a save and a load take
+// a type a later one of them holds again from that later output, told as such. Outputs 9 and
+// 10 keep theirs, whatever they repeat.
 void FitSceneSpeakerTypesApart(BYTE* live, std::vector<FittedValue>& fitted);

@@ -371,18 +371,25 @@ void ApplyChannelSpeakerTypes()
         AssignSpeakerType(SpeakerTypeOf(g_bySpeakerType, ch), 0);
 }
 
+bool RepeatsEarlierType(const BYTE* types, int ch)
+{
+    const int type = types[ch];
+    if (type == SPK_NULL || !IsValidSpeakerType(type))
+        return false;
+    for (int i = 0; i < ch; ++i)
+        if (types[i] == type)
+            return true;
+    return false;
+}
+
 BOOL RemoveDuplicateTypes()
 {
+    BYTE* types = &SpeakerTypeOf(g_bySpeakerType, 0);
     BOOL bRemoved = FALSE;
-    for (int i = 0; i < SPEAKER_RULE_CHANNELS - 1; ++i) {
-        const BYTE type = SpeakerTypeOf(g_bySpeakerType, i);
-        if (type == SPK_NULL)
-            continue;
-        for (int j = i + 1; j < SPEAKER_RULE_CHANNELS; ++j) {
-            if (SpeakerTypeOf(g_bySpeakerType, j) == type) {
-                SpeakerTypeOf(g_bySpeakerType, j) = SPK_NULL;
-                bRemoved = TRUE;
-            }
+    for (int ch = 1; ch < SPEAKER_RULE_CHANNELS; ++ch) {
+        if (RepeatsEarlierType(types, ch)) {
+            types[ch] = SPK_NULL;
+            bRemoved = TRUE;
         }
     }
     return bRemoved;

@@ -92,8 +92,13 @@ void ReleaseSpeakerType(int type, int ch);
 // types are set); types outside 0..24 are skipped.
 void ApplyChannelSpeakerTypes();
 // A type may sit on one of channels 0..7 only: every later channel of 0..7 with the type of an
-// earlier one (other than 0) gets type 0. TRUE when anything was cleared.
+// earlier one gets type 0. Only the table's types 1..24 count: none may sit anywhere, and a type
+// past the table names nothing a page shows, so two of them are no clash (clearing one would
+// change the device for nothing the user sees). TRUE when anything was cleared.
 BOOL RemoveDuplicateTypes();
+// The same rule over the types of channels 0..7 given in order (types[0..7]): TRUE when channel
+// ch repeats a type of the table that an earlier one of them holds.
+bool RepeatsEarlierType(const BYTE* types, int ch);
 // TRUE when one of channels 0..7 has a type other than 0.
 BOOL AnyChannelTyped();
 

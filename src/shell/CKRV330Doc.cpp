@@ -28,7 +28,8 @@ void TakeFileScene(CKTV_Data& scene)
 }
 
 // The pages take the device's type area, as when a device's types arrive: the channel types
-// they show, and the type states rebuilt from them (a file's load leaves no type on two outputs).
+// they show, and the type states rebuilt from them (a file's load leaves no type on two of
+// outputs 1..8).
 void TakeTypeArea()
 {
     ResetSpeakerTypes();

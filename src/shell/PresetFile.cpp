@@ -155,7 +155,7 @@ bool ParseAllScenesFile(const std::vector<BYTE>& bytes, AllScenesContent& conten
     // and together as the pages keep them.
     const BYTE* sys = bytes.data() + (bytes.size() - ar.Remaining());
     if (ar.Remaining() != size_t(PRESET_SYSTEM_BYTES) || !IsSystemFieldsInRange(sys) ||
-        !IsSystemFieldsConsistent(sys, read->live) || !ReadSystemFields(ar, read->sys))
+        !IsSystemFieldsConsistent(sys) || !ReadSystemFields(ar, read->sys))
         return false;
     content = *read;
     return true;
@@ -188,7 +188,7 @@ std::vector<FittedValue> FitAllScenesFile(std::vector<BYTE>& file, const BYTE* p
     for (int s = 1; s <= STORED_SCENES; ++s, image += SCENE_IMAGE_SIZE)
         FitSceneImageToRanges(image, s, fitted);
     FitSceneImageToRanges(image, 0, fitted, pDeviceLive);
-    FitSystemFieldsToRanges(image + SCENE_IMAGE_SIZE, image, fitted);
+    FitSystemFieldsToRanges(image + SCENE_IMAGE_SIZE, fitted);
     FollowSystemSpeakerTypes(image + SCENE_IMAGE_SIZE, image, fitted);
     return fitted;
 }

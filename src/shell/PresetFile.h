@@ -123,7 +123,7 @@ bool ParseModeFile(const std::vector<BYTE>& bytes, ModeContent& content);
 
 // What a save writes, made a file its load takes: every checked value outside its range is put
 // at the range's nearest end (what the pages show of it), and the settings are made to keep the
-// rules between them (in a one-scene file, one speaker type per output). Returns the values changed, in file order,
+// rules between them (in a one-scene file, one speaker type per output of 1..8). Returns the values changed, in file order,
 // each with its scene (0 the live one). pDeviceLive, when given, is the live image as the
 // device holds it: the live scene's values the program holds otherwise (a 0 Hz crossover
 // shown and saved as off) are returned too, from the device's value. A buffer of another size
@@ -139,7 +139,7 @@ void ApplyPresetSystemFields(const PresetSystemFields& sys);
 // take from the device's type area, g_bySysSpeakerType (outputs 1..8 in its own window, 9 and
 // 10 in the first two bytes of the state record), when the device's types arrive. Each output's
 // level record carries a type byte too, which no page shows. So that the pages, the save's
-// one-type-per-output rule, the files and what a load sends go by one source, a save puts the
+// rule of one type per output of 1..8, the files and what a load sends go by one source, a save puts the
 // shown types into every output's level record of the live image it writes, and a load takes
 // them from there into the type area, for the pages to take as they take a device's: all ten
 // from a one-scene file, which carries them nowhere else; 9 and 10 from an all-scenes file,

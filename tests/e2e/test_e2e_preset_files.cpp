@@ -138,6 +138,24 @@ std::vector<std::pair<int, int>> Kinds(const std::vector<Frame>& frames)
     return out;
 }
 
+// The speaker-type names the output page's strips show, outputs 1..10.
+std::vector<CString> StripTitles(LinkRig& rig)
+{
+    std::vector<CString> titles;
+    for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+        titles.push_back(rig.view->GetOutputPage().m_strip[out].GetTitle());
+    return titles;
+}
+
+// The names of types in English ("" for a type past the table).
+std::vector<CString> TypeNames(const std::vector<BYTE>& types)
+{
+    std::vector<CString> out;
+    for (BYTE t : types)
+        out.push_back(GetSpeakerTypeName(t, FALSE));
+    return out;
+}
+
 }  // namespace
 
 TEST(PresetFiles, SceneFileSavedThenLoadedAfterARestartReachesTheDevice)
@@ -257,25 +275,13 @@ TEST(PresetFiles, ASceneFileKeepsTheTypesTheStripsShowAndItsLoadSendsWhatTheyThe
             live[levelType(out)] = levelTypes[size_t(out)];
         ASSERT_TRUE(rig.emu.SetScene(0, live));
     };
-    const auto strips = [](LinkRig& rig) {
-        std::vector<CString> titles;
-        for (int out = 0; out < OUTPUT_CHANNELS; ++out)
-            titles.push_back(rig.view->GetOutputPage().m_strip[out].GetTitle());
-        return titles;
-    };
-    const auto names = [](const Types& types) {
-        std::vector<CString> out;
-        for (BYTE t : types)
-            out.push_back(GetSpeakerTypeName(t, FALSE));
-        return out;
-    };
     {
         LinkRig rig(LinkRig::Door::Usb);
         deviceHolds(rig, shown, records);
         rig.Start();
         ASSERT_TRUE(rig.WaitConnected());
         ASSERT_TRUE(rig.WaitSettled());
-        ASSERT_EQ(strips(rig), names(shown));
+        ASSERT_EQ(StripTitles(rig), TypeNames(shown));
         FileChoice choice(dir + "/Types");
         MenuItem(*rig.view, ID_SAVE_SCENE_FILE);
         const std::vector<BYTE> file = ReadBytes(dir + "/Types.ekds");
@@ -292,14 +298,14 @@ TEST(PresetFiles, ASceneFileKeepsTheTypesTheStripsShowAndItsLoadSendsWhatTheyThe
     rig.Start();
     ASSERT_TRUE(rig.WaitConnected());
     ASSERT_TRUE(rig.WaitSettled());
-    ASSERT_EQ(strips(rig), names(other));
+    ASSERT_EQ(StripTitles(rig), TypeNames(other));
     rig.emu.ClearRequestLog();
     FileChoice choice(dir + "/Types.ekds");
     MenuItem(*rig.view, ID_LOAD_SCENE_FILE);
     EXPECT_TRUE(rig.messages.Shown().empty());
     ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && rig.QueuedCount() == 0; }));
     ASSERT_TRUE(rig.WaitSettled());
-    EXPECT_EQ(strips(rig), names(shown));
+    EXPECT_EQ(StripTitles(rig), TypeNames(shown));
     // What went out: the type area (item 6), the state record (item 7) and the output blocks.
     int typeItems = 0, stateItems = 0, blocks = 0;
     for (const Frame& f : rig.RequestsWithoutPolls()) {
@@ -324,6 +330,117 @@ TEST(PresetFiles, ASceneFileKeepsTheTypesTheStripsShowAndItsLoadSendsWhatTheyThe
     const std::vector<BYTE> live = rig.emu.GetScene(0);
     for (int out = 0; out < OUTPUT_CHANNELS; ++out)
         EXPECT_EQ(live[levelType(out)], shown[size_t(out)]) << "output " << out + 1;
+}
+
+// Speaker types as a device may hold them: past the table (their strips show no name), the
+// subwoofer on outputs 9 and 10, output 9 with output 1's type. The connect's read writes no
+// speaker type to the device (sub-commands 6 and 7). Both files hold what the strips show, none
+// for a type past the table, and the save names only those; each file loaded into a device
+// holding other types gives every output the type it showed (none where it showed no name),
+// on the strips and on the device.
+TEST(PresetFiles, EveryTypeAStripShowsSurvivesBothFilesAndTheReadWritesNoType)
+{
+    g_bChinese = 0;
+    const std::string dir = Folder("device-types");
+    constexpr size_t kTypeArea = 92;
+    constexpr size_t kSysTypes = 15;
+    using Types = std::vector<BYTE>;
+    const auto levelType = [](int out) {
+        return size_t(OUTPUT_BLOCK_OFFSET + out * OUTPUT_BLOCK_SIZE + OUT_REC_LEVEL * RECORD_SIZE + 7);
+    };
+    const auto deviceHolds = [&](CDeviceEmulator& emu, const Types& types) {
+        std::vector<BYTE> system = emu.GetSystemBlock();
+        std::copy(types.begin(), types.end(), system.begin() + long(kTypeArea));
+        ASSERT_TRUE(emu.SetSystemBlock(system));
+    };
+    const auto deviceTypes = [&](CDeviceEmulator& emu) {
+        const std::vector<BYTE> system = emu.GetSystemBlock();
+        return Types(system.begin() + long(kTypeArea), system.begin() + long(kTypeArea) + OUTPUT_CHANNELS);
+    };
+    const auto typeWrites = [](LinkRig& rig) {
+        int n = 0;
+        for (const Frame& f : rig.RequestsWithoutPolls())
+            n += f.size() > 8 && f[4] == 0xA1 && f[7] == BLOCK_SYSTEM && (f[8] == 6 || f[8] == 7);
+        return n;
+    };
+    const auto typeLines = [](const std::vector<ShownMessage>& shown) {
+        int n = 0;
+        for (const ShownMessage& m : shown)
+            for (size_t at = m.text.find("speaker type"); at != CString::npos; at = m.text.find("speaker type", at + 1))
+                ++n;
+        return n;
+    };
+    const Types other = {6, 12, 13, 16, 21, 20, 0, 0, 19, 0};
+    const struct {
+        const char* name;
+        Types device;
+        Types saved;
+    } cases[] = {
+        {"outputs 1 and 4 past the table", {25, 7, 2, 200, 3, 9, 15, 18, 22, 23}, {0, 7, 2, 0, 3, 9, 15, 18, 22, 23}},
+        {"outputs 1 and 4 one type past the table", {200, 7, 2, 200, 3, 9, 15, 18, 22, 23}, {0, 7, 2, 0, 3, 9, 15, 18, 22, 23}},
+        {"the subwoofer on outputs 9 and 10", {1, 7, 2, 8, 3, 9, 15, 18, 24, 24}, {1, 7, 2, 8, 3, 9, 15, 18, 24, 24}},
+        {"past the table and the subwoofer twice", {25, 7, 2, 200, 3, 9, 15, 18, 24, 24}, {0, 7, 2, 0, 3, 9, 15, 18, 24, 24}},
+        {"output 9 with output 1's type", {22, 7, 2, 8, 3, 9, 15, 18, 22, 23}, {22, 7, 2, 8, 3, 9, 15, 18, 22, 23}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig(LinkRig::Door::Usb);
+        deviceHolds(rig.emu, c.device);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_EQ(typeWrites(rig), 0) << "the read wrote a speaker type";
+        EXPECT_EQ(deviceTypes(rig.emu), c.device);
+        const std::vector<CString> shown = StripTitles(rig);
+        ASSERT_EQ(shown, TypeNames(c.device));
+        int pastTheTable = 0;
+        for (BYTE t : c.device)
+            pastTheTable += t > SPEAKER_TYPE_MAX;
+
+        FileChoice choice(dir + "/scene");
+        MenuItem(*rig.view, ID_SAVE_SCENE_FILE);
+        const std::vector<BYTE> scene = ReadBytes(dir + "/scene.ekds");
+        ASSERT_EQ(scene.size(), SCENE_FILE_SIZE);
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+            EXPECT_EQ(scene[17 + levelType(out)], c.saved[size_t(out)]) << "one-scene file, output " << out + 1;
+        EXPECT_EQ(typeLines(rig.messages.Shown()), pastTheTable);
+        rig.messages.Clear();
+
+        std::remove((dir + "/all.ekda").c_str());
+        choice.Set(dir + "/all");
+        MenuItem(*rig.view, ID_SAVE_ALL_SCENES_FILE);
+        ASSERT_TRUE(PumpUntil([&] { return ReadBytes(dir + "/all.ekda").size() == ALL_SCENES_FILE_SIZE && !g_bTransferBusy; }));
+        const std::vector<BYTE> all = ReadBytes(dir + "/all.ekda");
+        const size_t sys = ALL_SCENES_FILE_SIZE - PRESET_SYSTEM_BYTES, live = sys - SCENE_IMAGE_SIZE;
+        for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
+            EXPECT_EQ(all[live + levelType(out)], c.saved[size_t(out)]) << "all-scenes file, output " << out + 1;
+            if (out < 8) {
+                EXPECT_EQ(all[sys + kSysTypes + size_t(out)], c.saved[size_t(out)]) << "all-scenes file, output " << out + 1;
+            }
+        }
+        EXPECT_EQ(typeLines(rig.messages.Shown()), pastTheTable);
+        rig.messages.Clear();
+
+        for (const auto& [menu, path] : {std::pair<UINT, std::string>{ID_LOAD_SCENE_FILE, dir + "/scene.ekds"},
+                                         std::pair<UINT, std::string>{ID_LOAD_ALL_SCENES_FILE, dir + "/all.ekda"}}) {
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(rig.WaitSettled());
+            deviceHolds(rig.emu, other);
+            choice.Set(path);
+            MenuItem(*rig.view, menu);
+            EXPECT_TRUE(rig.messages.Shown().empty());
+            ASSERT_TRUE(PumpUntil([&] { return !g_bTransferBusy && rig.QueuedCount() == 0; }));
+            ASSERT_TRUE(rig.WaitSettled());
+            const std::vector<CString> after = StripTitles(rig);
+            EXPECT_EQ(after, TypeNames(c.saved));
+            for (int out = 0; out < OUTPUT_CHANNELS; ++out)
+                if (!shown[size_t(out)].empty()) {
+                    EXPECT_EQ(after[size_t(out)], shown[size_t(out)]) << "output " << out + 1 << " changed the type it showed";
+                }
+            EXPECT_EQ(deviceTypes(rig.emu), c.saved);
+            rig.messages.Clear();
+        }
+    }
 }
 
 TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)

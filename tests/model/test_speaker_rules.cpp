@@ -275,6 +275,12 @@ TEST_F(SpeakerRulesTest, RemoveDuplicateTypes)
         // Channels 8 and 9 are outside the rules and keep their types.
         {{1, 7, 2, 8, 3, 9, 15, 18, 1, 7}, FALSE, {1, 7, 2, 8, 3, 9, 15, 18, 1, 7}},
         {{0, 0, 0, 0, 0, 0, 0, 4, 4, 4}, FALSE, {0, 0, 0, 0, 0, 0, 0, 4, 4, 4}},
+        // A type past the table names nothing a page shows: two of them are no clash, nor one
+        // beside a type of the table.
+        {{200, 7, 2, 200, 3, 9, 15, 18, 22, 23}, FALSE, {200, 7, 2, 200, 3, 9, 15, 18, 22, 23}},
+        {{25, 7, 2, 200, 3, 9, 15, 18, 22, 23}, FALSE, {25, 7, 2, 200, 3, 9, 15, 18, 22, 23}},
+        {{25, 25, 255, 255, 25, 0, 0, 255, 0, 0}, FALSE, {25, 25, 255, 255, 25, 0, 0, 255, 0, 0}},
+        {{200, 24, 200, 24, 0, 0, 0, 0, 24, 24}, TRUE, {200, 24, 200, 0, 0, 0, 0, 0, 24, 24}},
     };
     for (const auto& c : cases) {
         SetChannelTypes(c.types);

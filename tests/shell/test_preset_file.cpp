@@ -516,8 +516,9 @@ TEST_F(PresetFileTest, SystemSettingOutsideItsRangeRefusesTheAllScenesFile)
 }
 
 // Settings each in range that the pages cannot show together: an input the AUX mode hides (the
-// kept copy or the other), a speaker type on two of the ten outputs (outputs 9 and 10 as the
-// live image holds them). Such a file is refused; the pairs the pages show are taken.
+// kept copy or the other), a speaker type on two of outputs 1..8. Such a file is refused; the
+// pairs the pages show are taken, among them outputs 9 and 10 (the live image's) holding a type
+// of outputs 1..8 or each other's, which a device holds and the pages show.
 TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
 {
     constexpr size_t kSource = 0, kKind = 4, kSourceAgain = 6, kTypes = 15;
@@ -545,9 +546,10 @@ TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
         {"AUX1 with 6 CH", {{kKind, 2}, {kSource, 3}, {kSourceAgain, 3}}, true},
         {"outputs 1 and 3 one type", {{kTypes + 0, 4}, {kTypes + 2, 4}}, false},
         {"outputs 2 and 8 one type", {{kTypes + 1, 17}, {kTypes + 7, 17}}, false},
-        {"output 1 with output 9's type", {{liveType(8), 22}, {kTypes + 0, 22}}, false},
-        {"output 8 with output 10's type", {{liveType(9), 23}, {kTypes + 7, 23}}, false},
-        {"outputs 9 and 10 one type", {{liveType(8), 14}, {liveType(9), 14}}, false},
+        {"outputs 7 and 8 one type", {{kTypes + 6, 24}, {kTypes + 7, 24}}, false},
+        {"output 1 with output 9's type", {{liveType(8), 22}, {kTypes + 0, 22}}, true},
+        {"output 8 with output 10's type", {{liveType(9), 23}, {kTypes + 7, 23}}, true},
+        {"outputs 9 and 10 one type", {{liveType(8), 24}, {liveType(9), 24}}, true},
         {"outputs 9 and 10 typed apart", {{liveType(8), 22}, {liveType(9), 23}}, true},
         {"several outputs without a type", {{kTypes + 0, 0}, {kTypes + 1, 0}, {liveType(8), 0}, {liveType(9), 0}}, true},
     };
@@ -580,8 +582,10 @@ TEST_F(PresetFileTest, SystemSettingsThePagesCannotShowTogetherRefuseTheFile)
 // output's level record carries a type byte too, which no page shows. Either file holds, for each of the ten outputs,
 // the type the pages show, whatever the level records hold: the one-scene file in its level
 // records, the all-scenes file in its system settings (1..8) and in its live image's level
-// records (all ten). A later output holding an earlier one's type is saved without one, and the
-// save names it. Loaded where the device holds other types, the file's types are what the
+// records (all ten). A later one of outputs 1..8 holding an earlier one's type is saved without
+// one, and the save names it; outputs 9 and 10 keep what they show, whatever they repeat (the
+// rule is the pages' own, which leaves them out), and a type past the table, which the pages
+// show without a name, is saved as none and takes no type from another output. Loaded where the device holds other types, the file's types are what the
 // pages show, what the type area and the level records the load sends hold; a save right after
 // writes the same file.
 TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSendsThem)
@@ -605,15 +609,18 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
         {"level records past the last type", {13, 16, 14, 17, 19, 20, 21, 24, 22, 23},
          {25, 25, 25, 25, 25, 25, 25, 25, 25, 25}, {13, 16, 14, 17, 19, 20, 21, 24, 22, 23}, {}},
         {"output 9 shows output 1's type", {22, 7, 2, 8, 3, 9, 15, 18, 22, 23}, factory,
-         {22, 7, 2, 8, 3, 9, 15, 18, 0, 23}, {9}},
-        {"output 10 shows output 3's type", {1, 7, 2, 8, 3, 9, 15, 18, 22, 2}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 22, 0}, {10}},
-        {"outputs 9 and 10 one type", {1, 7, 2, 8, 3, 9, 15, 18, 24, 24}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 24, 0}, {10}},
+         {22, 7, 2, 8, 3, 9, 15, 18, 22, 23}, {}},
+        {"output 10 shows output 3's type", {1, 7, 2, 8, 3, 9, 15, 18, 22, 2}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 22, 2}, {}},
+        {"outputs 9 and 10 one type", {1, 7, 2, 8, 3, 9, 15, 18, 24, 24}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 24, 24}, {}},
+        {"outputs 3 and 6 one type", {1, 7, 2, 8, 3, 2, 15, 18, 22, 23}, factory, {1, 7, 2, 8, 3, 0, 15, 18, 22, 23}, {6}},
         // Types past the table: their strips show no name, and the file holds none for them;
         // no type a page shows is taken from its output for one.
         {"output 1 past the table, output 9 the subwoofer", {25, 7, 2, 8, 3, 9, 15, 18, 24, 23}, factory,
          {0, 7, 2, 8, 3, 9, 15, 18, 24, 23}, {1}},
         {"outputs 1 and 4 past the table, 9 and 10 the subwoofer", {25, 7, 2, 200, 3, 9, 15, 18, 24, 24}, factory,
-         {0, 7, 2, 0, 3, 9, 15, 18, 24, 0}, {1, 4, 10}},
+         {0, 7, 2, 0, 3, 9, 15, 18, 24, 24}, {1, 4}},
+        {"outputs 1 and 4 one type past the table", {200, 7, 2, 200, 3, 9, 15, 18, 22, 23}, factory,
+         {0, 7, 2, 0, 3, 9, 15, 18, 22, 23}, {1, 4}},
         {"outputs 8 and 9 past the table", {1, 7, 2, 8, 3, 9, 15, 255, 26, 23}, factory,
          {1, 7, 2, 8, 3, 9, 15, 0, 0, 23}, {8, 9}},
         {"every output past the table", {25, 26, 27, 28, 29, 30, 100, 200, 254, 255}, factory, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
@@ -682,9 +689,10 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
             EXPECT_EQ(FirstDifference(again.Bytes(), file), -1);
         }
     }
-    // A one-scene file with one type on two outputs (an earlier version saved the device's own
-    // type bytes for outputs 1..8) still loads: the first output keeps the type, the later one
-    // is left without one, and the rest of the file is taken; outputs without a type are many.
+    // A one-scene file with one type on two of outputs 1..8 (an earlier version saved the
+    // device's own type bytes for them) still loads: the first output keeps the type, the later
+    // one is left without one, and the rest of the file is taken; outputs without a type are
+    // many, and outputs 9 and 10 keep a type they repeat.
     program(factory, factory);
     CPresetArchive store;
     ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, store), 1);
@@ -694,11 +702,13 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
         const char* name;
         int first, second;
         BYTE type;
+        bool kept;  // the second output keeps the type
     } pairs[] = {
-        {"outputs 1 and 3 one type", 0, 2, 4},
-        {"outputs 8 and 9 one type", 7, 8, 17},
-        {"outputs 9 and 10 one type", 8, 9, 24},
-        {"outputs 2 and 10 without a type", 1, 9, 0},
+        {"outputs 1 and 3 one type", 0, 2, 4, false},
+        {"outputs 7 and 8 one type", 6, 7, 24, false},
+        {"outputs 8 and 9 one type", 7, 8, 17, true},
+        {"outputs 9 and 10 one type", 8, 9, 24, true},
+        {"outputs 2 and 10 without a type", 1, 9, 0, true},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.name);
@@ -714,13 +724,14 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
         ASSERT_EQ(CKRV330Doc::SerializeScene(*scene, load), 1);
         for (int out = 0; out < OUTPUT_CHANNELS; ++out) {
             SCOPED_TRACE(out + 1);
-            const BYTE expected = out == p.second ? 0 : file[live + levelType(out)];
+            const BYTE expected = out == p.second && !p.kept ? 0 : file[live + levelType(out)];
             EXPECT_EQ(SpeakerTypeOf(g_bySpeakerType, out), expected) << "what the pages show";
             EXPECT_EQ(g_bySysSpeakerType[out], expected) << "the type area the load sends";
             EXPECT_EQ(g_Scene[levelType(out)], expected) << "what the load sends";
         }
         Bytes taken(file.begin() + long(live), file.begin() + long(live) + SCENE_IMAGE_SIZE);
-        taken[levelType(p.second)] = 0;
+        if (!p.kept)
+            taken[levelType(p.second)] = 0;
         EXPECT_EQ(FirstDifference(Bytes(g_Scene, g_Scene + SCENE_IMAGE_SIZE), taken), -1) << "the rest of the file is taken";
     }
 }
