@@ -63,10 +63,16 @@ TEST(GridDesktop, CopyAndPasteThroughTheRealClipboard)
     })) << text.toStdString();
 
     // Text from another program: the fields land from the focus cell on.
-    RunTool("xclip", {"-i", "-selection", "clipboard"}, QByteArray("1,2\t3\r\n4"));
+    // xclip takes the clipboard from the child it leaves behind, which may not own it yet when
+    // the command returns: paste once the clipboard holds the text, as a person pastes after
+    // copying.
+    const QByteArray other("1,2\t3\r\n4");
+    RunTool("xclip", {"-i", "-selection", "clipboard"}, other);
+    ASSERT_TRUE(WaitUntil([&] { return RunTool("xclip", {"-o", "-selection", "clipboard"}) == other; }));
     f.grid->SetFocusCell(1, 1);
     RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+v"});
-    ASSERT_TRUE(WaitUntil([&] { return f.grid->GetItemText(2, 1) == "4"; }));
+    ASSERT_TRUE(WaitUntil([&] { return f.grid->GetItemText(2, 1) == "4"; }))
+        << "(2,1) holds \"" << f.grid->GetItemText(2, 1) << '"';
     EXPECT_EQ(f.grid->GetItemText(1, 1), "1");
     EXPECT_EQ(f.grid->GetItemText(1, 2), "2");
     EXPECT_EQ(f.grid->GetItemText(1, 3), "3");
