@@ -107,6 +107,12 @@ void RelinkThenPortsItCannotKeep(const Hands& hands, bool bDesktop)
             return;
         watcher.stop();
         ran = true;
+        // However the sequence ends (a failed step returns at once), a window still open some
+        // time after it is ended, so that the test goes on to report.
+        struct GuardOnExit {
+            QTimer& guard;
+            ~GuardOnExit() { guard.start(kWaitMs); }
+        } guardOnExit{guard};
         QWidget* top = dlg->GetWidget();
         if (bDesktop) {
             ASSERT_TRUE(WaitPlaced(top));
@@ -152,7 +158,6 @@ void RelinkThenPortsItCannotKeep(const Hands& hands, bool bDesktop)
         ASSERT_TRUE(dlg->m_list.GetItemRect(3, &row, LVIR_BOUNDS));
         hands.click(dlg->m_list, row.CenterPoint());
         EXPECT_TRUE(PumpUntil([&] { return dlg->GetCurRow() == 3; }));
-        guard.start(kWaitMs);
         hands.click(dlg->m_btnClose, Centre(dlg->m_btnClose));
     });
     watcher.start();
