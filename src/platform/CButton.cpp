@@ -5,6 +5,8 @@
 #include "CommCtrl.h"
 #include "WinApi.h"
 
+#include <QWidget>
+
 namespace {
 
 DWORD TypeOf(DWORD style) { return style & BS_TYPEMASK; }
@@ -92,7 +94,9 @@ void CButton::SetPushed(bool pushed)
 void CButton::Press()
 {
     SetFocus();
-    if (!m_hWnd)
+    // Taking the focus may have disabled the button (a field's focus loss greys what no longer
+    // applies): a disabled button is not pressed.
+    if (!m_hWnd || !GetWidget()->isEnabled())
         return;
     SetCapture();
     m_bTracking = true;

@@ -693,6 +693,10 @@ CWnd* CWnd::SetCapture()
     CWnd* prev = GetCapture();
     if (!m_pWidget || prev == this)
         return prev;
+    // A disabled window never hears the release: held for it, the pointer would reach no
+    // window of the program.
+    if (!m_pWidget->isEnabled())
+        return prev;
     if (m_pWidget->isVisible() && PlatformCanGrab())
         m_pWidget->grabMouse();
     g_hCapture = m_hWnd;

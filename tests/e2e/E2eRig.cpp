@@ -26,8 +26,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 
@@ -142,6 +144,34 @@ void ChooseSettingsEntry(CKRV330View& view, int n, const std::function<void(cons
     });
     view.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_MENU, BN_CLICKED),
                      LPARAM(view.GetDlgItem(IDC_SETTINGS_MENU)->GetSafeHwnd()));
+}
+
+bool XDoTool(const QStringList& args)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    if (!p.waitForStarted(kWaitMs))
+        return false;
+    PumpUntil([&] { return p.state() == QProcess::NotRunning; });
+    return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool WaitPlaced(QWidget* w)
+{
+    QWindow* shown = w->window()->windowHandle();
+    if (!shown || !PumpUntil([&] { return shown->isExposed(); }))
+        return false;
+    QPoint placed = w->mapToGlobal(QPoint());
+    QElapsedTimer still;
+    still.start();
+    return PumpUntil([&] {
+        const QPoint now = w->mapToGlobal(QPoint());
+        if (now != placed) {
+            placed = now;
+            still.restart();
+        }
+        return still.elapsed() >= 300;
+    });
 }
 
 BOOL LoopbackReachability::IsDeviceOnSubnet(const CString& deviceIp)

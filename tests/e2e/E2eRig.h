@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
@@ -224,5 +225,13 @@ BYTE PolarityOf(LinkRig& rig, int ch);
 
 // What a window shows now, as 32-bit pixels.
 QImage GrabWindow(CWnd& wnd);
+
+// On an X display: runs xdotool with the arguments while the user-interface loop keeps running;
+// true when it ran and succeeded.
+bool XDoTool(const QStringList& args);
+// On an X display: the window manager frames and places a window once it maps it; true once
+// the window holding w is on the screen and w has stayed where it is for a moment, so that a
+// real pointer goes where the user sees it.
+bool WaitPlaced(QWidget* w);
 
 }  // namespace e2e

@@ -16,15 +16,12 @@
 #include "ShowTimedMessage.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -562,19 +559,6 @@ TEST(E2ePresets, EnterAndEscapeDoNotCloseTheDialog)
     EXPECT_TRUE(p.rig.RequestsWithoutPolls().empty());
 }
 
-namespace {
-// Runs xdotool with the arguments while the user-interface loop keeps running.
-bool XDoTool(const QStringList& args)
-{
-    QProcess p;
-    p.start("xdotool", args);
-    if (!p.waitForStarted(5000))
-        return false;
-    PumpUntil([&] { return p.state() == QProcess::NotRunning; }, 10000);
-    return p.exitCode() == 0;
-}
-}  // namespace
-
 // With a real pointer and keyboard on an X display:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb ORVANE_LOOPBACK_ONLY=1 tests/e2e/test_e2e --gtest_filter='E2ePresets.Desktop*'
 TEST(E2ePresets, DesktopDoubleClickLoadsAndMenuDeletes)
@@ -584,21 +568,8 @@ TEST(E2ePresets, DesktopDoubleClickLoadsAndMenuDeletes)
     ASSERT_TRUE(p.connected);
     ASSERT_TRUE(p.active);
     QWidget* grid = p.dlg.m_Grid.GetWidget();
-    // The window manager frames and places the dialog once it maps it: the clicks go where the
-    // user sees the rows, once the window is on the screen and stays where it is.
-    QWindow* shown = grid->window()->windowHandle();
-    ASSERT_TRUE(PumpUntil([&] { return shown->isExposed(); }));
-    QPoint placed = grid->mapToGlobal(QPoint());
-    QElapsedTimer still;
-    still.start();
-    ASSERT_TRUE(PumpUntil([&] {
-        const QPoint now = grid->mapToGlobal(QPoint());
-        if (now != placed) {
-            placed = now;
-            still.restart();
-        }
-        return still.elapsed() >= 300;
-    }));
+    // The clicks go where the user sees the rows.
+    ASSERT_TRUE(WaitPlaced(grid));
     auto screenAt = [&](int row) {
         const QPoint g = grid->mapToGlobal(p.At(row, 1) + QPoint(30, 4));
         return QStringList{"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())};

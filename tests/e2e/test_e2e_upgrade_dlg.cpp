@@ -277,6 +277,12 @@ TEST_F(UpgradeDlgTest, WithTheNetworkReachableThePopupOffersUsbAndTheDeviceAddre
     ASSERT_TRUE(TipIs(g_strHexNetEn));
     Click(IDC_UPGRADE_QUIT);
     EXPECT_EQ(g_bUpdateWaiting, 0);
+    // Quit leaves the program unlinked and looking for its device: the watchdog's first connect
+    // to the address, which answers but where nothing listens, fails and is told, once for this
+    // outage. It may come at any moment from here on, the next popup's loop included: what the
+    // USB update shows below is the update's own only once it has come.
+    ASSERT_TRUE(PumpUntil([&] { return Showed(g_strWifiFailEn); }));
+    EXPECT_EQ(Shown(), (std::vector<ShownMessage>{{g_strWifiFailEn, TIMED_PROMPT}}));
     dlg->DestroyWindow();
 
     // The USB entry: the update over USB.

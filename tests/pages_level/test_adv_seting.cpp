@@ -188,10 +188,67 @@ TEST_F(AdvSetingTest, APortTypedAfterAClickIsTheOneApplied)
     EXPECT_EQ(port.GetWindowText(), CString("12345"));
     EXPECT_EQ(port.GetBalloonTipText().substr(0, 9), std::string("Too long."));
     Click(dlg->m_btnApply, centre(dlg->m_btnApply));
-    QTest::qWait(300);  // the button's click goes once a double click can no longer come
+    // The refused entry keeps the user in the field: the focus comes back once the click is done.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CWnd::GetFocus() == &port; }, 5000));
     EXPECT_EQ(g_nDevicePort, 18931);
     EXPECT_EQ(port.GetWindowText(), CString("18931"));
-    EXPECT_EQ(CWnd::GetFocus(), &port);  // the refused entry keeps the user in the field
+}
+
+// Ports the field cannot keep, each typed after a click and applied by a click on Apply, as a
+// user tries them one after another. An entry below 1 turns into 1 as the press on Apply takes
+// the focus; with 1 already in use nothing differs any more, and Apply greyed under that press
+// would never hear its release: the click is taken instead, and Apply then greys. Afterwards
+// nothing holds the pointer, Apply shows its hover face when the pointer is on it again, and a
+// click on a row and on Close do what they do.
+TEST_F(AdvSetingTest, PortsItCannotKeepAppliedOneAfterAnotherLeaveTheWindowAnswering)
+{
+    ASSERT_TRUE(Activate(stage));
+    CNumEdit& port = dlg->m_editPort;
+    CBitButton& apply = dlg->m_btnApply;
+    const auto centre = [](CWnd& w) {
+        CRect rc;
+        w.GetClientRect(&rc);
+        return rc.CenterPoint();
+    };
+    const struct {
+        const char* typed;  // after the port's text was selected and deleted
+        int stored;
+    } entries[] = {{"70000", 65535}, {"0", 1}, {"abc", 1}, {"", 1}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.typed);
+        Click(port, centre(port));
+        Pump();
+        ASSERT_EQ(CWnd::GetFocus(), &port);
+        QTest::keyClick(port.GetWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(port.GetWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(port.GetWidget(), e.typed);
+        ASSERT_TRUE(apply.IsWindowEnabled());
+        MoveTo(apply, centre(apply));
+        Click(apply, centre(apply));
+        Pump();
+        EXPECT_EQ(g_nDevicePort, e.stored);
+        EXPECT_EQ(port.GetWindowText(), CString(std::to_string(e.stored)));
+        EXPECT_FALSE(apply.IsWindowEnabled());
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    }
+    // A port to apply lights Apply again; under the pointer it shows its hover face, not the
+    // pressed one a press it never finished would have left.
+    Click(port, centre(port));
+    Pump();
+    QTest::keyClicks(port.GetWidget(), "42");
+    ASSERT_TRUE(apply.IsWindowEnabled());
+    MoveTo(apply, centre(apply));
+    ASSERT_TRUE(apply.GetHover());
+    EXPECT_EQ(apply.ChooseFace(0).bitmap, 7201u);
+
+    CRect row;
+    ASSERT_TRUE(dlg->m_list.GetItemRect(3, &row, LVIR_BOUNDS));
+    Click(dlg->m_list, row.CenterPoint());
+    Pump();
+    EXPECT_EQ(dlg->GetCurRow(), 3);
+    Click(dlg->m_btnClose, centre(dlg->m_btnClose));
+    Pump();
+    EXPECT_FALSE(dlg->IsWindowVisible());
 }
 
 // The network watchdog reads the address and port on its own thread under the lock: Apply must

@@ -90,6 +90,60 @@ TEST(Button, ClickNoticeOnlyWhenReleasedOverTheButton)
     EXPECT_EQ(Commands(top).size(), 2u);
 }
 
+namespace {
+// Greys a window when it loses the focus, as a page greys a button that no longer applies once
+// a field has read what was typed.
+class CGreysOnLeave : public CWnd {
+public:
+    CWnd* m_pGrey = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KILLFOCUS && m_pGrey)
+            m_pGrey->EnableWindow(FALSE);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace
+
+// A press whose focus change greys the button (or the panel it lies on) presses nothing: a
+// disabled window never hears the release, and held for it the pointer would reach no window
+// at all. Nothing is left pushed, nothing holds the pointer, and the next click works.
+TEST(Button, APressThatGreysTheButtonLeavesNothingHeld)
+{
+    for (bool greyPanel : {false, true}) {
+        SCOPED_TRACE(greyPanel ? "its panel greyed" : "the button greyed");
+        CRecordingWnd top;
+        ASSERT_TRUE(top.CreateEx(0, nullptr, "t", WS_POPUP | WS_VISIBLE, Box(0, 0, 300, 60), nullptr, 0));
+        CRecordingWnd panel;
+        ASSERT_TRUE(panel.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Box(0, 0, 150, 60), &top, 1));
+        CButton pressed, other;
+        ASSERT_TRUE(pressed.Create("Apply", WS_CHILD | WS_VISIBLE, Box(10, 10, 60, 24), &panel, 7));
+        ASSERT_TRUE(other.Create("Close", WS_CHILD | WS_VISIBLE, Box(200, 10, 60, 24), &top, 8));
+        CGreysOnLeave field;
+        ASSERT_TRUE(field.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Box(160, 40, 30, 12), &top, 9));
+        field.m_pGrey = greyPanel ? static_cast<CWnd*>(&panel) : &pressed;
+        field.SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), &field);
+
+        Mouse(pressed, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+        EXPECT_FALSE(pressed.GetWidget()->isEnabled());
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        EXPECT_EQ(pressed.GetState() & BST_PUSHED, 0u);
+        Mouse(pressed, QEvent::MouseButtonRelease, QPoint(5, 5));
+        mouse::ClickAt(other, CPoint(5, 5));
+        EXPECT_EQ(Commands(panel).size(), 0u);
+        EXPECT_EQ(Commands(top), std::vector<WPARAM>{MAKEWPARAM(8, BN_CLICKED)});
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+        // Nor does any other window inside a greyed one take the pointer.
+        CWnd inside;
+        ASSERT_TRUE(inside.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Box(80, 10, 20, 20), &panel, 10));
+        panel.EnableWindow(FALSE);
+        EXPECT_EQ(inside.SetCapture(), nullptr);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    }
+}
+
 TEST(Button, AutoCheckBoxTogglesAndRadioButtonsShareTheirGroup)
 {
     CRecordingWnd top;

@@ -522,7 +522,10 @@ void CAdv_Seting::OnPortKillFocus()
         m_nPort = 1;
         m_editPort.SetWindowText("1");
         m_editPort.SetSel(1, 1);
-        m_btnApply.EnableWindow(m_nPort != g_nDevicePort || m_ipAddress.GetAddress() != g_strDeviceIp);
+        // The press on Apply took the focus: greyed under that press, Apply would never hear
+        // its release. The click goes on and applies; Apply greys itself then.
+        if (GetFocus() != &m_btnApply)
+            m_btnApply.EnableWindow(m_nPort != g_nDevicePort || m_ipAddress.GetAddress() != g_strDeviceIp);
     }
 }
 
