@@ -550,7 +550,7 @@ void CNet_Socket::NetTransact()
             written = NetWrite();
         // The state poll is all there is to send: the link is idle. The edit event is reset
         // under the lock that every queued request takes, so none made from here on is missed.
-        idle = written == 1 && m_bIdleWait && m_pCommand->GetSendDataCount() == 1 &&
+        idle = written == 1 && m_idleWaitMs && m_pCommand->GetSendDataCount() == 1 &&
                IsStatePoll(*m_pCommand->GetCurSendData());
         if (idle)
             g_hModelEdited.ResetEvent();
@@ -563,7 +563,7 @@ void CNet_Socket::NetTransact()
     }
     // The reply is left where it arrives until the wait is over: one wake-up for both.
     const int64_t sentUs = Clock::Get().NowUs();
-    const EIdleWake wake = WaitIdleFromReset(COMM_POLL_PAUSE_MS);
+    const EIdleWake wake = WaitIdleFromReset(m_idleWaitMs());
     if (wake == EIdleWake::Stop)
         return;
     m_nRecvCutMs = int(std::min<int64_t>((Clock::Get().NowUs() - sentUs) / 1000, m_nSocketRecvTimeoutMs));

@@ -234,6 +234,41 @@ TEST_F(DeviceLinkTest, OnlyAnIdlePollEarnsTheLongerPause)
     link.GetTransport(1)->Close();
 }
 
+// The idle link's wait grows once nothing but polls has gone to the device for a while: the
+// working cadence until then, the quiet one after, and the working one again at the first
+// poll after anything else has gone.
+TEST_F(DeviceLinkTest, AQuietLinkWaitsLongerBetweenPollsUntilSomethingElseGoes)
+{
+    CFakeClock clock;
+    Clock::Set(&clock);
+    struct Restore {
+        ~Restore() { Clock::Set(nullptr); }
+    } restore;
+    ASSERT_TRUE(link.GetTransport(1)->Open());
+    // One pass (a poll, or an edit's record), then the pause it asks runs.
+    const auto pass = [&] {
+        Pass(1);
+        const int pause = link.PauseAfterExchangeMs();
+        clock.Advance(int64_t(pause) * 1000);
+        return pause;
+    };
+    const int64_t busyAt = clock.NowUs();
+    while (clock.NowUs() - busyAt < int64_t(COMM_QUIET_AFTER_MS) * 1000) {
+        const int64_t at = clock.NowUs();
+        ASSERT_EQ(pass(), COMM_POLL_PAUSE_MS) << "not quiet yet " << (at - busyAt) / 1000 << " ms in";
+    }
+    EXPECT_EQ(pass(), COMM_QUIET_POLL_PAUSE_MS) << "quiet since the first poll";
+    EXPECT_EQ(pass(), COMM_QUIET_POLL_PAUSE_MS);
+    scene.GetOutData(0)->SetLevelModified(1);
+    EXPECT_EQ(pass(), COMM_PAUSE_MS) << "an edit's record went";
+    // The edit's records (its link partners' too), then the next poll.
+    int pause = COMM_PAUSE_MS;
+    for (int records = 0; pause == COMM_PAUSE_MS && records < 10; ++records)
+        pause = pass();
+    EXPECT_EQ(pause, COMM_POLL_PAUSE_MS) << "the poll after them is back at the working cadence";
+    link.GetTransport(1)->Close();
+}
+
 // The idle link over TCP: the worker sends the state poll and waits the idle pause before it
 // reads the reply, so one wake-up serves both; the reply stays unread while it waits, the next
 // poll follows the end of the wait at once (the reply has been in longer than the ordinary
@@ -284,6 +319,36 @@ TEST_F(IdleLinkTest, TheReplyIsReadAtTheEndOfTheIdleWaitAndTheNextPollFollowsAtO
     EXPECT_EQ(clock.Waits(), 2);
     EXPECT_EQ(clock.Sleeps(), 0) << "no pause was owed after a reply that came early in the wait";
     EXPECT_TRUE(PollStaysUnread());
+}
+
+// Over TCP the transport waits the idle cadence itself: the quiet link's longer wait too.
+TEST_F(IdleLinkTest, AQuietLinkWaitsTheLongerWaitBetweenPollAndReply)
+{
+    link.StartWorker(FALSE);
+    ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
+    ASSERT_TRUE(clock.WaitUntilWaiting(1));
+    const int64_t busyAt = clock.NowUs();
+    int waits = 1;
+    // The clock's time from one wait to the next: the wait's length, and what is left of the
+    // ordinary pause when the reply came in less than that before the wait's end.
+    int64_t waited = 0;
+    const auto isWait = [&](int ms) {
+        return waited >= int64_t(ms) * 1000 && waited <= int64_t(ms + COMM_PAUSE_MS) * 1000;
+    };
+    while (!isWait(COMM_QUIET_POLL_PAUSE_MS)) {
+        ASSERT_LT(clock.NowUs() - busyAt, int64_t(COMM_QUIET_AFTER_MS + COMM_QUIET_POLL_PAUSE_MS) * 1000)
+            << "no longer wait once quiet";
+        const int64_t before = clock.NowUs();
+        clock.RunOut();
+        ASSERT_TRUE(clock.WaitUntilWaiting(++waits));
+        waited = clock.NowUs() - before;
+        if (before - busyAt < int64_t(COMM_QUIET_AFTER_MS) * 1000) {
+            ASSERT_TRUE(isWait(COMM_POLL_PAUSE_MS)) << "still at work, wait " << waits << ": " << waited << " us";
+        }
+    }
+    ASSERT_TRUE(emu.WaitForRequests(size_t(waits), kWaitMs));
+    EXPECT_EQ(emu.GetRequestCount(), size_t(waits)) << "one poll each wait";
+    EXPECT_TRUE(PollStaysUnread()) << "the reply is read at the wait's end";
 }
 
 TEST_F(IdleLinkTest, AnEditDuringTheIdleWaitGoesOutWithoutWaitingForItsEnd)
