@@ -324,6 +324,18 @@ inline Opening OpenFrom(CWnd* owner, UINT button, UINT menuItem, const char* cla
     return result;
 }
 
+// Waits, the loop running, until the button of owner is enabled, as a person waits to click it
+// (the table's Print lights once the print support has loaded); whether it came to be.
+inline bool WaitForButton(CWnd* owner, UINT button)
+{
+    return WaitFor(
+        [&] {
+            CWnd* b = owner->GetDlgItem(int(button));
+            return b && b->IsWindowEnabled();
+        },
+        15000);
+}
+
 inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onShown = {})
 {
     CKRV330View* view = View();
@@ -337,10 +349,12 @@ inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onSh
     Opening inner;
     Opening outer = OpenFrom(view, win.button, win.menuItem, win.classes, [&](QWidget* w) {
         auto* ww = dynamic_cast<CWndWidget*>(w);
-        if (ww && ww->Owner())
-            inner = OpenFrom(ww->Owner(), win.innerButton, 0, win.innerClasses, onShown);
-        else
+        if (!ww || !ww->Owner())
             inner.error = "the " + WindowClass(w) + " has no buttons of the program";
+        else if (!WaitForButton(ww->Owner(), win.innerButton))
+            inner.error = "its button " + std::to_string(win.innerButton) + " did not light within 15 s";
+        else
+            inner = OpenFrom(ww->Owner(), win.innerButton, 0, win.innerClasses, onShown);
         CloseWindow(w);
     });
     if (!outer.ok)
@@ -434,6 +448,8 @@ inline std::string FirstBytes(const std::string& path, size_t n)
 inline std::string PrintTable(CDataViewDlg* dlg, const std::string& path)
 {
     std::remove(path.c_str());
+    if (!WaitForButton(dlg, IDC_DATAVIEW_PRINT))
+        return "Print did not light within 15 s";
     bool asked = false;
     CPrintDialog::SetHook([&](CPrintDialog& pd) {
         asked = true;

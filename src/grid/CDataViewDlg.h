@@ -2,6 +2,8 @@
 // scene as text, one row per parameter and one column per channel (labels, microphone, six music
 // inputs, effect block, ten outputs), with a button that prints the list as a ruled table and
 // one that writes it into a spreadsheet workbook. It only reads the scene.
+// Print lights once the print support has loaded, off the window thread (at once when it had
+// before): the window thread never waits for it.
 //
 // The opener sets m_pData (and, if it likes, m_strWorkDir) and runs DoModal. The workbook is
 // written off the window thread (CWorkbookExport): meanwhile the table stays usable, its
@@ -27,6 +29,8 @@ constexpr UINT IDC_DATAVIEW_LIST = 1367;
 constexpr UINT IDC_DATAVIEW_EXPORT = 1369;
 // Posted to the table when its workbook writer has ended: wParam TRUE when the workbook was written.
 constexpr UINT WM_DATAVIEW_EXPORTED = WM_USER + 1369;
+// Posted to the table when the print support it asked for at its opening has loaded.
+constexpr UINT WM_DATAVIEW_PRINT_READY = WM_USER + 1370;
 
 class CDataViewDlg : public CDialog {
 public:
@@ -109,6 +113,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // WM_DATAVIEW_PRINT_READY.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     void OnCancel() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
@@ -129,6 +135,7 @@ private:
     bool CloseAfterExport();
 
     CFont m_font;
+    bool m_bPrinting = false;  // a print job runs (its pages let the window's events in)
     CWorkbookExport m_export;
     CString m_strExportPath;            // the workbook being written
     bool m_bCloseAfterExport = false;   // a close was asked for during the export
