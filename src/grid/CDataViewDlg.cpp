@@ -37,6 +37,8 @@ CDataViewDlg::~CDataViewDlg()
 {
     if (GetSafeHwnd())
         DestroyWindow();
+    // What the print support it loaded keeps in memory goes with the table.
+    CPrintDialog::LetPrintingGoSoon();
 }
 
 std::vector<CString> CDataViewDlg::RowNames(bool bChinese)

@@ -1,15 +1,21 @@
 #include "PrintDialog.h"
 
+#include "FilePages.h"
 #include "JoinedThread.h"
+#include "Platform.h"
 #include "PrinterDC.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -19,12 +25,19 @@ namespace {
 // join does not wait.
 struct PrintSupportAhead {
     bool started = false;  // user-interface thread
-    std::mutex mutex;      // guards the three below, which the thread sets at its end
+    std::mutex mutex;      // guards what follows up to the loader: the thread's end and news
     bool ended = false;
     HWND hNotify = nullptr;
     UINT nMessage = 0;
-    int loaded = 0;               // the thread's count; read once it is joined
+    int loaded = 0;                    // the thread's count; read once it is joined
+    std::set<std::string> loadedFiles;  // the files the loading mapped; read once it is joined
     CPrintDialog::Loader loader;  // a test's work in place of the libraries'
+    // User-interface thread: the files printing mapped (the loading's, and those print dialogs
+    // and jobs mapped first), the dialogs that exist (a job lives inside its dialog), and the
+    // files mapped before the first of them.
+    std::set<std::string> printFiles;
+    int dialogs = 0;
+    std::set<std::string> filesBefore;
     CJoinedThread loading;  // last: joined before the rest goes
 };
 
@@ -61,9 +74,24 @@ CPrintDialog::Hook& TheHook()
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
     : m_pd{dwFlags, 0, 0, 1, 0xFFFF, 1, nullptr}, m_bPrintSetupOnly(bPrintSetupOnly), m_pParentWnd(pParentWnd)
 {
+    PrintSupportAhead& ahead = Ahead();
+    if (ahead.dialogs++ == 0)
+        ahead.filesBefore = MappedFiles();
 }
 
-CPrintDialog::~CPrintDialog() = default;
+CPrintDialog::~CPrintDialog()
+{
+    // The job's printer goes first: what it mapped counts as the job's.
+    m_pDC.reset();
+    PrintSupportAhead& ahead = Ahead();
+    if (--ahead.dialogs > 0)
+        return;
+    for (const std::string& file : MappedFiles())
+        if (!ahead.filesBefore.count(file))
+            ahead.printFiles.insert(file);
+    ahead.filesBefore.clear();
+    LetPrintingGoSoon();
+}
 
 CPrintDialog::Hook CPrintDialog::SetHook(Hook hook)
 {
@@ -93,12 +121,18 @@ BOOL CPrintDialog::PreparePrinting(HWND hNotify, UINT nMessage)
         ahead.nMessage = nMessage;
         const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/printsupport");
         ahead.loading.thread = std::thread([folder, load = ahead.loader, &ahead] {
+            const std::set<std::string> before = MappedFiles();
             const int loaded = load ? load() : LoadPrintSupport(folder);
+            std::set<std::string> mapped;
+            for (const std::string& file : MappedFiles())
+                if (!before.count(file))
+                    mapped.insert(file);
             HWND hWnd = nullptr;
             UINT message = 0;
             {
                 std::lock_guard<std::mutex> lock(ahead.mutex);
                 ahead.loaded = loaded;
+                ahead.loadedFiles = std::move(mapped);
                 ahead.ended = true;
                 hWnd = ahead.hNotify;
                 message = ahead.nMessage;
@@ -124,7 +158,23 @@ BOOL CPrintDialog::IsPrintingReady()
     }
     // It has posted its news and is returning.
     ahead.loading.Join();
+    ahead.printFiles.insert(ahead.loadedFiles.begin(), ahead.loadedFiles.end());
+    ahead.loadedFiles.clear();
     return TRUE;
+}
+
+void CPrintDialog::LetPrintingGoSoon()
+{
+    PrintSupportAhead& ahead = Ahead();
+    if (ahead.dialogs > 0)
+        return;  // printing again: its end lets it go
+    if (IsPrintingReady()) {
+        GiveBackFilePagesSoon(ahead.printFiles);
+        return;
+    }
+    // A loading still under way brings its files in later: looked at again then.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(kReturnFreeMemoryDelayMs, app, [] { LetPrintingGoSoon(); });
 }
 
 CPrintDialog::Loader CPrintDialog::SetLoader(Loader loader)

@@ -85,6 +85,12 @@ public:
     // found none.
     static int PreparedLibraries();
 
+    // Unless a print dialog or job is under way, the pages of the files printing mapped (the
+    // print support's libraries, and what print dialogs and jobs mapped first) leave the
+    // process a moment later (FilePages.h), as they do after every print dialog and job: for a
+    // window that offered printing and closes.
+    static void LetPrintingGoSoon();
+
     // Tests: the loading's work in place of the libraries' (returning the count it loaded; an
     // empty function: the libraries again). Installed while no loading is under way, it runs
     // in a new loading at the next PreparePrinting.
