@@ -295,6 +295,52 @@ protected:
         return !PollUntil([&] { return bench.command.GetSendDataCount() == 0; }, kUnreadLookMs);
     }
 
+    // Runs the idle waits out one at a time, from the one the worker is in (the first after the
+    // link opened or after something else went), until the worker waits the quiet wait: every
+    // wait begun before COMM_QUIET_AFTER_MS of the clock is the working cadence's, and the quiet
+    // one comes no later than the first after that.
+    void RunUntilQuiet()
+    {
+        const int64_t busyAt = clock.NowUs();
+        int waits = clock.Waits();
+        // The clock's time from one wait to the next: the wait's length, and what is left of
+        // the ordinary pause when the reply came in less than that before the wait's end.
+        int64_t waited = 0;
+        const auto isWait = [&](int ms) {
+            return waited >= int64_t(ms) * 1000 && waited <= int64_t(ms + COMM_PAUSE_MS) * 1000;
+        };
+        while (!isWait(COMM_QUIET_POLL_PAUSE_MS)) {
+            ASSERT_LT(clock.NowUs() - busyAt, int64_t(COMM_QUIET_AFTER_MS + COMM_QUIET_POLL_PAUSE_MS) * 1000)
+                << "no longer wait once quiet";
+            const int64_t before = clock.NowUs();
+            clock.RunOut();
+            ASSERT_TRUE(clock.WaitUntilWaiting(++waits));
+            waited = clock.NowUs() - before;
+            if (before - busyAt < int64_t(COMM_QUIET_AFTER_MS) * 1000) {
+                ASSERT_TRUE(isWait(COMM_POLL_PAUSE_MS)) << "still at work, wait " << waits << ": " << waited << " us";
+            }
+        }
+    }
+    // An edit and a queued request made during the idle wait the worker is in go out, the
+    // request first, without the wait running out; the worker then waits idle again.
+    void EditDuringTheWaitGoesOut(const char* wait)
+    {
+        const size_t sent = emu.GetRequestCount();
+        const int waits = clock.Waits();
+        {
+            CSingleLock lock(g_csComm);
+            scene.GetOutData(0)->SetLevelModified(1);
+        }
+        bench.command.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
+        ASSERT_TRUE(emu.WaitForRequests(sent + 2, kWaitMs)) << "the " << wait << " was not ended by the edit";
+        const std::vector<Bytes> log = emu.GetRequestLog();
+        std::unique_ptr<CSendData> level = BuildCommand(SYS_MASTER_LEVEL, 0);
+        EXPECT_EQ(log[sent], Bytes(level->GetData(), level->GetData() + level->GetLength()))
+            << "the queued request next, in the " << wait;
+        EXPECT_NE(log[sent + 1], PollFrame()) << "then the edit's record, not a poll, in the " << wait;
+        ASSERT_TRUE(clock.WaitUntilWaiting(waits + 1)) << "no idle wait after the edit in the " << wait;
+    }
+
     static constexpr int kUnreadLookMs = 300;
     CGateClock clock;
     CDeviceEmulator emu;
@@ -327,43 +373,22 @@ TEST_F(IdleLinkTest, AQuietLinkWaitsTheLongerWaitBetweenPollAndReply)
     link.StartWorker(FALSE);
     ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
     ASSERT_TRUE(clock.WaitUntilWaiting(1));
-    const int64_t busyAt = clock.NowUs();
-    int waits = 1;
-    // The clock's time from one wait to the next: the wait's length, and what is left of the
-    // ordinary pause when the reply came in less than that before the wait's end.
-    int64_t waited = 0;
-    const auto isWait = [&](int ms) {
-        return waited >= int64_t(ms) * 1000 && waited <= int64_t(ms + COMM_PAUSE_MS) * 1000;
-    };
-    while (!isWait(COMM_QUIET_POLL_PAUSE_MS)) {
-        ASSERT_LT(clock.NowUs() - busyAt, int64_t(COMM_QUIET_AFTER_MS + COMM_QUIET_POLL_PAUSE_MS) * 1000)
-            << "no longer wait once quiet";
-        const int64_t before = clock.NowUs();
-        clock.RunOut();
-        ASSERT_TRUE(clock.WaitUntilWaiting(++waits));
-        waited = clock.NowUs() - before;
-        if (before - busyAt < int64_t(COMM_QUIET_AFTER_MS) * 1000) {
-            ASSERT_TRUE(isWait(COMM_POLL_PAUSE_MS)) << "still at work, wait " << waits << ": " << waited << " us";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet());
+    const int waits = clock.Waits();
     ASSERT_TRUE(emu.WaitForRequests(size_t(waits), kWaitMs));
     EXPECT_EQ(emu.GetRequestCount(), size_t(waits)) << "one poll each wait";
     EXPECT_TRUE(PollStaysUnread()) << "the reply is read at the wait's end";
 }
 
+// An edit ends the idle wait at once, the working cadence's and the quiet link's longer one
+// alike (the clock never runs a wait out here), and a quiet link is at work again after it.
 TEST_F(IdleLinkTest, AnEditDuringTheIdleWaitGoesOutWithoutWaitingForItsEnd)
 {
     link.StartWorker(FALSE);
     ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
     ASSERT_TRUE(clock.WaitUntilWaiting(1));
-    {
-        CSingleLock lock(g_csComm);
-        scene.GetOutData(0)->SetLevelModified(1);
-    }
-    bench.command.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
-    ASSERT_TRUE(emu.WaitForRequests(3, kWaitMs)) << "the wait was not ended by the edit";
-    const std::vector<Bytes> log = emu.GetRequestLog();
-    std::unique_ptr<CSendData> level = BuildCommand(SYS_MASTER_LEVEL, 0);
-    EXPECT_EQ(log[1], Bytes(level->GetData(), level->GetData() + level->GetLength())) << "the queued request next";
-    EXPECT_NE(log[2], PollFrame()) << "then the edit's record, not a poll";
+    ASSERT_NO_FATAL_FAILURE(EditDuringTheWaitGoesOut("working cadence's wait"));
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet());
+    ASSERT_NO_FATAL_FAILURE(EditDuringTheWaitGoesOut("quiet wait"));
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet()) << "the working cadence again after the edit";
 }
