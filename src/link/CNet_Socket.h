@@ -74,8 +74,8 @@ public:
     // reading of its reply, which is then in already: the worker wakes once a poll instead of
     // for the reply and again at the end of the wait. An edit or a queued request ends the
     // wait at once; the receive time-out still counts from the poll's send, so a silent device
-    // is noticed as soon as without the wait. Empty (off): the reply is read at once and the
-    // worker waits after it (PauseAfterExchangeMs).
+    // is noticed as soon as without the wait. Empty (off), or 0 for this poll: the reply is
+    // read at once and the worker waits after it (PauseAfterExchangeMs).
     void SetIdleWait(std::function<int()> waitMs) { m_idleWaitMs = std::move(waitMs); }
     // Receives WM_LINK_LOST, WM_NET_REACHABLE and WM_WIFI_OP_RESULT.
     void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }

@@ -55,8 +55,11 @@ constexpr int COMM_PAUSE_MS = 5;       // pause after every ordinary exchange
 // switch made at the device at once; 500 ms once it has been quiet that long, which still
 // follows such a switch, and notices a device gone, within half a second, at a fifth of the
 // wake-ups. An edit or a queued request ends the wait (WaitIdle), so it never waits for the
-// idle cadence. Over TCP the transport waits it between the poll and the reading of its reply,
-// so the worker wakes once a poll, not for the reply and again for the end of the wait.
+// idle cadence. Over TCP the transport waits the working cadence's wait between the poll and
+// the reading of its reply, so the worker wakes once a poll, not for the reply and again for
+// the end of the wait; the quiet wait comes after the reply has been read, so what the device
+// says is never a wait old when the window hears it: a change made at the device shows within
+// a quiet wait (and the reply's way) of being made.
 constexpr int COMM_POLL_PAUSE_MS = 100;
 constexpr int COMM_QUIET_POLL_PAUSE_MS = 500;
 constexpr int COMM_QUIET_AFTER_MS = 2000;

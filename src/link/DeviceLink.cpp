@@ -25,7 +25,10 @@ void CDeviceLink::Create(HWND hNotify, IReachability* pReach, const std::atomic<
         return;
     m_pNet = std::make_unique<CNet_Socket>(pReach);
     m_pNet->SetCommand(&m_queue);
-    m_pNet->SetIdleWait([this] { return m_nIdlePauseMs; });
+    // The working cadence's wait goes between the poll and its reply (one wake-up for both);
+    // the quiet link's longer one after the reply has been read: a reply left unread for the
+    // whole wait would tell the window of a change made at the device up to two waits late.
+    m_pNet->SetIdleWait([this] { return m_nIdlePauseMs > COMM_POLL_PAUSE_MS ? 0 : m_nIdlePauseMs; });
     m_pNet->SetLinkedQuery([pLinked] { return pLinked && pLinked->load() ? TRUE : FALSE; });
     m_pNet->SetTransferBusyClear(std::move(hooks.clearTransferBusy));
     m_pNet->SetIdentifiedQuery(std::move(hooks.isIdentified));

@@ -367,8 +367,9 @@ TEST_F(IdleLinkTest, TheReplyIsReadAtTheEndOfTheIdleWaitAndTheNextPollFollowsAtO
     EXPECT_TRUE(PollStaysUnread());
 }
 
-// Over TCP the transport waits the idle cadence itself: the quiet link's longer wait too.
-TEST_F(IdleLinkTest, AQuietLinkWaitsTheLongerWaitBetweenPollAndReply)
+// Over TCP a quiet link reads each poll's reply as it comes and then waits the longer wait: the
+// wait follows the working cadence's waits at the right time, one poll each.
+TEST_F(IdleLinkTest, AQuietLinkReadsThePollsReplyAndThenWaitsTheLongerWait)
 {
     link.StartWorker(FALSE);
     ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
@@ -377,7 +378,30 @@ TEST_F(IdleLinkTest, AQuietLinkWaitsTheLongerWaitBetweenPollAndReply)
     const int waits = clock.Waits();
     ASSERT_TRUE(emu.WaitForRequests(size_t(waits), kWaitMs));
     EXPECT_EQ(emu.GetRequestCount(), size_t(waits)) << "one poll each wait";
-    EXPECT_TRUE(PollStaysUnread()) << "the reply is read at the wait's end";
+    EXPECT_TRUE(PollUntil([&] { return bench.command.GetSendDataCount() == 0; }, kWaitMs))
+        << "the quiet wait began with the poll's reply unread";
+}
+
+// What the device says in its polls' replies reaches the program within one wait of the quiet
+// link's cadence: a change made at the device during a wait is read when the next poll, right
+// after the wait, is answered, before the worker waits again.
+TEST_F(IdleLinkTest, ADeviceChangeIsReadWithinOneQuietWait)
+{
+    link.StartWorker(FALSE);
+    ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
+    ASSERT_TRUE(clock.WaitUntilWaiting(1));
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet());
+    for (const BYTE input : {BYTE(2), BYTE(0), BYTE(1)}) {
+        SCOPED_TRACE(int(input));
+        std::vector<BYTE> info = emu.GetStateInfo();
+        ASSERT_FALSE(info.empty());
+        info[0] = input;
+        ASSERT_TRUE(emu.SetStateInfo(info));
+        const int waits = clock.Waits();
+        clock.RunOut();
+        ASSERT_TRUE(clock.WaitUntilWaiting(waits + 1));
+        EXPECT_EQ(g_nDeviceInfo[0], int(input)) << "the change was not read within the wait it was made in";
+    }
 }
 
 // An edit ends the idle wait at once, the working cadence's and the quiet link's longer one
