@@ -64,6 +64,16 @@ protected:
         Pump();
     }
 
+    // Every print dialog from here on is answered by printing to the PDF file, counted.
+    static void PrintToPdf(const std::string& pdf, int& asked)
+    {
+        CPrintDialog::SetHook([&pdf, &asked](CPrintDialog& pd) {
+            ++asked;
+            pd.SelectPdfFile(pdf);
+            return INT_PTR(IDOK);
+        });
+    }
+
     // The row whose label is the text, -1 when none is.
     static int RowOf(CListCtrl& list, const CString& label)
     {
@@ -594,11 +604,7 @@ TEST_F(DataViewTest, PrintIsUnlitAndWaitsForNothingWhileThePrintSupportLoads)
     });
     int asked = 0;
     const std::string pdf = m_work + "/early.pdf";
-    CPrintDialog::SetHook([&](CPrintDialog& pd) {
-        ++asked;
-        pd.SelectPdfFile(pdf);
-        return INT_PTR(IDOK);
-    });
+    PrintToPdf(pdf, asked);
     CDataViewDlg dlg;
     Open(dlg);
     EXPECT_FALSE(dlg.m_btnPrint.IsWindowEnabled());
@@ -628,11 +634,7 @@ TEST_F(DataViewTest, APrintAskedForDuringAPrintDoesNothing)
     ASSERT_TRUE(WaitForPrint(dlg));
     int asked = 0;
     const std::string pdf = m_work + "/once.pdf";
-    CPrintDialog::SetHook([&](CPrintDialog& pd) {
-        ++asked;
-        pd.SelectPdfFile(pdf);
-        return INT_PTR(IDOK);
-    });
+    PrintToPdf(pdf, asked);
     dlg.PostMessage(WM_COMMAND, IDC_DATAVIEW_PRINT, 0);
     Click(dlg.m_btnPrint);
     EXPECT_EQ(asked, 1);
