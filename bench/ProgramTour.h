@@ -2,9 +2,10 @@
 // process (a benchmark's child) on its window thread: every window the user can open, each
 // opened the way the user opens it (a form button, or its menu popped up and the item taken
 // with the keyboard) and closed again, the language switch, preset recalls through the preset
-// dialog, the parameter table's print to a PDF file and its export to a workbook, and the
-// waits for the link. Each step checks that it really happened (the window of the expected
-// class was shown, the read came back, the file was written) and says what failed otherwise.
+// dialog, Save All and Load All of the six scenes, the parameter table's print to a PDF file
+// and its export to a workbook, and the waits for the link. Each step checks that it really
+// happened (the window of the expected class was shown, the read came back, the file was
+// written) and says what failed otherwise.
 #pragma once
 
 #include "CDataViewDlg.h"
@@ -15,6 +16,7 @@
 #include "CProgramDlg.h"
 #include "CWndWidget.h"
 #include "Globals.h"
+#include "MessageBox.h"
 #include "Platform.h"
 #include "PrintDialog.h"
 #include "ShellGlobals.h"
@@ -55,6 +57,15 @@ inline void Resident(double* rss, double* anon)
             *anon = kb * 1024 / 1e6;
         f.ignore(1 << 10, '\n');
     }
+}
+
+// The port the benchmark's emulator listens on: ORVANE_BENCH_PORT (on a shared machine, a port
+// of one's own), else 0, a free one the emulator takes itself.
+inline int BenchPort()
+{
+    const char* given = std::getenv("ORVANE_BENCH_PORT");
+    const int port = given ? std::atoi(given) : 0;
+    return port > 0 && port < 65536 ? port : 0;
 }
 
 // Runs the event loop for ms milliseconds.
@@ -324,6 +335,18 @@ inline Opening OpenFrom(CWnd* owner, UINT button, UINT menuItem, const char* cla
     return result;
 }
 
+// Waits, the loop running, until the button of owner is enabled, as a person waits to click it
+// (the table's Print lights once the print support has loaded); whether it came to be.
+inline bool WaitForButton(CWnd* owner, UINT button)
+{
+    return WaitFor(
+        [&] {
+            CWnd* b = owner->GetDlgItem(int(button));
+            return b && b->IsWindowEnabled();
+        },
+        15000);
+}
+
 inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onShown = {})
 {
     CKRV330View* view = View();
@@ -337,10 +360,12 @@ inline Opening Open(const Window& win, const std::function<void(QWidget*)>& onSh
     Opening inner;
     Opening outer = OpenFrom(view, win.button, win.menuItem, win.classes, [&](QWidget* w) {
         auto* ww = dynamic_cast<CWndWidget*>(w);
-        if (ww && ww->Owner())
-            inner = OpenFrom(ww->Owner(), win.innerButton, 0, win.innerClasses, onShown);
-        else
+        if (!ww || !ww->Owner())
             inner.error = "the " + WindowClass(w) + " has no buttons of the program";
+        else if (!WaitForButton(ww->Owner(), win.innerButton))
+            inner.error = "its button " + std::to_string(win.innerButton) + " did not light within 15 s";
+        else
+            inner = OpenFrom(ww->Owner(), win.innerButton, 0, win.innerClasses, onShown);
         CloseWindow(w);
     });
     if (!outer.ok)
@@ -434,6 +459,8 @@ inline std::string FirstBytes(const std::string& path, size_t n)
 inline std::string PrintTable(CDataViewDlg* dlg, const std::string& path)
 {
     std::remove(path.c_str());
+    if (!WaitForButton(dlg, IDC_DATAVIEW_PRINT))
+        return "Print did not light within 15 s";
     bool asked = false;
     CPrintDialog::SetHook([&](CPrintDialog& pd) {
         asked = true;
@@ -447,6 +474,59 @@ inline std::string PrintTable(CDataViewDlg* dlg, const std::string& path)
     if (FirstBytes(path, 5) != "%PDF-")
         return "no PDF file was written at " + path;
     return {};
+}
+
+// A scene menu command that chooses a file (path, as a person picks it in the file dialog) and
+// talks to the device; done() tells when the work it started is over. A message box shown on
+// the way (a file error, values fitted) fails the step with its text.
+inline std::string FileCommand(UINT command, const std::string& path, const std::function<bool()>& done)
+{
+    bool asked = false;
+    CFileDialog::SetHook([&](CFileDialog& fd) {
+        asked = true;
+        fd.SetPathName(path);
+        return INT_PTR(IDOK);
+    });
+    std::string told;
+    MessageBoxHandler program = SetMessageBoxHandler([&](const CString& text, UINT, int) {
+        told = text;
+        return IDOK;
+    });
+    View()->SendMessage(WM_COMMAND, command, 0);
+    CFileDialog::SetHook({});
+    const bool over = WaitFor([&] { return !told.empty() || done(); }, 60000);
+    SetMessageBoxHandler(program);
+    if (!asked)
+        return "the file dialog was not shown";
+    if (!told.empty())
+        return "a message box said: " + told;
+    if (!over)
+        return "the device's transfer did not end within 60 s (" + LinkState() + ")";
+    return {};
+}
+
+// Save All: the device's six scenes read and written into the file at path (.ekda).
+inline std::string SaveAllScenes(const std::string& path)
+{
+    std::remove(path.c_str());
+    const std::string error = FileCommand(ID_SAVE_ALL_SCENES_FILE, path, [&] {
+        return FileSize(path) > 0 && g_bTransferBusy == 0 && LinkedAndRead();
+    });
+    if (!error.empty())
+        return error;
+    // Six scene images and the tag at the least.
+    return FileSize(path) > 6 * 4984 ? std::string() : "no whole file was written at " + path;
+}
+
+// Load All: the file at path read and its six scenes written to the device, the transfer
+// over (its popup gone).
+inline std::string LoadAllScenes(const std::string& path)
+{
+    bool started = false;
+    return FileCommand(ID_LOAD_ALL_SCENES_FILE, path, [&] {
+        started = started || g_bTransferBusy != 0;
+        return started && g_bTransferBusy == 0 && LinkedAndRead();
+    });
 }
 
 // The table's Export, to a workbook at path.

@@ -1,7 +1,8 @@
 // The program's memory through a person's whole tuning session, on a virtual X server
 // (VirtualDisplay.h: an Xvfb of its own with openbox, or the display ORVANE_BENCH_DISPLAY names),
 // against the emulated processor (build/tools/emulator/orvane-emu on 127.0.0.1). The program
-// runs in a child (this benchmark again), its settings in a fresh folder, and goes through:
+// runs in a child (this benchmark again), its settings in a fresh folder, the emulator on the
+// port ORVANE_BENCH_PORT names (else a free one), and goes through:
 //   start            started, connected and the device read
 //   english_windows  every window a person can open from the main window (ProgramTour.h), each
 //                    opened from its button or menu and closed, in English
@@ -9,6 +10,8 @@
 //   chinese_windows  every window again, in Chinese
 //   english          the switch back to English
 //   recall_10/20/30  30 preset recalls from the preset dialog, each read back from the device
+//   save_all         Save All: the device's six scenes read and written into a file
+//   load_all         Load All: that file read and its six scenes written to the device
 //   print            the parameter table printed to a PDF file
 //   export           the parameter table exported to a workbook
 //   outage_1..10     the emulator killed and started again on its port, ten times: each time the
@@ -24,6 +27,8 @@
 // Counters (MB, 10^6 bytes): each step's resident, *_anon its anonymous part; recall_kb,
 // outage_kb and stall_kb the growth per recall (10th to 30th) and per outage of each kind (1st
 // to 10th), in kB. One run by default (about five minutes); --benchmark_repetitions=N for more.
+// With ORVANE_BENCH_SMAPS=DIR each step's /proc/self/smaps is also copied to DIR/STEP.smaps, to
+// find which mappings a step left grown.
 // The table of every step (medians, and each run's) is printed on standard error, the steps also
 // as they come.
 #include "EmulatorProcess.h"
@@ -34,6 +39,7 @@
 #include <signal.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -56,6 +62,11 @@ public:
         tour::Settle(settleMs);
         double rss, anon;
         tour::Resident(&rss, &anon);
+        if (const char* dir = std::getenv("ORVANE_BENCH_SMAPS"); dir && *dir) {
+            std::ifstream in("/proc/self/smaps", std::ios::binary);
+            std::ofstream out(std::string(dir) + "/" + name + ".smaps", std::ios::binary);
+            out << in.rdbuf();
+        }
         std::printf("step %s %.3f %.3f\n", name.c_str(), rss, anon);
         std::fflush(stdout);
     }
@@ -107,6 +118,14 @@ int RunChild(int argc, char** argv)
     });
     if (!recallError.empty())
         tour::ChildFail("recalls", recallError);
+
+    const std::string scenes = std::string(folder) + "/scenes.ekda";
+    if (const std::string saveError = tour::SaveAllScenes(scenes); !saveError.empty())
+        tour::ChildFail("save_all", saveError);
+    steps.Measure("save_all");
+    if (const std::string loadError = tour::LoadAllScenes(scenes); !loadError.empty())
+        tour::ChildFail("load_all", loadError);
+    steps.Measure("load_all");
 
     const std::string pdf = std::string(folder) + "/table.pdf";
     const std::string xlsx = std::string(folder) + "/table.xlsx";
@@ -191,7 +210,7 @@ void BM_TuningSessionMemory(benchmark::State& state, const BenchPaths* paths)
             Fail(state, "no temporary folder");
             break;
         }
-        auto emu = std::make_unique<Emulator>(paths->emulator, 0, false);
+        auto emu = std::make_unique<Emulator>(paths->emulator, tour::BenchPort(), false);
         const int port = emu->Port();
         std::vector<Figure> run;
         std::string failure;

@@ -3,7 +3,8 @@
 // (WindowPing.h: _NET_WM_PING, answered by Qt's X plugin on the window thread) and an action's
 // hold is the longest time any ping sent during it waited for its answer. On a virtual X server
 // (VirtualDisplay.h: an Xvfb of its own with openbox, or ORVANE_BENCH_DISPLAY), against the
-// emulated processor (build/tools/emulator/orvane-emu on 127.0.0.1), the settings in a fresh
+// emulated processor (build/tools/emulator/orvane-emu on 127.0.0.1, on the port
+// ORVANE_BENCH_PORT names, else a free one), the settings in a fresh
 // folder. The actions, each in a new program (this benchmark again, as a child) once it is
 // linked and has read the device:
 //   open:NAME  the first opening in the process of each window a person can open from the
@@ -255,7 +256,7 @@ void BM_WindowHold(benchmark::State& state, const BenchPaths* paths)
             Fail(state, "no temporary folder");
             break;
         }
-        Emulator emu(paths->emulator, 0, false);
+        Emulator emu(paths->emulator, tour::BenchPort(), false);
         BareControl bare(paths->self, display.Name());
         if (!bare.Pinging()) {
             Fail(state, "run " + std::to_string(run) + ": the bare window of the control did not answer");

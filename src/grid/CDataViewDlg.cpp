@@ -37,6 +37,8 @@ CDataViewDlg::~CDataViewDlg()
 {
     if (GetSafeHwnd())
         DestroyWindow();
+    // What the print support it loaded keeps in memory goes with the table.
+    CPrintDialog::LetPrintingGoSoon();
 }
 
 std::vector<CString> CDataViewDlg::RowNames(bool bChinese)
@@ -116,13 +118,14 @@ std::vector<CString> CDataViewDlg::ColumnNames(bool bChinese)
 BOOL CDataViewDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // Print is a click away: the print support loads meanwhile, off this thread.
-    CPrintDialog::PreparePrinting();
     Units().ApplyFont(this, m_font);
     const CSize base = Units().Base();
     const DWORD shown = WS_CHILD | WS_VISIBLE;
-    m_btnPrint.Create("打印", shown | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(16, 7, 50, 12, base), this,
-                      IDC_DATAVIEW_PRINT);
+    // Print is a click away: the print support loads meanwhile, off this thread, and Print
+    // lights when it is in.
+    const BOOL printReady = CPrintDialog::PreparePrinting(GetSafeHwnd(), WM_DATAVIEW_PRINT_READY);
+    m_btnPrint.Create("打印", shown | WS_TABSTOP | BS_PUSHBUTTON | (printReady ? 0 : WS_DISABLED),
+                      DialogRect(16, 7, 50, 12, base), this, IDC_DATAVIEW_PRINT);
     m_listData.Create(shown | WS_BORDER | WS_TABSTOP | LVS_REPORT, DialogRect(7, 21, 365, 218, base), this,
                       IDC_DATAVIEW_LIST);
     m_btnExport.Create("导出Excel", shown | WS_TABSTOP | BS_PUSHBUTTON, DialogRect(130, 7, 50, 12, base), this,
@@ -316,9 +319,25 @@ void CDataViewDlg::SetUpReportJob(CListCtrlPrint& job, const CString& strDate)
 
 void CDataViewDlg::OnPrintReport()
 {
+    // Print does nothing unlit, nor during a print: its pages let a second click in.
+    if (!m_btnPrint.IsWindowEnabled() || m_bPrinting)
+        return;
+    m_bPrinting = true;
     CListCtrlPrint job;
     SetUpReportJob(job, TodayText());
     job.OnFilePrint();
+    m_bPrinting = false;
+}
+
+// The messages WindowProc leaves to the default: the print support's news among them.
+LRESULT CDataViewDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DATAVIEW_PRINT_READY) {
+        if (CPrintDialog::IsPrintingReady())
+            m_btnPrint.EnableWindow(TRUE);
+        return 0;
+    }
+    return CDialog::DefWindowProc(message, wParam, lParam);
 }
 
 void CDataViewDlg::OnExportExcel() { ExportListToExcel(&m_listData, "TR420"); }

@@ -2,6 +2,8 @@
 // scene as text, one row per parameter and one column per channel (labels, microphone, six music
 // inputs, effect block, ten outputs), with a button that prints the list as a ruled table and
 // one that writes it into a spreadsheet workbook. It only reads the scene.
+// Print lights once the print support has loaded, off the window thread (at once when it had
+// before): the window thread never waits for it.
 //
 // The opener sets m_pData (and, if it likes, m_strWorkDir) and runs DoModal. The workbook is
 // written off the window thread (CWorkbookExport): meanwhile the table stays usable, its
@@ -27,6 +29,8 @@ constexpr UINT IDC_DATAVIEW_LIST = 1367;
 constexpr UINT IDC_DATAVIEW_EXPORT = 1369;
 // Posted to the table when its workbook writer has ended: wParam how (CWorkbookExport::EResult).
 constexpr UINT WM_DATAVIEW_EXPORTED = WM_USER + 1369;
+// Posted to the table when the print support it asked for at its opening has loaded.
+constexpr UINT WM_DATAVIEW_PRINT_READY = WM_USER + 1370;
 // The table's timer that ends a workbook writer which has not ended within its limit.
 constexpr UINT_PTR DATAVIEW_EXPORT_LIMIT_TIMER = 1369;
 
@@ -114,6 +118,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // WM_DATAVIEW_PRINT_READY.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     void OnCancel() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
@@ -139,6 +145,7 @@ private:
     bool CloseAfterExport();
 
     CFont m_font;
+    bool m_bPrinting = false;  // a print job runs (its pages let the window's events in)
     CWorkbookExport m_export;
     CString m_strExportPath;            // the workbook being written
     DWORD m_dwExportLimitUsed = 0;      // its writer's limit (ms)

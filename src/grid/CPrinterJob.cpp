@@ -73,7 +73,10 @@ void CPrinterJob::OnFilePrint()
 
     OnBeginPrinting(pDC, &info);
     SetAbortProc(hDC, PrintAbortProc);
-    if (StartDoc(hDC, &docInfo) == SP_ERROR) {
+    // The window's events go on between the job's longer steps, not only between pages: the
+    // measuring of every text, each page's drawing, and the page before it written out (which
+    // starting a page does) each take a while.
+    if (!PrintAbortProc(hDC, 0) || StartDoc(hDC, &docInfo) == SP_ERROR) {
         OnEndPrinting(pDC, &info);
         return;
     }
@@ -91,7 +94,7 @@ void CPrinterJob::OnFilePrint()
         if (!info.m_bContinuePrinting)
             break;
         SetPrintableRect(pDC, &info);
-        if (StartPage(hDC) < 0) {
+        if (StartPage(hDC) < 0 || !PrintAbortProc(hDC, 0)) {
             error = true;
             break;
         }

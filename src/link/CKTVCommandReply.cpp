@@ -121,7 +121,7 @@ void CKTVCommand::OnSystemReply()
         for (int k = 0; k < n; ++k)
             g_nDeviceInfo[k] = payload[k];
         // The view acts on a poll only when the device plays another input than the program
-        // shows; the poll comes about 10 times a second, and waking the window for each reply
+        // shows; the poll comes up to 10 times a second, and waking the window for each reply
         // that says nothing new kept the idle program busy.
         if (n > 0 && BYTE(payload[0]) != g_byInputSource)
             PostMessage(m_hNotifyWnd, WM_INPUT_TYPE_RECEIVED, 0, LPARAM(n));

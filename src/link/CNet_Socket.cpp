@@ -539,6 +539,7 @@ void CNet_Socket::NetTransact()
     // an edit in the window never waits for the device (the engine locks what it changes).
     int written = 0;
     bool idle = false;
+    int waitMs = 0;
     {
         CSingleLock lock(g_csComm);
         QueryPerformanceCounter(&m_liTransactStart);
@@ -550,8 +551,8 @@ void CNet_Socket::NetTransact()
             written = NetWrite();
         // The state poll is all there is to send: the link is idle. The edit event is reset
         // under the lock that every queued request takes, so none made from here on is missed.
-        idle = written == 1 && m_bIdleWait && m_pCommand->GetSendDataCount() == 1 &&
-               IsStatePoll(*m_pCommand->GetCurSendData());
+        waitMs = written == 1 && m_idleWaitMs ? m_idleWaitMs() : 0;
+        idle = waitMs > 0 && m_pCommand->GetSendDataCount() == 1 && IsStatePoll(*m_pCommand->GetCurSendData());
         if (idle)
             g_hModelEdited.ResetEvent();
     }
@@ -563,7 +564,7 @@ void CNet_Socket::NetTransact()
     }
     // The reply is left where it arrives until the wait is over: one wake-up for both.
     const int64_t sentUs = Clock::Get().NowUs();
-    const EIdleWake wake = WaitIdleFromReset(COMM_POLL_PAUSE_MS);
+    const EIdleWake wake = WaitIdleFromReset(waitMs);
     if (wake == EIdleWake::Stop)
         return;
     m_nRecvCutMs = int(std::min<int64_t>((Clock::Get().NowUs() - sentUs) / 1000, m_nSocketRecvTimeoutMs));

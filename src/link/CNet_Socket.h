@@ -69,13 +69,14 @@ public:
     void SetIdentifiedQuery(std::function<BOOL()> isIdentified) { m_isIdentified = std::move(isIdentified); }
     // Clears g_bTransferBusy (the view's), once the Wi-Fi factory default has had its time.
     void SetTransferBusyClear(std::function<void()> clear) { m_clearTransferBusy = std::move(clear); }
-    // The idle link's wait (COMM_POLL_PAUSE_MS) runs inside the transaction, between a state
-    // poll that is all there is to send and the reading of its reply, which is then in already:
-    // the worker wakes once a poll instead of for the reply and again at the end of the wait.
-    // An edit or a queued request ends the wait at once; the receive time-out still counts from
-    // the poll's send, so a silent device is noticed as soon as without the wait. Off: the
-    // reply is read at once and the worker waits after it (PauseAfterExchangeMs).
-    void SetIdleWait(bool on) { m_bIdleWait = on; }
+    // The idle link's wait (waitMs, asked once the poll has been taken from the scanner) runs
+    // inside the transaction, between a state poll that is all there is to send and the
+    // reading of its reply, which is then in already: the worker wakes once a poll instead of
+    // for the reply and again at the end of the wait. An edit or a queued request ends the
+    // wait at once; the receive time-out still counts from the poll's send, so a silent device
+    // is noticed as soon as without the wait. Empty (off), or 0 for this poll: the reply is
+    // read at once and the worker waits after it (PauseAfterExchangeMs).
+    void SetIdleWait(std::function<int()> waitMs) { m_idleWaitMs = std::move(waitMs); }
     // Receives WM_LINK_LOST, WM_NET_REACHABLE and WM_WIFI_OP_RESULT.
     void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }
     HWND GetNotifyWnd() const { return m_hNotifyWnd; }
@@ -281,7 +282,7 @@ private:
     std::function<void()> m_clearTransferBusy;
     HWND m_hNotifyWnd = nullptr;
     LONGLONG m_liTransactStart = 0;   // performance counter at the start of the transaction
-    bool m_bIdleWait = false;         // set-up: the idle pause is waited inside the transaction
+    std::function<int()> m_idleWaitMs;  // set-up: the idle pause waited inside the transaction
     // Comm worker only: ms the first receive of the transaction's read is cut by (the idle wait
     // since the poll went out), the pause owed after it (-1: no idle wait), and the system's
     // arrival time (real clock, ns) of the last bytes read, 0 when none carried one.

@@ -30,6 +30,16 @@ EIdleWake WaitIdleFromReset(int ms)
     }
 }
 
+int CIdleCadence::OnPoll(bool bSentSince)
+{
+    const int64_t now = Clock::Get().NowUs();
+    if (bSentSince || !m_bBusySeen) {
+        m_bBusySeen = true;
+        m_nBusyAtUs = now;
+    }
+    return now - m_nBusyAtUs < int64_t(COMM_QUIET_AFTER_MS) * 1000 ? COMM_POLL_PAUSE_MS : COMM_QUIET_POLL_PAUSE_MS;
+}
+
 CCommWorker::CCommWorker(ICommTransactions& transactions) : m_tx(transactions) {}
 
 // A full stop, so that no event stays set for the next worker.
@@ -188,7 +198,7 @@ void CCommWorker::RunSendPass()
         return;
     }
     const int pause = m_tx.PauseAfterExchangeMs();
-    if (pause == COMM_POLL_PAUSE_MS) {
+    if (pause >= COMM_POLL_PAUSE_MS) {
         // Idle: a wait an edit ends, never shorter than the pause the device needs.
         const int64_t start = Clock::Get().NowUs();
         if (WaitIdle(pause)) {

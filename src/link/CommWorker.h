@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -49,13 +50,33 @@ EIdleWake WaitIdleFromReset(int ms);
 constexpr UINT COMM_EXIT_CODE = 100;   // the worker's exit code after the quit event
 constexpr DWORD COMM_WAIT_MS = 5000;   // longest wait for an event
 constexpr int COMM_PAUSE_MS = 5;       // pause after every ordinary exchange
-// After a state poll with nothing else waiting: an idle link polls some 10 times a second, which
-// still follows a switch made at the device at once; an edit or a queued request ends the wait
-// (WaitIdle), so it never waits for the idle cadence. Over TCP the transport waits it between
-// the poll and the reading of its reply, so the worker wakes once a poll, not for the reply and
-// again for the end of the wait.
+// After a state poll with nothing else waiting, the idle link's wait (CIdleCadence): 100 ms
+// while something else has gone to the device within the last 2 s, so a link at work follows a
+// switch made at the device at once; 500 ms once it has been quiet that long, which still
+// follows such a switch, and notices a device gone, within half a second, at a fifth of the
+// wake-ups. An edit or a queued request ends the wait (WaitIdle), so it never waits for the
+// idle cadence. Over TCP the transport waits the working cadence's wait between the poll and
+// the reading of its reply, so the worker wakes once a poll, not for the reply and again for
+// the end of the wait; the quiet wait comes after the reply has been read, so what the device
+// says is never a wait old when the window hears it: a change made at the device shows within
+// a quiet wait (and the reply's way) of being made.
 constexpr int COMM_POLL_PAUSE_MS = 100;
+constexpr int COMM_QUIET_POLL_PAUSE_MS = 500;
+constexpr int COMM_QUIET_AFTER_MS = 2000;
 constexpr int COMM_IDLE_MS = 50;       // pause while the chosen link is not up
+
+// The idle link's cadence, on the worker: told of every state poll and of whether anything
+// else went to the device since the poll before, it gives the wait after it.
+class CIdleCadence {
+public:
+    // The wait after this poll, ms: COMM_POLL_PAUSE_MS until COMM_QUIET_AFTER_MS of the
+    // program clock have passed without anything but polls, then COMM_QUIET_POLL_PAUSE_MS.
+    int OnPoll(bool bSentSince);
+
+private:
+    bool m_bBusySeen = false;  // the first poll counts as busy
+    int64_t m_nBusyAtUs = 0;  // when something but a poll last went (program clock)
+};
 
 // What the worker runs; the main view implements it. All members are called on the worker.
 class ICommTransactions {
@@ -74,9 +95,10 @@ public:
     // restart), run right after it without g_csComm, so a send from the window never waits
     // for them.
     virtual void FinishTransact() {}
-    // The pause owed after the pass's exchange: COMM_PAUSE_MS, or COMM_POLL_PAUSE_MS after an
-    // idle state poll; less (down to 0) when the transport waited the idle pause itself and
-    // the reply has been in longer than the ordinary pause.
+    // The pause owed after the pass's exchange: COMM_PAUSE_MS, or the idle link's wait
+    // (COMM_POLL_PAUSE_MS or longer, CIdleCadence) after an idle state poll; less than
+    // COMM_PAUSE_MS (down to 0) when the transport waited the idle pause itself and the reply
+    // has been in longer than the ordinary pause.
     virtual int PauseAfterExchangeMs() { return COMM_PAUSE_MS; }
 };
 

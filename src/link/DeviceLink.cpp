@@ -25,7 +25,10 @@ void CDeviceLink::Create(HWND hNotify, IReachability* pReach, const std::atomic<
         return;
     m_pNet = std::make_unique<CNet_Socket>(pReach);
     m_pNet->SetCommand(&m_queue);
-    m_pNet->SetIdleWait(true);
+    // The working cadence's wait goes between the poll and its reply (one wake-up for both);
+    // the quiet link's longer one after the reply has been read: a reply left unread for the
+    // whole wait would tell the window of a change made at the device up to two waits late.
+    m_pNet->SetIdleWait([this] { return m_nIdlePauseMs > COMM_POLL_PAUSE_MS ? 0 : m_nIdlePauseMs; });
     m_pNet->SetLinkedQuery([pLinked] { return pLinked && pLinked->load() ? TRUE : FALSE; });
     m_pNet->SetTransferBusyClear(std::move(hooks.clearTransferBusy));
     m_pNet->SetIdentifiedQuery(std::move(hooks.isIdentified));
@@ -60,9 +63,12 @@ std::unique_ptr<CSendData> CDeviceLink::NextSendData()
     // the queue's heads advance by one (the last poll) unless something else went.
     const bool poll = item && IsStatePoll(*item);
     m_bPolled = poll;
-    if (poll && m_settled) {
+    if (poll) {
         const unsigned long long heads = m_queue.GetHeadsRemoved();
-        m_settled(heads, heads != m_nSettledHeads + 1);
+        const bool sentSince = heads != m_nSettledHeads + 1;
+        m_nIdlePauseMs = m_cadence.OnPoll(sentSince);
+        if (m_settled)
+            m_settled(heads, sentSince);
         m_nSettledHeads = heads;
     }
     return item;
@@ -139,7 +145,7 @@ int CDeviceLink::PauseAfterExchangeMs()
     }
     // The poll has been answered and nothing else waits: the link is idle.
     const bool idle = polled && m_queue.GetSendDataCount() == 0;
-    return idle ? COMM_POLL_PAUSE_MS : COMM_PAUSE_MS;
+    return idle ? m_nIdlePauseMs : COMM_PAUSE_MS;
 }
 
 void CDeviceLink::UsbTransactHex()

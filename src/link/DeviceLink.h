@@ -102,6 +102,8 @@ private:
     std::function<void(unsigned long long, bool)> m_settled;
     unsigned long long m_nSettledHeads = ~0ull;  // the queue's heads removed at the last poll (worker)
     bool m_bPolled = false;  // the scanner's last answer was the state poll (worker)
+    CIdleCadence m_cadence;  // worker
+    int m_nIdlePauseMs = COMM_POLL_PAUSE_MS;  // the wait after the last poll (worker)
     std::unique_ptr<CNet_Socket> m_pNet;
     std::unique_ptr<CUsbLink> m_pUsb;
     std::unique_ptr<CHidHotplugWatcher> m_pHotplug;

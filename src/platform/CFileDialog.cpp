@@ -1,5 +1,7 @@
 #include "CFileDialog.h"
 
+#include "Platform.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -120,7 +122,11 @@ INT_PTR CFileDialog::DoModal()
         dlg.setDirectory(QString::fromStdString(m_strInitialDir));
     if (!m_strPathName.empty())
         dlg.selectFile(QString::fromStdString(m_strPathName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    const bool chosen = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    // The dialog goes on return, with its folder model, its icons and its views: the heap gives
+    // back what they held, as after any other dialog (about a megabyte a time).
+    ReturnFreeMemorySoon();
+    if (!chosen)
         return IDCANCEL;
     m_strPathName = WithDefaultExt(QFileInfo(dlg.selectedFiles().first()).absoluteFilePath().toStdString(), m_strDefExt);
     return IDOK;

@@ -11,8 +11,9 @@
 // The first printer a run makes loads the print support (Qt's plugin and the printing system's
 // library with some seventy libraries beneath it), tens of milliseconds of the window thread. A
 // window that offers printing calls PreparePrinting when it opens: the libraries load on a
-// thread of their own meanwhile, and the first printer made waits for that thread to end (which
-// also puts their start-up before any use of them here).
+// thread of their own meanwhile, and the window is told by a posted message when they are in.
+// Until then no printer is made (the dialog and SelectPdfFile print nothing): the window thread
+// never waits for the loading, and the libraries' start-up comes before any use of them here.
 // User-interface thread.
 #pragma once
 
@@ -58,7 +59,8 @@ public:
 
     PRINTDLG m_pd;
 
-    // IDOK with a printer (or file) chosen and its context made, IDCANCEL otherwise.
+    // IDOK with a printer (or file) chosen and its context made, IDCANCEL otherwise (at once
+    // while the print support is still loading).
     virtual INT_PTR DoModal();
     HDC GetPrinterDC() const;
     BOOL PrintToFile() const { return (m_pd.Flags & PD_PRINTTOFILE) != 0; }
@@ -70,14 +72,30 @@ public:
     CString GetFileName() const { return m_strFileName; }
 
     // For a hook: print to this PDF file (an empty path: to a file not yet named), with a
-    // printer context made for it.
+    // printer context made for it (none while the print support is still loading).
     void SelectPdfFile(const CString& path);
 
-    // Loads the print support on a thread of its own, once a run; the dialog and SelectPdfFile
-    // wait for it to end before they make a printer. PreparedLibraries waits for it too and
-    // gives the number of libraries it loaded (0 when it never ran or found none).
-    static void PreparePrinting();
+    // Loads the print support on a thread of its own, once a run. TRUE when printing is ready
+    // now; otherwise nMessage is posted to hNotify once it is (only the last window that asked
+    // is told: one window offers printing at a time).
+    static BOOL PreparePrinting(HWND hNotify, UINT nMessage);
+    // TRUE unless the loading is under way: a printer can be made without waiting.
+    static BOOL IsPrintingReady();
+    // The number of libraries the loading loaded: 0 while it runs, when it never ran or when it
+    // found none.
     static int PreparedLibraries();
+
+    // Unless a print dialog or job is under way, the pages of the files printing mapped (the
+    // print support's libraries, and what print dialogs and jobs mapped first) leave the
+    // process a moment later (FilePages.h), as they do after every print dialog and job: for a
+    // window that offered printing and closes.
+    static void LetPrintingGoSoon();
+
+    // Tests: the loading's work in place of the libraries' (returning the count it loaded; an
+    // empty function: the libraries again). Installed while no loading is under way, it runs
+    // in a new loading at the next PreparePrinting.
+    using Loader = std::function<int()>;
+    static Loader SetLoader(Loader loader);
 
     using Hook = std::function<INT_PTR(CPrintDialog& dlg)>;
     // Installs the hook (an empty function shows the dialog again); returns the previous one.

@@ -416,6 +416,8 @@ TEST(SettingsWindows, ParameterTableShowsTheLiveSceneAndExportsAndPrintsIt)
                 table.back().push_back(list.GetItemText(r, c));
         }
         CommandTo(dlg, IDC_DATAVIEW_EXPORT);
+        // Print lights once the print support has loaded.
+        ASSERT_TRUE(PumpUntil([&] { return dlg.m_btnPrint.IsWindowEnabled() != FALSE; }, 60000));
         CommandTo(dlg, IDC_DATAVIEW_PRINT);
     }));
     CFileDialog::SetHook({});

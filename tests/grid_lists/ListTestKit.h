@@ -2,7 +2,9 @@
 #pragma once
 
 #include "CWnd.h"
+#include "EventLoopWait.h"
 #include "GdiGlobals.h"
+#include "PrintDialog.h"
 #include "WinApi.h"
 
 #include <QApplication>
@@ -63,6 +65,13 @@ inline void Click(CWnd& wnd)
     wnd.GetClientRect(&rc);
     SendMouse(wnd, QEvent::MouseButtonPress, rc.CenterPoint(), Qt::LeftButton, Qt::LeftButton);
     SendMouse(wnd, QEvent::MouseButtonRelease, rc.CenterPoint(), Qt::LeftButton, Qt::NoButton);
+}
+
+// Waits, as a print does not, until no loading of the print support runs (a parameter table an
+// earlier test opened starts one): until then a print prints nothing. Whether it came to be.
+inline bool WaitForPrinting()
+{
+    return WaitUntil([] { return CPrintDialog::IsPrintingReady() != FALSE; }, 60000);
 }
 
 inline QImage Grab(CWnd& wnd)

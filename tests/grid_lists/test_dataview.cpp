@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +44,10 @@ protected:
     }
     void TearDown() override
     {
+        // A loading a test held ends before the next test, which gets the libraries' own.
+        LetLoadingGo();
+        EXPECT_TRUE(WaitForPrinting());
+        CPrintDialog::SetLoader({});
         CFileDialog::SetHook({});
         CPrintDialog::SetHook({});
         SetMessageBoxHandler({});
@@ -55,6 +62,16 @@ protected:
         dlg.m_strWorkDir = m_work;
         ASSERT_TRUE(dlg.Create(IDD_DATAVIEW, nullptr));
         Pump();
+    }
+
+    // Every print dialog from here on is answered by printing to the PDF file, counted.
+    static void PrintToPdf(const std::string& pdf, int& asked)
+    {
+        CPrintDialog::SetHook([&pdf, &asked](CPrintDialog& pd) {
+            ++asked;
+            pd.SelectPdfFile(pdf);
+            return INT_PTR(IDOK);
+        });
     }
 
     // The row whose label is the text, -1 when none is.
@@ -77,7 +94,8 @@ protected:
         Click(dlg.m_btnExport);
         WaitForExport(dlg);
     }
-    // Clicks Print and writes the PDF to the path; the page count.
+    // Once Print has lit (as the user waits for it), clicks it and writes the PDF to the path;
+    // the page count.
     static int PrintTo(CDataViewDlg& dlg, const std::string& pdf)
     {
         QFile::remove(QString::fromStdString(pdf));
@@ -85,12 +103,30 @@ protected:
             pd.SelectPdfFile(pdf);
             return INT_PTR(IDOK);
         });
+        EXPECT_TRUE(WaitForPrint(dlg)) << "Print never lit";
         Click(dlg.m_btnPrint);
         return PdfPages(pdf);
+    }
+    static bool WaitForPrint(CDataViewDlg& dlg)
+    {
+        return WaitUntil([&] { return dlg.m_btnPrint.IsWindowEnabled() != FALSE; }, 60000);
+    }
+
+    // Lets a loading that waits for the test (SetLoader) end.
+    void LetLoadingGo()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_loadMutex);
+            m_bLoadGoes = true;
+        }
+        m_loadCv.notify_all();
     }
 
     CKTV_Data m_data;
     std::string m_work;
+    std::mutex m_loadMutex;
+    std::condition_variable m_loadCv;
+    bool m_bLoadGoes = false;
 };
 
 std::string TrimmedWord(const std::string& text) { return text.substr(0, text.find(' ')); }
@@ -540,8 +576,8 @@ TEST_F(DataViewTest, TableReadsTheSceneAsTheLevelAndMixerPagesShowIt)
 }
 
 // The print support (Qt's plugin and the printing system's libraries) loads on a thread of its
-// own once the table is open, so that Print does not load it on the window thread; the print
-// that follows waits for that thread and still writes its pages.
+// own once the table is open, so that Print does not load it on the window thread; Print lights
+// once it is in, and the print then writes its pages.
 TEST_F(DataViewTest, OpeningTheTableLoadsThePrintSupportAheadOfItsPrint)
 {
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/printsupport");
@@ -550,8 +586,63 @@ TEST_F(DataViewTest, OpeningTheTableLoadsThePrintSupportAheadOfItsPrint)
         GTEST_SKIP() << "Qt has no print support plugin in " << plugins.path().toStdString();
     CDataViewDlg dlg;
     Open(dlg);
+    ASSERT_TRUE(WaitForPrint(dlg));
     EXPECT_EQ(CPrintDialog::PreparedLibraries(), libraries);
     EXPECT_GE(PrintTo(dlg, m_work + "/ahead.pdf"), 1);
+}
+
+// While the print support loads, the window thread waits for nothing: Print is unlit, a print
+// asked for anyway (the command sent to the table, the dialog run) shows no dialog and prints
+// nothing, and the loading's end lights Print, which then prints. The loading here is held by
+// the test; a dialog that waited for it would have let it go only at its bound and asked.
+TEST_F(DataViewTest, PrintIsUnlitAndWaitsForNothingWhileThePrintSupportLoads)
+{
+    CPrintDialog::SetLoader([this] {
+        std::unique_lock<std::mutex> lock(m_loadMutex);
+        m_loadCv.wait_for(lock, std::chrono::seconds(30), [this] { return m_bLoadGoes; });
+        return 7;
+    });
+    int asked = 0;
+    const std::string pdf = m_work + "/early.pdf";
+    PrintToPdf(pdf, asked);
+    CDataViewDlg dlg;
+    Open(dlg);
+    EXPECT_FALSE(dlg.m_btnPrint.IsWindowEnabled());
+    EXPECT_FALSE(CPrintDialog::IsPrintingReady());
+    dlg.SendMessage(WM_COMMAND, IDC_DATAVIEW_PRINT, 0);
+    CPrintDialog direct(FALSE);
+    EXPECT_EQ(direct.DoModal(), IDCANCEL);
+    EXPECT_EQ(direct.GetPrinterDC(), nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf)));
+    EXPECT_FALSE(dlg.m_btnPrint.IsWindowEnabled());
+
+    LetLoadingGo();
+    ASSERT_TRUE(WaitForPrint(dlg));
+    EXPECT_EQ(CPrintDialog::PreparedLibraries(), 7);
+    Click(dlg.m_btnPrint);
+    EXPECT_EQ(asked, 1);
+    EXPECT_GE(PdfPages(pdf), 1);
+}
+
+// A print lets the window's events in while it makes its pages: a second Print that comes then
+// (a second click) does nothing, and Print prints again once the first print is over.
+TEST_F(DataViewTest, APrintAskedForDuringAPrintDoesNothing)
+{
+    CDataViewDlg dlg;
+    Open(dlg);
+    ASSERT_TRUE(WaitForPrint(dlg));
+    int asked = 0;
+    const std::string pdf = m_work + "/once.pdf";
+    PrintToPdf(pdf, asked);
+    dlg.PostMessage(WM_COMMAND, IDC_DATAVIEW_PRINT, 0);
+    Click(dlg.m_btnPrint);
+    EXPECT_EQ(asked, 1);
+    EXPECT_GE(PdfPages(pdf), 1);
+    Pump();
+    EXPECT_EQ(asked, 1) << "the second Print was taken while the first printed, and dropped";
+    Click(dlg.m_btnPrint);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST_F(DataViewTest, PrintoutNamesTheSceneAndNumbersItsPagesInTheProgramsLanguage)

@@ -247,6 +247,7 @@ protected:
     void SetUp() override
     {
         GridFileTest::SetUp();
+        ASSERT_TRUE(WaitForPrinting());
         m_pdf = m_dir + "/grid.pdf";
         CPrintDialog::SetHook([this](CPrintDialog& dlg) {
             dlg.SelectPdfFile(m_pdf);

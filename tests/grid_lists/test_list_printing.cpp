@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <vector>
+
 namespace {
 
 class PrintTest : public ::testing::Test {
@@ -18,6 +22,7 @@ protected:
     void SetUp() override
     {
         EnsureSharedGdiObjects();
+        ASSERT_TRUE(WaitForPrinting());
         ASSERT_TRUE(m_host.Make(400, 300));
         ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 300), &m_host, 600));
         m_pdf = TestEnv::TempDir() + "/list-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
@@ -132,6 +137,46 @@ TEST_F(PrintTest, PagesFollowTheRowsPerPage)
             << k.rows << " rows";
         EXPECT_NE(last.find("row" + std::to_string(k.rows)), std::string::npos) << k.rows << " rows";
     }
+}
+
+// The window's events go on during a job, not only between its pages: one that came while the
+// job measured its texts is handled before the first page is drawn (and, as ever, one that came
+// while a page was drawn before the next page is).
+TEST_F(PrintTest, TheWindowsEventsGoOnBeforeEachPageIsDrawn)
+{
+    Columns({{100, LVCFMT_LEFT}, {100, LVCFMT_CENTER}});
+    Rows(1);
+    const int perPage = RowsPerPage();
+    m_list.DeleteAllItems();
+    Rows(2 * perPage + 1);
+    struct Job : CListCtrlPrint {
+        int posted = 0;
+        int handled = 0;
+        std::vector<int> unhandledAtPage;  // events still waiting as each page began to be drawn
+        void Post()
+        {
+            ++posted;
+            QMetaObject::invokeMethod(qApp, [this] { ++handled; }, Qt::QueuedConnection);
+        }
+        void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override
+        {
+            CListCtrlPrint::OnBeginPrinting(pDC, pInfo);
+            Post();
+        }
+        void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
+        {
+            unhandledAtPage.push_back(posted - handled);
+            CListCtrlPrint::OnPrint(pDC, pInfo);
+            Post();
+        }
+    } job;
+    job.m_pList = &m_list;
+    job.m_strHeader = "Header";
+    job.m_strFooter = "Footer";
+    job.m_strPageFormat = "Page %d of %d";
+    job.OnFilePrint();
+    EXPECT_EQ(PdfPages(m_pdf), 3);
+    EXPECT_EQ(job.unhandledAtPage, std::vector<int>({0, 0, 0}));
 }
 
 TEST_F(PrintTest, EmptyRowsAtTheEndPrintNoPage)

@@ -234,6 +234,41 @@ TEST_F(DeviceLinkTest, OnlyAnIdlePollEarnsTheLongerPause)
     link.GetTransport(1)->Close();
 }
 
+// The idle link's wait grows once nothing but polls has gone to the device for a while: the
+// working cadence until then, the quiet one after, and the working one again at the first
+// poll after anything else has gone.
+TEST_F(DeviceLinkTest, AQuietLinkWaitsLongerBetweenPollsUntilSomethingElseGoes)
+{
+    CFakeClock clock;
+    Clock::Set(&clock);
+    struct Restore {
+        ~Restore() { Clock::Set(nullptr); }
+    } restore;
+    ASSERT_TRUE(link.GetTransport(1)->Open());
+    // One pass (a poll, or an edit's record), then the pause it asks runs.
+    const auto pass = [&] {
+        Pass(1);
+        const int pause = link.PauseAfterExchangeMs();
+        clock.Advance(int64_t(pause) * 1000);
+        return pause;
+    };
+    const int64_t busyAt = clock.NowUs();
+    while (clock.NowUs() - busyAt < int64_t(COMM_QUIET_AFTER_MS) * 1000) {
+        const int64_t at = clock.NowUs();
+        ASSERT_EQ(pass(), COMM_POLL_PAUSE_MS) << "not quiet yet " << (at - busyAt) / 1000 << " ms in";
+    }
+    EXPECT_EQ(pass(), COMM_QUIET_POLL_PAUSE_MS) << "quiet since the first poll";
+    EXPECT_EQ(pass(), COMM_QUIET_POLL_PAUSE_MS);
+    scene.GetOutData(0)->SetLevelModified(1);
+    EXPECT_EQ(pass(), COMM_PAUSE_MS) << "an edit's record went";
+    // The edit's records (its link partners' too), then the next poll.
+    int pause = COMM_PAUSE_MS;
+    for (int records = 0; pause == COMM_PAUSE_MS && records < 10; ++records)
+        pause = pass();
+    EXPECT_EQ(pause, COMM_POLL_PAUSE_MS) << "the poll after them is back at the working cadence";
+    link.GetTransport(1)->Close();
+}
+
 // The idle link over TCP: the worker sends the state poll and waits the idle pause before it
 // reads the reply, so one wake-up serves both; the reply stays unread while it waits, the next
 // poll follows the end of the wait at once (the reply has been in longer than the ordinary
@@ -258,6 +293,52 @@ protected:
     bool PollStaysUnread()
     {
         return !PollUntil([&] { return bench.command.GetSendDataCount() == 0; }, kUnreadLookMs);
+    }
+
+    // Runs the idle waits out one at a time, from the one the worker is in (the first after the
+    // link opened or after something else went), until the worker waits the quiet wait: every
+    // wait begun before COMM_QUIET_AFTER_MS of the clock is the working cadence's, and the quiet
+    // one comes no later than the first after that.
+    void RunUntilQuiet()
+    {
+        const int64_t busyAt = clock.NowUs();
+        int waits = clock.Waits();
+        // The clock's time from one wait to the next: the wait's length, and what is left of
+        // the ordinary pause when the reply came in less than that before the wait's end.
+        int64_t waited = 0;
+        const auto isWait = [&](int ms) {
+            return waited >= int64_t(ms) * 1000 && waited <= int64_t(ms + COMM_PAUSE_MS) * 1000;
+        };
+        while (!isWait(COMM_QUIET_POLL_PAUSE_MS)) {
+            ASSERT_LT(clock.NowUs() - busyAt, int64_t(COMM_QUIET_AFTER_MS + COMM_QUIET_POLL_PAUSE_MS) * 1000)
+                << "no longer wait once quiet";
+            const int64_t before = clock.NowUs();
+            clock.RunOut();
+            ASSERT_TRUE(clock.WaitUntilWaiting(++waits));
+            waited = clock.NowUs() - before;
+            if (before - busyAt < int64_t(COMM_QUIET_AFTER_MS) * 1000) {
+                ASSERT_TRUE(isWait(COMM_POLL_PAUSE_MS)) << "still at work, wait " << waits << ": " << waited << " us";
+            }
+        }
+    }
+    // An edit and a queued request made during the idle wait the worker is in go out, the
+    // request first, without the wait running out; the worker then waits idle again.
+    void EditDuringTheWaitGoesOut(const char* wait)
+    {
+        const size_t sent = emu.GetRequestCount();
+        const int waits = clock.Waits();
+        {
+            CSingleLock lock(g_csComm);
+            scene.GetOutData(0)->SetLevelModified(1);
+        }
+        bench.command.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
+        ASSERT_TRUE(emu.WaitForRequests(sent + 2, kWaitMs)) << "the " << wait << " was not ended by the edit";
+        const std::vector<Bytes> log = emu.GetRequestLog();
+        std::unique_ptr<CSendData> level = BuildCommand(SYS_MASTER_LEVEL, 0);
+        EXPECT_EQ(log[sent], Bytes(level->GetData(), level->GetData() + level->GetLength()))
+            << "the queued request next, in the " << wait;
+        EXPECT_NE(log[sent + 1], PollFrame()) << "then the edit's record, not a poll, in the " << wait;
+        ASSERT_TRUE(clock.WaitUntilWaiting(waits + 1)) << "no idle wait after the edit in the " << wait;
     }
 
     static constexpr int kUnreadLookMs = 300;
@@ -286,19 +367,52 @@ TEST_F(IdleLinkTest, TheReplyIsReadAtTheEndOfTheIdleWaitAndTheNextPollFollowsAtO
     EXPECT_TRUE(PollStaysUnread());
 }
 
+// Over TCP a quiet link reads each poll's reply as it comes and then waits the longer wait: the
+// wait follows the working cadence's waits at the right time, one poll each.
+TEST_F(IdleLinkTest, AQuietLinkReadsThePollsReplyAndThenWaitsTheLongerWait)
+{
+    link.StartWorker(FALSE);
+    ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
+    ASSERT_TRUE(clock.WaitUntilWaiting(1));
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet());
+    const int waits = clock.Waits();
+    ASSERT_TRUE(emu.WaitForRequests(size_t(waits), kWaitMs));
+    EXPECT_EQ(emu.GetRequestCount(), size_t(waits)) << "one poll each wait";
+    EXPECT_TRUE(PollUntil([&] { return bench.command.GetSendDataCount() == 0; }, kWaitMs))
+        << "the quiet wait began with the poll's reply unread";
+}
+
+// What the device says in its polls' replies reaches the program within one wait of the quiet
+// link's cadence: a change made at the device during a wait is read when the next poll, right
+// after the wait, is answered, before the worker waits again.
+TEST_F(IdleLinkTest, ADeviceChangeIsReadWithinOneQuietWait)
+{
+    link.StartWorker(FALSE);
+    ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
+    ASSERT_TRUE(clock.WaitUntilWaiting(1));
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet());
+    for (const BYTE input : {BYTE(2), BYTE(0), BYTE(1)}) {
+        SCOPED_TRACE(int(input));
+        std::vector<BYTE> info = emu.GetStateInfo();
+        ASSERT_FALSE(info.empty());
+        info[0] = input;
+        ASSERT_TRUE(emu.SetStateInfo(info));
+        const int waits = clock.Waits();
+        clock.RunOut();
+        ASSERT_TRUE(clock.WaitUntilWaiting(waits + 1));
+        EXPECT_EQ(g_nDeviceInfo[0], int(input)) << "the change was not read within the wait it was made in";
+    }
+}
+
+// An edit ends the idle wait at once, the working cadence's and the quiet link's longer one
+// alike (the clock never runs a wait out here), and a quiet link is at work again after it.
 TEST_F(IdleLinkTest, AnEditDuringTheIdleWaitGoesOutWithoutWaitingForItsEnd)
 {
     link.StartWorker(FALSE);
     ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
     ASSERT_TRUE(clock.WaitUntilWaiting(1));
-    {
-        CSingleLock lock(g_csComm);
-        scene.GetOutData(0)->SetLevelModified(1);
-    }
-    bench.command.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
-    ASSERT_TRUE(emu.WaitForRequests(3, kWaitMs)) << "the wait was not ended by the edit";
-    const std::vector<Bytes> log = emu.GetRequestLog();
-    std::unique_ptr<CSendData> level = BuildCommand(SYS_MASTER_LEVEL, 0);
-    EXPECT_EQ(log[1], Bytes(level->GetData(), level->GetData() + level->GetLength())) << "the queued request next";
-    EXPECT_NE(log[2], PollFrame()) << "then the edit's record, not a poll";
+    ASSERT_NO_FATAL_FAILURE(EditDuringTheWaitGoesOut("working cadence's wait"));
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet());
+    ASSERT_NO_FATAL_FAILURE(EditDuringTheWaitGoesOut("quiet wait"));
+    ASSERT_NO_FATAL_FAILURE(RunUntilQuiet()) << "the working cadence again after the edit";
 }

@@ -214,7 +214,7 @@ TEST_F(ReplyTest, StatePollFillsAsManyEntriesAsItCarries)
 }
 
 // The view acts on a state poll only when the device plays another input than the program
-// shows: a reply that says nothing new must not wake the window (about 10 polls a second).
+// shows: a reply that says nothing new must not wake the window (up to 10 polls a second).
 TEST_F(ReplyTest, StatePollWakesTheViewOnlyWhenTheDeviceReportsAnotherInput)
 {
     const auto poll = [](BYTE input) {

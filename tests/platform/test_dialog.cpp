@@ -4,6 +4,7 @@
 #include "CButton.h"
 #include "CDialog.h"
 #include "CEdit.h"
+#include "CFileDialog.h"
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
 #include "EventLoopWait.h"
@@ -13,12 +14,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,13 +386,27 @@ TEST(Dialog, ThreadsThatAllocateShareOneHeapBesideTheMainOne)
     EXPECT_LE(heaps, 2);
 }
 
-// What a dialog held goes back to the system once it has ended: the heap keeps freed memory
-// for reuse (all of it below its top, up to 20 MiB at its top), so without a word from the
-// program 16 MiB that a dialog's windows held stay resident for the whole run.
-TEST(Dialog, WhatAnEndedDialogHeldGoesBackToTheSystem)
+// Runs a dialog whose windows leave 16 MiB freed in the heap (run: pinned by pin below it) and
+// waits until what the heap kept of it has gone back to the system: the heap keeps freed
+// memory for reuse (all of it below its top, up to 20 MiB at its top), so without a word from
+// the program what a dialog's windows held stays resident for the whole run.
+static void ExpectWhatTheDialogHeldGoesBack(const std::function<void(std::unique_ptr<char[]>& pin)>& run)
 {
     ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
     QTest::qWait(2 * kReturnFreeMemoryDelayMs);  // a return asked for before this test is done
+    std::unique_ptr<char[]> pin;
+    const double before = freed::AnonymousMiB();
+    ASSERT_NO_FATAL_FAILURE(run(pin));
+    ASSERT_GE(freed::AnonymousMiB() - before, 12.0) << "the freed blocks were not kept by the heap";
+    QElapsedTimer waited;
+    waited.start();
+    while (freed::AnonymousMiB() - before >= 4.0 && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_LT(freed::AnonymousMiB() - before, 4.0);
+}
+
+TEST(Dialog, WhatAnEndedDialogHeldGoesBackToTheSystem)
+{
     RegisterDialogTemplate(IDD_TEST, DialogTemplate{"测试", 120, 80, 0});
     struct CHeavyDialog : CDialog {
         CHeavyDialog() : CDialog(IDD_TEST) {}
@@ -400,17 +418,35 @@ TEST(Dialog, WhatAnEndedDialogHeldGoesBackToTheSystem)
             return TRUE;
         }
     };
-    std::unique_ptr<char[]> pin;
-    const double before = freed::AnonymousMiB();
-    CHeavyDialog dlg;
-    dlg.pin = &pin;
-    ASSERT_EQ(dlg.DoModal(), IDOK);
-    ASSERT_GE(freed::AnonymousMiB() - before, 12.0) << "the freed blocks were not kept by the heap";
-    QElapsedTimer waited;
-    waited.start();
-    while (freed::AnonymousMiB() - before >= 4.0 && waited.elapsed() < 10000)
-        QTest::qWait(20);
-    EXPECT_LT(freed::AnonymousMiB() - before, 4.0);
+    ExpectWhatTheDialogHeldGoesBack([](std::unique_ptr<char[]>& pin) {
+        CHeavyDialog dlg;
+        dlg.pin = &pin;
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+    });
+}
+
+// The open and save dialogs (Qt's file dialog, its folder model, icons and views) too.
+TEST(Dialog, WhatAClosedFileDialogHeldGoesBackToTheSystem)
+{
+    ExpectWhatTheDialogHeldGoesBack([](std::unique_ptr<char[]>& pin) {
+        // Once the file dialog is up: what its windows held, freed, and the user cancels it.
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* files = qobject_cast<QFileDialog*>(w);
+                if (files && files->isVisible()) {
+                    cancel.stop();
+                    freed::LeaveFreeBelowTheTop(16, pin);
+                    files->reject();
+                    return;
+                }
+            }
+        });
+        cancel.start(10);
+        CFileDialog dlg(TRUE);
+        ASSERT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_FALSE(cancel.isActive()) << "the file dialog was never shown";
+    });
 }
 #endif
 

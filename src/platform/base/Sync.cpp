@@ -243,7 +243,7 @@ DWORD WaitForFdOrEvent(int fd, short events, CEvent& stop, DWORD timeoutMs)
         return WAIT_FAILED;
     // A wake left over from an earlier wait is not drained here: the loop below takes any wake
     // whose stop is not set as spurious, drains it and waits on. The comm worker waits here at
-    // every exchange, about 10 times a second on an idle link, and a read that finds nothing is
+    // every exchange, up to 10 times a second on an idle link, and a read that finds nothing is
     // a call for nothing.
     {
         std::lock_guard<std::mutex> lk(HubMutex());
