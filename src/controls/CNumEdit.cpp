@@ -217,6 +217,14 @@ BOOL CNumEdit::HoldRefused()
     return TRUE;
 }
 
+BOOL CNumEdit::MoveFocus(CWnd* pFrom, CWnd* pTarget)
+{
+    // Posted, the walk may come after the user has gone elsewhere: it is not theirs any more.
+    if (pFrom && GetFocus() != pFrom)
+        return FALSE;
+    return MoveFocus(pTarget);
+}
+
 BOOL CNumEdit::MoveFocus(CWnd* pTarget)
 {
     if (!pTarget || !pTarget->GetSafeHwnd())

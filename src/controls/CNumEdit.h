@@ -19,10 +19,11 @@
 // and PgDn go no further (the pages would walk on or step, and what the user types next would
 // land elsewhere). The box keeps the focus with its value shown and selected, so that what is
 // typed next replaces it, and the hint says why; a spin step asks the same (CNumSpin). The pages'
-// walks ask the box before they move the focus (MoveFocus). A click elsewhere ends the entry the
-// same way: the click does what it was meant to do, and once the button is let go the box takes
-// the focus back, unless the click took the user to another window. Esc abandons the typed text,
-// before the page handles the key.
+// walks ask the box before they move the focus (MoveFocus); a walk reaches its page posted, and
+// one that arrives after the user has left the box it started from moves nothing. A click
+// elsewhere ends the entry the same way: the click does what it was meant to do, and once the
+// button is let go the box takes the focus back, unless the click took the user to another
+// window. Esc abandons the typed text, before the page handles the key.
 //
 // The hint belongs to the focus: it ends when the box loses the focus (a refusal at that moment
 // opens the one that tells it), and when its window is hidden or deactivated. Only the box with
@@ -114,6 +115,10 @@ public:
     // entry it cannot take (it keeps the focus, see HoldRefused). FALSE when it stayed; TRUE
     // without a move when there is no target.
     static BOOL MoveFocus(CWnd* pTarget);
+    // The walk of a key pressed in pFrom, which reaches the page posted, a moment later: it moves
+    // nothing (FALSE) once pFrom has lost the focus (the user clicked elsewhere meanwhile), and
+    // otherwise as above. pFrom null: a walk that starts outside the fields.
+    static BOOL MoveFocus(CWnd* pFrom, CWnd* pTarget);
     // Delay types 0, 19, 1, 2: commits pending text (with its notice) first.
     int GetDelayValue();
     // value + delta within the range, reformat, value notice.

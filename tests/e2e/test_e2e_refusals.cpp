@@ -387,3 +387,64 @@ TEST_F(RefusalE2e, AClickAfterARefusedEntryDoesWhatItWasMeantTo)
     EXPECT_EQ(Word(writes[0].payload, 0), 700);
     EXPECT_EQ(Word(writes[0].payload, 4), 9000);
 }
+
+// A key's walk reaches its page posted. Under load the program may take a click on another field,
+// an entry there that it refuses and the key that ends it before the walk of a key pressed in the
+// field left behind: that walk moves nothing. The clicked field keeps the user with its hint, the
+// next value goes there, and the field left behind has taken its own.
+TEST_F(RefusalE2e, AWalkOnItsWayWhenTheUserClicksAnotherFieldMovesNothing)
+{
+    Out(2)->SetOn(1);  // a gain typed for output 3 is one write
+    CLevelDelayWnd level(rig.view.get(), rig.scene.get(), rig.view.get());
+    ASSERT_TRUE(level.Create(IDD_LEVEL_DELAY_WINDOW, rig.view.get()));
+    CLevel_Delay_Dlg& lp = level.GetPage();
+    level.ShowWindow(SW_SHOW);
+    PumpFor(50);
+    ASSERT_TRUE(rig.WaitSettled());
+    struct Row {
+        const char* what;
+        CNumEdit& left;
+        const char* value;
+        EndKey key;
+        CNumEdit& clicked;
+        const char* next;
+        std::vector<Place> written;
+        std::function<int()> stored;  // what the clicked field's value went to
+        int expected;
+    };
+    const Row rows[] = {
+        {"output page: high-pass, Tab", page->m_editHpfFreq, "4000", kTab, page->m_editBandGain[2], "-3",
+         {{BLOCK_OUTPUT, 0, OUT_REC_FILTERS}, {BLOCK_OUTPUT, 0, 2}}, [&] { return Out(0)->GetFilter(2)->GetGainIndex(); },
+         170},
+        {"output page: band 3 frequency, Enter", page->m_editBandFreq[2], "45", kEnter, page->m_editHpfFreq, "4000",
+         {{BLOCK_OUTPUT, 0, 2}, {BLOCK_OUTPUT, 0, OUT_REC_FILTERS}}, [&] { return Out(0)->GetHighPass()->GetFreq(); },
+         4000},
+        {"level page: master, Enter", lp.m_editMaster, "-20", kEnter, lp.m_editGain[2], "-10",
+         {{kSystem, 5, 0}, {BLOCK_OUTPUT, 2, OUT_REC_LEVEL}}, [&] { return int(Out(2)->GetGain()); }, 500},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(Reset());
+        level.RefreshFromModel();
+        ASSERT_TRUE(ActivateWindowOf(r.left));
+        mouse::ClickCentre(r.left);
+        PumpFor(20);
+        ASSERT_EQ(CWnd::GetFocus(), &r.left);
+        TypeText(r.value);
+        Press(r.key.key, r.key.mods, r.key.text);  // its walk is on its way
+        mouse::ClickCentre(r.clicked);
+        ASSERT_EQ(CWnd::GetFocus(), &r.clicked);
+        TypeText("abc");
+        Press(kRight.key, kRight.mods, kRight.text);
+        PumpFor(50);
+        EXPECT_EQ(CWnd::GetFocus(), &r.clicked);
+        EXPECT_EQ(r.clicked.GetBalloonTipText().substr(0, 13), "Not a number.");
+        TypeText(r.next);
+        Press(kEnter.key, kEnter.mods, kEnter.text);
+        PumpFor(20);
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_EQ(AllWrites(), r.written);
+        EXPECT_EQ(r.stored(), r.expected);
+    }
+    level.DestroyWindow();
+}

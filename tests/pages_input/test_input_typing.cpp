@@ -1,6 +1,7 @@
 // Typing into a band field with real key events: the value reaches the band when the focus
 // leaves the field, by Tab, Enter or a click elsewhere. A value the field refuses keeps the user
-// in the field, a click elsewhere included.
+// in the field, a click elsewhere included, whatever else the program handles in between: a
+// walk still on its way from the field before.
 #include "InputPageRig.h"
 
 #include <QTest>
@@ -96,5 +97,52 @@ TEST_F(InputPageTest, NoNumberOrEscapeLeavesTheBandAsItWas)
         EXPECT_EQ(band->GetGainIndex(), gain);
         EXPECT_EQ(band->GetBandwidthIndex(), q);
         EXPECT_EQ(band->GetModified(), 0);
+    }
+}
+
+// A key's walk reaches the page posted. Under load the program may take a click on another field,
+// the text typed there and its keys before the walk of a key pressed in the field left behind:
+// that walk then moves nothing, and the field the user clicked keeps them, with its refusal and
+// its hint. (Band 6's walk would have gone to band 7's frequency.)
+TEST_F(InputPageTest, AWalkThatComesAfterAClickElsewhereMovesNothing)
+{
+    page->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(Activate(*page));
+    const struct {
+        const char* what;
+        std::function<CNumEdit&()> field;
+        const char* text;
+        Qt::Key key;
+        std::function<int()> stored;
+        int expected;
+    } rows[] = {
+        {"band 6 frequency, Tab", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "180", Qt::Key_Tab,
+         [&] { return Music(0).GetFilter(5)->GetFreq(); }, 180},
+        {"band 6 frequency, Right", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "190", Qt::Key_Right,
+         [&] { return Music(0).GetFilter(5)->GetFreq(); }, 190},
+        {"band 6 gain, Enter", [&]() -> CNumEdit& { return page->GetGainEdit(5); }, "-2", Qt::Key_Return,
+         [&] { return Music(0).GetFilter(5)->GetGainIndex(); }, 180},
+    };
+    CNumEdit& clicked = page->GetGainEdit(4);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Music(0).GetFilter(4)->SetGainIndex(200);
+        page->UpdateChannelView();
+        CNumEdit& left = r.field();
+        left.SetFocus();
+        left.SetSel(0, -1);
+        QTest::keyClicks(left.GetWidget(), r.text);
+        QTest::keyClick(left.GetWidget(), r.key);  // its walk is posted
+        ::Click(clicked, CPoint(4, 4));
+        QTest::keyClicks(clicked.GetWidget(), "-");
+        QTest::keyClick(clicked.GetWidget(), Qt::Key_Right);
+        Pump();
+        EXPECT_EQ(CWnd::GetFocus(), &clicked);
+        EXPECT_EQ(clicked.GetBalloonTipText().substr(0, 13), "Not a number.");
+        EXPECT_EQ(r.stored(), r.expected);
+        QTest::keyClicks(clicked.GetWidget(), "-3");
+        QTest::keyClick(clicked.GetWidget(), Qt::Key_Return);
+        Pump();
+        EXPECT_EQ(Music(0).GetFilter(4)->GetGainIndex(), 170);
     }
 }

@@ -525,10 +525,11 @@ CNumEdit* CLevel_Delay_Dlg::FieldAt(int k)
     return &m_editGain[k - 22];
 }
 
-void CLevel_Delay_Dlg::FocusField(int k)
+void CLevel_Delay_Dlg::FocusField(int k, UINT nFrom)
 {
-    // The field the keys leave decides whether they may (an entry it cannot take stays).
-    if (CNumEdit::MoveFocus(FieldAt(k)))
+    // The field the keys leave decides whether they may (an entry it cannot take stays); the
+    // walk reaches the page posted, and once the user has gone elsewhere it moves nothing.
+    if (CNumEdit::MoveFocus(GetDlgItem(int(nFrom)), FieldAt(k)))
         OnFieldFocused(FocusId(k));
 }
 
@@ -538,14 +539,14 @@ void CLevel_Delay_Dlg::FocusPreviousField(UINT nID)
     if (k > 0) {
         for (int j = k - 1; j >= 0; --j)
             if (FieldAt(j)->IsWindowVisible()) {
-                FocusField(j);
+                FocusField(j, nID);
                 return;
             }
         return;
     }
     for (int j = LD_FOCUS_FIELDS - 1; j >= 0; --j)
         if (FieldAt(j)->IsWindowVisible()) {
-            FocusField(j);
+            FocusField(j, nID);
             return;
         }
 }
@@ -556,10 +557,10 @@ void CLevel_Delay_Dlg::FocusNextField(UINT nID)
     if (k < LD_FOCUS_FIELDS - 1)
         for (int j = k + 1; j < LD_FOCUS_FIELDS; ++j)
             if (FieldAt(j)->IsWindowVisible()) {
-                FocusField(j);
+                FocusField(j, nID);
                 return;
             }
-    FocusField(0);
+    FocusField(0, nID);
 }
 
 void CLevel_Delay_Dlg::OnKeyStep(UINT nID, UINT nKey)
@@ -612,8 +613,10 @@ BOOL CLevel_Delay_Dlg::PreTranslateMessage(MSG* pMsg)
             focus->PostMessage(WM_KEYDOWN, VK_TAB, 0);
         return TRUE;
     case VK_TAB:
-        if (CWnd* focus = GetFocus(); focus && dynamic_cast<CEdit*>(focus))
-            PostMessage(WM_NUMEDIT_KEYDOWN, WPARAM(focus->GetDlgCtrlID()), VK_RIGHT);
+        // From the field the key was pressed in (Enter's Tab arrives posted, perhaps after a
+        // click elsewhere).
+        if (CWnd* field = CWnd::FromHandle(pMsg->hwnd); field && dynamic_cast<CEdit*>(field))
+            PostMessage(WM_NUMEDIT_KEYDOWN, WPARAM(field->GetDlgCtrlID()), VK_RIGHT);
         return FALSE;
     case VK_ESCAPE:
         SetFocus();
