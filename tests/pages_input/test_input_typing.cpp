@@ -1,7 +1,7 @@
 // Typing into a band field with real key events: the value reaches the band when the focus
 // leaves the field, by Tab, Enter or a click elsewhere. A value the field refuses keeps the user
 // in the field, a click elsewhere included, whatever else the program handles in between: a
-// walk still on its way from the field before.
+// walk still on its way from the field before, a refresh of the fields.
 #include "InputPageRig.h"
 
 #include <QTest>
@@ -44,6 +44,9 @@ TEST_F(InputPageTest, TypedValuesReachTheBandWhenTheFocusMovesOn)
         else
             page->GetGainEdit(0).SetFocus();
         Pump();
+        // A refused entry takes the user back once what the move posted has run.
+        if (r.freq < 0)
+            WaitUntil([&] { return CWnd::GetFocus() == &field; });
         EXPECT_EQ(Music(0).GetFilter(r.band)->GetFreq(), freq);
         EXPECT_EQ(page->GetFreqSpin(r.band).GetPos(), freq);
         EXPECT_EQ(CWnd::GetFocus() == &field, r.freq < 0);
@@ -100,6 +103,7 @@ TEST_F(InputPageTest, NoNumberOrEscapeLeavesTheBandAsItWas)
     }
 }
 
+
 // A key's walk reaches the page posted. Under load the program may take a click on another field,
 // the text typed there and its keys before the walk of a key pressed in the field left behind:
 // that walk then moves nothing, and the field the user clicked keeps them, with its refusal and
@@ -144,5 +148,43 @@ TEST_F(InputPageTest, AWalkThatComesAfterAClickElsewhereMovesNothing)
         QTest::keyClick(clicked.GetWidget(), Qt::Key_Return);
         Pump();
         EXPECT_EQ(Music(0).GetFilter(4)->GetGainIndex(), 170);
+    }
+}
+
+// A refresh of the fields while the user types in one (a device read, the view showing the input
+// again) leaves the typed text over the value it was typed over, so the key that ends it still
+// meets the refusal. A refresh that shows another value there, or another input's band, ends the
+// entry as Esc does: the field shows it, and the key goes on. Nothing reaches the band.
+TEST_F(InputPageTest, ARefreshWhileTheUserTypesKeepsTheEntryOnlyOverWhatItWasTypedOver)
+{
+    page->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(Activate(*page));
+    const struct {
+        const char* what;
+        std::function<void()> refresh;
+        const char* shown;  // null: the entry stays
+    } rows[] = {
+        {"the same band again", [&] { page->UpdateChannelView(); }, nullptr},
+        {"the device changed the band", [&] { Music(0).GetFilter(4)->SetGainIndex(230); page->UpdateChannelView(); },
+         "3.0"},
+        {"another input shown", [&] { g_nShownInput = 1; page->UpdateChannelView(); }, "0.0"},
+    };
+    CNumEdit& field = page->GetGainEdit(4);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        g_nShownInput = 0;
+        Music(0).GetFilter(4)->SetGainIndex(200);
+        page->UpdateChannelView();
+        ::Click(field, CPoint(4, 4));
+        Pump();
+        QTest::keyClicks(field.GetWidget(), "-");
+        r.refresh();
+        const int shown = Music(g_nShownInput).GetFilter(4)->GetGainIndex();
+        QTest::keyClick(field.GetWidget(), Qt::Key_Right);
+        Pump();
+        EXPECT_EQ(CWnd::GetFocus() == &field, !r.shown);
+        EXPECT_EQ(field.GetWindowText(), r.shown ? r.shown : "0.0");
+        EXPECT_EQ(field.GetBalloonTipText().substr(0, 13), r.shown ? "" : "Not a number.");
+        EXPECT_EQ(Music(g_nShownInput).GetFilter(4)->GetGainIndex(), shown);
     }
 }

@@ -472,6 +472,11 @@ LRESULT CLevel_Delay_Dlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NUMEDIT_KEYDOWN:
         OnKeyStep(UINT(wParam), UINT(lParam));
         return 0;
+    case WM_NUMEDIT_SUBJECT:
+        // A position field shows the delay of the output its spin names.
+        if (wParam >= IDC_LD_POS_EDIT && wParam < IDC_LD_POS_EDIT + LD_POSITIONS)
+            return LRESULT(m_spinPos[wParam - IDC_LD_POS_EDIT].GetTag()) + 2;
+        return 0;
     case WM_SELECT_INPUT_CHANNEL:
         OnSelectInputChannel(int(lParam));
         return 0;
