@@ -16,6 +16,21 @@ namespace {
 
 enum class LeaveBy { Tab, Enter, Click };
 
+// Text typed into a band field over what it shows, and the key that ends it.
+struct Typed {
+    const char* what;
+    std::function<CNumEdit&()> field;
+    const char* text;
+    Qt::Key key;
+};
+
+void TypeInto(CNumEdit& field, const char* text)
+{
+    field.SetFocus();
+    field.SetSel(0, -1);
+    QTest::keyClicks(field.GetWidget(), text);
+}
+
 }  // namespace
 
 TEST_F(InputPageTest, TypedValuesReachTheBandWhenTheFocusMovesOn)
@@ -34,9 +49,7 @@ TEST_F(InputPageTest, TypedValuesReachTheBandWhenTheFocusMovesOn)
         SCOPED_TRACE(r.text);
         const int freq = r.freq >= 0 ? r.freq : Music(0).GetFilter(r.band)->GetFreq();
         CNumEdit& field = page->GetFreqEdit(r.band);
-        field.SetFocus();
-        field.SetSel(0, -1);
-        QTest::keyClicks(field.GetWidget(), r.text);
+        TypeInto(field, r.text);
         if (r.leave == LeaveBy::Tab)
             QTest::keyClick(field.GetWidget(), Qt::Key_Tab);
         else if (r.leave == LeaveBy::Enter)
@@ -69,12 +82,7 @@ TEST_F(InputPageTest, NoNumberOrEscapeLeavesTheBandAsItWas)
 {
     page->ShowWindow(SW_SHOW);
     ASSERT_TRUE(Activate(*page));
-    const struct {
-        const char* what;
-        std::function<CNumEdit&()> field;
-        const char* text;
-        Qt::Key end;
-    } rows[] = {
+    const Typed rows[] = {
         {"gain abc + Enter", [&]() -> CNumEdit& { return page->GetGainEdit(5); }, "abc", Qt::Key_Return},
         {"gain 6 + Esc", [&]() -> CNumEdit& { return page->GetGainEdit(5); }, "6", Qt::Key_Escape},
         {"frequency 1e5 + Enter", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "1e5", Qt::Key_Return},
@@ -89,11 +97,9 @@ TEST_F(InputPageTest, NoNumberOrEscapeLeavesTheBandAsItWas)
         band->SetModified(0);
         CNumEdit& field = r.field();
         const CString shown = field.GetWindowText();
-        field.SetFocus();
-        field.SetSel(0, -1);
-        QTest::keyClicks(field.GetWidget(), r.text);
+        TypeInto(field, r.text);
         ASSERT_EQ(field.GetWindowText(), r.text);
-        QTest::keyClick(field.GetWidget(), r.end);
+        QTest::keyClick(field.GetWidget(), r.key);
         Pump();
         EXPECT_EQ(field.GetWindowText(), shown);
         EXPECT_EQ(band->GetFreq(), freq);
@@ -113,30 +119,25 @@ TEST_F(InputPageTest, AWalkThatComesAfterAClickElsewhereMovesNothing)
     page->ShowWindow(SW_SHOW);
     ASSERT_TRUE(Activate(*page));
     const struct {
-        const char* what;
-        std::function<CNumEdit&()> field;
-        const char* text;
-        Qt::Key key;
-        std::function<int()> stored;
+        Typed left;                   // the field left behind and its key
+        std::function<int()> stored;  // what its value went to
         int expected;
     } rows[] = {
-        {"band 6 frequency, Tab", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "180", Qt::Key_Tab,
+        {{"band 6 frequency, Tab", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "180", Qt::Key_Tab},
          [&] { return Music(0).GetFilter(5)->GetFreq(); }, 180},
-        {"band 6 frequency, Right", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "190", Qt::Key_Right,
+        {{"band 6 frequency, Right", [&]() -> CNumEdit& { return page->GetFreqEdit(5); }, "190", Qt::Key_Right},
          [&] { return Music(0).GetFilter(5)->GetFreq(); }, 190},
-        {"band 6 gain, Enter", [&]() -> CNumEdit& { return page->GetGainEdit(5); }, "-2", Qt::Key_Return,
+        {{"band 6 gain, Enter", [&]() -> CNumEdit& { return page->GetGainEdit(5); }, "-2", Qt::Key_Return},
          [&] { return Music(0).GetFilter(5)->GetGainIndex(); }, 180},
     };
     CNumEdit& clicked = page->GetGainEdit(4);
     for (const auto& r : rows) {
-        SCOPED_TRACE(r.what);
+        SCOPED_TRACE(r.left.what);
         Music(0).GetFilter(4)->SetGainIndex(200);
         page->UpdateChannelView();
-        CNumEdit& left = r.field();
-        left.SetFocus();
-        left.SetSel(0, -1);
-        QTest::keyClicks(left.GetWidget(), r.text);
-        QTest::keyClick(left.GetWidget(), r.key);  // its walk is posted
+        CNumEdit& left = r.left.field();
+        TypeInto(left, r.left.text);
+        QTest::keyClick(left.GetWidget(), r.left.key);  // its walk is posted
         ::Click(clicked, CPoint(4, 4));
         QTest::keyClicks(clicked.GetWidget(), "-");
         QTest::keyClick(clicked.GetWidget(), Qt::Key_Right);
