@@ -32,9 +32,17 @@
 //   screen_program_ms  to the first pixels drawn into the program's mapped window
 //   screen_bare_ms     the same for the bare window
 //   screen_ratio       screen_program_ms / screen_bare_ms
+//   screen_whole_ms    to the first frame the X server showed of the whole window: the first
+//                      picture of the window read back from the server that is the program's
+//                      last one (the picture a start ends with: the first start's, each build
+//                      its own, up to kWholeApart of its pixels), whatever came before it
+//   screen_whole_ratio screen_whole_ms / screen_bare_ms
+//   screen_before_whole_ms  from the first pixel to the whole window: how long a person looks
+//                      at something else first (the skin alone, a part of the controls)
 //   map_program_ms, map_bare_ms, map_ratio  to the map of the window
-//   screen_missed      iterations whose pair of starts the X server was not seen to draw
-//                      (or map) in full: left out of the screen figures, the run goes on
+//   screen_missed      iterations whose starts the X server was not seen to draw (or map) in
+//                      full, or whose whole window was not read back before the child took
+//                      its window away: left out of the screen figures, the run goes on
 //   cpu_program_ms, cpu_bare_ms  processor time (user and system) of a start: the child's,
 //                      from the fork until it has ended
 // Once done it prints the three pairs and their ratios as one table on standard error.
@@ -42,17 +50,23 @@
 // ORVANE_BENCH_RUNS=N sets the number of iterations (10 by default). ORVANE_BENCH_OTHER names
 // the bench_startup of another build: its program then starts in every iteration too, in turn
 // with the other two, and the table gains its column (the old and the new program side by side
-// under the same load).
+// under the same load). ORVANE_BENCH_FRAMES=DIR writes every frame read back from the X server
+// to DIR as <iteration>-<program|other|bare>-<ms from the fork>.png, and DIR/frames.txt lists
+// them with each start's map, first pixel and whole window.
 #include "ProgramChild.h"
 #include "ScreenWatch.h"
 
 #include <QEvent>
+#include <QImage>
+#include <QString>
 #include <QTimer>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -102,9 +116,18 @@ struct Start {
                          // such figure draws it whole in its first frame)
     double mapped = 0;   // to the map of its window, as the X server saw it (0: not watched)
     double drawn = 0;    // to the first pixels drawn into that window, as the X server saw it
+    double wholeDrawn = 0;  // to the first frame of the whole window the X server showed (0: not seen)
     double cpu = 0;      // the child's processor time, user and system, to its end
     std::vector<double> phases;  // the start's own (to main()), then those the child printed
+    // The frames the X server showed, times from the fork; lastRead: the last one is the
+    // window's last picture.
+    std::vector<CScreenFrame> frames;
+    bool lastRead = false;
 };
+
+// Frames up to this share of pixels apart are the same picture (a caret's blink, a field's
+// highlight); the skin alone, or a part of the controls, is many times more.
+constexpr double kWholeApart = 0.002;
 
 // The processor time of the children ended so far, user and system, ms.
 double ChildrenCpuMs()
@@ -143,8 +166,90 @@ Start Spawn(const std::string& program, const char* arg, const char* settings, C
     if (screen && screen->mappedAt && screen->drawnAt) {
         start.mapped = screen->mappedAt - spawned;
         start.drawn = screen->drawnAt - spawned;
+        start.frames = std::move(screen->frames);
+        for (CScreenFrame& f : start.frames)
+            f.at -= spawned;
+        start.lastRead = screen->lastRead;
     }
     return start;
+}
+
+// The whole window of one program as its starts end: the first start's last frame that was
+// read back. A start's frames wait until that picture is known, then are let go.
+class WholeWindow {
+public:
+    // Notes the frames of a start (kept by the caller until Done): sets its wholeDrawn, now or
+    // once the whole window is known (0: never shown whole).
+    void Note(Start* s)
+    {
+        if (m_whole.pixels.empty() && s->lastRead && !s->frames.empty())
+            m_whole = s->frames.back();
+        m_pending.push_back(s);
+        if (m_whole.pixels.empty())
+            return;
+        for (Start* p : m_pending) {
+            if (p->lastRead && !p->frames.empty() && !Same(p->frames.back()))
+                ++m_unlike;
+            for (const CScreenFrame& f : p->frames)
+                if (Same(f)) {
+                    p->wholeDrawn = f.at;
+                    break;
+                }
+            p->frames = std::vector<CScreenFrame>();
+        }
+        m_pending.clear();
+    }
+    int Unlike() const { return m_unlike; }
+
+private:
+    bool Same(const CScreenFrame& f) const
+    {
+        const long long apart = FramePixelsApart(f, m_whole);
+        return apart >= 0 && double(apart) <= kWholeApart * double(f.pixels.size());
+    }
+    CScreenFrame m_whole;
+    std::vector<Start*> m_pending;
+    int m_unlike = 0;  // starts that ended with another picture
+};
+
+// ORVANE_BENCH_FRAMES: where each frame read back goes, with a list of them.
+const char* FramesFolder()
+{
+    const char* dir = std::getenv("ORVANE_BENCH_FRAMES");
+    return dir && *dir ? dir : nullptr;
+}
+
+std::string FrameName(int iteration, const char* label, double at)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d-%s-%06.1f.png", iteration, label, at);
+    return name;
+}
+
+void SaveFrames(const Start& s, int iteration, const char* label)
+{
+    if (!FramesFolder())
+        return;
+    for (const CScreenFrame& frame : s.frames)
+        QImage(reinterpret_cast<const uchar*>(frame.pixels.data()), frame.width, frame.height, frame.width * 4,
+               QImage::Format_RGB32)
+            .save(QString::fromStdString(std::string(FramesFolder()) + "/" + FrameName(iteration, label, frame.at)));
+}
+
+// One line of the list: the start's times and its frames' files (named as SaveFrames named them).
+void ListFrames(const Start& s, const std::vector<double>& frameTimes, int iteration, const char* label)
+{
+    if (!FramesFolder())
+        return;
+    FILE* f = std::fopen((std::string(FramesFolder()) + "/frames.txt").c_str(), "a");
+    if (!f)
+        return;
+    std::fprintf(f, "%d %s mapped %.1f first-pixel %.1f whole %.1f frames", iteration, label, s.mapped, s.drawn,
+                 s.wholeDrawn);
+    for (double at : frameTimes)
+        std::fprintf(f, " %s", FrameName(iteration, label, at).c_str());
+    std::fprintf(f, "%s\n", s.lastRead ? "" : " (last drawing not read: the window went first)");
+    std::fclose(f);
 }
 
 struct Programs {
@@ -160,8 +265,12 @@ struct Figures {
     double whole = 0, wholeOther = 0;          // inside: to the first frame of the whole window
     double drawnProgram = 0, drawnBare = 0;    // outside: to the first pixel the X server drew
     double mappedProgram = 0, mappedBare = 0;  // outside: to the map of the window
+    // outside: to the whole window's first frame, and from the first pixel to it
+    double wholeDrawnProgram = 0, wholeDrawnOther = 0, wholeDrawnBare = 0;
+    double beforeWholeProgram = 0, beforeWholeOther = 0;
     bool screen = false;
     int screenSeen = 0, screenMissed = 0;  // iterations whose starts the X server was seen to draw, or not
+    int unlike = 0;  // starts whose last picture was not their program's whole window
     // The processor time of a start, and the other build's figures (when it ran; 0 otherwise).
     double cpuProgram = 0, cpuBare = 0;
     double other = 0, drawnOther = 0, mappedOther = 0, cpuOther = 0;
@@ -173,57 +282,43 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 // One table of both views of the start: the counters above are in Google Benchmark's order
 // (by name), which scatters them. On standard error, so that a machine-read format on standard
-// output stays whole.
-void PrintOtherFigures(const Figures& f);
-
+// output stays whole. Without the other build its column is left out.
 void PrintFigures(const Figures& f)
 {
     if (f.program <= 0)
         return;
-    if (f.other > 0) {
-        PrintOtherFigures(f);
-        return;
-    }
-    std::fprintf(stderr, "\nStart to the first frame, medians in ms from the fork:  program   bare   ratio\n");
-    std::fprintf(stderr, "  inside:  the program's own first paint          %8.1f %7.1f %6.2f\n", f.program, f.bare,
-                 Ratio(f.program, f.bare));
-    std::fprintf(stderr, "  inside:  the whole window drawn                 %8.1f %7.1f %6.2f\n", f.whole, f.bare,
-                 Ratio(f.whole, f.bare));
-    if (!f.screen) {
-        if (f.screenMissed)
-            std::fprintf(stderr, "  outside: the X server was not seen to draw any start (%d iterations)\n",
-                         f.screenMissed);
-        else
-            std::fprintf(stderr, "  outside: not measured (needs QT_QPA_PLATFORM=xcb on an X display)\n");
-        return;
-    }
-    std::fprintf(stderr, "  outside: first pixel of the window (X server)   %8.1f %7.1f %6.2f\n", f.drawnProgram,
-                 f.drawnBare, Ratio(f.drawnProgram, f.drawnBare));
-    std::fprintf(stderr, "  outside: the window mapped (X server)           %8.1f %7.1f %6.2f\n", f.mappedProgram,
-                 f.mappedBare, Ratio(f.mappedProgram, f.mappedBare));
-    if (f.screenMissed)
-        std::fprintf(stderr, "  outside: %d of %d iterations left out: the X server was not seen to draw a start\n",
-                     f.screenMissed, f.screenMissed + f.screenSeen);
-}
-
-// The table with the other build beside this one, each against the bare window.
-void PrintOtherFigures(const Figures& f)
-{
+    const bool other = f.other > 0;
     std::fprintf(stderr, "\nStart to the first frame, medians of %d starts each, ms from the fork:\n", f.iterations);
-    std::fprintf(stderr, "  %-44s %9s %9s %9s %7s %7s\n", "", "this", "other", "bare", "this/b", "other/b");
-    const auto row = [](const char* what, double a, double b, double bare) {
-        std::fprintf(stderr, "  %-44s %9.1f %9.1f %9.1f %7.2f %7.2f\n", what, a, b, bare, Ratio(a, bare), Ratio(b, bare));
+    if (other)
+        std::fprintf(stderr, "  %-48s %9s %9s %9s %7s %7s\n", "", "this", "other", "bare", "this/b", "other/b");
+    else
+        std::fprintf(stderr, "  %-48s %9s %9s %7s\n", "", "program", "bare", "ratio");
+    const auto row = [other](const char* what, double a, double b, double bare) {
+        if (other)
+            std::fprintf(stderr, "  %-48s %9.1f %9.1f %9.1f %7.2f %7.2f\n", what, a, b, bare, Ratio(a, bare),
+                         Ratio(b, bare));
+        else
+            std::fprintf(stderr, "  %-48s %9.1f %9.1f %7.2f\n", what, a, bare, Ratio(a, bare));
     };
     row("inside: the program's own first paint", f.program, f.other, f.bare);
     row("inside: the whole window drawn", f.whole, f.wholeOther, f.bare);
     if (f.screen) {
         row("outside: first pixel of the window (X server)", f.drawnProgram, f.drawnOther, f.drawnBare);
+        row("outside: the whole window (X server)", f.wholeDrawnProgram, f.wholeDrawnOther, f.wholeDrawnBare);
+        row("outside: first pixel to the whole window", f.beforeWholeProgram, f.beforeWholeOther, 0);
         row("outside: the window mapped (X server)", f.mappedProgram, f.mappedOther, f.mappedBare);
+    } else if (f.screenMissed) {
+        std::fprintf(stderr, "  outside: the X server was not seen to draw any start whole (%d iterations)\n",
+                     f.screenMissed);
+    } else {
+        std::fprintf(stderr, "  outside: not measured (needs QT_QPA_PLATFORM=xcb on an X display)\n");
     }
     row("processor time of a start (user + system)", f.cpuProgram, f.cpuOther, f.cpuBare);
     if (f.screenMissed)
-        std::fprintf(stderr, "  outside: %d of %d iterations left out: the X server was not seen to draw a start\n",
+        std::fprintf(stderr, "  outside: %d of %d iterations left out: the X server was not seen to draw a start whole\n",
                      f.screenMissed, f.screenMissed + f.screenSeen);
+    if (f.unlike)
+        std::fprintf(stderr, "  outside: %d starts ended with a picture unlike their program's first start's\n", f.unlike);
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
@@ -233,32 +328,58 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         state.SkipWithError("no temporary folder");
         return;
     }
-    std::vector<double> program, bare, programMapped, bareMapped, programDrawn, bareDrawn;
-    std::vector<std::vector<double>> phases(4);
-    std::vector<double> bareExec;
-    std::vector<double> cpuProgram, cpuBare, other, otherDrawn, otherMapped, cpuOther, whole, wholeOther;
-    int screenMissed = 0;
+    // Each iteration's three starts; the screen figures are taken once every start's whole
+    // window is known (a program's whole window may be known only from a later start).
+    struct Iteration {
+        Start p, b, o;
+        std::vector<double> frameTimes[3];
+    };
+    std::deque<Iteration> runs;
+    WholeWindow wholeOf[3];  // this, the bare window, the other build
     int turn = 0;
     const bool withOther = !programs->other.empty();
+    const char* labels[3] = {"program", "bare", "other"};
     for (auto _ : state) {
-        Start b, p, o;
+        runs.emplace_back();
+        Iteration& it = runs.back();
+        Start* starts[3] = {&it.p, &it.b, &it.o};
         // Each in turn goes first, so none always meets a warmer cache.
         const int count = withOther ? 3 : 2;
         for (int k = 0; k < count; ++k) {
             switch ((turn + k) % count) {
-            case 0: p = Spawn(programs->self, "--startup-child", settings, programs->screen); break;
-            case 1: b = Spawn(programs->bare, nullptr, settings, programs->screen); break;
-            default: o = Spawn(programs->other, "--startup-child", settings, programs->screen); break;
+            case 0: it.p = Spawn(programs->self, "--startup-child", settings, programs->screen); break;
+            case 1: it.b = Spawn(programs->bare, nullptr, settings, programs->screen); break;
+            default: it.o = Spawn(programs->other, "--startup-child", settings, programs->screen); break;
             }
         }
-        ++turn;
+        const Start &p = it.p, &b = it.b, &o = it.o;
         if (p.inside < 0 || b.inside < 0 || p.phases.size() != 4 || (withOther && o.inside < 0)) {
             state.SkipWithError(p.inside < 0   ? "the program did not show its window"
                                 : b.inside < 0 ? "the bare window did not show"
                                 : o.inside < 0 ? "the other build's program did not show its window"
                                                : "the program's phases were not printed");
+            runs.pop_back();
             break;
         }
+        for (int k = 0; k < count; ++k) {
+            SaveFrames(*starts[k], turn, labels[k]);
+            for (const CScreenFrame& f : starts[k]->frames)
+                it.frameTimes[k].push_back(f.at);
+            wholeOf[k].Note(starts[k]);
+        }
+        ++turn;
+        state.SetIterationTime(p.inside / 1000.0);
+    }
+    std::vector<double> program, bare, programMapped, bareMapped, programDrawn, bareDrawn;
+    std::vector<std::vector<double>> phases(4);
+    std::vector<double> bareExec;
+    std::vector<double> cpuProgram, cpuBare, other, otherDrawn, otherMapped, cpuOther, whole, wholeOther;
+    std::vector<double> programWhole, otherWhole, bareWhole, programBefore, otherBefore;
+    int screenMissed = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Start &p = runs[i].p, &b = runs[i].b, &o = runs[i].o;
+        for (int k = 0; k < (withOther ? 3 : 2); ++k)
+            ListFrames(k == 0 ? p : k == 1 ? b : o, runs[i].frameTimes[k], int(i), labels[k]);
         cpuProgram.push_back(p.cpu);
         cpuBare.push_back(b.cpu);
         if (withOther) {
@@ -266,26 +387,31 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
             wholeOther.push_back(o.whole);
             cpuOther.push_back(o.cpu);
         }
-        state.SetIterationTime(p.inside / 1000.0);
         program.push_back(p.inside);
         whole.push_back(p.whole);
         bare.push_back(b.inside);
-        // A start whose first pixel the watch missed counts as missed; the pair stays out of the
-        // screen figures so that both sides keep the same starts.
-        if (programs->screen && (!p.drawn || !b.drawn || (withOther && !o.drawn))) {
+        // A start whose first pixel or whole window the watch missed counts as missed; the
+        // iteration stays out of the screen figures so that all keep the same starts.
+        if (programs->screen && (!p.drawn || !b.drawn || !p.wholeDrawn || !b.wholeDrawn ||
+                                 (withOther && (!o.drawn || !o.wholeDrawn)))) {
             ++screenMissed;
         } else {
             programMapped.push_back(p.mapped);
             bareMapped.push_back(b.mapped);
             programDrawn.push_back(p.drawn);
             bareDrawn.push_back(b.drawn);
+            programWhole.push_back(p.wholeDrawn);
+            bareWhole.push_back(b.wholeDrawn);
+            programBefore.push_back(p.wholeDrawn - p.drawn);
             if (withOther) {
                 otherMapped.push_back(o.mapped);
                 otherDrawn.push_back(o.drawn);
+                otherWhole.push_back(o.wholeDrawn);
+                otherBefore.push_back(o.wholeDrawn - o.drawn);
             }
         }
-        for (size_t i = 0; i < 4; ++i)
-            phases[i].push_back(p.phases[i]);
+        for (size_t k = 0; k < 4; ++k)
+            phases[k].push_back(p.phases[k]);
         bareExec.push_back(b.phases[0]);
     }
     if (!program.empty()) {
@@ -310,9 +436,12 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
             g_figures.cpuOther = Median(cpuOther);
             g_figures.drawnOther = Median(otherDrawn);
             g_figures.mappedOther = Median(otherMapped);
+            g_figures.wholeDrawnOther = Median(otherWhole);
+            g_figures.beforeWholeOther = Median(otherBefore);
             state.counters["other_ms"] = g_figures.other;
             state.counters["cpu_other_ms"] = g_figures.cpuOther;
             state.counters["screen_other_ms"] = g_figures.drawnOther;
+            state.counters["screen_whole_other_ms"] = g_figures.wholeDrawnOther;
         }
         state.counters["exec_ms"] = Median(phases[0]);
         state.counters["bare_exec_ms"] = Median(bareExec);
@@ -323,6 +452,7 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
             state.counters["screen_missed"] = screenMissed;
             g_figures.screenMissed = screenMissed;
             g_figures.screenSeen = int(programDrawn.size());
+            g_figures.unlike = wholeOf[0].Unlike() + wholeOf[1].Unlike() + wholeOf[2].Unlike();
         }
         if (programs->screen && !programDrawn.empty()) {
             const double pd = Median(programDrawn), bd = Median(bareDrawn);
@@ -338,6 +468,12 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
             g_figures.drawnBare = bd;
             g_figures.mappedProgram = pmap;
             g_figures.mappedBare = bmap;
+            g_figures.wholeDrawnProgram = Median(programWhole);
+            g_figures.wholeDrawnBare = Median(bareWhole);
+            g_figures.beforeWholeProgram = Median(programBefore);
+            state.counters["screen_whole_ms"] = g_figures.wholeDrawnProgram;
+            state.counters["screen_whole_ratio"] = Ratio(g_figures.wholeDrawnProgram, g_figures.wholeDrawnBare);
+            state.counters["screen_before_whole_ms"] = g_figures.beforeWholeProgram;
         }
     }
     std::string rm = std::string("rm -rf ") + settings;

@@ -24,62 +24,13 @@ BUSY="${3:-0}"
 export ORVANE_LOOPBACK_ONLY=1 QT_QPA_PLATFORM=xcb
 HZ=$(getconf CLK_TCK)
 
-pids=()
-work=$(mktemp -d)
-cleanup() {
-    kill "${pids[@]}" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/virtual-x.sh
 
 fail() { echo "idle_cost: $*" >&2; exit 1; }
 
-display_taken() { [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ]; }
-
-# start_x N: starts Xvfb on :N and waits until it serves; true only when the server on :N is
-# the one started here (another may have taken the number between the look and the start).
-start_x() {
-    local n=$1 pid owner
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    pid=$!
-    for _ in $(seq 200); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid" 2>/dev/null || true
-            return 1
-        fi
-        owner=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock" || true)
-        if [ "$owner" = "$pid" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-            pids+=("$pid")
-            return 0
-        fi
-        sleep 0.05
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    return 1
-}
-
-if [ -n "${IDLE_DISPLAY:-}" ]; then
-    display=${IDLE_DISPLAY#:}
-    [[ "$display" =~ ^[0-9]+$ ]] || fail "IDLE_DISPLAY must be a display number, not '$IDLE_DISPLAY'"
-    display_taken "$display" && fail "display :$display is taken (lock file or socket present)"
-    start_x "$display" || fail "could not start a virtual X server on :$display"
-    display_source="IDLE_DISPLAY"
-else
-    display=""
-    first=$((100 + RANDOM % 400))
-    for k in $(seq 0 399); do
-        n=$((100 + (first - 100 + k) % 400))
-        display_taken "$n" && continue
-        if start_x "$n"; then
-            display=$n
-            break
-        fi
-    done
-    [ -n "$display" ] || fail "no free display in 100-499"
-    display_source="free"
-fi
+take_display "${IDLE_DISPLAY:-}" IDLE_DISPLAY
+display_source=${IDLE_DISPLAY:+IDLE_DISPLAY}
+display_source=${display_source:-free}
 export DISPLAY=":$display"
 
 # The emulator on IDLE_PORT, or on a port it binds itself (it prints the one it listens on).

@@ -7,15 +7,12 @@ uses a name only an earlier file of its batch included still builds, and the bui
 (-DORVANE_UNITY=OFF) breaks. This compiles, each on its own:
 - every source and header file that the newest run of work changed, however many. CI runs on a
   fresh clone, which holds no record of what an earlier run passed, so the run is read from the
-  history itself, from nothing a file says:
-  - the commits of HEAD's first-parent line made within --hours (3) of the newest (by committer
-    date, each taken as no later than this machine's clock and no earlier than the commit before
-    it, so that a date set ahead or back moves no other commit out), a merge among them bringing
-    its whole branch, however old that branch's commits are;
-  - and back to where each branch merged in the run began: the line since its fork point, the
-    fork point's own commit included (a branch started from a merge of the same run brings that
-    merge in too), until nothing more comes in, within 24 hours of the newest: work done beside
-    the merged branches belongs to their run however long ago they were merged.
+  history itself, from nothing a file says, and from its shape, never from its dates (a clock set
+  ahead or back, or a pause in the work, would move commits out of a window of time): HEAD's
+  first-parent line back to the newest two merges, then back to where each branch merged among
+  them began (that commit included), until nothing more comes in; at most REACH (40) first-parent
+  commits, all of them when no merge is among them. Every merge taken brings its whole branch,
+  however old that branch's commits are.
   Its cost follows the run's size, not the history's. --since REV names the base by hand.
   Uncommitted changes of tracked files count as touched.
 - then the rest of the tree, until the share has used --budget processor seconds (30): first the
@@ -27,7 +24,7 @@ compile_commands.json, where a batch stands for the files it includes), each hea
 with the flags of a file that includes it (else of a file of its folder), with -fsyntax-only.
 Files named on the command line are checked instead, all of them.
 
-Usage: scripts/check-compile-alone.py BUILD_DIR [--since REV] [--hours H] [--budget S] [--jobs N] [FILE...]
+Usage: scripts/check-compile-alone.py BUILD_DIR [--since REV] [--budget S] [--jobs N] [FILE...]
 Exits 1 when a file does not compile alone (its compiler messages are printed), 2 when the build
 folder has no compile_commands.json.
 """
@@ -57,18 +54,20 @@ def wanted(name):
     return name.startswith(FOLDERS) and name.endswith(SOURCE + HEADER) and os.path.exists(os.path.join(ROOT, name))
 
 
-# How far back the run may reach through the fork points of the branches it merged, and how many
-# first-parent commits are read at most: the run's cost is bounded whatever the history.
-REACH_HOURS = 24
-WALK = 2000
+# How many first-parent commits the run may hold at most, so that its cost is bounded whatever
+# the history: a run of work here has held up to 32.
+REACH = 40
+# How many of the newest merges the run holds at least: a run here merges several branches (four
+# to ten so far), and the newest may have begun from a commit made after the others were merged.
+MERGES = 2
 
 
 def first_parent_line():
-    """HEAD's first-parent line, newest first, as (commit, committer time, parents)."""
+    """HEAD's first-parent line within reach, newest first, as (commit, parents)."""
     line = []
-    for row in git("log", "--first-parent", f"--max-count={WALK}", "--format=%H %ct %P", "HEAD").splitlines():
-        commit, when, *parents = row.split()
-        line.append((commit, int(when), parents))
+    for row in git("log", "--first-parent", f"--max-count={REACH}", "--format=%H %P", "HEAD").splitlines():
+        commit, *parents = row.split()
+        line.append((commit, parents))
     return line
 
 
@@ -88,17 +87,16 @@ def is_ancestor(older, newer):
     return subprocess.run(["git", "-C", ROOT, "merge-base", "--is-ancestor", older, newer]).returncode == 0
 
 
-def entered_line_at(commit, line, place, within):
+def entered_line_at(commit, line, place):
     """The place on the first-parent line (newest first) of the commit that brought the commit
     in: the commit itself when it is on the line, else the merge that brought its branch; None
-    when that lies at or past within."""
+    when that lies past the line's end."""
     if commit in place:
-        return place[commit] if place[commit] < within else None
-    if within < len(line) and is_ancestor(commit, line[within][0]):
+        return place[commit]
+    before = line[-1][1][:1]  # the first commit past the line's end, when there is one
+    if not is_ancestor(commit, line[0][0]) or (before and is_ancestor(commit, before[0])):
         return None
-    newer, older = 0, within  # line[newer] holds the commit, line[older] does not (or is past the end)
-    if not is_ancestor(commit, line[0][0]):
-        return None
+    newer, older = 0, len(line)  # line[newer] holds the commit, line[older] does not (or is past the end)
     while older - newer > 1:
         mid = (newer + older) // 2
         if is_ancestor(commit, line[mid][0]):
@@ -108,35 +106,39 @@ def entered_line_at(commit, line, place, within):
     return newer
 
 
-def newest_run(hours, now=None):
+def newest_run():
     """The base of the newest run of work (the commit the run's changes are read against; the
     empty tree when the run reaches a commit with no parent) and a line that says how it was
-    found."""
+    found.
+
+    Read from the history's shape, never from its dates, which a clock set ahead or back, or a
+    pause in the work, would turn against it. A run here is a stretch of the first-parent line
+    that lands together: merges of work branches begun where the run began or from a commit of
+    the run, and commits of its own between and after them. So the run reaches from HEAD back to
+    the second newest merge, then to where each branch merged in it began (that commit included:
+    a branch begun from a merge of the run brings that merge's branch too), until nothing more
+    comes in. With no merge in reach, it is every commit in reach."""
     line = first_parent_line()
-    now = time.time() if now is None else now
-    # A commit counts as made no later than the clock and no earlier than the commit before it:
-    # a date set ahead or back moves no other commit out of the run.
-    dated, latest = [0.0] * len(line), 0.0
-    for i in range(len(line) - 1, -1, -1):
-        latest = dated[i] = max(latest, min(line[i][1], now))
-    anchor = dated[0]
-    place = {commit: i for i, (commit, _, _) in enumerate(line)}
-    # The line within reach: the first commit older than that ends it.
-    reach = next((i for i in range(1, len(line)) if dated[i] < anchor - REACH_HOURS * 3600), len(line))
-    oldest = max(i for i in range(reach) if dated[i] >= anchor - hours * 3600)
-    why = f"the commits within {hours:g} hours of {time.strftime('%Y-%m-%d %H:%M', time.gmtime(anchor))} UTC"
+    place = {commit: i for i, (commit, _) in enumerate(line)}
+    merges = [i for i, (_, parents) in enumerate(line) if len(parents) > 1][:MERGES]
+    if merges:
+        oldest = merges[-1]
+        why = f"back to the newest {len(merges)} merge(s), to {line[oldest][0][:12]}"
+    else:
+        oldest = len(line) - 1
+        why = f"no merge among the newest {len(line)} first-parent commit(s), so all of them"
     i = 0
     while i <= oldest:  # the merges of the run, those the fork points bring in included
-        commit, _, parents = line[i]
+        commit, parents = line[i]
         fork = fork_point(parents) if len(parents) > 1 else None
-        at = entered_line_at(fork, line, place, reach) if fork else None
+        at = entered_line_at(fork, line, place) if fork else None
         if at is not None and at > oldest:
             oldest = at
             why += f", back to {line[at][0][:12]}, where a branch merged by {commit[:12]} began"
         i += 1
     first = line[oldest]
-    if first[2]:
-        return first[2][0], f"{oldest + 1} commit(s) of the first-parent line since {first[2][0][:12]}: {why}"
+    if first[1]:
+        return first[1][0], f"{oldest + 1} commit(s) of the first-parent line since {first[1][0][:12]}: {why}"
     shallow = git("rev-parse", "--is-shallow-repository").strip() == "true"
     note = " (a shallow clone: the history before it is cut, so all it holds counts)" if shallow else ""
     return (git("hash-object", "-t", "tree", "/dev/null").strip(),
@@ -232,7 +234,6 @@ def main():
     parser = argparse.ArgumentParser(description="Compile each file of the change on its own, then a share of the rest.")
     parser.add_argument("build")
     parser.add_argument("--since")
-    parser.add_argument("--hours", type=float, default=3, help="the run's window before its newest commit")
     parser.add_argument("--budget", type=float, default=30, help="processor seconds for the rest of the tree")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "2")))
     parser.add_argument("files", nargs="*")
@@ -250,7 +251,7 @@ def main():
                 since = git("rev-parse", "--verify", opts.since + "^{commit}").strip()
                 said, how = f"the change since {since[:12]}", "named by --since"
             else:
-                since, how = newest_run(opts.hours)
+                since, how = newest_run()
                 said = f"the newest run of work since {since[:12]}"
             print(f"check-compile-alone: the change: {how}")
             files = changed_files(since)

@@ -10,7 +10,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev libhidapi-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-wqy-microhei qt6-translations-l10n iputils-ping xvfb xauth openbox x11-utils
-          xdotool xclip poppler-utils libxlsxwriter-dev unzip libx11-dev libxdamage-dev libfontconfig-dev
+          xdotool xclip poppler-utils libxlsxwriter-dev unzip libx11-dev libxdamage-dev libxext-dev libxcomposite-dev libfontconfig-dev
           clang libclang-rt-14-dev lld)
 
 # apt and dpkg hold these (fcntl) locks while they run, and a machine often updates itself in its

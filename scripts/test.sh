@@ -7,7 +7,8 @@
 # window manager; then builds every layer again
 # with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (window layers on,
 # offscreen) and runs every test there too, end-to-end included; then builds the link, model
-# and end-to-end tests with ThreadSanitizer and runs them; last, it builds the fuzz programs
+# and end-to-end tests and the program with ThreadSanitizer, runs the tests, and uses the
+# program once on a virtual X server (scripts/tsan-desktop.sh); last, it builds the fuzz programs
 # (scripts/fuzz.sh runs them). Warnings are errors in every build. Each stage ends with its
 # wall time and the processor time its commands used.
 set -euo pipefail
@@ -126,7 +127,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 part_done "tests"
 stage_done "address sanitizer"
 
-echo "== thread sanitizer pass (link, model and end-to-end tests) =="
+echo "== thread sanitizer pass (link, model and end-to-end tests; the program on an X display) =="
 # Only the three test programs and what they need, run in one CTest call (the link and model
 # programs beside the end-to-end program's shares). Qt is not instrumented:
 # tsan.supp leaves its own libraries' calls alone and nothing else; any report fails its test
@@ -134,7 +135,7 @@ echo "== thread sanitizer pass (link, model and end-to-end tests) =="
 # the tests) by a clone that shares the test's memory until the child's exec, and the sanitizer's
 # note "forked while threads ran" then sticks to the test process itself, which died at its next
 # new thread; every child here runs exec at once and starts no thread.
-BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model test_link test_e2e" scripts/setup.sh \
+BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model test_link test_e2e orvane" scripts/setup.sh \
     -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DORVANE_SHARDS_test_e2e="$JOBS"
 build_steps build-tsan || true
@@ -142,6 +143,12 @@ part_done "build"
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0:die_after_fork=0" \
     ctest --test-dir build-tsan -R '^test_(model|link|e2e)($|[.])' --output-on-failure -j "$JOBS" --timeout 900 || status=1
 part_done "tests"
+# The tests run offscreen: the program itself, started on a virtual X server with a window
+# manager against the emulator, a page opened, the parameter table exported and the program
+# closed, judges its X event loop, the start's skin frame and the export beside them (about
+# 15 processor seconds; scripts/tsan-desktop.sh build-tsan 10 runs it ten times).
+scripts/tsan-desktop.sh build-tsan 1 || status=1
+part_done "desktop run"
 stage_done "thread sanitizer"
 
 echo "== fuzz programs (built, not run; scripts/fuzz.sh runs them) =="

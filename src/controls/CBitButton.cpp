@@ -6,16 +6,6 @@
 #include "SkinHabits.h"
 #include "WinApi.h"
 
-namespace {
-
-// Loads the picture of a state; false (and no bitmap) for 0 or an id that does not load.
-bool LoadFace(UINT nID, CBitmap& bmp)
-{
-    return nID != 0 && bmp.LoadBitmap(nID);
-}
-
-}  // namespace
-
 CBitButton::CBitButton() { m_hCursor = LoadHandCursor(m_hCursor); }
 
 CBitButton::~CBitButton()
@@ -161,9 +151,9 @@ void CBitButton::Redraw(BOOL bErase)
     if (!m_hWnd)
         return;
     const Face face = ChooseFace(IsWindowEnabled() ? 0 : ODS_DISABLED);
-    CBitmap bmp;
-    if (LoadFace(face.bitmap, bmp)) {
-        const CSize size = bmp.GetSize();
+    // The picture the paint will draw, decoding meanwhile.
+    if (LoadFacePicture(face.bitmap, m_face)) {
+        const CSize size = m_face.bmp.GetSize();
         CRect rc;
         GetClientRect(&rc);
         if (rc.Size() != size)

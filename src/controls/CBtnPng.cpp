@@ -1,6 +1,5 @@
 #include "CBtnPng.h"
 
-#include "CWindowDC.h"
 #include "Cursor.h"
 #include "Globals.h"
 #include "SkinHabits.h"
@@ -8,11 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-CBtnPng::CBtnPng()
-{
-    m_hCursor = LoadHandCursor(m_hCursor);
-    std::fill(std::begin(m_nFace), std::end(m_nFace), -1);
-}
+CBtnPng::CBtnPng() { m_hCursor = LoadHandCursor(m_hCursor); }
 
 CBtnPng::~CBtnPng()
 {
@@ -33,11 +28,24 @@ void CBtnPng::PreSubclassWindow()
     ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW, SWP_FRAMECHANGED);
 }
 
-void CBtnPng::LoadInto(CPngResourceBitmap*& slot, UINT nID)
+void CBtnPng::LoadInto(CPngResourceBitmap*& slot, UINT* pId, UINT nID)
 {
+    if (slot && *pId == nID)
+        return;  // the same picture again: the one loaded serves
+    if (slot) {
+        const CImage* old = slot->GetBitmap();
+        if (old && std::find(std::begin(m_pFace), std::end(m_pFace), old) != std::end(m_pFace)) {
+            // A state settled on it shows it still.
+            m_replaced.emplace_back(slot);
+            slot = nullptr;
+        } else {
+            m_turned.erase(std::remove(m_turned.begin(), m_turned.end(), old), m_turned.end());
+        }
+    }
     delete slot;
     slot = new CPngResourceBitmap;
     slot->Load(nID, "PNG", nullptr);
+    *pId = nID;
 }
 
 void CBtnPng::TakeSizeOf(const CPngResourceBitmap* pImage)
@@ -53,26 +61,23 @@ void CBtnPng::TakeSizeOf(const CPngResourceBitmap* pImage)
 
 void CBtnPng::SetPngImages(UINT nNormal, UINT nHover, UINT nPressed)
 {
-    KeepFacesOf(m_pImage, 3);
-    LoadInto(m_pImage[0], nNormal);
-    LoadInto(m_pImage[1], nHover);
-    LoadInto(m_pImage[2], nPressed);
+    LoadInto(m_pImage[0], &m_nImageId[0], nNormal);
+    LoadInto(m_pImage[1], &m_nImageId[1], nHover);
+    LoadInto(m_pImage[2], &m_nImageId[2], nPressed);
     TakeSizeOf(m_pImage[0]);
 }
 
 void CBtnPng::SetCheckedPngImages(UINT nNormal, UINT nHover, UINT nPressed)
 {
-    KeepFacesOf(m_pImage + 3, 3);
-    LoadInto(m_pImage[3], nNormal);
-    LoadInto(m_pImage[4], nHover);
-    LoadInto(m_pImage[5], nPressed);
+    LoadInto(m_pImage[3], &m_nImageId[3], nNormal);
+    LoadInto(m_pImage[4], &m_nImageId[4], nHover);
+    LoadInto(m_pImage[5], &m_nImageId[5], nPressed);
 }
 
 void CBtnPng::SetDisabledPngImages(UINT nUnchecked, UINT nChecked)
 {
-    KeepFacesOf(m_pDisabled, 2);
-    LoadInto(m_pDisabled[0], nUnchecked);
-    LoadInto(m_pDisabled[1], nChecked);
+    LoadInto(m_pDisabled[0], &m_nDisabledId[0], nUnchecked);
+    LoadInto(m_pDisabled[1], &m_nDisabledId[1], nChecked);
     TakeSizeOf(m_pDisabled[0]);
 }
 
@@ -80,9 +85,8 @@ void CBtnPng::SetChinesePngImages(UINT nNormal, UINT nHover, UINT nPressed, UINT
                                   UINT nCheckedPressed)
 {
     const UINT ids[6] = {nNormal, nHover, nPressed, nCheckedNormal, nCheckedHover, nCheckedPressed};
-    KeepFacesOf(m_pChinese, 6);
     for (int i = 0; i < 6; ++i)
-        LoadInto(m_pChinese[i], ids[i]);
+        LoadInto(m_pChinese[i], &m_nChineseId[i], ids[i]);
     m_bChineseSet = TRUE;
 }
 
@@ -169,53 +173,27 @@ int CBtnPng::FaceSource(int nContext) const
     }
 }
 
-CDC* CBtnPng::Face(int nContext)
+void CBtnPng::SettleFaces(int first, int last)
 {
-    if (nContext < 0 || nContext >= kContexts || !m_dcBack.GetSafeHdc())
-        return nullptr;
-    if (m_nFace[nContext] < 0) {
-        const int source = FaceSource(nContext);
-        if (source != nContext) {
-            // Shown as the picture it falls back to: one composed face serves both.
-            CDC* face = Face(source);
-            m_nFace[nContext] = m_nFace[source];
-            return face;
-        }
-        m_dc[nContext].CreateCompatibleDC(nullptr);
-        m_bmp[nContext].CreateCompatibleBitmap(nullptr, m_nImgWidth, m_nImgHeight);
-        m_dc[nContext].SelectObject(&m_bmp[nContext]);
-        m_dc[nContext].BitBlt(0, 0, m_nImgWidth, m_nImgHeight, &m_dcBack, 0, 0, SRCCOPY);
-        if (CImage* img = ImageOf(nContext)) {
-            img->RotateFlip(m_nRotateFlip);
-            m_dc[nContext].DrawImage(img, 0, 0, m_nImgWidth, m_nImgHeight);
-        }
-        m_nFace[nContext] = nContext;
-    }
-    return &m_dc[m_nFace[nContext]];
-}
-
-int CBtnPng::GetComposedCount() const
-{
-    int n = 0;
-    for (int i = 0; i < kContexts; ++i)
-        n += m_nFace[i] == i;
-    return n;
-}
-
-void CBtnPng::KeepFacesOf(CPngResourceBitmap* const* ppSlots, int nSlots)
-{
-    if (!m_dcBack.GetSafeHdc())
-        return;  // nothing composed yet: the new pictures are the ones to compose
-    // Pictures given after the first paint are not shown: the states that would show a picture
-    // replaced now are composed from it first.
-    for (int n = 1; n < kContexts; ++n) {
-        if (m_nFace[n] >= 0 || (n >= 7 && n <= 12 && !m_bChinesePlanned))
+    for (int n = first; n <= last; ++n) {
+        if (m_bSettled[n])
             continue;
-        const CImage* shown = ImageOf(FaceSource(n));
-        for (int i = 0; i < nSlots; ++i)
-            if (shown && ppSlots[i] && shown == ppSlots[i]->GetBitmap())
-                Face(n);
+        m_pFace[n] = ImageOf(FaceSource(n));
+        m_bSettled[n] = true;
     }
+}
+
+CImage* CBtnPng::Face(int nContext)
+{
+    if (nContext <= 0 || nContext >= kContexts)
+        return nullptr;
+    CImage* img = m_bSettled[nContext] ? m_pFace[nContext] : ImageOf(FaceSource(nContext));
+    if (img && m_nRotateFlip && std::find(m_turned.begin(), m_turned.end(), img) == m_turned.end()) {
+        // Turned once, in its own pixels (the resource's shared ones stay as they are).
+        img->RotateFlip(m_nRotateFlip);
+        m_turned.push_back(img);
+    }
+    return img;
 }
 
 HBRUSH CBtnPng::CtlColor(CDC* pDC, UINT)
@@ -223,27 +201,21 @@ HBRUSH CBtnPng::CtlColor(CDC* pDC, UINT)
     if (!pDC || !m_hWnd)
         return nullptr;
     if (m_nImgWidth <= 0 || m_nImgHeight <= 0) {
-        // No picture has given a size: compose at the button's own.
+        // No picture has given a size: drawn at the button's own.
         CRect rc;
         GetClientRect(&rc);
         m_nImgWidth = rc.Width();
         m_nImgHeight = rc.Height();
     }
-    if (!m_dcBack.GetSafeHdc()) {
-        CWnd* parent = GetParent();
-        CRect rc;
-        GetWindowRect(&rc);
-        m_dcBack.CreateCompatibleDC(pDC);
-        m_bmpBack.CreateCompatibleBitmap(pDC, m_nImgWidth, m_nImgHeight);
-        m_dcBack.SelectObject(&m_bmpBack);
-        if (parent) {
-            parent->ScreenToClient(&rc);
-            CClientDC parentDC(parent);
-            m_dcBack.BitBlt(0, 0, m_nImgWidth, m_nImgHeight, &parentDC, rc.left, rc.top, SRCCOPY);
-        }
+    // Which picture each state shows is settled at the first paint; the Chinese states at the
+    // first paint after their set was given.
+    if (!m_bPainted) {
+        SettleFaces(1, 6);
+        SettleFaces(13, 14);
+        m_bPainted = TRUE;
     }
-    // The Chinese set counts from the first paint after it was given.
-    m_bChinesePlanned = m_bChineseSet;
+    if (m_bChineseSet)
+        SettleFaces(7, 12);
     if (m_nCurrent == 0)
         m_nCurrent = m_bChineseSet ? 7 : 1;
     return nullptr;
@@ -256,13 +228,10 @@ void CBtnPng::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
     const bool disabled = (lpDrawItemStruct->itemState & ODS_DISABLED) != 0;
     m_nCurrent = PickContext(disabled, m_bChecked, m_bHover, m_bPressed, m_bChineseSet && g_bChinese);
-    // Each state's face is composed when it is first shown: most buttons show one or two of
-    // their eight to fourteen states in a whole run.
-    CDC* face = pDC ? Face(m_nCurrent) : nullptr;
-    if (!face)
-        return;
-    const CRect& rc = lpDrawItemStruct->rcItem;
-    pDC->BitBlt(0, 0, rc.Width(), rc.Height(), face, 0, 0, SRCCOPY);
+    // The paint has drawn the parent's pixels under the button (it draws no background of its
+    // own): the picture goes over them.
+    if (CImage* face = pDC ? Face(m_nCurrent) : nullptr)
+        pDC->DrawImage(face, 0, 0, m_nImgWidth, m_nImgHeight);
 }
 
 BOOL CBtnPng::OnEraseBkgnd(CDC*) { return TRUE; }

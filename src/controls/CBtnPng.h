@@ -1,7 +1,9 @@
 // The PNG button: an owner-drawn push button whose pictures are PNG images with alpha, so the
-// parent's background shows through them. At its first paint it copies the parent's pixels
-// under itself once; each state's picture is composed over that copy when the state is first
-// shown, and kept; later paints copy the kept picture of the current state.
+// parent's background shows through them. Each paint draws the picture of the current state
+// over the parent's pixels under the button, which the same paint has just drawn: no copy of the
+// background and no composed picture is kept per button (a page of a few dozen such buttons
+// opened without grabbing or filling fresh memory for each), and the decoded pictures are
+// shared with every button showing the same resource.
 //
 // Pictures: unchecked and checked sets of three (normal, hover, pressed), a disabled pair, and a
 // second set of six shown while g_bChinese is set. A state without a picture shows the nearest
@@ -10,14 +12,18 @@
 // Hover comes with the hover notice (the pointer resting on the button), not the first move.
 // Two linked buttons may mirror the hover look while the button is unchecked.
 //
-// Give each set once, before the first paint: pictures given later are not shown (a Chinese
-// set given later is shown from the next paint on). Ids are PNG resources.
+// Give each set once, before the first paint: which picture each state shows is settled then,
+// and pictures given later are not shown (a Chinese set given later is shown from the next paint
+// on). Giving a set's ids again changes nothing. Ids are PNG resources.
 // User-interface thread.
 #pragma once
 
 #include "CButton.h"
 #include "CDC.h"
 #include "CPngBitmap.h"
+
+#include <memory>
+#include <vector>
 
 class CBtnPng : public CButton {
 public:
@@ -51,15 +57,13 @@ public:
     // Hiding (SW_HIDE) forgets the linked buttons for good.
     virtual BOOL ShowWindow(int nCmdShow);
 
-    // The cached picture (1..14) for a state.
+    // The state (1..14) whose picture shows for these flags.
     static int PickContext(bool disabled, bool checked, bool hover, bool pressed, bool chinese);
     // The one the button shows now (g_bChinese counts only once a Chinese set was given).
     int CurrentContext() const;
-    // The size the pictures are composed at.
+    // The size the pictures are drawn at.
     CSize GetImageSize() const { return CSize(m_nImgWidth, m_nImgHeight); }
     int GetMode() const { return m_nMode; }
-    // How many composed pictures the button holds.
-    int GetComposedCount() const;
 
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
@@ -75,36 +79,40 @@ protected:
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
 
 private:
-    static void LoadInto(CPngResourceBitmap*& slot, UINT nID);
+    // Loads picture nID into the slot (its id kept in *pId), unless the slot holds it already; a
+    // picture a settled state still shows is kept aside rather than deleted.
+    void LoadInto(CPngResourceBitmap*& slot, UINT* pId, UINT nID);
     void TakeSizeOf(const CPngResourceBitmap* pImage);
     void PassHoverToLinked(BOOL bHover);
     CImage* ImageOf(int nContext) const;
     // The state whose picture a state shows (itself when it has one); 0 for none.
     int FaceSource(int nContext) const;
-    // The composed picture a state shows, composed now if it was not; null before the first
-    // paint has copied the parent's pixels.
-    CDC* Face(int nContext);
-    // Composes, before pictures are replaced, the states not composed yet that show them.
-    void KeepFacesOf(CPngResourceBitmap* const* ppSlots, int nSlots);
+    // Settles the picture of the states first..last (the pictures given by now).
+    void SettleFaces(int first, int last);
+    // The picture the state shows, turned as asked; null for the parent's pixels alone.
+    CImage* Face(int nContext);
 
     CPngResourceBitmap* m_pImage[6] = {};     // unchecked n, h, p, checked n, h, p
     CPngResourceBitmap* m_pDisabled[2] = {};  // unchecked, checked
     CPngResourceBitmap* m_pChinese[6] = {};
+    UINT m_nImageId[6] = {};
+    UINT m_nDisabledId[2] = {};
+    UINT m_nChineseId[6] = {};
     BOOL m_bHover = FALSE;
     BOOL m_bPressed = FALSE;
     BOOL m_bChecked = FALSE;
     int m_nMode = 0;
     HCURSOR m_hCursor = nullptr;  // owned copy
     BOOL m_bUseHandCursor = TRUE;
-    CDC m_dcBack;
-    CBitmap m_bmpBack;
-    // Composed pictures by state (0: the parent's pixels alone, for a button without pictures);
-    // m_nFace[n] is the state whose composed picture state n shows, -1 until it is composed.
-    CDC m_dc[kContexts];
-    CBitmap m_bmp[kContexts];
-    int m_nFace[kContexts];
+    // The picture each state shows, settled at the first paint (the Chinese states at the first
+    // paint after their set was given); not owned: the slots' pictures, or the ones kept aside.
+    CImage* m_pFace[kContexts] = {};
+    bool m_bSettled[kContexts] = {};
+    // Pictures replaced after a state had settled on them, kept while the button lives.
+    std::vector<std::unique_ptr<CPngResourceBitmap>> m_replaced;
+    std::vector<const CImage*> m_turned;  // pictures turned by m_nRotateFlip already
+    BOOL m_bPainted = FALSE;
     BOOL m_bChineseSet = FALSE;
-    BOOL m_bChinesePlanned = FALSE;  // the Chinese set was given by the last paint
     int m_nCurrent = 0;
     int m_nImgWidth = 0;
     int m_nImgHeight = 0;

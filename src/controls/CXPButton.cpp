@@ -100,10 +100,9 @@ void CXPButton::DrawNow()
 {
     if (!m_hWnd)
         return;
-    CBitmap bmp;
-    const UINT id = ChooseBitmap();
-    if (!m_bKeepSize && id && bmp.LoadBitmap(id)) {
-        const CSize size = bmp.GetSize();
+    // The picture the paint will draw, decoding meanwhile.
+    if (LoadFacePicture(ChooseBitmap(), m_face) && !m_bKeepSize) {
+        const CSize size = m_face.bmp.GetSize();
         CRect rc;
         GetClientRect(&rc);
         if (rc.Size() != size)

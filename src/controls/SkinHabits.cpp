@@ -53,6 +53,13 @@ void RepaintParentArea(CWnd* pWnd)
     CWnd* parent = pWnd ? pWnd->GetParent() : nullptr;
     if (!parent)
         return;
+    if (!parent->IsWindowVisible()) {
+        // A hidden parent paints all of itself once shown: its whole area is asked for, where each
+        // of the few hundred controls a page sets up before it shows added its own part to the
+        // area to paint, a longer list for each.
+        parent->Invalidate(TRUE);
+        return;
+    }
     CRect rc;
     pWnd->GetWindowRect(&rc);
     parent->ScreenToClient(&rc);
@@ -81,15 +88,23 @@ HBITMAP StretchBitmap(HBITMAP hSrc, int nWidth, int nHeight)
     return reinterpret_cast<HBITMAP>(out.Detach());
 }
 
+bool LoadFacePicture(UINT nID, CFacePicture& face)
+{
+    if (nID == face.nID && face.bmp.GetSafeHandle())
+        return true;
+    face.bmp.DeleteObject();
+    face.nID = 0;
+    if (nID == 0 || !face.bmp.LoadBitmap(nID))
+        return false;
+    face.nID = nID;
+    face.bmp.DecodeAhead();
+    return true;
+}
+
 bool DrawFacePicture(CDC* pDC, const CRect& rc, UINT nID, CFacePicture& face)
 {
-    if (nID != face.nID || !face.bmp.GetSafeHandle()) {
-        face.bmp.DeleteObject();
-        face.nID = 0;
-        if (nID == 0 || !face.bmp.LoadBitmap(nID))
-            return false;
-        face.nID = nID;
-    }
+    if (!LoadFacePicture(nID, face))
+        return false;
     // A button takes its picture's size: then the picture is copied as it is, without a scaled
     // copy made first.
     CBitmap scaled;

@@ -47,6 +47,10 @@ struct CFacePicture {
     UINT nID = 0;
     CBitmap bmp;
 };
-// Draws picture nID scaled to rc into pDC, from face, which loads it unless it holds it
-// already. False (nothing drawn, face emptied) when nID is 0 or does not load.
+// Loads picture nID into face unless it holds it already, and has it decoded on the decoding
+// threads meanwhile: a button given its pictures as its page is made finds them decoded at its
+// first paint. False (face emptied) when nID is 0 or does not load.
+bool LoadFacePicture(UINT nID, CFacePicture& face);
+// Draws picture nID scaled to rc into pDC, from face (LoadFacePicture). False (nothing drawn,
+// face emptied) when nID is 0 or does not load.
 bool DrawFacePicture(CDC* pDC, const CRect& rc, UINT nID, CFacePicture& face);

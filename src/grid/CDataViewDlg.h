@@ -6,7 +6,7 @@
 // The opener sets m_pData (and, if it likes, m_strWorkDir) and runs DoModal. The workbook is
 // written off the window thread (CWorkbookExport): meanwhile the table stays usable, its
 // Export button is disabled and the pointer shows the work going on over it; a close asked for
-// meanwhile waits for the workbook, a second one gives the export up.
+// meanwhile says that the table waits for the workbook and lets the user give the export up.
 // User-interface thread.
 #pragma once
 
@@ -25,8 +25,10 @@ constexpr UINT IDD_DATAVIEW = 102;
 constexpr UINT IDC_DATAVIEW_PRINT = 1366;
 constexpr UINT IDC_DATAVIEW_LIST = 1367;
 constexpr UINT IDC_DATAVIEW_EXPORT = 1369;
-// Posted to the table when its workbook writer has ended: wParam TRUE when the workbook was written.
+// Posted to the table when its workbook writer has ended: wParam how (CWorkbookExport::EResult).
 constexpr UINT WM_DATAVIEW_EXPORTED = WM_USER + 1369;
+// The table's timer that ends a workbook writer which has not ended within its limit.
+constexpr UINT_PTR DATAVIEW_EXPORT_LIMIT_TIMER = 1369;
 
 class CDataViewDlg : public CDialog {
 public:
@@ -51,6 +53,9 @@ public:
     // The program's working folder; the export proposes TR420.xlsx in <it>/MusicFile.
     CString m_strWorkDir;
     static constexpr const char* kExportName = "TR420.xlsx";
+    // The longest the workbook's writer may take before it is ended and the export reported
+    // failed; 0: by the table's size (CWorkbookExport::LimitMs).
+    DWORD m_dwExportLimitMs = 0;
     // The scene's name as the program shows it (may be empty): the printout's header and title.
     CString m_strSceneName;
 
@@ -112,6 +117,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
     void OnPrintReport();
     void OnExportExcel();
 
@@ -121,16 +127,22 @@ private:
     void FillCrossover(int nCol, const CFilter* pHighPass, const CFilter* pLowPass, bool bSlope);
 
     // The end of the export, posted by its thread.
-    void OnExported(bool bWritten);
+    void OnExported(WPARAM result);
+    // After the export has ended (its writer ended by its limit: bTooLong): Export back, the
+    // failure told, a close waiting for it done.
+    void EndExport(bool bWritten, bool bTooLong);
     // Export disabled while an export runs, and back after (with the focus, if it had it and
     // the focus has not been moved meanwhile).
     void ShowExportBusy(bool bBusy);
-    // True when the close is put off until the export under way has ended.
+    // True when the close is put off until the export under way has ended: the user is asked
+    // whether to wait for it or to give it up.
     bool CloseAfterExport();
 
     CFont m_font;
     CWorkbookExport m_export;
     CString m_strExportPath;            // the workbook being written
+    DWORD m_dwExportLimitUsed = 0;      // its writer's limit (ms)
     bool m_bCloseAfterExport = false;   // a close was asked for during the export
+    bool m_bAskingClose = false;        // the question of a close during the export is up
     HWND m_hFocusLeftAt = nullptr;      // where the focus went when Export, focused, was disabled
 };

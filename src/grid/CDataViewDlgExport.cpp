@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +49,25 @@ bool MayReplace(const CString& path)
 void ExportFailed(const CString& path)
 {
     AfxMessageBox(g_bChinese ? "导出失败: " + path : "Export failed: " + path, MB_OK, g_bChinese ? -2 : -3);
+}
+
+void ExportTookTooLong(const CString& path, DWORD dwLimitMs)
+{
+    const CString seconds = std::to_string((uint64_t(dwLimitMs) + 999) / 1000);
+    AfxMessageBox(g_bChinese ? "导出失败: 工作簿未能在 " + seconds + " 秒内写完, 已停止写入: " + path
+                             : "Export failed: the workbook was not written within " + seconds +
+                                   " s, and its writing was stopped: " + path,
+                  MB_OK, g_bChinese ? -2 : -3);
+}
+
+// Whether the user gives up the export under way to close the table now; No waits for it.
+bool GiveUpToClose(const CString& path)
+{
+    const CString text = g_bChinese ? "工作簿仍在写入: " + path + "\n写完后本窗口将关闭。\n要停止导出并立即关闭吗?"
+                                    : "The workbook is still being written: " + path +
+                                          "\nThe table closes once it is written.\nStop the export and close now?";
+    // Yes loses the workbook: the question starts on No.
+    return AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2, g_bChinese ? -2 : -3) == IDYES;
 }
 
 // The save dialog of the export: the platform's file dialog with the export's own title, opened
@@ -184,24 +207,49 @@ bool CDataViewDlg::ExportListToExcel(CListCtrl* pList, const CString& strTable)
             table.rows[r].push_back(pList->GetItemText(int(r), int(c)));
 
     // Written off the window thread; the end comes as WM_DATAVIEW_EXPORTED.
+    const size_t cells = table.rows.size() * table.headings.size();
+    const DWORD limit = m_dwExportLimitMs ? m_dwExportLimitMs : CWorkbookExport::LimitMs(cells);
+    m_dwExportLimitUsed = std::min<DWORD>(limit, INT_MAX);  // what a timer takes
     if (!m_export.Start(path, std::move(table), GetSafeHwnd(), WM_DATAVIEW_EXPORTED)) {
         ExportFailed(path);
         return false;
     }
+    // A writer that hangs (a disk or a share that does not answer) is not waited for without end.
+    SetTimer(DATAVIEW_EXPORT_LIMIT_TIMER, UINT(m_dwExportLimitUsed));
     m_strExportPath = path;
     ShowExportBusy(true);
     return true;
 }
 
-void CDataViewDlg::OnExported(bool bWritten)
+void CDataViewDlg::OnExported(WPARAM result)
 {
     if (!m_export.IsRunning())
-        return;  // given up meanwhile
+        return;  // ended meanwhile
     m_export.End();
+    EndExport(result == CWorkbookExport::kWritten, false);
+}
+
+void CDataViewDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != DATAVIEW_EXPORT_LIMIT_TIMER) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(DATAVIEW_EXPORT_LIMIT_TIMER);
+    if (m_export.IsRunning())
+        EndExport(m_export.Stop() == CWorkbookExport::kWritten, true);
+}
+
+void CDataViewDlg::EndExport(bool bWritten, bool bTooLong)
+{
+    KillTimer(DATAVIEW_EXPORT_LIMIT_TIMER);
     ShowExportBusy(false);
-    if (!bWritten)
+    if (!bWritten && bTooLong)
+        ExportTookTooLong(m_strExportPath, m_dwExportLimitUsed);
+    else if (!bWritten)
         ExportFailed(m_strExportPath);
-    if (m_bCloseAfterExport) {
+    // A close waiting for the export; one whose question is up closes once it is answered.
+    if (m_bCloseAfterExport && !m_bAskingClose) {
         m_bCloseAfterExport = false;
         CDialog::OnCancel();
     }
@@ -232,18 +280,28 @@ void CDataViewDlg::ShowExportBusy(bool bBusy)
 
 bool CDataViewDlg::CloseAfterExport()
 {
-    // The first close waits for the workbook the user asked for; a second one gives it up, so a
-    // writer that never ends cannot keep the table open.
-    if (!m_export.IsRunning() || m_bCloseAfterExport) {
-        if (m_export.IsRunning()) {
-            m_export.Stop();
-            ShowExportBusy(false);
-        }
-        m_bCloseAfterExport = false;
+    // A close during the export says that the table waits for the workbook the user asked for,
+    // and lets the user give it up instead (every close asks, so a writer that does not end
+    // never keeps the table open).
+    if (!m_export.IsRunning())
         return false;
+    if (m_bAskingClose)
+        return true;  // asked already
+    m_bAskingClose = true;
+    const bool giveUp = GiveUpToClose(m_strExportPath);
+    m_bAskingClose = false;
+    if (m_export.IsRunning() && !giveUp) {
+        m_bCloseAfterExport = true;
+        return true;
     }
-    m_bCloseAfterExport = true;
-    return true;
+    // Given up, or ended while the question was up (a failure told already).
+    if (m_export.IsRunning()) {
+        m_export.Stop();
+        KillTimer(DATAVIEW_EXPORT_LIMIT_TIMER);
+        ShowExportBusy(false);
+    }
+    m_bCloseAfterExport = false;
+    return false;
 }
 
 void CDataViewDlg::OnOK()
@@ -269,7 +327,7 @@ BOOL CDataViewDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 LRESULT CDataViewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DATAVIEW_EXPORTED) {
-        OnExported(wParam != FALSE);
+        OnExported(wParam);
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);

@@ -113,3 +113,13 @@ bool WorkbookTable::Decode(const std::string& bytes, WorkbookTable* pTable)
     *pTable = std::move(table);
     return true;
 }
+
+std::string WorkbookPartPath(const std::string& path, long pid)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "" : path.substr(0, slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty())
+        return std::string();
+    return folder + "/." + name + "." + std::to_string(pid) + ".part";
+}

@@ -30,3 +30,9 @@ struct WorkbookTable {
     // The table the bytes hold, or false (and *pTable unchanged) for anything but a whole table.
     static bool Decode(const std::string& bytes, WorkbookTable* pTable);
 };
+
+// The hidden name beside path (".<name>.<pid>.part" in its folder) under which the writer of
+// process pid holds the workbook where it has to (see WorkbookWriter.h): the writer names its
+// part so, and the program removes the part of a writer it had to kill. Empty when path names
+// no file.
+std::string WorkbookPartPath(const std::string& path, long pid);

@@ -42,6 +42,12 @@ CSendData* CKTVCommand::GetCurSendData() const
     return m_queue.empty() ? nullptr : m_queue.front().get();
 }
 
+const CSendData* CKTVCommand::PeekSendData(int i) const
+{
+    CSingleLock lock(g_csComm);
+    return i >= 0 && size_t(i) < m_queue.size() ? m_queue[size_t(i)].get() : nullptr;
+}
+
 void CKTVCommand::RemoveCurSendData()
 {
     CSingleLock lock(g_csComm);

@@ -43,6 +43,9 @@ public:
     unsigned long long GetHeadsRemoved() const;
     // The head request, or null with an empty queue. Valid while g_csComm is held.
     CSendData* GetCurSendData() const;
+    // The request i places behind the head (0: the head), or null past the tail. Valid while
+    // g_csComm is held.
+    const CSendData* PeekSendData(int i) const;
     // Deletes the head, then clears g_nSendRetry, the serial status and g_pSerialItem.
     // Nothing with an empty queue.
     void RemoveCurSendData();

@@ -36,6 +36,23 @@ constexpr double FILTER_SHOWN_MAX_GAIN = 12.0;
 constexpr int GRAPH_PLOT_LEFT = 40;
 constexpr int GRAPH_PLOT_TOP = 10;
 
+// One axis of a handle drag, in plot pixels (0..nEnd across or down the plot). A handle is
+// drawn centred on its value's own pixel, but held inside the plot: near the ends it stands
+// at nLo or nHi while its value's pixel lies further out. A drag moves the drawn handle with
+// the pointer; this says which value pixel a handle drawn at u stands for, so that the handle
+// stays under the pointer and the drag is never read from where the handle was pushed in.
+struct HandleDragAxis {
+    int nLo = 0, nHi = 0;  // where the handle's centre can be drawn
+    int nEnd = 0;          // the plot's far end (its width or height); the near end is 0
+    int nGrabValue = 0;    // the grabbed value's own pixel
+    int nGrabDrawn = 0;    // where its handle was drawn when grabbed
+    // Between nLo and nHi, u itself. Beyond them the handle stands at the end: u stands for
+    // the end's value, or, for a drag that began with the handle held there, for the pixels
+    // from the grabbed value's (at nLo or nHi) to the end's, so a grab there with no move
+    // keeps the value and the pointer never runs the other way from it.
+    int ValuePixel(int u) const;
+};
+
 class CFilter {
 public:
     CFilter();
@@ -166,11 +183,19 @@ public:
     void CalcBandwidthHandlesAlt() { CalcBandwidthHandles(); }
     // Rebuilds and returns the label drawn beside the hot handle.
     CString UpdateLabelText();
-    // Button down over the handle: remembers the grab offset from its centre.
+    // Button down over the handle: remembers the grab offset from its centre, and the value
+    // grabbed and where its handle stood: a drag back there gives it back (a pixel holds
+    // several hertz, and a handle held inside the plot stands off its value's pixel).
     void BeginDrag(CPoint pt);
+    // Where the handle's centre can be drawn (plot pixels, across or down): the handle is held
+    // inside the plot, a crossover's at its ends, a band's a half handle further in.
+    void GetHandleCentreSpan(bool bDown, int& nLo, int& nHi) const;
     // Button down over a bandwidth handle: remembers the grab offset of the dragged edge.
     void GetDragOffset(CPoint pt);
     // Mouse move while a band or shelf handle is dragged; TRUE when frequency or gain changed.
+    // pt less the grab offset is where the handle is drawn; it takes the value that place
+    // stands for (near the plot's ends, where the handle is held inside, the end's or the
+    // value grabbed there: HandleDragAxis).
     BOOL DragHandle(CPoint pt);
     // Mouse move while a bandwidth handle is dragged: the handle keeps the offset from the
     // pointer it was grabbed at (GetDragOffset), the bandwidth (0.05..3.0 octaves, the
@@ -215,6 +240,13 @@ public:
 
 private:
     void PlaceHandles();           // by curve mode
+    // The handle rectangle (graph coordinates) of a value drawn at plot point (x, y), held
+    // inside the plot as the curve mode places it.
+    CRect HandleRectAt(int x, int y) const;
+    // The whole hertz a drag gives for a handle drawn at plot column u standing for column x:
+    // the grabbed frequency at its own column, the present one while the handle stays where
+    // it is drawn, else the one drawn at x.
+    int DragFreqAt(int u, int x) const;
     void SetFlatResponse();        // all 0 dB
     static const double* FlatResponse();
     // The filter's own response values, zeroed, made at its first response that is not flat.
@@ -231,6 +263,9 @@ private:
     // (zeroed when the filter goes flat), so a row once handed out stays valid.
     std::unique_ptr<double[]> m_pResponse;
     CPoint m_ptDragAnchor;                 // grab point minus handle centre during a drag
+    int m_nDragGrabHz = -1;                // the frequency grabbed; -1 before any grab
+    HandleDragAxis m_dragAcross;           // which value pixel each place of the handle stands for
+    HandleDragAxis m_dragDown;
     int m_nLeftEdgeOffset = 0;
     int m_nRightEdgeOffset = 0;
     ILinkedSlider* m_pLinkedCtrl = nullptr;

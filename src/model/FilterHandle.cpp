@@ -8,6 +8,7 @@
 #include "Convert.h"
 #include "Globals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,20 +91,71 @@ std::array<CPoint, CURVE_POLYGON_POINTS> CFilter::GetCurvePolygon() const
     return polygon;
 }
 
+CRect CFilter::HandleRectAt(int x, int y) const
+{
+    const int w = m_nGraphWidth;
+    const int h = m_nGraphHeight;
+    int left = x - kHalfHandle;
+    if (left < -kHalfHandle)
+        left = -kHalfHandle;
+    if (m_nCurveMode == 0) {
+        // Crossover handles sit on the -7 dB row, and may hang half over either end.
+        const int top = DbToY(kCrossoverRowDb, h);
+        int right = left + kHandle;
+        if (right > w + kHalfHandle) {
+            right = w + kHalfHandle;
+            left = right - kHandle;
+        }
+        return CRect(left + GRAPH_PLOT_LEFT, top + GRAPH_PLOT_TOP, right + GRAPH_PLOT_LEFT,
+                     top + kHandle + GRAPH_PLOT_TOP);
+    }
+    int top = y - kHalfHandle;
+    if (top <= 0)
+        top = 0;
+    // Bands from the tenth on never hang over the plot's left edge.
+    if (left <= 0 && m_nBandIndex >= 9)
+        left = 0;
+    int right = left + kHandle;
+    int bottom = top + kHandle;
+    if (right > w) {
+        right = w;
+        left = w - kHandle;
+    }
+    if (bottom > h) {
+        bottom = h;
+        top = h - kHandle;
+    }
+    return CRect(left + GRAPH_PLOT_LEFT, top + GRAPH_PLOT_TOP, right + GRAPH_PLOT_LEFT, bottom + GRAPH_PLOT_TOP);
+}
+
+void CFilter::GetHandleCentreSpan(bool bDown, int& nLo, int& nHi) const
+{
+    constexpr int kFar = 1 << 20;  // beyond any plot
+    const CPoint lo = HandleRectAt(-kFar, -kFar).CenterPoint();
+    const CPoint hi = HandleRectAt(kFar, kFar).CenterPoint();
+    nLo = bDown ? lo.y - GRAPH_PLOT_TOP : lo.x - GRAPH_PLOT_LEFT;
+    nHi = bDown ? hi.y - GRAPH_PLOT_TOP : hi.x - GRAPH_PLOT_LEFT;
+}
+
+int HandleDragAxis::ValuePixel(int u) const
+{
+    if (u > nLo && u < nHi)
+        return u;
+    if (u >= nHi) {
+        // Grabbed held at nHi: from the value grabbed (at nHi) on to the end's.
+        if (nGrabDrawn >= nHi && nGrabValue >= nHi && nEnd > nHi)
+            return nGrabValue + (std::min(u, nEnd) - nHi) * (nEnd - nGrabValue) / (nEnd - nHi);
+        return nEnd;
+    }
+    if (nGrabDrawn <= nLo && nGrabValue <= nLo && nLo > 0)
+        return nGrabValue * std::max(u, 0) / nLo;
+    return 0;
+}
+
 void CFilter::CalcHandleRect()
 {
     const int w = m_nGraphWidth;
-    int left = FreqToX(GetShownFreq(), w) - kHalfHandle;
-    const int top = DbToY(kCrossoverRowDb, m_nGraphHeight);
-    if (left < -kHalfHandle)
-        left = -kHalfHandle;
-    int right = left + kHandle;
-    if (right > w + kHalfHandle) {
-        right = w + kHalfHandle;
-        left = right - kHandle;
-    }
-    m_rcHandle = CRect(left + GRAPH_PLOT_LEFT, top + GRAPH_PLOT_TOP, right + GRAPH_PLOT_LEFT,
-                       top + kHandle + GRAPH_PLOT_TOP);
+    m_rcHandle = HandleRectAt(FreqToX(GetShownFreq(), w), 0);
     if (m_nType != FILTER_HIGH_PASS && m_nType != FILTER_LOW_PASS)
         return;
     const CRect& hr = m_rcHandle;
@@ -123,27 +175,7 @@ void CFilter::CalcHandleAndLabelRects()
     const int w = m_nGraphWidth;
     const int h = m_nGraphHeight;
     const double g = IsBypassed() ? 0.0 : GetShownGain();
-    int left = FreqToX(GetShownFreq(), w) - kHalfHandle;
-    int top = DbToY(g, h) - kHalfHandle;
-    if (left < -kHalfHandle)
-        left = -kHalfHandle;
-    if (top <= 0)
-        top = 0;
-    // Bands from the tenth on never hang over the plot's left edge.
-    if (left <= 0 && m_nBandIndex >= 9)
-        left = 0;
-    int right = left + kHandle;
-    int bottom = top + kHandle;
-    if (right > w) {
-        right = w;
-        left = w - kHandle;
-    }
-    if (bottom > h) {
-        bottom = h;
-        top = h - kHandle;
-    }
-    m_rcHandle = CRect(left + GRAPH_PLOT_LEFT, top + GRAPH_PLOT_TOP, right + GRAPH_PLOT_LEFT,
-                       bottom + GRAPH_PLOT_TOP);
+    m_rcHandle = HandleRectAt(FreqToX(GetShownFreq(), w), DbToY(g, h));
 
     const CRect& hr = m_rcHandle;
     const int wg = w + GRAPH_PLOT_LEFT;
@@ -274,6 +306,37 @@ void CFilter::BeginDrag(CPoint pt)
 {
     const CPoint centre = m_rcHandle.CenterPoint();
     m_ptDragAnchor = CPoint(pt.x - centre.x, pt.y - centre.y);
+    m_nDragGrabHz = m_nFreq;
+    // Where the handle stands, and the pixels of the value grabbed: across, the frequency's
+    // column; down, the gain's row (a crossover's row is not its value: read as it is).
+    const int w = m_nGraphWidth;
+    const int h = m_nGraphHeight;
+    m_dragAcross = HandleDragAxis{};
+    GetHandleCentreSpan(false, m_dragAcross.nLo, m_dragAcross.nHi);
+    m_dragAcross.nEnd = w;
+    m_dragAcross.nGrabValue = FreqToX(GetShownFreq(), w);
+    m_dragAcross.nGrabDrawn = centre.x - GRAPH_PLOT_LEFT;
+    m_dragDown = HandleDragAxis{};
+    m_dragDown.nEnd = h;
+    m_dragDown.nHi = h;
+    if (m_nCurveMode != 1)
+        return;
+    GetHandleCentreSpan(true, m_dragDown.nLo, m_dragDown.nHi);
+    m_dragDown.nGrabValue = DbToY(IsBypassed() ? 0.0 : GetShownGain(), h);
+    m_dragDown.nGrabDrawn = centre.y - GRAPH_PLOT_TOP;
+}
+
+int CFilter::DragFreqAt(int u, int x) const
+{
+    const int w = m_nGraphWidth;
+    // A column holds several hertz, and reading one back could land on a neighbour of the one
+    // drawn there: the frequency grabbed comes back at its own column, and a handle still
+    // where it is drawn keeps its frequency.
+    if (m_nDragGrabHz >= 0 && x == FreqToX(std::clamp(m_nDragGrabHz, FILTER_SHOWN_MIN_HZ, FILTER_SHOWN_MAX_HZ), w))
+        return m_nDragGrabHz;
+    if (u == m_rcHandle.CenterPoint().x - GRAPH_PLOT_LEFT)
+        return m_nFreq;
+    return XToDrawnFreq(x, w);
 }
 
 void CFilter::GetDragOffset(CPoint pt)
@@ -291,19 +354,20 @@ BOOL CFilter::DragHandle(CPoint pt)
         return 0;
     const int w = m_nGraphWidth;
     const int h = m_nGraphHeight;
-    int x = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;
+    const int u = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;  // where the handle is drawn
+    int x = u < 0 ? 0 : (u > w ? w : u);
     int y = pt.y - m_ptDragAnchor.y - GRAPH_PLOT_TOP;
-    x = x < 0 ? 0 : (x > w ? w : x);
     y = y < 0 ? 0 : (y > h ? h : y);
+    if (m_nDragGrabHz >= 0) {
+        // From where the handle is drawn to the pixels of the value it stands for.
+        x = m_dragAcross.ValuePixel(x);
+        y = m_dragDown.ValuePixel(y);
+    }
 
     const int nOldFreq = m_nFreq;
     const int nOldGainIndex = GetGainIndex();
-    // A pointer still in the handle's column keeps the frequency: the column was drawn from it,
-    // and reading it back could land on a neighbour (the pixel is coarser than 1 Hz). Elsewhere
-    // the hertz drawn where the pointer is, so the handle stays under it.
-    const bool bSameColumn = pt.x - m_ptDragAnchor.x == m_rcHandle.CenterPoint().x;
-    if (!m_bFreqLock && !bSameColumn)
-        m_nFreq = XToDrawnFreq(x, w);  // the reference follows in SetFreq below
+    if (!m_bFreqLock)
+        m_nFreq = DragFreqAt(u, x);  // the reference follows in SetFreq below
     double gain = YToDb(y, h);
     if (gain > kMaxDragGain)
         gain = kMaxDragGain;
@@ -358,7 +422,8 @@ BOOL CFilter::DragBandwidth(CPoint pt)
 BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge)
 {
     const CModelEdit edit;
-    int x = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;
+    const int u = pt.x - m_ptDragAnchor.x - GRAPH_PLOT_LEFT;  // where the handle is drawn
+    int x = u;
     if (x <= 0 && bOffAtLeftEdge) {
         x = 0;
         if (m_nType == FILTER_HIGH_PASS) {
@@ -373,10 +438,7 @@ BOOL CFilter::DragCrossover(CPoint pt, int nPartnerHz, bool bOffAtLeftEdge)
     }
     if (x >= m_nGraphWidth)
         x = m_nGraphWidth;
-    // As for a band: the handle's own column keeps the frequency it was drawn from.
-    if (pt.x - m_ptDragAnchor.x == m_rcHandle.CenterPoint().x)
-        return 0;
-    const int f = XToDrawnFreq(x, m_nGraphWidth);  // drawn where the pointer is
+    const int f = DragFreqAt(u, x);  // drawn where the pointer is
     if (f == m_nFreq)
         return 0;
     // A frequency held at the other filter that it already has changes nothing: no record.

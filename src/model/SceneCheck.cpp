@@ -234,7 +234,10 @@ void Fit(BYTE* bytes, const SceneFieldRange& f, int nScene, std::vector<FittedVa
     const int v = SceneFieldValue(bytes, f);
     if (!OutOfRange(f, v))
         return;
-    const int to = v < f.nMin ? f.nMin : f.nMax;
+    // A speaker type past the table has no name on its strip: it is kept as none, not as the
+    // table's last type, which no page showed there and which would take that type from the
+    // output that has it.
+    const int to = f.eUnit == EFieldUnit::SpeakerType ? SPK_NULL : (v < f.nMin ? f.nMin : f.nMax);
     SetFieldValue(bytes, f, to);
     fitted.push_back(FittedValue{nScene, f.nOffset, v, to});
 }

@@ -10,7 +10,8 @@
 //
 // A save fits what it writes to the same ranges (Fit*ToRanges): a value the device reported
 // outside a field's range goes into the file at the range's nearest end, which is what the
-// pages show of it, and the save names every value it changed. So every file the program
+// pages show of it (a speaker type past the table, which a strip shows without a name, as
+// none), and the save names every value it changed. So every file the program
 // writes is one its load takes.
 #pragma once
 
@@ -102,11 +103,11 @@ CString FieldValueText(const SceneFieldRange& f, int v, BOOL bChinese);
 // gives it.
 CString DescribeFittedPlace(const FittedValue& v, BOOL bChinese);
 CString DescribeFittedValue(const FittedValue& v, BOOL bChinese);
-// Puts every checked field of the image outside its range at the range's nearest end, and
-// appends each change to fitted, marked with the scene nScene. pDevice, when given, is the
-// image as the device holds it: each field of the blocks a device read fills (music inputs
-// and outputs) that holds there a value the program's channels hold otherwise, and that the
-// image holds as they made it, is appended too, from the device's value.
+// Puts every checked field of the image outside its range at the range's nearest end (a
+// speaker type at none), and appends each change to fitted, marked with the scene nScene.
+// pDevice, when given, is the image as the device holds it: each field of the blocks a device
+// read fills (music inputs and outputs) that holds there a value the program's channels hold
+// otherwise, and that the image holds as they made it, is appended too, from the device's value.
 void FitSceneImageToRanges(BYTE* image, int nScene, std::vector<FittedValue>& fitted, const BYTE* pDevice = nullptr);
 // The same for the 23 system bytes, then the rules between them: an input source the AUX mode
 // cannot show becomes AUX1 (what the input page shows then), and a speaker type a later output

@@ -3,6 +3,8 @@
 
 #include "CImage.h"
 
+#include <QPaintEngine>
+
 #include <algorithm>
 
 namespace {
@@ -31,6 +33,35 @@ bool FillWithoutSource(QPainter* p, const QRect& r, DWORD rop, const QBrush& bru
         p->fillRect(r, Qt::black);
         return true;
     default: return false;
+    }
+}
+
+// Copies part `from` of the picture to `at` (logical). Under a clip of several rectangles (a
+// window's paint around an opaque child, a context's region) Qt's raster engine copies a large
+// picture through its general path, split over its thread pool, whose threads a loaded machine
+// is slow to run (the whole paint waited for them) and whose first use makes them: one plain
+// copy per rectangle instead. Small copies stay whole: they never leave the calling thread.
+void DrawPicture(QPainter* p, QPoint at, const QImage& picture, const QRect& from)
+{
+    constexpr qint64 kSplitFrom = 256 * 256;  // pixels
+    const QTransform toDevice = p->deviceTransform();
+    QRegion clip(toDevice.mapRect(QRect(at, from.size())));
+    if (qint64(from.width()) * from.height() >= kSplitFrom) {
+        if (const QPaintEngine* engine = p->paintEngine(); engine && !engine->systemClip().isEmpty())
+            clip &= engine->systemClip();
+        if (p->hasClipping())
+            clip &= toDevice.map(p->clipRegion());
+    }
+    if (clip.rectCount() <= 1) {
+        p->drawImage(at, picture, from);
+        return;
+    }
+    const QTransform toLogical = toDevice.inverted();
+    for (const QRect& r : clip) {
+        p->save();
+        p->setClipRect(toLogical.mapRect(r), Qt::IntersectClip);
+        p->drawImage(at, picture, from);
+        p->restore();
     }
 }
 
@@ -94,14 +125,14 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     if (picture && picture != d->Surface(&dstArea)) {
         p = d->Prepare();
         p->setCompositionMode(mode);
-        p->drawImage(shown.topLeft(), *picture, from.translated(origin));
+        DrawPicture(p, shown.topLeft(), *picture, from.translated(origin));
         return TRUE;
     }
     // A copy: the source may be this very picture, or reach past its edge (black there).
     const QImage src = pSrcDC->d->Grab(from);
     p = d->Prepare();
     p->setCompositionMode(mode);
-    p->drawImage(shown.topLeft(), src);
+    DrawPicture(p, shown.topLeft(), src, src.rect());
     return TRUE;
 }
 

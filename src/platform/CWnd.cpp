@@ -252,18 +252,36 @@ CWnd* CWnd::GetWindow(UINT nCmd) const
         return m_pWidget->isWindow() ? GetParent() : nullptr;
     if (m_pWidget->isWindow() || !m_pWidget->parentWidget())
         return nullptr;
-    std::vector<CWnd*> siblings;
-    for (QObject* o : m_pWidget->parentWidget()->children()) {
+    // The siblings are looked at from this window on only: a walk over a page's few hundred
+    // controls (the dialog's tab order) looked at all of them for each step.
+    const QObjectList& all = m_pWidget->parentWidget()->children();
+    const auto sibling = [](QObject* o) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (CWnd* c = OwnerOf(w); c && !w->isWindow())
-            siblings.push_back(c);
-    }
-    const auto self = std::find(siblings.begin(), siblings.end(), this);
+        CWnd* c = OwnerOf(w);
+        return c && !w->isWindow() ? c : nullptr;
+    };
+    const qsizetype self = all.indexOf(m_pWidget);
     switch (nCmd) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return self + 1 < siblings.end() ? *(self + 1) : nullptr;
-    case GW_HWNDPREV: return self > siblings.begin() ? *(self - 1) : nullptr;
+    case GW_HWNDFIRST:
+        for (QObject* o : all)
+            if (CWnd* c = sibling(o))
+                return c;
+        return nullptr;
+    case GW_HWNDLAST:
+        for (qsizetype i = all.size() - 1; i >= 0; --i)
+            if (CWnd* c = sibling(all[i]))
+                return c;
+        return nullptr;
+    case GW_HWNDNEXT:
+        for (qsizetype i = self + 1; self >= 0 && i < all.size(); ++i)
+            if (CWnd* c = sibling(all[i]))
+                return c;
+        return nullptr;
+    case GW_HWNDPREV:
+        for (qsizetype i = self - 1; i >= 0; --i)
+            if (CWnd* c = sibling(all[i]))
+                return c;
+        return nullptr;
     default: return nullptr;
     }
 }

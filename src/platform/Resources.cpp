@@ -8,26 +8,60 @@
 #include <QString>
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace {
 
+// Where a resource of the program lies: compiled into the binary, so its bytes stay where they
+// are for the whole run.
+struct Found {
+    QString fileName;  // empty: no such resource
+    const uchar* data = nullptr;
+    qint64 size = 0;
+    bool compressed = false;
+};
+
+// Finds the resource of that type and id, looked for under each name directly: asking the file
+// system layer whether each name exists cost several times as much, for each of the program's
+// hundreds of pictures at its start.
+Found Find(UINT nID, const char* lpType)
+{
+    const QString base = QStringLiteral(":/res/%1/%2").arg(QString::fromUtf8(lpType).toLower()).arg(nID);
+    for (const char* ext : {".png", ".bmp", ".cur", ".ico", ".bin", ""}) {
+        const QResource res(base + QLatin1String(ext));
+        if (res.isValid())
+            return {res.fileName(), res.data(), res.size(), res.compressionAlgorithm() != QResource::NoCompression};
+    }
+    return {};
+}
+
+// Where the resource of that type and id lies; each is looked for once: a page asks for the same
+// few faces dozens of times, and each look walked the resource tree again (a tenth of the
+// start's own work).
+Found Lookup(UINT nID, const char* lpType)
+{
+    static std::mutex mutex;  // guards found; the decoding threads load pictures too
+    static auto* found = new std::unordered_map<std::string, Found>;
+    const std::string key = std::string(lpType) + ':' + std::to_string(nID);
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = found->find(key);
+    if (it == found->end())
+        it = found->emplace(key, Find(nID, lpType)).first;
+    return it->second;
+}
+
 // Calls use with the resource of that type and id and returns what it returns; false when there
-// is none. A resource is looked for under each name directly: asking the file system layer
-// whether each name exists cost several times as much, for each of the program's hundreds of
-// pictures at its start.
+// is none.
 template <class Use>
 bool WithResource(UINT nID, const char* lpType, const Use& use)
 {
     if (!lpType || !*lpType)
         return false;
-    const QString base = QStringLiteral(":/res/%1/%2").arg(QString::fromUtf8(lpType).toLower()).arg(nID);
-    for (const char* ext : {".png", ".bmp", ".cur", ".ico", ".bin", ""}) {
-        const QResource res(base + QLatin1String(ext));
-        if (res.isValid())
-            return use(res);
-    }
-    return false;
+    const Found where = Lookup(nID, lpType);
+    return !where.fileName.isEmpty() && use(where);
 }
 
 ResourceWatcher& Watcher()
@@ -49,8 +83,8 @@ void NoteResourceAsked(UINT nID, const char* lpType)
 std::string FindResourcePath(UINT nID, const char* lpType)
 {
     std::string path;
-    WithResource(nID, lpType, [&path](const QResource& res) {
-        path = res.fileName().toStdString();
+    WithResource(nID, lpType, [&path](const Found& res) {
+        path = res.fileName.toStdString();
         return true;
     });
     return path;
@@ -61,12 +95,11 @@ bool LoadResourceData(UINT nID, const char* lpType, QByteArray& out)
     NoteResourceAsked(nID, lpType);
     // Read in place: the bytes of a resource stored as it is lie in the program for its whole
     // run, and a file device would allocate its buffers for every picture of the skin.
-    return WithResource(nID, lpType, [&out](const QResource& res) {
-        if (res.size() <= 0)
+    return WithResource(nID, lpType, [&out](const Found& res) {
+        if (res.size <= 0 || !res.data)
             return false;
-        QByteArray bytes = res.compressionAlgorithm() == QResource::NoCompression
-                               ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()))
-                               : res.uncompressedData();
+        QByteArray bytes = !res.compressed ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data), qsizetype(res.size))
+                                           : QResource(res.fileName).uncompressedData();
         if (bytes.isEmpty())
             return false;
         out = std::move(bytes);

@@ -1,10 +1,7 @@
 #include "WindowSurface.h"
 
-#include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -50,20 +47,4 @@ void AfterFirstFrame(QWidget* top, std::function<void()> fn)
             fn();
         });
     });
-}
-
-bool PaintFirstFrameNow(QWidget* top, int limitMs)
-{
-    if (!top || !top->isWindow() || !top->isVisible() || top->isMinimized())
-        return false;
-    QEventLoop loop;
-    bool painted = false;
-    const QPointer<CFirstPaint> paint = new CFirstPaint(top, [&](CFirstPaint&) {
-        painted = true;
-        loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-    delete paint.data();  // unless the window went meanwhile, and the watch with it
-    return painted;
 }

@@ -119,14 +119,15 @@ void CKRV330View::OnInitialUpdate()
     } else {
         g_bChinese = g_strLanguage == "Chinese" ? 1 : 0;
     }
-    // The skin is all the first frame needs: the start may put the window on the screen here.
-    // The controls made next are then drawn by the loop in one paint, not each as it asks.
+    // The start may show the window here, mapped while the controls are made; the loop paints
+    // it whole, in one frame, once the start is done (the background decodes meanwhile).
     ShownBackground().DecodeAhead();
     if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        main->ShowViewSkin(GetParent());
+        main->ShowEarly(GetParent());
     const CPaintBatch batch(CPaintBatch::LoopPaints);
     MakeTransports();
     InitControls();
+    m_OutputPage.DecodeBackgroundAhead();
     RegisterConnectMenu();
     m_menuConnect.DestroyMenu();
     m_menuConnect.LoadMenu(IDR_MENU_CONNECT);
@@ -147,9 +148,6 @@ void CKRV330View::OnInitialUpdate()
     LoadLineSetting();
     GetClientRect(&m_rcDrag);
     m_bDragging = 0;
-    // The page's background, which the controls' frame draws, is decoded while the window is
-    // shown.
-    m_OutputPage.DecodeBackgroundAhead();
     PostMessage(WM_FIRST_CONNECT);
 }
 
@@ -214,8 +212,7 @@ void CKRV330View::OnDestroy()
     if (g_pViewWnd == this)
         g_pViewWnd = nullptr;
     DestroyTransferPopup();
-    m_pLinkNotice.reset();
-    m_nNoticeWaiting = 0;
+    m_Notice.Clear();
     CWnd::OnDestroy();
 }
 
@@ -233,8 +230,8 @@ void CKRV330View::OnTimer(UINT_PTR nIDEvent)
         FinishClose();
         return;
     }
-    if (nIDEvent == VIEW_TIMER_NOTICE) {
-        OnNoticeWaitTick();
+    if (nIDEvent == LINK_NOTICE_TIMER) {
+        m_Notice.OnWaitTick();
         return;
     }
     if (nIDEvent == VIEW_TIMER_SAVE_LANGUAGE) {

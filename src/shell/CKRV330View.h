@@ -7,9 +7,11 @@
 // identify sequence; the version answer decides whether the full read follows or the link is
 // dropped; every failure reaches the view as a posted message. The link's parts (transports,
 // worker, watchdog, hot-plug watch, firmware sender) belong to m_Link (CDeviceLink); what the
-// program knows of its link, and decides by it, to m_Session (CLinkSession); the read of a
-// device met again under unsent edits to m_Resume (CResumeRead). The view keeps the form, the
-// boxes and the question.
+// program knows of its link, and decides by it, to m_Session (CLinkSession); the link's boxes
+// and their rules to m_Notice (CLinkNotice); a transfer's mute and the restore a cut one owes
+// to m_Mute (CTransferMute); the counted batch to m_Batch; the hold on edits during a read to
+// m_ReadHold; the read of a device met again under unsent edits to m_Resume (CResumeRead). The
+// view keeps the form and the question.
 //
 // Threads: every member runs on the user-interface thread. The worker and the watchdog reach
 // the view only through posted messages. The view never holds g_csComm while it stops the
@@ -46,12 +48,16 @@
 #include "CXPButton.h"
 #include "GdiObjects.h"
 #include "CommWorker.h"
+#include "CountedBatch.h"
 #include "DeviceLink.h"
 #include "FirmwareUpdate.h"
 #include "CSerialPort.h"
 #include "HidHotplugWatcher.h"
+#include "LinkNotice.h"
 #include "LinkSession.h"
+#include "ReadHold.h"
 #include "ResumeRead.h"
+#include "TransferMute.h"
 #include "SerialLink.h"
 #include "UsbLink.h"
 #include "WinApi.h"
@@ -131,7 +137,6 @@ constexpr UINT_PTR VIEW_TIMER_LEVEL = 1;        // killed whenever the USB link 
 constexpr UINT_PTR VIEW_TIMER_HOTPLUG = 9001;   // hot-plug poll
 constexpr UINT_PTR VIEW_TIMER_RESET_WAIT = 9002;  // after a factory reset, until a restart or an answer
 constexpr UINT_PTR VIEW_TIMER_CLOSE = 9003;       // a disconnect's pause before the link closes
-constexpr UINT_PTR VIEW_TIMER_NOTICE = 9004;      // a link notice waits for a question to be answered
 constexpr UINT_PTR VIEW_TIMER_SAVE_LANGUAGE = 9005;  // a switched language waits to be saved
 // A switched language is saved this long after the switch: the repaint that follows it (tens
 // of ms) goes first, and the settings file's write and sync are a short wait of their own.
@@ -139,7 +144,6 @@ constexpr UINT LANGUAGE_SAVE_DELAY_MS = 150;
 // A switch's repaint waits for the pictures the switch loaded to be decoded on the decoding
 // threads this long at the most (ChangeThenPaintDecoded), then decodes what is left itself.
 constexpr int LANGUAGE_SHOW_WAIT_MS = 300;
-constexpr UINT NOTICE_WAIT_TICK_MS = 200;
 constexpr int RESET_WAIT_TICK_MS = 250;
 constexpr UINT HOTPLUG_POLL_MS = 500;
 
@@ -178,7 +182,6 @@ constexpr UINT ALL_SCENES_LOAD_TIMER_MS = 5000;
 
 class CDisplayDlg;
 class CGradientProgressLink;
-class CMessageBox;
 
 class CKRV330View : public CWnd, public CPageHost {
 public:
@@ -332,21 +335,12 @@ public:
     // and returns TRUE. FALSE (nothing changed) when there was no port to close.
     BOOL CloseSerialLink();
 
-    // The connection-failure text of link type nLinkType (-1: the current one, say a link's
-    // before it was closed; nothing for other types), a 2000 ms prompt in the link's notice.
+    // The connection-failure text of link type nLinkType (-1: the current one; nothing for
+    // other types) in the link's notice; the USB one unless an update runs.
     void ShowConnectFailure(int nLinkType = -1);
     void ShowUsbConnectFailure();
-    // The connection-failure text of a failed or lost link, once for one outage; bAsked (a
-    // click) always gets it. A transfer the close cut is named in the same box, which then
-    // stays until it is answered.
-    void ReportLinkFailure(int nLinkType, BOOL bAsked);
-    // The link's notice: a box over the main window (over a working window that runs modally,
-    // so that it can be answered) that leaves the window's input alone and takes no keyboard.
-    // A timed one (nSelector 2000 / 2001) closes after its time or once the device has been
-    // read again. While a question is up (a message box, the exit or offline-edits question)
-    // it waits for the answer rather than open over it. Null when none is shown.
-    void ShowLinkNotice(const CString& text, int nSelector);
-    CMessageBox* GetLinkNotice() const;
+    // The link's notices (CLinkNotice): when a box shows, waits, and which one wins.
+    CLinkNotice& GetLinkNotice() { return m_Notice; }
 
     // =========================================================================================
     // Firmware update (user-interface thread, while no worker runs)
@@ -388,9 +382,8 @@ public:
     // Asks the change scanner to send sub-command 5 / 2 when idle (only while linked).
     void SetSysCmd5Pending(BOOL bOn) override;
     void SetSysCmd2Pending(BOOL bOn) override;
-    // FALSE saves the master output switch and mutes it; TRUE restores it. Both queue
-    // sub-command 5. Caller holds g_csComm.
-    void HoldSystemOutput(BOOL bRestore) override;
+    // The transfer's mute (CTransferMute::Hold). Caller holds g_csComm.
+    void HoldSystemOutput(BOOL bRestore) override { m_Mute.Hold(bRestore != FALSE); }
     // Shows input nKind on selector 2820 (ShowInputInUse); bStore also makes it g_byInputSource
     // and sends sub-command 2. Then ShowAudioSource.
     void SetInputSource(int nKind, BOOL bStore) override;
@@ -415,7 +408,7 @@ public:
     // buttons off, the per-group tables rebuilt, the output page shown the groups.
     void RebuildLinkGroups() override;
     void OnLinkLRButton();  // button 2888: the left/right link on or off (CKRV330ViewLinkLR.cpp)
-    // The transfer popup's bar to 0..m_nBatchCount, position 0.
+    // The transfer popup's bar to 0..the batch's count, position 0.
     void ResetTransferProgress(int nUnused = 0);
     // Shows the transfer popup (mode 0 disables the view, 1 the open preset dialog).
     void ShowTransferPopup(int nMode);
@@ -467,45 +460,25 @@ public:
     // When the input page is shown, its source button is redrawn.
     void RefreshInputSourceButtons() override;
 
-    // How a counted batch ends: its last item ends a read batch, a write batch, or nothing (the
-    // caller goes on with the same batch).
-    enum class EBatchEnd { None, Read, Write };
-    // Queues items (nulls dropped) as counted items numbered on from m_nBatchCount and flags
-    // the last one as the end. bLastAdvances FALSE: the last item shares its number with the
-    // next one queued (a recall's name write). Caller holds g_csComm.
-    void QueueCountedBatch(std::vector<std::unique_ptr<CSendData>> items, EBatchEnd end, BOOL bLastAdvances = TRUE);
-    // One counted item numbered m_nBatchCount; the count advances. Caller holds g_csComm.
-    void QueueCounted(std::unique_ptr<CSendData> item);
-    // The queued batch runs: the transfer popup's bar (and with bViewBar the view's own) to
-    // 0..m_nBatchCount, g_bTransferBusy set. The popup is shown by the caller.
+    // The queued batch (m_Batch) runs: the transfer popup's bar (and with bViewBar the view's
+    // own) to its count, g_bTransferBusy set. The popup is shown by the caller.
     void StartBatchTransfer(BOOL bViewBar);
 
-    using EMuteOp = ::EMuteOp;
-    // The restore that ends a mute (and what follows it in its batch) has just been queued:
-    // watched until it has left the queue by its head. Caller holds g_csComm.
-    void WatchRestore(EMuteOp op);
-    // Restores the master output switch (HoldSystemOutput TRUE) and watches the restore.
-    void RestoreSystemOutput(EMuteOp op);
-    // After the next connect's read: the restore owed to this device is sent, when the device
-    // still holds the mute the cut transfer left.
-    void RestoreCutMute();
-    // Tells the user that the presets were not saved when a close cut Save All Presets.
-    void ReportCutSave();
-    // After a close: a cut transfer not told yet (the loss's box tells it) in a box of its
-    // own, then ReportCutSave.
-    void ReportCutTransfers();
+    // After a connect's read (live: the live image as it brought it): the restore owed to the
+    // device whose state the read shows, when it is still muted; a muted device that shows none
+    // gets nothing, and the user is told.
+    void RestoreCutMute(const std::vector<BYTE>& live);
 
     // A read of the device runs (a connect from its identify pair to the live scene, a recall,
-    // the all-scenes read): the pages, the top bar and every open window that edits the device
-    // (input page, mixer, system, advanced, level and delay, device address, and a question one
-    // of them asks) take no edit, their open drop lists closed; the top bar greys, the pages and
-    // those windows lie under a grey veil. Connect/Disconnect, Minimise, Exit and the link state
-    // stay live. FALSE gives back exactly what TRUE took. Every close ends it.
+    // the all-scenes read): the read hold (CReadHold) keeps Connect/Disconnect, Minimise, Exit
+    // and the link state live. FALSE gives back what TRUE took. Every close ends it.
     void SetDeviceRead(BOOL bRunning);
-    BOOL IsDeviceReadRunning() const { return m_bDeviceRead; }
+    BOOL IsDeviceReadRunning() const { return m_ReadHold.IsOn(); }
 
     // The model as compared with what the device holds (CResumeRead::ModelImage). Takes g_csComm.
     std::vector<BYTE> ModelImage() { return CResumeRead::ModelImage(m_pScene); }
+    // The live image as the link filled it (what a read brought). Takes g_csComm.
+    static std::vector<BYTE> LiveImage();
     // Edits no device has acknowledged (made unlinked, or not acknowledged before a close).
     BOOL HasOfflineEdits();
     // A connect is about to read over edits no device acknowledged: the question offers to
@@ -528,7 +501,7 @@ public:
     // The output page's queued frames (caller holds g_csComm) and its group leaving.
     void AddSendData(std::unique_ptr<CSendData> pData) override { m_SendQueue.AddSendData(std::move(pData)); }
     void RemoveFromLinkGroup(int nCh, int nGroup) override;
-    int GetBatchCount() const { return m_nBatchCount; }
+    int GetBatchCount() const { return m_Batch.Count(); }
     CKTVCommand& GetSendQueue() { return m_SendQueue; }
     CNet_Socket* GetNetSocket() const { return m_Link.GetNetSocket(); }
     CUsbLink* GetUsbLink() const { return m_Link.GetUsbLink(); }
@@ -730,16 +703,13 @@ private:
     // A read of the device completed: a later failure is a new outage, and the watchdog's
     // tries start afresh when it comes.
     void LinkWorks();
-    // At the end of the resume read (m_Resume). TRUE when the device's values are to be loaded
-    // as after any read; FALSE when the screen stays (the device was brought to it, or the user
-    // kept the edits and the link closed).
-    BOOL FinishResumeRead();
-    // Reports a firmware update that the link took down, in a box and in the update's status line.
-    void ReportUpdateFailed();
+    // At the end of the resume read (m_Resume; live: the live image as the read brought it).
+    // TRUE when the device's values are to be loaded as after any read; FALSE when the screen
+    // stays (the device was brought to it, or the user kept the edits and the link closed).
+    BOOL FinishResumeRead(const std::vector<BYTE>& live);
     // A device whose version does not fit: link closed, queue emptied, version text blanked;
     // with bReport the compatibility message first.
     void RefuseDevice(BOOL bReport);
-    void ReportVersionMismatch();
     void CreateFormControls();
     void CreateTransferPopup();
     void DestroyTransferPopup();
@@ -766,8 +736,6 @@ private:
     void TrackUsbPopup(int nDevices, BOOL bNet);
     void TrackPopupBelowConnect(CMenu* pPopup);
     int ShowMessage(const CString& cn, const CString& en, int nSelector);
-    // The text of the language in a box that waits for OK, with the language's prompt caption.
-    void ShowPrompt(const CString& cn, const CString& en);
 
     // ---- link: queue, transports, watch (declared before the worker, which uses them) ----
     CKTVCommand m_SendQueue;
@@ -782,11 +750,10 @@ private:
     // then the link does not look linked and the network transaction does not reconnect
     // silently. Written here, read by the network transaction.
     std::atomic<int> m_bIdentified{0};
-    int m_nBatchCount = 0;          // index of the next item of the counted batch being queued
+    CCountedBatch m_Batch{m_SendQueue};  // the counted batch being queued
     HWND m_hUpdateDlg = nullptr;  // see SetUpdateDialog
     // The relink's read of a device while the screen holds edits it did not acknowledge.
     CResumeRead m_Resume{m_SendQueue};
-    int m_nSavedMasterSwitch = 0;   // g_bySysParams[4] while a bulk transfer mutes the outputs
     int m_bExitDone = 0;            // the link has been shut down
     int m_bLanguageToSave = 0;      // a switch's language not yet saved (VIEW_TIMER_SAVE_LANGUAGE)
     // Saves the language a switch left unsaved, at once; nothing when there is none.
@@ -796,21 +763,13 @@ private:
     CLinkSession m_Session;
     void OnResetWaitTick();
     void StopResetWait();
-    // The link's notice and the one waiting for a question to be answered (selector 0: none).
-    std::unique_ptr<CMessageBox> m_pLinkNotice;
-    CString m_strNoticeWaiting;
-    int m_nNoticeWaiting = 0;
-    void OpenLinkNotice(const CString& text, int nSelector);
-    // The device has been read again: a timed notice, shown or waiting, has nothing left to say.
-    void CloseTimedLinkNotice();
-    void OnNoticeWaitTick();
+    CLinkNotice m_Notice{m_Session, *this};
+    CTransferMute m_Mute{m_SendQueue, m_Session};
     // A disconnect's pause runs (VIEW_TIMER_CLOSE): the worker has stopped, the link is not
     // closed yet. FinishClose closes it now; anything that opens a link calls it first.
     int m_bClosePending = 0;
     void FinishClose();
-    int m_bDeviceRead = 0;              // see SetDeviceRead
-    std::vector<HWND> m_readDisabled;   // the windows SetDeviceRead disabled
-    std::vector<std::unique_ptr<CWnd>> m_readShades;  // the veils over the waiting windows
+    CReadHold m_ReadHold;
 
     int m_nSavedOn = 0;             // on/off of the channel being re-sent switched off
     int m_bSourceOn = 0;            // toggle 2824: 0 while the second audio source is off

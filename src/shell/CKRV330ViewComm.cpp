@@ -19,7 +19,6 @@
 #include "SceneImage.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
-#include "ShowTimedMessage.h"
 #include "SpeakerGroups.h"
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
@@ -59,10 +58,10 @@ void CKRV330View::RequestDeviceData(BOOL bAll)
         return;
     }
     for (int s = 1; s <= STORED_SCENES; ++s)
-        QueueCounted(BuildCommandReadRequest(SYS_SCENE_NAME, s));
+        m_Batch.Queue(BuildCommandReadRequest(SYS_SCENE_NAME, s));
     for (int i = 0; i < SYS_READ_COUNT; ++i)
-        QueueCounted(BuildCommandReadRequest(g_nSysReadCmd[i], 0));
-    QueueCounted(BuildCommandReadRequest(SYS_GROUP8, 0));
+        m_Batch.Queue(BuildCommandReadRequest(g_nSysReadCmd[i], 0));
+    m_Batch.Queue(BuildCommandReadRequest(SYS_GROUP8, 0));
 }
 
 void CKRV330View::RecallScene(int nScene, int)
@@ -78,23 +77,23 @@ void CKRV330View::RecallScene(int nScene, int)
         g_bSceneModified = 0;
         g_byCurScene = BYTE(nScene);
         if (nScene > 0) {
-            m_nBatchCount = 0;
+            m_Batch.Reset();
             HoldSystemOutput(FALSE);
         }
         // The music inputs come with the outputs: the input page shows the device's bands. The
         // last block ends the read and does not advance the count.
-        QueueCountedBatch(BuildSceneReads(nScene, TRUE), EBatchEnd::Read, FALSE);
+        m_Batch.Queue(BuildSceneReads(nScene, TRUE), CCountedBatch::EEnd::Read, false);
         StartBatchTransfer(FALSE);
         if (nScene > 0) {
-            QueueCounted(BuildCommand(SYS_SCENE_NAME, 0));
-            RestoreSystemOutput(EMuteOp::Recall);
+            m_Batch.Queue(BuildCommand(SYS_SCENE_NAME, 0));
+            m_Mute.Restore(EMuteOp::Recall);
         }
     }
-    // Once an outage has been told, the watchdog's attempts read without the popup: it takes
-    // the window from the user, Disconnect included, for as long as each failing read lasts.
+    // A connect's read the user does not wait for (the watchdog's attempts once an outage has
+    // been told, a bridged interruption) goes without the popup; the read hold keeps edits away.
     m_Session.ReadStarted();
     SetDeviceRead(TRUE);
-    if (nScene > 0 || !m_Session.IsOutageTold())
+    if (nScene > 0 || m_Session.ShowsConnectProgress())
         ShowTransferPopup(nScene > 0 ? 1 : 0);
     CSingleLock lock(g_csComm);
     g_bSceneModified = 0;
@@ -138,17 +137,6 @@ void CKRV330View::SetSysCmd2Pending(BOOL bOn)
 {
     CSingleLock lock(g_csComm);
     g_bPendingSys2 = bOn && m_bLinked ? 1 : 0;
-}
-
-void CKRV330View::HoldSystemOutput(BOOL bRestore)
-{
-    if (bRestore) {
-        g_bySysParams[4] = BYTE(m_nSavedMasterSwitch);
-    } else {
-        m_nSavedMasterSwitch = g_bySysParams[4];
-        g_bySysParams[4] = 0;
-    }
-    m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
 }
 
 void CKRV330View::SetInputSource(int nKind, BOOL bStore)
@@ -304,23 +292,11 @@ void CKRV330View::RefuseDevice(BOOL bReport)
     }
     m_SendQueue.RemoveAllSendData();
     if (bReport)
-        ReportVersionMismatch();
+        m_Notice.VersionMismatch();
     // Blanked so that no stale version is shown; the text stays terminated.
     CSingleLock lock(g_csComm);
     std::memset(g_szDeviceVersion, ' ', DEVICE_VERSION_LENGTH);
     g_szDeviceVersion[DEVICE_VERSION_LENGTH] = 0;
-}
-
-void CKRV330View::ReportVersionMismatch()
-{
-    char deviceMajor;
-    {
-        CSingleLock lock(g_csComm);
-        deviceMajor = g_szDeviceVersion[VERSION_MAJOR_POS];
-    }
-    const CString text = VersionMismatchText(g_szProgramVersion[VERSION_MAJOR_POS], deviceMajor, g_bChinese);
-    ShowTimedMessage(this, text, g_strProductName, MB_OK, g_bChinese,
-                     g_bChinese ? CAPTION_WARNING_CN : CAPTION_WARNING_EN);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,7 +305,9 @@ void CKRV330View::ReportVersionMismatch()
 LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
 {
     const int scene = int(wParam);
-    if (m_Resume.IsOn() && scene == 0 && !FinishResumeRead())
+    // What the device sent, before the resume read may put the screen's packing over it.
+    const std::vector<BYTE> live = scene == 0 ? LiveImage() : std::vector<BYTE>();
+    if (m_Resume.IsOn() && scene == 0 && !FinishResumeRead(live))
         return 0;
     {
         // One repaint for the whole reload, after the lock: the comm worker waits for it, and
@@ -355,7 +333,7 @@ LRESULT CKRV330View::OnSceneReceived(WPARAM wParam, LPARAM)
     TakeInputModes();
     // The connect's read ends with the live scene: a mute a lost link left is lifted now.
     if (scene == 0)
-        RestoreCutMute();
+        RestoreCutMute(live);
     // The advanced setting dialog shows device values: only while its window exists.
     if (g_pAdvSetingDlg)
         g_pAdvSetingDlg->RefreshFromDevice();
@@ -480,14 +458,14 @@ void CKRV330View::LinkWorks()
 {
     m_Session.OutageOver();
     // A notice of the outage has nothing left to say.
-    CloseTimedLinkNotice();
+    m_Notice.DeviceRead();
     if (CNet_Socket* net = m_Link.GetNetSocket())
         net->LinkWorks();
 }
 
 BOOL CKRV330View::HasOfflineEdits() { return m_Session.HasUnsentEdits(ModelImage()) ? TRUE : FALSE; }
 
-BOOL CKRV330View::FinishResumeRead()
+BOOL CKRV330View::FinishResumeRead(const std::vector<BYTE>& live)
 {
     if (m_Resume.Finish(m_Session)) {
         // The close blanked the name; the screen's (now also the device's) is shown again.
@@ -496,7 +474,7 @@ BOOL CKRV330View::FinishResumeRead()
         LinkWorks();
         if (g_pDisplayDlg)
             g_pDisplayDlg->HideProgress();
-        RestoreCutMute();
+        RestoreCutMute(live);
         return FALSE;
     }
     // Anything else (it restarted, or it is another device): the user decides, with the screen
@@ -551,4 +529,10 @@ BOOL CKRV330View::OfferToSaveOfflineEdits()
         m_SendQueue.RemoveAllSendData();
     }
     return FALSE;
+}
+
+std::vector<BYTE> CKRV330View::LiveImage()
+{
+    CSingleLock lock(g_csComm);
+    return std::vector<BYTE>(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
 }

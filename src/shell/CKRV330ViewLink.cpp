@@ -8,28 +8,18 @@
 #include "AppMessages.h"
 #include "CKTV_Data.h"
 #include "CDisplayDlg.h"
-#include "CMessageBox.h"
-#include "CSaveData_Dlg.h"
-#include "CWarnDlg.h"
-#include "CWndWidget.h"
 #include "DevicePopup.h"
 #include "Clock.h"
 #include "FirmwareState.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
-#include "LinkProgress.h"
 #include "LinkState.h"
 #include "ShellGlobals.h"
 #include "ShellTexts.h"
 #include "ShowTimedMessage.h"
 #include "Texts.h"
 
-#include <QApplication>
-
-#include <cstring>
-#include <optional>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -43,53 +33,11 @@ const LinkLook kUnlinkedCn{{8751, 8740, 8740}, &g_strNotConnectedCn};
 const LinkLook kLinkedEn{{8743, 8752, 8752}, &g_strConnectedEn};
 const LinkLook kUnlinkedEn{{8753, 8742, 8742}, &g_strNotConnectedEn};
 
-// The connection-failure text of a link type in the current language; empty for other types.
-CString ConnectFailureText(int nLinkType)
-{
-    if (nLinkType == 1)
-        return g_bChinese ? g_strUsbFailCn : g_strUsbFailEn;
-    if (nLinkType == 2)
-        return g_bChinese ? g_strWifiFailCn : g_strWifiFailEn;
-    return CString();
-}
-
-// What a cut transfer of the user's leaves for them to do, in the current language.
-CString CutTransferText(EMuteOp op)
-{
-    switch (op) {
-    case EMuteOp::Recall: return g_bChinese ? g_strRecallCutCn : g_strRecallCutEn;
-    case EMuteOp::FileLoad: return g_bChinese ? g_strFileLoadCutCn : g_strFileLoadCutEn;
-    case EMuteOp::LoadAll: return g_bChinese ? g_strLoadAllCutCn : g_strLoadAllCutEn;
-    case EMuteOp::Other: break;
-    }
-    return CString();
-}
-
-int PromptCaption() { return g_bChinese ? CAPTION_PROMPT_CN : CAPTION_PROMPT_EN; }
-
-// The window running modally now (a dialog's own loop), or null.
-CWnd* ActiveModalWindow()
-{
-    auto* widget = dynamic_cast<CWndWidget*>(QApplication::activeModalWidget());
-    return widget ? widget->Owner() : nullptr;
-}
-
-// A window that asks the user something: a box, the exit or offline-edits question, a warning.
-bool IsQuestion(CWnd* wnd)
-{
-    return dynamic_cast<CMessageBox*>(wnd) || dynamic_cast<CSaveData_Dlg*>(wnd) || dynamic_cast<CWarnDlg*>(wnd);
-}
-
 }  // namespace
 
 int CKRV330View::ShowMessage(const CString& cn, const CString& en, int nSelector)
 {
     return ShowTimedMessage(this, g_bChinese ? cn : en, g_strProductName, MB_OK, g_bChinese, nSelector);
-}
-
-void CKRV330View::ShowPrompt(const CString& cn, const CString& en)
-{
-    ShowMessage(cn, en, g_bChinese ? CAPTION_PROMPT_CN : CAPTION_PROMPT_EN);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,7 +93,7 @@ void CKRV330View::RunIdentifySequence(int nLinkType)
         // set): an edit meanwhile is the model's alone, and the read's comparison sends it.
         g_bOnline = 0;
     }
-    m_nBatchCount = 0;
+    m_Batch.Reset();
     m_bLinked = 1;
     m_bIdentified = 0;
     {
@@ -237,7 +185,7 @@ LRESULT CKRV330View::OnNetConnectFailed(WPARAM wParam, LPARAM)
     if (m_bLinked || g_nLinkType != 2 || m_Link.GetNetSocket()->GetConnState() != CNet_Socket::EConn::Closed)
         return 0;
     g_nLinkType = 0;
-    ReportLinkFailure(2, m_Session.ConnectEnded() ? TRUE : FALSE);
+    m_Notice.LinkFailure(2, m_Session.ConnectEnded());
     return 0;
 }
 
@@ -267,14 +215,15 @@ LRESULT CKRV330View::OnNetReconnected(WPARAM wParam, LPARAM lParam)
     StopResetWait();
     // A device that answered its identify and still completed no read (nothing or garbage after
     // it) would be identified over and over: a lost link, told once, left to the watchdog.
-    if (!m_Session.Reopened(ModelImage(), m_SendQueue.GetHeadsRemoved(), wParam != 0, Clock::Get().NowUs())) {
+    if (!m_Session.Reopened(ModelImage(), m_SendQueue.GetHeadsRemoved(), wParam != 0, Clock::Get().NowUs(),
+                            LiveImage())) {
         // As the transport's own loss report: the watchdog links it again once it answers.
         m_Link.GetNetSocket()->m_bReachable = 0;
         return OnLinkLost(0, 0);
     }
     RunIdentifySequence(2);
     // The interruption costs no box of its own, but a transfer of the user's it cut is told now.
-    ReportCutTransfers();
+    m_Notice.CutTransfers();
     return 0;
 }
 
@@ -398,7 +347,7 @@ void CKRV330View::CloseLink()
     }
     StopComm(TRUE);
     CloseByLinkType();
-    ReportCutTransfers();
+    m_Notice.CutTransfers();
 }
 
 void CKRV330View::DisconnectLink()
@@ -428,7 +377,7 @@ void CKRV330View::FinishClose()
     if (GetSafeHwnd())
         KillTimer(VIEW_TIMER_CLOSE);
     CloseByLinkType();
-    ReportCutTransfers();
+    m_Notice.CutTransfers();
 }
 
 void CKRV330View::ResetFormAfterClose()
@@ -440,7 +389,7 @@ void CKRV330View::ResetFormAfterClose()
         m_Resume.Restore();
     // Unacknowledged edits stay the user's, a restore not gone is owed to this device, a
     // Save All read is cut.
-    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved());
+    m_Session.Closed(ModelImage(), m_SendQueue.GetHeadsRemoved(), LiveImage());
     SetDeviceRead(FALSE);
     m_bLinked = 0;
     m_bIdentified = 0;
@@ -502,14 +451,6 @@ BOOL CKRV330View::CloseSerialLink()
     return TRUE;
 }
 
-void CKRV330View::ReportUpdateFailed()
-{
-    ShowMessage(g_strUpdateFailedCn, g_strUpdateFailedEn, TIMED_WARNING);
-    CSingleLock lock(g_csComm);
-    if (g_pCurHexUpTip)
-        g_pCurHexUpTip->SetText(g_bChinese ? g_strUpdateFailedCn : g_strUpdateFailedEn);
-}
-
 void CKRV330View::DropLink()
 {
     if (!m_bLinked)
@@ -517,7 +458,7 @@ void CKRV330View::DropLink()
     StopComm(TRUE);
     CloseByLinkType();
     if (g_bUpdating) {
-        ReportUpdateFailed();
+        m_Notice.UpdateFailed();
         EndFirmwareUpdate();
     }
 }
@@ -546,10 +487,10 @@ LRESULT CKRV330View::OnLinkLost(WPARAM, LPARAM)
     CloseByLinkType();
     m_SendQueue.RemoveAllSendData();
     // The link's failure before the update's: under a box the next device may be linked.
-    ReportLinkFailure(nLinkType, FALSE);
+    m_Notice.LinkFailure(nLinkType, false);
     if (bWasUpdating)
-        ReportUpdateFailed();
-    ReportCutTransfers();
+        m_Notice.UpdateFailed();
+    m_Notice.CutTransfers();
     return 0;
 }
 
@@ -560,7 +501,7 @@ LRESULT CKRV330View::OnNeedFirmware(WPARAM, LPARAM)
         CloseByLinkType();
     }
     ShowMessage(g_strNeedFirmwareCn, g_strNeedFirmwareEn, TIMED_WARNING);
-    ReportCutTransfers();
+    m_Notice.CutTransfers();
     return 0;
 }
 
@@ -572,112 +513,13 @@ LRESULT CKRV330View::OnBatchDone(WPARAM, LPARAM)
 
 void CKRV330View::ShowConnectFailure(int nLinkType)
 {
-    const CString text = ConnectFailureText(nLinkType < 0 ? g_nLinkType.load() : nLinkType);
-    if (!text.empty())
-        ShowLinkNotice(text, TIMED_PROMPT);
-}
-
-// One box for one outage: once the user has been told, the watchdog's attempts and the losses of
-// links that never answered usably (a device that takes the connection but answers nothing or
-// garbage, or answers the identify pair and then fails the reads) add none until a read has
-// been completed (OnSceneReceived).
-void CKRV330View::ReportLinkFailure(int nLinkType, BOOL bAsked)
-{
-    const std::optional<EMuteOp> cut = m_Session.TakeCutTransfer();
-    const CString failure = m_Session.TellFailure(bAsked != FALSE) ? ConnectFailureText(nLinkType) : CString();
-    const CString note = cut ? CutTransferText(*cut) : CString();
-    if (note.empty()) {
-        if (!failure.empty())
-            ShowLinkNotice(failure, TIMED_PROMPT);
-        return;
-    }
-    // What the loss cut short is told with it, in the one box, which waits to be read.
-    ShowLinkNotice(failure.empty() ? note : failure + "\n" + note, PromptCaption());
-}
-
-void CKRV330View::ReportCutTransfers()
-{
-    if (const std::optional<EMuteOp> cut = m_Session.TakeCutTransfer()) {
-        const CString note = CutTransferText(*cut);
-        if (!note.empty())
-            ShowLinkNotice(note, PromptCaption());
-    }
-    ReportCutSave();
+    m_Notice.ConnectFailure(nLinkType < 0 ? g_nLinkType.load() : nLinkType);
 }
 
 void CKRV330View::ShowUsbConnectFailure()
 {
     if (!g_bUpdating)
-        ShowLinkNotice(ConnectFailureText(1), TIMED_PROMPT);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The link's notice
-
-void CKRV330View::ShowLinkNotice(const CString& text, int nSelector)
-{
-    // A test that records every box records this one as any other.
-    if (CurrentTimedMessageHook()) {
-        ShowTimedMessage(this, text, g_strProductName, MB_OK, g_bChinese, nSelector);
-        return;
-    }
-    if (CWnd* modal = ActiveModalWindow(); modal && IsQuestion(modal)) {
-        // Over a question it would take the click that answers it: it waits. A box that waits
-        // to be read is not given up for one that passes.
-        const bool keepWaiting = m_nNoticeWaiting && TimedMessageCloseMs(m_nNoticeWaiting) == 0 &&
-                                 TimedMessageCloseMs(nSelector) > 0;
-        if (!keepWaiting) {
-            m_strNoticeWaiting = text;
-            m_nNoticeWaiting = nSelector;
-        }
-        SetTimer(VIEW_TIMER_NOTICE, NOTICE_WAIT_TICK_MS);
-        return;
-    }
-    OpenLinkNotice(text, nSelector);
-}
-
-void CKRV330View::OpenLinkNotice(const CString& text, int nSelector)
-{
-    // A box that waits to be read stays; a notice that passes adds nothing to it.
-    if (CMessageBox* shown = GetLinkNotice(); shown && !shown->IsTimed() && TimedMessageCloseMs(nSelector) > 0)
-        return;
-    m_pLinkNotice.reset();
-    auto box = std::make_unique<CMessageBox>(text, MB_OK, g_strProductName, nSelector);
-    // Over a window running modally it belongs to that window, or nothing could answer it.
-    CWnd* owner = ActiveModalWindow();
-    if (!owner)
-        owner = GetTopLevelParent() ? GetTopLevelParent() : this;
-    if (box->ShowNotice(owner))
-        m_pLinkNotice = std::move(box);
-}
-
-CMessageBox* CKRV330View::GetLinkNotice() const
-{
-    return m_pLinkNotice && m_pLinkNotice->GetSafeHwnd() && m_pLinkNotice->IsWindowVisible() ? m_pLinkNotice.get()
-                                                                                              : nullptr;
-}
-
-void CKRV330View::CloseTimedLinkNotice()
-{
-    if (m_pLinkNotice && m_pLinkNotice->IsTimed())
-        m_pLinkNotice.reset();
-    if (m_nNoticeWaiting && TimedMessageCloseMs(m_nNoticeWaiting) > 0) {
-        m_nNoticeWaiting = 0;
-        m_strNoticeWaiting.clear();
-        if (GetSafeHwnd())
-            KillTimer(VIEW_TIMER_NOTICE);
-    }
-}
-
-void CKRV330View::OnNoticeWaitTick()
-{
-    if (m_nNoticeWaiting) {
-        if (CWnd* modal = ActiveModalWindow(); modal && IsQuestion(modal))
-            return;
-        const CString text = std::exchange(m_strNoticeWaiting, CString());
-        OpenLinkNotice(text, std::exchange(m_nNoticeWaiting, 0));
-    }
-    KillTimer(VIEW_TIMER_NOTICE);
+        m_Notice.ConnectFailure(1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -723,8 +565,8 @@ BOOL CKRV330View::OnDeviceChange(UINT nEventType, const DeviceInterfaceNotice* p
         // Told once for one outage, as a lost link is: a device restarting after a factory
         // reset, which the user was warned of, adds none.
         if (!g_bUpdating)
-            ReportLinkFailure(1, FALSE);
-        ReportCutTransfers();
+            m_Notice.LinkFailure(1, false);
+        m_Notice.CutTransfers();
         UnregisterUsbPath();
         EnumHidDevices();
         g_bUpdating = 0;

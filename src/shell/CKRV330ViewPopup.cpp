@@ -43,7 +43,7 @@ void CKRV330View::DestroyTransferPopup()
 void CKRV330View::ResetTransferProgress(int)
 {
     if (m_pPopupProgress)
-        m_pPopupProgress->SetRange(0, m_nBatchCount);
+        m_pPopupProgress->SetRange(0, m_Batch.Count());
 }
 
 void CKRV330View::ShowTransferPopup(int nMode)
@@ -52,6 +52,14 @@ void CKRV330View::ShowTransferPopup(int nMode)
         return;
     // A read of the device holds the form itself and leaves Disconnect, Minimise and Exit live:
     // the popup must not take the whole view from the user for as long as the read lasts.
-    const BOOL holdView = nMode != 0 || !m_bDeviceRead;
+    const BOOL holdView = nMode != 0 || !m_ReadHold.IsOn();
     m_pDisplayDlg->ShowProgress(nMode, holdView);
+}
+
+void CKRV330View::SetDeviceRead(BOOL bRunning)
+{
+    if (bRunning)
+        m_ReadHold.Begin(*this, {&m_btnConnect, &m_btnMinimize, &m_btnExit, &m_staticLink}, &m_Tab);
+    else
+        m_ReadHold.End();
 }

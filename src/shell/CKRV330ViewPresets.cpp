@@ -194,13 +194,13 @@ BOOL CKRV330View::BeginSaveAllScenes()
         return FALSE;
     {
         CSingleLock lock(g_csComm);
-        m_nBatchCount = 0;
+        m_Batch.Reset();
         // The music inputs too: loading the file writes them back into the device's scenes.
         std::vector<std::unique_ptr<CSendData>> items;
         for (int scene = 1; scene <= STORED_SCENES; ++scene)
             for (std::unique_ptr<CSendData>& block : BuildSceneReads(scene, FALSE))
                 items.push_back(std::move(block));
-        QueueCountedBatch(std::move(items), EBatchEnd::Read);
+        m_Batch.Queue(std::move(items), CCountedBatch::EEnd::Read);
         StartBatchTransfer(TRUE);
         m_Session.SaveAllStarted();
     }

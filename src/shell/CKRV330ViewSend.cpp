@@ -14,13 +14,10 @@
 #include "LinkState.h"
 #include "SceneImage.h"
 #include "ShellGlobals.h"
-#include "ShellTexts.h"
 #include "SpeakerTable.h"
 #include "SpeakerTypes.h"
 
-#include <algorithm>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -388,12 +385,8 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
             ShowConnectFailure();
         return;
     }
-    m_nBatchCount = 0;
+    m_Batch.Reset();
     CSingleLock lock(g_csComm);  // scene 0: the caller holds it already; taken again
-    // What goes out is the user's file or scene, not an edit: cut, it is restored and told.
-    // Taken before the mute, which the restore undoes.
-    if (nScene == 0)
-        m_Session.Settled(ModelImage());
     if (bPack) {
         if (m_pScene)
             m_pScene->PackAll();
@@ -401,19 +394,23 @@ void CKRV330View::WriteSceneToDevice(int nScene, BOOL bPack)
         HoldSystemOutput(FALSE);
     }
     g_byCurScene = BYTE(nScene);
-    QueueCounted(BuildCommand(SYS_SCENE_NAME, nScene));
+    m_Batch.Queue(BuildCommand(SYS_SCENE_NAME, nScene));
     if (bPack) {
         // The batch carries the live name itself. A name still marked for the scanner (the
         // preset dialog marks it just before) would go out after the batch and, as any name the
         // scanner sends, make the program forget the scene in use that the batch selects.
         g_bSendSceneName = 0;
-        QueueCounted(BuildCommand(SYS_SCENE_NAME, 0));
-        QueueCounted(BuildCommand(SYS_SCENE_SELECT, 0));
+        m_Batch.Queue(BuildCommand(SYS_SCENE_NAME, 0));
+        m_Batch.Queue(BuildCommand(SYS_SCENE_SELECT, 0));
     }
     // The music inputs travel with the outputs, or the device's inputs and ours part.
-    QueueCountedBatch(BuildSceneWrites(nScene, TRUE), EBatchEnd::Write);
+    m_Batch.Queue(BuildSceneWrites(nScene, TRUE), CCountedBatch::EEnd::Write);
     if (!bPack)
-        RestoreSystemOutput(EMuteOp::FileLoad);
+        m_Mute.Restore(EMuteOp::FileLoad);
+    // What goes out is the user's file or scene, not an edit: cut, it is restored and told. Taken
+    // once the restore watched what the device held before it.
+    if (nScene == 0)
+        m_Session.Settled(ModelImage());
     g_bSceneModified = 0;
     StartBatchTransfer(TRUE);
     ShowTransferPopup(1);
@@ -424,7 +421,7 @@ void CKRV330View::WriteAllScenesToDevice()
     if (!m_bLinked)
         return;
     CSingleLock lock(g_csComm);  // the caller holds it; taken again
-    m_nBatchCount = 0;
+    m_Batch.Reset();
     const BYTE savedSwitch = g_bySysParams[4];
     HoldSystemOutput(FALSE);
     m_SendQueue.AddSendData(BuildCommand(SYS_SPEAKER_TYPES, 0));
@@ -435,15 +432,15 @@ void CKRV330View::WriteAllScenesToDevice()
         for (std::unique_ptr<CSendData>& block : BuildSceneWrites(s, FALSE))
             items.push_back(std::move(block));
     }
-    QueueCountedBatch(std::move(items), EBatchEnd::Write);
+    m_Batch.Queue(std::move(items), CCountedBatch::EEnd::Write);
     // The saved switch goes back in with command 5 below, not with a restore of its own.
     g_bySysParams[4] = savedSwitch;
-    // What goes out is the user's file, not an edit: cut, it is restored and told.
-    m_Session.Settled(ModelImage());
     m_SendQueue.AddSendData(BuildCommand(SYS_INPUT_SOURCE, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
     m_SendQueue.AddSendData(BuildCommand(SYS_GROUP8, 0));
-    WatchRestore(EMuteOp::LoadAll);
+    m_Mute.Watch(EMuteOp::LoadAll);
+    // What goes out is the user's file, not an edit: cut, it is restored and told.
+    m_Session.Settled(ModelImage());
     g_bSceneModified = 0;
     StartBatchTransfer(TRUE);
     ShowTransferPopup(1);
@@ -452,39 +449,10 @@ void CKRV330View::WriteAllScenesToDevice()
 // ---------------------------------------------------------------------------------------------
 // Counted batches
 
-void CKRV330View::QueueCounted(std::unique_ptr<CSendData> item)
-{
-    if (!item)
-        return;
-    item->SetCounted(TRUE);
-    item->SetIndex(m_nBatchCount++);
-    m_SendQueue.AddSendData(std::move(item));
-}
-
-void CKRV330View::QueueCountedBatch(std::vector<std::unique_ptr<CSendData>> items, EBatchEnd end, BOOL bLastAdvances)
-{
-    // A request that could not be built leaves no gap: the last one queued ends the batch.
-    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const bool last = i + 1 == items.size();
-        if (last && end == EBatchEnd::Read)
-            items[i]->SetLastRead(TRUE);
-        if (last && end == EBatchEnd::Write)
-            items[i]->SetLastWrite(TRUE);
-        if (last && !bLastAdvances) {
-            items[i]->SetCounted(TRUE);
-            items[i]->SetIndex(m_nBatchCount);
-            m_SendQueue.AddSendData(std::move(items[i]));
-        } else {
-            QueueCounted(std::move(items[i]));
-        }
-    }
-}
-
 void CKRV330View::StartBatchTransfer(BOOL bViewBar)
 {
     if (bViewBar) {
-        m_Progress.SetRange(0, m_nBatchCount);
+        m_Progress.SetRange(0, m_Batch.Count());
         m_Progress.SetPos(0);
     }
     ResetTransferProgress();
@@ -494,44 +462,15 @@ void CKRV330View::StartBatchTransfer(BOOL bViewBar)
 // ---------------------------------------------------------------------------------------------
 // Mutes cut by a closing link
 
-void CKRV330View::RestoreSystemOutput(EMuteOp op)
-{
-    HoldSystemOutput(TRUE);
-    WatchRestore(op);
-}
-
-void CKRV330View::WatchRestore(EMuteOp op)
-{
-    m_Session.WatchRestore(op, g_bySysParams[4],
-                           m_SendQueue.GetHeadsRemoved() + (unsigned long long)m_SendQueue.GetSendDataCount());
-}
-
-void CKRV330View::RestoreCutMute()
+void CKRV330View::RestoreCutMute(const std::vector<BYTE>& live)
 {
     if (!m_bLinked)
         return;
-    const std::optional<CLinkSession::OwedRestore> owed = m_Session.TakeOwedRestore();
-    if (!owed)
-        return;
-    {
-        CSingleLock lock(g_csComm);
-        // The connect has just read the device's switch. Only a device still muted by the cut
-        // transfer is owed its end: one that restarted since, or another one in its place,
-        // holds its own and hears nothing of the transfer.
-        if (g_bySysParams[4] != 0 || owed->byRestore == 0)
-            return;
-        g_bySysParams[4] = owed->byRestore;
-        m_SendQueue.AddSendData(BuildCommand(SYS_MASTER_LEVEL, 0));
-        // Cut again, it is sent again, but the user has been told once.
-        WatchRestore(EMuteOp::Other);
-    }
+    const CLinkSession::OwedCheck owed = m_Mute.SendOwed(live);
+    if (owed.bNotShown)
+        m_Notice.RestoreNotShown();
     // The master panel and the level page show the switch on again. The user was told of the
     // cut transfer when the link was lost.
-    ReloadFromScene();
-}
-
-void CKRV330View::ReportCutSave()
-{
-    if (m_Session.TakeSaveAllCut())
-        ShowPrompt(g_strSaveAllCutCn, g_strSaveAllCutEn);
+    if (owed.restore)
+        ReloadFromScene();
 }

@@ -5,15 +5,10 @@
 
 #include "GdiObjects.h"
 #include "Texts.h"
-#include "WindowSurface.h"
 
 #include <QWidget>
 
 #include <utility>
-
-namespace {
-constexpr int kSkinFrameWaitMs = 100;
-}  // namespace
 
 CMainFrame::CMainFrame() { SetTitle(g_strProductName.c_str()); }
 
@@ -80,7 +75,7 @@ void CMainFrame::ShowBeforeViewControls(int nCmdShow)
     m_nEarlyShow = shown ? nCmdShow : -1;
 }
 
-void CMainFrame::ShowViewSkin(CWnd* pChildFrame)
+void CMainFrame::ShowEarly(CWnd* pChildFrame)
 {
     const int nCmdShow = std::exchange(m_nEarlyShow, -1);
     if (nCmdShow < 0 || !GetSafeHwnd() || IsWindowVisible())
@@ -88,10 +83,9 @@ void CMainFrame::ShowViewSkin(CWnd* pChildFrame)
     if (pChildFrame)
         pChildFrame->ShowWindow(SW_SHOW);
     UpdateBackgroundFill();
+    // No frame of the skin alone: painting and sending it held the controls back longer than
+    // it showed anything a person could use.
     ShowWindow(nCmdShow);
-    // A window manager that is slow to map the window does not hold the rest of the start for
-    // long: the frame then comes with the controls.
-    PaintFirstFrameNow(GetWidget(), kSkinFrameWaitMs);
 }
 
 LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)

@@ -35,15 +35,16 @@ public:
     // is there, and at every size.
     void UpdateBackgroundFill();
 
-    // Asks the start to put the frame on the screen with its view's skin before the view makes
-    // its controls (about half the start): the window is there sooner, and its controls are
-    // drawn into it once made. nCmdShow as for ShowWindow; a hidden or minimised start is not
-    // shown early. Before the document is opened.
+    // Asks the start to show the frame before the view makes its controls (about half the
+    // start): the window system maps it meanwhile (a window manager takes it in, the pictures
+    // decode beside it), and its first frame, painted once the start is back in the event loop,
+    // is the whole window with its controls. nCmdShow as for ShowWindow; a hidden or minimised
+    // start is not shown early. Before the document is opened.
     void ShowBeforeViewControls(int nCmdShow);
-    // Called by the view once its skin is ready and before it makes its controls: when the start
-    // asked for it, shows the frame and the view's child frame, and lets the first frame reach
-    // the screen. Once; nothing otherwise.
-    void ShowViewSkin(CWnd* pChildFrame);
+    // Called by the view once its settings are read and before it makes its controls: when the
+    // start asked for it, shows the frame and the view's child frame. Nothing is painted here.
+    // Once; nothing otherwise.
+    void ShowEarly(CWnd* pChildFrame);
 
 protected:
     // At (0, 0), 1204 x 699; no sizing frame, no title prefix, no client edge.
@@ -62,5 +63,5 @@ private:
     CKRV330View* HostedView();
 
     bool m_bExitRunning = false;  // the exit question's own close is under way
-    int m_nEarlyShow = -1;        // ShowViewSkin's nCmdShow, or -1: not asked, or done
+    int m_nEarlyShow = -1;        // ShowEarly's nCmdShow, or -1: not asked, or done
 };

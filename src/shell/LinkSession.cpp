@@ -2,6 +2,8 @@
 
 #include "AppMessages.h"
 
+#include <algorithm>
+
 bool DeviceIdentity::SameDevice(const DeviceIdentity& other) const
 {
     if (nLinkType == 0 || nLinkType != other.nLinkType || strPlace != other.strPlace)
@@ -16,6 +18,7 @@ void CLinkSession::Opened(const DeviceIdentity& device)
 {
     m_device = device;
     m_device.strVersion.clear();
+    m_bBridging = m_nInterruptedUs.load() >= 0;
     ++m_nConnection;
     m_bOpen = true;
     m_bReadDone = false;
@@ -92,7 +95,7 @@ CLinkSession::Image CLinkSession::Held() const
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
+void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved, const Image& live)
 {
     const ECloseKind kind = m_eCloseComing;
     m_eCloseComing = ECloseKind::Asked;
@@ -114,13 +117,18 @@ void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
     if (m_restore.bArmed) {
         m_restore.bArmed = false;
         // Emptying the queue counts no request as gone: a restore still queued never went out.
-        if (nHeadsRemoved < m_restore.nDone) {
-            m_restore.bOwed = true;
-            m_restore.owedTo = m_device;
+        const unsigned long long answered = nHeadsRemoved - std::min(nHeadsRemoved, m_restore.nFirst);
+        if (answered < m_restore.requests.size()) {
+            m_owed.push_back({{m_restore.op, m_restore.byRestore},
+                              m_device.strVersion,
+                              CCutState(m_restore.before, m_restore.requests, size_t(answered), live)});
+            m_notShownTold.clear();
             // The program's own restore of a cut mute has nothing of the user's to tell.
             if (m_restore.op != EMuteOp::Other)
                 m_cutTransfer = m_restore.op;
         }
+        m_restore.requests.clear();
+        m_restore.before.clear();
     }
     if (m_bSaveAllRunning) {
         m_bSaveAllRunning = false;
@@ -134,7 +142,8 @@ void CLinkSession::Closed(const Image& model, unsigned long long nHeadsRemoved)
     m_bSettleWanted = false;
 }
 
-bool CLinkSession::Reopened(const Image& model, unsigned long long nHeadsRemoved, bool bDeviceClosed, int64_t nNowUs)
+bool CLinkSession::Reopened(const Image& model, unsigned long long nHeadsRemoved, bool bDeviceClosed, int64_t nNowUs,
+                            const Image& live)
 {
     const bool bInterrupted = m_nInterruptedUs.load() >= 0;
     const int64_t since = bInterrupted ? m_nInterruptedUs.load() : nNowUs;
@@ -142,7 +151,7 @@ bool CLinkSession::Reopened(const Image& model, unsigned long long nHeadsRemoved
         return false;
     // A device that closed the connection itself went away (a restart): what it holds now is
     // not known to be what it held.
-    Closed(model, nHeadsRemoved, bDeviceClosed ? ECloseKind::DeviceWent : ECloseKind::Interrupted);
+    Closed(model, nHeadsRemoved, bDeviceClosed ? ECloseKind::DeviceWent : ECloseKind::Interrupted, live);
     m_nInterruptedUs = since;
     return true;
 }
@@ -239,22 +248,39 @@ void CLinkSession::EditsDecided(const Image& model)
 // ---------------------------------------------------------------------------------------------
 // The restore a cut transfer owes
 
-void CLinkSession::WatchRestore(EMuteOp op, BYTE byRestore, unsigned long long nDone)
+void CLinkSession::WatchRestore(EMuteOp op, BYTE byRestore, unsigned long long nFirst,
+                                std::vector<CCutState::Frame> requests)
 {
     m_restore.op = op;
     m_restore.byRestore = byRestore;
-    m_restore.nDone = nDone;
+    m_restore.nFirst = nFirst;
+    m_restore.requests = std::move(requests);
+    m_restore.before = Held();
     m_restore.bArmed = true;
 }
 
-std::optional<CLinkSession::OwedRestore> CLinkSession::TakeOwedRestore()
+CLinkSession::OwedCheck CLinkSession::TakeOwedRestore(const Image& live)
 {
-    // Another device never had the transfer; the one it was cut from stays muted and is still
-    // owed the restore when it is linked again.
-    if (!m_restore.bOwed || !m_bOpen || !m_restore.owedTo.SameDevice(m_device))
-        return std::nullopt;
-    m_restore.bOwed = false;
-    return OwedRestore{m_restore.op, m_restore.byRestore};
+    OwedCheck check;
+    if (m_owed.empty() || !m_bOpen || !m_bReadDone)
+        return check;
+    // Only the device the cut left as it was: another one never had the transfer, and one
+    // changed since may be muted on purpose. The one it is owed to stays owed until it is
+    // linked again as it was left.
+    const Image device = Held();
+    const auto shown = std::find_if(m_owed.begin(), m_owed.end(), [&](const Owed& o) {
+        return (o.strVersion.empty() || o.strVersion == m_device.strVersion) && o.state.IsShownBy(device, live);
+    });
+    const bool muted = CCutState::IsMuted(device);
+    if (shown != m_owed.end()) {
+        if (muted && shown->restore.byRestore != 0)
+            check.restore = shown->restore;
+        m_owed.erase(shown);
+    } else if (muted && device != m_notShownTold) {
+        check.bNotShown = true;
+        m_notShownTold = device;
+    }
+    return check;
 }
 
 bool CLinkSession::TakeSaveAllCut()

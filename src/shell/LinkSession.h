@@ -1,8 +1,9 @@
 // What the program knows of its link, in one place: which device it talks to, what that device
-// is known to hold, the user's edits it has not acknowledged, the restore it is owed, the reset
-// wait, the read in progress, the offline-edits question, a hold on connecting (a disconnect the
-// user chose, a device refused), how the next close ends the connection, an interruption the
-// transport bridges by reopening, who waits for a connect and whether an outage has been told.
+// is known to hold, the user's edits it has not acknowledged, the restores owed to devices a cut
+// transfer left muted (each to the device state the cut left), the reset wait, the read in
+// progress, the offline-edits question, a hold on connecting (a disconnect the user chose, a
+// device refused), how the next close ends the connection, an interruption the transport bridges
+// by reopening, who waits for a connect and whether an outage has been told.
 //
 // The view tells this object what happens (a connection opened, a read completed, the link
 // settled, a close) and asks it what to do; every interrupted path (a loss, a silent
@@ -18,6 +19,7 @@
 // the interruption's start are shared.
 #pragma once
 
+#include "CutState.h"
 #include "WinTypes.h"
 
 #include <atomic>
@@ -94,12 +96,13 @@ public:
     // model: what the screen shows. Edits the device did not acknowledge stay the user's unsent
     // edits: the base a later connect compares with is what the device held, not what the
     // screen shows. A connection whose read never completed changed nothing the device is known
-    // to hold, so the base stays. A restore watched and not gone is owed to this device.
-    void Closed(const Image& model, unsigned long long nHeadsRemoved);
-    void Closed(const Image& model, unsigned long long nHeadsRemoved, ECloseKind kind)
+    // to hold, so the base stays. A restore watched and not gone is owed to the state the cut
+    // left the device in; live: the live image as the link filled it (see CCutState).
+    void Closed(const Image& model, unsigned long long nHeadsRemoved, const Image& live = {});
+    void Closed(const Image& model, unsigned long long nHeadsRemoved, ECloseKind kind, const Image& live = {})
     {
         CloseComing(kind);
-        Closed(model, nHeadsRemoved);
+        Closed(model, nHeadsRemoved, live);
     }
     // The program starts unlinked with this model.
     void StartUnlinked(const Image& model);
@@ -130,7 +133,8 @@ public:
     // nHeadsRemoved: as for Closed), and a reopen whose identify was never answered goes on with
     // the same one. False: the device answered its identify on the last connection and still
     // completed no read (it takes connections but cannot be used): the link is lost.
-    bool Reopened(const Image& model, unsigned long long nHeadsRemoved, bool bDeviceClosed, int64_t nNowUs);
+    bool Reopened(const Image& model, unsigned long long nHeadsRemoved, bool bDeviceClosed, int64_t nNowUs,
+                  const Image& live = {});
     // Any thread: the device is being identified again after an interruption that began less
     // than REIDENTIFY_LIMIT_US ago. Past that, a device still silent is a lost link.
     bool IsReidentifying(int64_t nNowUs) const;
@@ -138,6 +142,10 @@ public:
     // restarts on purpose (a factory reset) and is met anew.
     void InterruptionOver() { m_nInterruptedUs = -1; }
     static constexpr int64_t REIDENTIFY_LIMIT_US = 10000000;
+    // A connect's read shows its progress (the transfer popup) only to a user who waits for it:
+    // not once an outage has been told (the watchdog's tries), nor on a connection the transport
+    // opened under an interruption it bridges, whose read meets the device again by itself.
+    bool ShowsConnectProgress() const { return !m_bOutageTold && !m_bBridging; }
 
     // ---- a connect under way ----
     // Who waits for it: a click (its failure is told) or the program itself.
@@ -154,17 +162,26 @@ public:
     void OutageOver() { m_bOutageTold = false; }
     bool IsOutageTold() const { return m_bOutageTold; }
 
-    // ---- the restore a cut transfer owes ----
-    // The restore that ends a mute was queued: it has gone once the queue's heads removed
-    // reach nDone.
-    void WatchRestore(EMuteOp op, BYTE byRestore, unsigned long long nDone);
+    // ---- the restores cut transfers owe ----
+    // The restore that ends a mute (byRestore: the switch it puts back) was queued last of its
+    // transfer; requests: the send queue from its head then, which had seen nFirst heads leave.
+    // It has gone once the heads removed reach nFirst + the requests. What the device was known
+    // to hold (Held) and which of these a close let through name the state a cut leaves.
+    void WatchRestore(EMuteOp op, BYTE byRestore, unsigned long long nFirst, std::vector<CCutState::Frame> requests);
     struct OwedRestore {
         EMuteOp op = EMuteOp::Other;
         BYTE byRestore = 0;
     };
-    // After a read on the open connection: the restore owed to this device, taken (once).
-    // Another device gets none; the one it is owed to gets it when linked again.
-    std::optional<OwedRestore> TakeOwedRestore();
+    // After a read on the open connection (Held: what the device holds; live: the live image as
+    // the read brought it): the restore owed to the device whose state this one shows, when it
+    // is still muted, taken (once). A device that shows none of the states owed a restore gets
+    // nothing, and stays owed nothing: when it is muted all the same (bNotShown), the user is
+    // told, once for what it holds.
+    struct OwedCheck {
+        std::optional<OwedRestore> restore;
+        bool bNotShown = false;
+    };
+    OwedCheck TakeOwedRestore(const Image& live);
     // A close cut a transfer of the user's (a recall, a file load, Load All) before its restore
     // went: what it was, taken once, for the user to be told when the link is lost.
     std::optional<EMuteOp> TakeCutTransfer() { return std::exchange(m_cutTransfer, std::nullopt); }
@@ -260,11 +277,18 @@ private:
     struct Restore {
         EMuteOp op = EMuteOp::Other;
         BYTE byRestore = 0;
-        unsigned long long nDone = 0;
         bool bArmed = false;          // queued, not yet gone
-        bool bOwed = false;           // a close cut it
-        DeviceIdentity owedTo;        // the device it was cut from
+        Image before;                 // what the device was known to hold then
+        unsigned long long nFirst = 0;
+        std::vector<CCutState::Frame> requests;
     } m_restore;
+    struct Owed {
+        OwedRestore restore;
+        CString strVersion;           // of the device it was cut from
+        CCutState state;              // the state the cut left it in
+    };
+    std::vector<Owed> m_owed;
+    Image m_notShownTold;             // the device last told it holds no owed state
 
     std::optional<EMuteOp> m_cutTransfer;  // not told yet
 
@@ -286,6 +310,7 @@ private:
     CString m_strRefusedPlace;
     ECloseKind m_eCloseComing = ECloseKind::Asked;
     std::atomic<int64_t> m_nInterruptedUs{-1};  // when the interruption began; -1: none
+    bool m_bBridging = false;  // the open connection was opened under an interruption
     bool m_bUserAwaitsConnect = false;
     bool m_bOutageTold = false;
 };

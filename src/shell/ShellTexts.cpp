@@ -14,12 +14,29 @@ const CString g_strSaveAllFileErrCn = "保存整机场景文件错误!";
 const CString g_strSaveAllFileErrEn = "Save all presets file error!";
 const CString g_strReadAllFileErrCn = "读整机场景文件错误!";
 const CString g_strReadAllFileErrEn = "Read all presets file error!";
-const CString g_strRecallCutCn = "连接中断, 加载机器预置场景未完成!\n请重新加载。";
-const CString g_strRecallCutEn = "The link was lost: Load Machine Preset did not finish!\nPlease load it again.";
-const CString g_strFileLoadCutCn = "连接中断, 加载电脑上场景文件未完成!\n请重新加载。";
-const CString g_strFileLoadCutEn = "The link was lost: Load PC Presets File did not finish!\nPlease load it again.";
-const CString g_strLoadAllCutCn = "连接中断, 加载机器所有场景未完成!\n请重新加载。";
-const CString g_strLoadAllCutEn = "The link was lost: Load All Presets did not finish!\nPlease load it again.";
+// A cut transfer leaves the device muted: what the program does about it and what is left to the
+// user.
+const CString g_strRecallCutCn =
+    "连接中断, 加载机器预置场景未完成!\n设备输出已静音: 按中断时的状态重新连接后自动恢复,\n否则请按总音量的MUTE键。请重新加载。";
+const CString g_strRecallCutEn =
+    "The link was lost: Load Machine Preset did not finish!\nThe device's outputs are muted: linked again as it was\n"
+    "left, it is unmuted; if not, press MUTE at the master level.\nPlease load it again.";
+const CString g_strFileLoadCutCn =
+    "连接中断, 加载电脑上场景文件未完成!\n设备输出已静音: 按中断时的状态重新连接后自动恢复,\n否则请按总音量的MUTE键。请重新加载。";
+const CString g_strFileLoadCutEn =
+    "The link was lost: Load PC Presets File did not finish!\nThe device's outputs are muted: linked again as it was\n"
+    "left, it is unmuted; if not, press MUTE at the master level.\nPlease load it again.";
+const CString g_strLoadAllCutCn =
+    "连接中断, 加载机器所有场景未完成!\n设备输出已静音: 按中断时的状态重新连接后自动恢复,\n否则请按总音量的MUTE键。请重新加载。";
+const CString g_strLoadAllCutEn =
+    "The link was lost: Load All Presets did not finish!\nThe device's outputs are muted: linked again as it was\n"
+    "left, it is unmuted; if not, press MUTE at the master level.\nPlease load it again.";
+const CString g_strOwedNotShownCn =
+    "该设备输出已静音, 但与传输中断时留下的状态不符:\n可能是另一台设备, 或已被改动, 未向其发送任何数据。\n"
+    "如需出声, 请按总音量的MUTE键。";
+const CString g_strOwedNotShownEn =
+    "This device's outputs are muted, but it does not hold\nwhat a cut transfer left: it may be another device,\n"
+    "or changed since. Nothing was sent to it.\nIf it should play, press MUTE at the master level.";
 const CString g_strSaveAllCutCn = "连接中断, 机器所有场景未保存!";
 const CString g_strSaveAllCutEn = "The link was lost: the presets were not saved!";
 const CString g_strOfflineEditsQuestionCn =

@@ -23,8 +23,8 @@ extern const CString g_strSaveMapErrCn;
 extern const CString g_strSaveMapErrEn;
 extern const CString g_strReadMapErrCn;
 extern const CString g_strReadMapErrEn;
-// A lost link cut a transfer short: which one did not finish (told after the link is back and
-// the outputs are on again), or that the presets were not saved.
+// A lost link cut a transfer short: which one did not finish and what is left to the user (told
+// at the loss), or that the presets were not saved.
 extern const CString g_strRecallCutCn;
 extern const CString g_strRecallCutEn;
 extern const CString g_strFileLoadCutCn;
@@ -33,6 +33,9 @@ extern const CString g_strLoadAllCutCn;
 extern const CString g_strLoadAllCutEn;
 extern const CString g_strSaveAllCutCn;
 extern const CString g_strSaveAllCutEn;
+// A device read muted that shows none of the states cut transfers left: it was sent nothing.
+extern const CString g_strOwedNotShownCn;
+extern const CString g_strOwedNotShownEn;
 // A connect found a device while edits made unlinked were on screen; the answers as the save
 // question's buttons: YES save to a file and read, NO read, Cancel disconnect and keep them.
 extern const CString g_strOfflineEditsQuestionCn;

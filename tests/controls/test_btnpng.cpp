@@ -1,10 +1,11 @@
-// The PNG button: which cached picture each state shows, composing over the parent's pixels,
-// hover after resting, the Chinese set, missing pictures and clicks.
+// The PNG button: which picture each state shows, drawn over the parent's pixels without pictures
+// of its own, hover after resting, the Chinese set, missing pictures and clicks.
 #include "ControlTestKit.h"
 
 #include "AppMessages.h"
 #include "CBtnPng.h"
 #include "CPngBitmap.h"
+#include "GdiData.h"
 #include "Globals.h"
 
 #include <QPainter>
@@ -35,12 +36,12 @@ TEST(BtnPngPick, ContextOfEachState)
 namespace {
 
 // The picture a state should show: the PNG blended over the stage colour.
-QImage Expected(UINT id)
+QImage Expected(UINT id, COLORREF under = kStageColour)
 {
     CPngResourceBitmap png;
     EXPECT_TRUE(png.Load(id));
     QImage out(png.GetBitmap()->GetWidth(), png.GetBitmap()->GetHeight(), QImage::Format_RGB32);
-    out.fill(QColor(GetRValue(kStageColour), GetGValue(kStageColour), GetBValue(kStageColour)));
+    out.fill(QColor(GetRValue(under), GetGValue(under), GetBValue(under)));
     QPainter p(&out);
     p.drawImage(0, 0, png.GetBitmap()->GetQImage());
     return out;
@@ -138,23 +139,39 @@ TEST_F(BtnPngTest, DisabledShowsItsPictureOrTheLastComposedOne)
     EXPECT_EQ(GrabOf(stage).copy(120, 30, 64, 28).convertToFormat(QImage::Format_RGB32), Expected(Faces::kPng[5]));
 }
 
-TEST_F(BtnPngTest, ComposesOnlyTheStatesItHasShown)
+TEST_F(BtnPngTest, PaintsInEveryStateWithoutPicturesOfTheirOwn)
 {
-    btn.SetCheckedPngImages(Faces::kPng[3], Faces::kPng[4], Faces::kPng[5]);
-    btn.SetDisabledPngImages(Faces::kPngDisabled[0], Faces::kPngDisabled[1]);
-    btn.SetChinesePngImages(Faces::kPngChinese[0], Faces::kPngChinese[1], Faces::kPngChinese[2],
-                            Faces::kPngChinese[3], Faces::kPngChinese[4], Faces::kPngChinese[5]);
+    // A page's buttons: none grabs the parent's pixels or keeps a composed face per state.
+    CBtnPng more[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(more[i].Create("", WS_CHILD, CRect(20 + 70 * i, 64, 30 + 70 * i, 74), &stage, 3010 + i));
+        more[i].SetPngImages(Faces::kPng[0], Faces::kPng[1], Faces::kPng[2]);
+    }
+    for (CBtnPng* b : {&btn, &more[0], &more[1], &more[2]}) {
+        b->SetCheckedPngImages(Faces::kPng[3], Faces::kPng[4], Faces::kPng[5]);
+        b->SetDisabledPngImages(Faces::kPngDisabled[0], Faces::kPngDisabled[1]);
+        b->SetChinesePngImages(Faces::kPngChinese[0], Faces::kPngChinese[1], Faces::kPngChinese[2],
+                               Faces::kPngChinese[3], Faces::kPngChinese[4], Faces::kPngChinese[5]);
+    }
+    btn.ShowWindow(SW_HIDE);
     Show();
-    EXPECT_EQ(btn.GetComposedCount(), 1);  // the normal state; thirteen more wait until shown
-    btn.SetCheck(TRUE);
-    EXPECT_EQ(Shown(), Expected(Faces::kPng[3]));
-    EXPECT_EQ(btn.GetComposedCount(), 2);
-    btn.SetCheck(FALSE);  // shown again from what was kept
+    const int objects = GdiTable::Count();
+    btn.ShowWindow(SW_SHOW);
+    for (CBtnPng& b : more)
+        b.ShowWindow(SW_SHOW);
     EXPECT_EQ(Shown(), Expected(Faces::kPng[0]));
-    EXPECT_EQ(btn.GetComposedCount(), 2);
+    btn.SetCheck(TRUE);
+    more[0].SetHover(TRUE);
+    more[1].EnableWindow(FALSE);
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[3]));
+    g_bChinese = 1;
+    for (CBtnPng* b : {&btn, &more[0], &more[1], &more[2]})
+        b->Refresh();
+    EXPECT_EQ(Shown(), Expected(Faces::kPngChinese[3]));
+    EXPECT_EQ(GdiTable::Count(), objects);
 }
 
-TEST_F(BtnPngTest, StatesWithoutPicturesShareTheFaceTheyFallBackTo)
+TEST_F(BtnPngTest, StatesWithoutPicturesShowTheOneTheyFallBackTo)
 {
     // Shown in an order unlike the one the pictures stand in: each still shows the nearest
     // picture before it.
@@ -167,9 +184,20 @@ TEST_F(BtnPngTest, StatesWithoutPicturesShareTheFaceTheyFallBackTo)
     EXPECT_EQ(Shown(), Expected(Faces::kPng[2]));
     btn.SetCheck(FALSE);
     EXPECT_EQ(Shown(), Expected(Faces::kPng[0]));
-    // normal, pressed and disabled: one composed picture each, none for the states that
-    // fall back to them
-    EXPECT_EQ(btn.GetComposedCount(), 3);
+}
+
+TEST_F(BtnPngTest, ThePicturesGoOverWhatTheParentShowsNow)
+{
+    // A page whose background changes under its buttons (the other language's picture) shows
+    // them over the new one, not over a copy of the old.
+    Show();
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[0]));
+    const COLORREF other = RGB(200, 120, 40);
+    stage.SetBackgroundColor(other);
+    stage.Invalidate();
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[0], other));
+    btn.SetCheck(TRUE);
+    EXPECT_EQ(Shown(), Expected(Faces::kPng[2], other));
 }
 
 TEST_F(BtnPngTest, PicturesGivenAfterTheFirstPaintAreNotShownInStatesNotShownYet)

@@ -6,10 +6,16 @@
 #include "CButton.h"
 #include "CMemDC.h"
 #include "CPngBitmap.h"
+#include "CWndWidget.h"
 #include "Cursor.h"
 #include "SkinHabits.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 TEST(SkinHabits, ButtonModeComesFromTheTypeBits)
 {
@@ -68,6 +74,33 @@ TEST(SkinHabits, MoveNoticeGoesOncePerDistinctPoint)
     EXPECT_EQ(notices[0].wParam, MK_LBUTTON);
     EXPECT_EQ(notices[0].lParam, 77);
     EXPECT_EQ(notices[1].wParam, WPARAM(0));
+}
+
+TEST(SkinHabits, TheParentsAreaUnderAControlIsRepaintedAndAHiddenParentWhole)
+{
+    CStage stage;
+    ASSERT_TRUE(stage.Make(0, 0, 300, 200));
+    CWnd page;
+    ASSERT_TRUE(page.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 290, 190), &stage, 0));
+    std::vector<std::unique_ptr<CButton>> controls;
+    for (int i = 0; i < 40; ++i) {
+        controls.push_back(std::make_unique<CButton>());
+        const CRect at(5 + (i % 10) * 27, 5 + (i / 10) * 40, 25 + (i % 10) * 27, 25 + (i / 10) * 40);
+        ASSERT_TRUE(controls.back()->Create("", WS_CHILD | WS_VISIBLE, at, &page, 100 + i));
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(stage.GetWidget()));
+    Pump();
+    auto* widget = static_cast<CWndWidget*>(page.GetWidget());
+    ASSERT_TRUE(widget->PendingUpdate().isEmpty());
+    // Shown: the part under the control, nothing more.
+    RepaintParentArea(controls[11].get());
+    EXPECT_EQ(widget->PendingUpdate(), QRegion(32, 45, 20, 20));
+    Pump();
+    // Hidden: its whole area once, however many controls ask.
+    page.ShowWindow(SW_HIDE);
+    for (auto& c : controls)
+        RepaintParentArea(c.get());
+    EXPECT_EQ(widget->PendingUpdate(), QRegion(0, 0, 280, 180));
 }
 
 TEST(SkinHabits, StretchBitmapScalesTheWholeSourceIntoANewBitmap)

@@ -11,6 +11,7 @@
 #include "CDropWnd.h"
 #include "CFileDialog.h"
 #include "CKRV330Doc.h"
+#include "CKTV_Data.h"
 #include "FrameBuilder.h"
 #include "Globals.h"
 #include "LinkGlobals.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -334,4 +336,154 @@ TEST(CutTransfers, ARecallCutByTheDeviceGoingIsToldAtTheLossAndARestartedDeviceH
     EXPECT_EQ(rig.RequestsWithoutPolls(), ExpectedConnectRequests()) << "the restarted device is read, nothing written";
     EXPECT_EQ(rig.messages.Shown(), told) << "the relink adds no box";
     EXPECT_EQ(g_bySysParams[4], 1);
+}
+
+namespace {
+
+// Everything a device holds: its live and stored scenes and its system block.
+struct DeviceState {
+    std::vector<std::vector<BYTE>> scenes;
+    std::vector<BYTE> system;
+
+    static DeviceState Of(const CDeviceEmulator& emu)
+    {
+        DeviceState d;
+        for (int n = 0; n <= STORED_SCENES; ++n)
+            d.scenes.push_back(emu.GetScene(n));
+        d.system = emu.GetSystemBlock();
+        return d;
+    }
+    void PutInto(CDeviceEmulator& emu) const
+    {
+        for (int n = 0; n <= STORED_SCENES; ++n)
+            emu.SetScene(n, scenes[size_t(n)]);
+        emu.SetSystemBlock(system);
+    }
+    // Band b of a block in scene n at gain code (600 = 0 dB).
+    void SetBandGain(int n, int type, int ch, int band, int code)
+    {
+        BYTE* gain = scenes[size_t(n)].data() + BlockOffset(type, ch) + band * RECORD_SIZE + 2;
+        gain[0] = BYTE(code & 0xFF);
+        gain[1] = BYTE(code >> 8);
+    }
+    void SetOutputs(BYTE on) { system[offsetof(SystemBlock, bySysParams) + 4] = on; }
+    BYTE Outputs() const { return system[offsetof(SystemBlock, bySysParams) + 4]; }
+};
+
+std::vector<Frame> Writes(const std::vector<Frame>& log)
+{
+    std::vector<Frame> writes;
+    for (const Frame& f : log)
+        if (f.size() > 4 && f[4] == 0xA1)
+            writes.push_back(f);
+    return writes;
+}
+
+}  // namespace
+
+// A recall and a Load All cut at their fourth block leave the device muted. On the same address
+// then: the device the transfer never reached (as it was before it, outputs off), and the cut
+// device changed by someone meanwhile (a band of another output): neither shows the state the
+// cut left, so neither gets a write, and the user is told the device was sent nothing. Then the
+// cut device back as it was left: it is unmuted, and that is the only write it gets.
+TEST(CutTransfers, OnlyTheDeviceTheCutLeftMutedIsUnmuted)
+{
+    const struct {
+        const char* name;
+        bool loadAll;
+    } transfers[] = {{"recall", false}, {"Load All", true}};
+    for (const auto& t : transfers) {
+        SCOPED_TRACE(t.name);
+        g_bChinese = 0;
+        LinkRig rig(LinkRig::Door::Tcp);
+        const int port = g_nDevicePort;
+        // Stored scene 3 and the file differ from the live scene in the music inputs, which the
+        // transfer's first blocks carry.
+        DeviceState start = DeviceState::Of(rig.emu);
+        for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
+            start.SetBandGain(3, BLOCK_MUSIC, ch, 0, 612);
+        start.PutInto(rig.emu);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        const DeviceState before = DeviceState::Of(rig.emu);
+        ASSERT_EQ(before.Outputs(), 1);
+
+        const std::string file = TempFile("other.ekda");
+        {
+            CKTV_Data other;
+            std::vector<BYTE> live;
+            {
+                CSingleLock lock(g_csComm);
+                live.assign(g_Scene, g_Scene + SCENE_IMAGE_SIZE);
+            }
+            for (int ch = 0; ch < MUSIC_CHANNELS; ++ch)
+                live[size_t(BlockOffset(BLOCK_MUSIC, ch) + 2)] = 0x64;  // band 1 at +1.2 dB
+            other.SetFromDevice(live.data(), 0);
+            CPresetArchive ar;
+            CKRV330Doc::SerializeAllScenes(other, ar);
+            ASSERT_TRUE(WritePresetFile(file, ar.Bytes()));
+        }
+        const FileChoice choice(file);
+
+        // The fourth block of the transfer reaches the device; the device goes before it answers.
+        std::atomic<int> blocks{0};
+        rig.emu.SetTrace([&](bool fromHost, const std::vector<BYTE>& f) {
+            const bool block = fromHost && f.size() > 9 && (f[7] == BLOCK_MUSIC || f[7] == BLOCK_OUTPUT);
+            if (block && (t.loadAll ? f[4] == 0xA1 && f[6] == 0 : f[4] == 0xA2 && f[6] == 3))
+                ++blocks;
+        });
+        rig.emu.SetReplyDelayMs(150);
+        if (t.loadAll)
+            MenuItem(*rig.view, ID_LOAD_ALL_SCENES_FILE);
+        else
+            rig.view->RecallScene(3);
+        ASSERT_TRUE(PumpUntil([&] { return blocks.load() >= 4; }, 10000));
+        rig.server->Stop();
+        rig.emu.SetTrace({});
+        rig.emu.SetReplyDelayMs(0);
+        const DeviceState cut = DeviceState::Of(rig.emu);
+        ASSERT_EQ(cut.Outputs(), 0) << "muted by the transfer";
+        ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 30000)) << LinkStateText(rig);
+
+        DeviceState untouched = before;
+        untouched.SetOutputs(0);
+        DeviceState changed = cut;
+        changed.SetBandGain(0, BLOCK_OUTPUT, 5, 2, 590);
+        const struct {
+            const char* name;
+            const DeviceState& device;
+            bool owed;
+        } meetings[] = {
+            {"the device the transfer never reached, outputs off", untouched, false},
+            {"the cut device, changed since", changed, false},
+            {"the cut device as it was left", cut, true},
+        };
+        for (const auto& m : meetings) {
+            SCOPED_TRACE(m.name);
+            rig.server->Stop();
+            ASSERT_TRUE(PumpUntil([&] { return !rig.view->IsLinked(); }, 30000)) << LinkStateText(rig);
+            m.device.PutInto(rig.emu);
+            rig.emu.ClearRequestLog();
+            rig.messages.Clear();
+            ASSERT_TRUE(rig.server->Start(port));
+            ASSERT_TRUE(PumpUntil([&] {
+                return rig.view->IsLinked() && g_bOnline && !rig.view->IsDeviceReadRunning();
+            })) << LinkStateText(rig);
+            ASSERT_TRUE(rig.WaitSettled());
+            const std::vector<Frame> writes = Writes(rig.emu.GetRequestLog());
+            const std::vector<ShownMessage> shown = rig.messages.Shown();
+            const auto notShown = std::count(shown.begin(), shown.end(),
+                                             ShownMessage{g_strOwedNotShownEn, CAPTION_PROMPT_EN});
+            if (m.owed) {
+                EXPECT_EQ(writes, std::vector<Frame>{SwitchFrame(1)}) << "the restore, nothing else";
+                EXPECT_EQ(DeviceState::Of(rig.emu).Outputs(), 1);
+                EXPECT_EQ(notShown, 0);
+            } else {
+                EXPECT_TRUE(writes.empty()) << writes.size() << " writes, the first " << ToHex(writes.front());
+                EXPECT_EQ(DeviceState::Of(rig.emu).Outputs(), 0);
+                EXPECT_EQ(notShown, 1) << "told that it was sent nothing";
+            }
+        }
+    }
 }

@@ -1,12 +1,15 @@
 // The output page's speaker types and the view's left/right link against the emulator: the
 // frames a strip's type change and the speaker-map reset send, and what the left/right link
-// button does with and without left/right pairs.
+// button does with and without left/right pairs; and the level page's output gain, which
+// switches its output on.
 #include "E2eRig.h"
 
 #include "AppMessages.h"
 #include "CAll_Link_Dlg.h"
 #include "CFileDialog.h"
 #include "CKTV_OutData.h"
+#include "CLevelDelayWnd.h"
+#include "CLevel_Delay_Dlg.h"
 #include "COutputDlg.h"
 #include "CReMap_Dlg.h"
 #include "CWndWidget.h"
@@ -17,12 +20,16 @@
 #include "TestEnv.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace e2e;
@@ -312,4 +319,87 @@ TEST(PositionsE2e, DeviceRecallEndsTheLinkAndTheTypeLock)
     for (int ch = 0; ch < 10; ++ch)
         EXPECT_TRUE(page.m_strip[ch].m_btnSpeakerType.IsWindowEnabled()) << ch;
     EXPECT_TRUE(rig.messages.Shown().empty());
+}
+
+namespace {
+
+// Runs fn at each paint of a widget.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* w, std::function<void()> fn) : m_fn(std::move(fn)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            m_fn();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+}  // namespace
+
+// A gain typed on the level page for an output that is off switches it on, and the gain and the
+// switch are one edit: the device gets one level record of that output, on and with the new
+// gain. Whatever the page draws while it takes the value, the comm worker is let send all that
+// the model holds stamped then (the fader's paint waits for the output's level record to reach
+// the device), so an edit let go between the gain and the switch reaches the device as two
+// records, the first with the output still off.
+TEST(PositionsE2e, AGainTypedOnTheLevelPageForAnOutputThatIsOffIsOneRecord)
+{
+    LinkRig rig(LinkRig::Door::Usb);
+    rig.Start();
+    ASSERT_TRUE(rig.WaitConnected());
+    CLevelDelayWnd level(rig.view.get(), rig.scene.get(), rig.view.get());
+    ASSERT_TRUE(level.Create(IDD_LEVEL_DELAY_WINDOW, rig.view.get()));
+    level.ShowWindow(SW_SHOW);
+    CLevel_Delay_Dlg& page = level.GetPage();
+    constexpr int kOut = 2;  // output 3, off on the device
+    CKTV_OutData* out = g_pOutChannel[kOut];
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->GetOn(), 0);
+    ASSERT_TRUE(page.m_sliderGain[kOut].IsWindowVisible());
+    ASSERT_TRUE(rig.WaitSettled());
+    rig.emu.ClearRequestLog();
+
+    const std::string head = ToHex(Hex("91 91 91 EE A1 01 00 04 02 1F"));  // output 3's level record
+    const auto levelRecords = [&] {
+        std::vector<Frame> records;
+        for (const Frame& f : rig.emu.GetRequestLog())
+            if (ToHex(f).compare(0, head.size(), head) == 0)
+                records.push_back(f);
+        return records;
+    };
+    int paints = 0;
+    int paintsHoldingTheModel = 0;
+    PaintWatch watch(page.m_sliderGain[kOut].GetWidget(), [&] {
+        ++paints;
+        if (g_csComm.IsHeldByCurrentThread()) {
+            ++paintsHoldingTheModel;  // the worker could not take the model: a hang waiting
+            return;
+        }
+        // The worker runs on its own: nothing of this thread is needed to send a stamped record.
+        const auto sent = [&] {
+            CSingleLock lock(g_csComm);
+            return !out->IsLevelModified() && !levelRecords().empty();
+        };
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (!sent() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    page.m_spinGain[kOut].SetPos(500);  // -10.0 dB, as the field takes it typed
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_LD_GAIN_EDIT + kOut), 0), 0);
+    ASSERT_TRUE(rig.WaitSettled());
+
+    EXPECT_GE(paints, 1) << "the fader was not drawn while the page took the value";
+    EXPECT_EQ(paintsHoldingTheModel, 0);
+    const std::vector<Frame> records = levelRecords();
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_GE(records[0].size(), 18u);
+    EXPECT_EQ(records[0][14], 1) << "sent off";
+    EXPECT_EQ(records[0][16] | records[0][17] << 8, 500);
+    EXPECT_EQ(out->GetOn(), 1);
+    EXPECT_EQ(out->GetGain(), 500);
+    EXPECT_TRUE(page.m_btnOn[kOut].GetCheck());
 }

@@ -78,7 +78,7 @@ bool ActivateWindowOf(CWnd& w)
     top->show();
     top->activateWindow();
     QApplication::setActiveWindow(top);
-    return PumpUntil([top] { return top->isActiveWindow(); }, 2000);
+    return PumpUntil([top] { return top->isActiveWindow(); });
 }
 
 class RefusalE2e : public OutputPageE2e {
@@ -91,7 +91,7 @@ protected:
         QWidget* w = rig.view->GetWidget();
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        ASSERT_TRUE(PumpUntil([&] { return w->isActiveWindow(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return w->isActiveWindow(); }));
         ASSERT_NO_FATAL_FAILURE(Reset());
     }
     void TearDown() override { CBalloonTip::HideAll(); }

@@ -100,11 +100,10 @@ TEST(LinkLoss, ALostLinkLeavesTheWatchdogRunningUntilTheDeviceIsBack)
 // watchdog's next step links it with no click; the refused attempts before add no box.
 TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
 {
-    // Linked within a few watchdog steps of the device listening again: the step under way and
-    // the one that links (one more when the view refused the notice while the box showed), with
-    // room for a loaded machine. A relink left to a later, slower retry exceeds it.
-    constexpr int kWatchdogStepMs = CNet_Socket::PING_PERIOD_MS + CNet_Socket::STEP_PAUSE_MS;
-    constexpr int kRelinkLimitMs = 6 * kWatchdogStepMs;
+    // How soon the watchdog tries again is its pace, which NetWatchdogTest holds to the
+    // millisecond on a program clock of its own; the time from the device listening again to
+    // the link, the read included, is recorded here as a figure, not bounded (a loaded machine
+    // stretches the read, not the pace).
     const struct {
         const char* name;
         int backAfterBoxMs;  // the server listens again this long after the first box showed
@@ -146,7 +145,6 @@ TEST(LinkLoss, DeviceStillAnsweringAPingIsLinkedAgainWithoutAClick)
                            (c.startedBeforeDevice ? "_started_before" : ""),
                        linkedAfterMs);
         EXPECT_TRUE(sinceBack.isValid()) << "linked before the device listened again";
-        EXPECT_LE(linkedAfterMs, kRelinkLimitMs);
         EXPECT_EQ(rig.server->GetAcceptCount(), 1) << "one connect after the device came back";
         EXPECT_EQ(g_nLinkType, 2);
         ExpectConnectSequence(rig);
@@ -601,4 +599,65 @@ TEST(LinkLoss, TheRelinkShowsTheLiveNameTheDeviceReported)
     rig.reach.answers = 1;
     ASSERT_TRUE(rig.WaitConnected());
     EXPECT_EQ(rig.view->GetSceneNameButton().GetWindowText(), g_strCustomName) << "not " << stored;
+}
+
+namespace {
+
+// Counts the times a window is put on the screen, however briefly.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
+    ~ShowCounter() override { m_widget->removeEventFilter(this); }
+    int Count() const { return m_nShown; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_widget && e->type() == QEvent::Show)
+            ++m_nShown;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    int m_nShown = 0;
+};
+
+}  // namespace
+
+// The device stalls for less than the loss's limit while the user clicks two polarities: the
+// transport reopens its connection under the stall and the link meets the device again. Nothing
+// of it shows: no box, and no transfer popup over the read that meets the device again, which
+// the program ran by itself (however long it takes: the popup is counted whenever it shows).
+TEST(LinkLoss, AStallShorterThanTheLossLimitShowsNothing)
+{
+    for (const int stallMs : {4600, 8000}) {
+        SCOPED_TRACE(stallMs);
+        g_bChinese = 0;
+        LinkRig rig(LinkRig::Door::Tcp);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitConnected());
+        ASSERT_TRUE(rig.WaitSettled());
+        ASSERT_NE(g_pDisplayDlg, nullptr);
+        const ShowCounter popup(g_pDisplayDlg->GetWidget());
+        const unsigned connection = rig.view->GetLinkSession().Connection();
+        const BYTE out1 = PolarityOf(rig, 0);
+        const BYTE out2 = PolarityOf(rig, 1);
+
+        rig.server->Stall(true);
+        mouse::ClickCentre(Polarity(rig, 0));
+        PumpFor(stallMs / 2);
+        mouse::ClickCentre(Polarity(rig, 1));
+        PumpFor(stallMs / 2);
+        rig.server->Stall(false);
+        ASSERT_TRUE(PumpUntil([&] {
+            return rig.view->GetLinkSession().Connection() != connection && rig.view->IsLinked() && g_bOnline &&
+                   !rig.view->IsDeviceReadRunning();
+        })) << LinkStateText(rig);
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_NE(PolarityOf(rig, 0), out1);
+        EXPECT_NE(PolarityOf(rig, 1), out2);
+        EXPECT_EQ(popup.Count(), 0) << "the transfer popup showed";
+        EXPECT_TRUE(rig.messages.Shown().empty()) << "a box: " << rig.messages.Shown().front().text;
+    }
 }

@@ -59,8 +59,8 @@ TEST_F(LinkNotice, TheFailureBoxLeavesTheWindowToTheUserAndGoesWhenTheDeviceIsRe
     ASSERT_TRUE(rig.WaitConnected());
     SetTimedMessageHook({});
     LeaveTheNetwork(rig);
-    ASSERT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice() != nullptr; }, 20000)) << LinkStateText(rig);
-    CMessageBox* notice = rig.view->GetLinkNotice();
+    ASSERT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice().Shown() != nullptr; }, 20000)) << LinkStateText(rig);
+    CMessageBox* notice = rig.view->GetLinkNotice().Shown();
     // Up until the read, whatever its own time: the read is what this test is about.
     notice->KillTimer(MESSAGEBOX_CLOSE_TIMER);
     EXPECT_EQ(CString(notice->m_pszText), g_strWifiFailEn);
@@ -70,13 +70,13 @@ TEST_F(LinkNotice, TheFailureBoxLeavesTheWindowToTheUserAndGoesWhenTheDeviceIsRe
     const BYTE polarity = PolarityHeld();
     mouse::ClickCentre(Polarity());
     ASSERT_TRUE(PumpUntil([&] { return PolarityHeld() != polarity; }, 5000)) << "a click on a strip under the box";
-    EXPECT_NE(rig.view->GetLinkNotice(), nullptr);
+    EXPECT_NE(rig.view->GetLinkNotice().Shown(), nullptr);
     mouse::ClickCentre(Polarity());
     ASSERT_TRUE(PumpUntil([&] { return PolarityHeld() == polarity; }, 5000));
 
     ComeBack(rig);
     ASSERT_TRUE(rig.WaitConnected()) << LinkStateText(rig);
-    EXPECT_EQ(rig.view->GetLinkNotice(), nullptr) << "the device read again, the box is gone";
+    EXPECT_EQ(rig.view->GetLinkNotice().Shown(), nullptr) << "the device read again, the box is gone";
     EXPECT_EQ(VisibleBoxes(), 0);
 
     mouse::ClickCentre(Polarity());
@@ -101,7 +101,7 @@ TEST_F(LinkNotice, AFailureToldDuringTheExitQuestionWaitsForTheAnswer)
             watch.start(20);
             rig.view->ShowConnectFailure(2);
             PumpFor(300);  // the box's wait goes on meanwhile
-            boxDuring = boxDuring || rig.view->GetLinkNotice() != nullptr || VisibleBoxes() > 0;
+            boxDuring = boxDuring || rig.view->GetLinkNotice().Shown() != nullptr || VisibleBoxes() > 0;
             questionModal = QApplication::activeModalWidget() == question.GetWidget();
             if (readMeanwhile)
                 rig.view->SendMessage(WM_SCENE_RECEIVED, 0, 0);
@@ -115,13 +115,13 @@ TEST_F(LinkNotice, AFailureToldDuringTheExitQuestionWaitsForTheAnswer)
         ASSERT_FALSE(rig.view->IsExitDone()) << "the question's Cancel was its answer";
         if (readMeanwhile) {
             PumpFor(600);
-            EXPECT_EQ(rig.view->GetLinkNotice(), nullptr);
+            EXPECT_EQ(rig.view->GetLinkNotice().Shown(), nullptr);
             EXPECT_EQ(VisibleBoxes(), 0);
         } else {
-            ASSERT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice() != nullptr; }, 5000));
-            EXPECT_EQ(CString(rig.view->GetLinkNotice()->m_pszText), g_strWifiFailEn);
+            ASSERT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice().Shown() != nullptr; }, 5000));
+            EXPECT_EQ(CString(rig.view->GetLinkNotice().Shown()->m_pszText), g_strWifiFailEn);
             // Its own time ends it.
-            EXPECT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice() == nullptr; }, 5000));
+            EXPECT_TRUE(PumpUntil([&] { return rig.view->GetLinkNotice().Shown() == nullptr; }));
         }
     }
 }

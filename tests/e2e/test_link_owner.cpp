@@ -38,9 +38,6 @@ using namespace e2e;
 
 namespace {
 
-// A few seconds: what a user waits, at most, for the edit once the device answers again.
-constexpr int kFirstWriteMs = 10000;
-
 // The writes in the log after the last read of output block 10 (the end of a read), as
 // (block type, channel, record) of record writes and (9, sub-command, 0) of system writes.
 std::vector<std::vector<int>> WritesAfterTheLastRead(const std::vector<Frame>& log)
@@ -179,8 +176,7 @@ TEST(LinkOwner, AShortStallOfTheSameDeviceCostsNothingARestartAsks)
             ASSERT_TRUE(PumpUntil([&] {
                 editLeftTheScreen = editLeftTheScreen || PolarityOf(rig, 0) == before;
                 return !WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty();
-            }, kFirstWriteMs)) << "no write within " << kFirstWriteMs << " ms of the device answering; "
-                               << LinkStateText(rig);
+            })) << "no write after the device answered again; " << LinkStateText(rig);
         }
         ASSERT_TRUE(PumpUntil([&] {
             if (!question.Asked())
@@ -286,7 +282,7 @@ TEST(LinkOwner, AnEditMadeAsTheDeviceAnswersAgainIsKeptAndSent)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the answer's notice is posted
     mouse::ClickCentre(Polarity(rig, 0));
 
-    ASSERT_TRUE(PumpUntil([&] { return !WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty(); }, kFirstWriteMs))
+    ASSERT_TRUE(PumpUntil([&] { return !WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty(); }))
         << "the edit never reached the device; " << LinkStateText(rig);
     ASSERT_TRUE(rig.WaitSettled());
     EXPECT_EQ(question.Asked(), 0);

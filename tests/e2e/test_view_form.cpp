@@ -133,7 +133,7 @@ TEST_F(ViewForm, EnterAndEscapeGoToTheViewAndNoFurther)
     QWidget* w = view().GetWidget();
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    ASSERT_TRUE(PumpUntil([&] { return w->isActiveWindow(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return w->isActiveWindow(); }));
     for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)}) {
         view().GetOutputPage().SetFocus();
         MSG msg{view().GetOutputPage().GetSafeHwnd(), WM_KEYDOWN, key, 0, CPoint()};

@@ -1,9 +1,14 @@
 // The parameter table's export while its workbook is written: the window thread goes on
-// meanwhile, the table shows it is busy and takes no second export, a close waits for the
-// workbook (a second close gives it up), the program's end gives it up and leaves nothing, and
-// a writer killed at any point leaves nothing beside the chosen name (or, on a file system
-// without unnamed files, nothing once the next export has run there). Also the table's way to
-// the writer program, which refuses anything but a whole table.
+// meanwhile, the table shows it is busy and takes no second export, a close says that it waits
+// for the workbook and lets the user give it up, a writer that does not end within its limit is
+// ended and the failure told, the program's end gives it up and leaves nothing, and a writer
+// killed at any point leaves nothing beside the chosen name (or, on a file system without
+// unnamed files, nothing once the next export has run there). Also the table's way to the
+// writer program, which refuses anything but a whole table.
+//
+// The writer these tests run is the test build's (tests/grid_lists/writer), beside this
+// program, which can be held at each step and made to write as on a file system without
+// unnamed files (SetWriterSwitches); the shipped writer takes no such switch.
 #include "CDataViewDlg.h"
 #include "CFileDialog.h"
 #include "CKTV_Data.h"
@@ -27,6 +32,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -35,6 +43,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -99,19 +108,57 @@ std::set<std::string> OpenFilesOf(pid_t pid)
     return files;
 }
 
-// Waits until a writer of this process has stopped itself at its pause; its number, or 0.
+// A writer of this process stopped at its pause, or 0.
+pid_t HeldWriter()
+{
+    for (pid_t pid : MyWriters())
+        if (InfoOf(pid).state == 'T')
+            return pid;
+    return 0;
+}
+
+// Waits (the window's loop running) until a writer of this process has stopped itself at its
+// pause; its number, or 0.
 pid_t PausedWriter()
 {
     pid_t paused = 0;
-    WaitUntil(
-        [&] {
-            for (pid_t pid : MyWriters())
-                if (InfoOf(pid).state == 'T')
-                    paused = pid;
-            return paused != 0;
-        },
-        60000);
+    WaitUntil([&] { return (paused = HeldWriter()) != 0; }, 60000);
     return paused;
+}
+
+// An earlier file at path, "earlier" its only bytes; and what a file holds (empty when none).
+void PutEarlier(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier");
+}
+
+QByteArray BytesOf(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The folder, empty.
+void Empty(const std::string& folder)
+{
+    QDir(QString::fromStdString(folder)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(folder));
+}
+
+// The switches of the test writers this process starts (writer/WorkbookWriterWithStops.cpp):
+// held at step (none when empty), written under the hidden name from the start (named). They
+// are a file, not this process's environment, which the program's threads read meanwhile.
+void SetWriterSwitches(const std::string& step, bool named = false)
+{
+    QFile file(QDir::tempPath() + "/orvane-workbook-switches." + QString::number(getpid()));
+    if (step.empty() && !named) {
+        file.remove();
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((step + (named ? " unnamed-none" : "")).c_str());
 }
 
 // A table of rows x columns with texts of every kind the parameter table holds.
@@ -160,17 +207,14 @@ void ExpectWorkbookHolds(const std::string& path, const WorkbookTable& t)
 // The writer program run on its own, as the table runs it: the table on its standard input.
 class WriterRun {
 public:
-    WriterRun(const std::string& path, const std::string& input, const std::string& pause, bool named)
+    // The test writer with its switches, or another writer with env in its environment.
+    WriterRun(const std::string& path, const std::string& input, const std::string& pause, bool named,
+              const std::string& writer = CWorkbookExport::WriterPath(), const QProcessEnvironment& env = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("ORVANE_WORKBOOK_PAUSE");
-        env.remove("ORVANE_WORKBOOK_NAMED");
-        if (!pause.empty())
-            env.insert("ORVANE_WORKBOOK_PAUSE", QString::fromStdString(pause));
-        if (named)
-            env.insert("ORVANE_WORKBOOK_NAMED", "1");
-        m_process.setProcessEnvironment(env);
-        m_process.start(QString::fromStdString(CWorkbookExport::WriterPath()), {QString::fromStdString(path)});
+        SetWriterSwitches(pause, named);
+        if (!env.isEmpty())
+            m_process.setProcessEnvironment(env);
+        m_process.start(QString::fromStdString(writer), {QString::fromStdString(path)});
         m_started = m_process.waitForStarted(60000);
         m_process.write(input.data(), qint64(input.size()));
         m_process.waitForBytesWritten(60000);
@@ -182,6 +226,19 @@ public:
     {
         return WaitUntil([&] { return InfoOf(pid_t(m_process.processId())).state == 'T'; }, 60000);
     }
+    // Waits until the writer has ended or stopped itself; true when it stopped (it is killed then).
+    bool StoppedItself()
+    {
+        const pid_t pid = pid_t(m_process.processId());
+        bool stopped = false;
+        WaitUntil([&] {
+            stopped = InfoOf(pid).state == 'T';
+            return stopped || m_process.state() == QProcess::NotRunning;
+        }, 60000);
+        if (stopped)
+            Kill();
+        return stopped;
+    }
     void Kill()
     {
         ::kill(pid_t(m_process.processId()), SIGKILL);
@@ -190,7 +247,9 @@ public:
     // The exit status, -1 when it did not end by itself.
     int Finish()
     {
-        if (!m_process.waitForFinished(60000) || m_process.exitStatus() != QProcess::NormalExit)
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
+            return -1;
+        if (m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
     }
@@ -212,14 +271,15 @@ protected:
         // the workbooks go to, which holds only what the export leaves.
         m_out = m_work + "/out";
         QDir().mkpath(QString::fromStdString(m_out));
-        SetMessageBoxHandler([this](const CString& text, UINT, int) {
+        SetMessageBoxHandler([this](const CString& text, UINT type, int) {
             m_messages.push_back(text);
-            return IDYES;
+            m_types.push_back(type);
+            return (type & MB_TYPEMASK) == MB_YESNO ? m_answer : IDOK;
         });
     }
     void TearDown() override
     {
-        unsetenv("ORVANE_WORKBOOK_PAUSE");
+        SetWriterSwitches("");
         CFileDialog::SetHook({});
         SetMessageBoxHandler({});
         QDir(QString::fromStdString(m_work)).removeRecursively();
@@ -245,16 +305,28 @@ protected:
     std::string m_work;
     std::string m_out;
     std::vector<CString> m_messages;
+    std::vector<UINT> m_types;
+    int m_answer = IDYES;  // to every question
 };
+
+// The question a close during the export asks, about the workbook at path.
+CString CloseQuestion(const std::string& path)
+{
+    return "The workbook is still being written: " + path +
+           "\nThe table closes once it is written.\nStop the export and close now?";
+}
 
 }  // namespace
 
-// The workbook of a table of several hundred rows is written while a 10 ms timer on the window
-// thread keeps ticking: no gap between two ticks reaches 100 ms, from before the click until
-// the export has ended.
-TEST_F(DataViewExportTest, TheWindowThreadKeepsTickingWhileTheWorkbookIsWritten)
+// The window thread is free while the workbook is written: with the writer held in the middle
+// of its work (the cells in the workbook, nothing on the disk), a call posted to the window
+// thread runs and a timer it arms then fires, the writer still held; let go, it finishes the
+// workbook. No time is measured (the window's silence in milliseconds is bench_window_hold's).
+// Should the export hold the window thread, a guard lets the writer go after a long while and
+// the calls run only after the workbook was written.
+TEST_F(DataViewExportTest, TheWindowThreadRunsWhileTheWriterIsHeld)
 {
-    const std::string path = m_out + "/ticks.xlsx";
+    const std::string path = m_out + "/held.xlsx";
     const WorkbookTable table = SampleTable(400, CDataViewDlg::kColumns);
     CDataViewDlg dlg;
     Open(dlg, path);
@@ -262,43 +334,59 @@ TEST_F(DataViewExportTest, TheWindowThreadKeepsTickingWhileTheWorkbookIsWritten)
     ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 200), &dlg, 900));
     FillListWith(list, table);
 
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<qint64> ticks;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
-    timer.start(10);
-    ASSERT_TRUE(WaitUntil([&] { return ticks.size() >= 3; }));
-    ASSERT_TRUE(dlg.ExportListToExcel(&list, "TR420"));
-    EXPECT_TRUE(dlg.IsExporting());
-    ASSERT_TRUE(WaitForExport(dlg));
-    // The gap in which the export ended is closed by the next tick.
-    const size_t ended = ticks.size();
-    ASSERT_TRUE(WaitUntil([&] { return ticks.size() > ended; }));
-    timer.stop();
+    // The window thread's side: what it saw of the writer when the posted call and the timer ran.
+    QObject onWindowThread;
+    std::atomic<pid_t> held{0};
+    std::atomic<bool> calledWhileHeld{false}, timerWhileHeld{false};
+    CEvent ran;
+    std::thread guard([&] {
+        pid_t writer = 0;
+        for (int look = 0; look < 60000 / 5 && !(writer = HeldWriter()); ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = writer;
+        if (!writer)
+            return;
+        QMetaObject::invokeMethod(
+            &onWindowThread,
+            [&, writer] {
+                calledWhileHeld = InfoOf(writer).state == 'T';
+                QTimer::singleShot(10, &onWindowThread, [&, writer] {
+                    timerWhileHeld = InfoOf(writer).state == 'T';
+                    ran.SetEvent();
+                });
+            },
+            Qt::QueuedConnection);
+        CEvent* events[] = {&ran};
+        if (WaitForMultipleObjects(1, events, FALSE, 60000) != WAIT_OBJECT_0)
+            ::kill(writer, SIGCONT);  // the window thread did not come: the test fails, but ends
+    });
 
-    qint64 longest = 0;
-    for (size_t i = 1; i < ticks.size(); ++i)
-        longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    SetWriterSwitches("rows");
+    const bool started = dlg.ExportListToExcel(&list, "TR420");
+    const bool waited = WaitUntil([&] { return ran.IsSet(); }, 120000);
+    guard.join();
+    SetWriterSwitches("");
+    ASSERT_TRUE(started);
+    ASSERT_NE(held.load(), 0) << "the writer never reached its hold";
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(calledWhileHeld) << "a call posted to the window thread ran only once the workbook was written";
+    EXPECT_TRUE(timerWhileHeld) << "a timer of the window thread fired only once the workbook was written";
+    EXPECT_TRUE(dlg.IsExporting());
+
+    ::kill(held, SIGCONT);
+    ASSERT_TRUE(WaitForExport(dlg));
     EXPECT_TRUE(m_messages.empty());
     ExpectWorkbookHolds(path, table);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // The sanitizers' own work on the window thread (every allocation and access watched) is not
-    // the program's, and on a loaded machine it alone passed the bound (220 ms seen): the bound is
-    // the plain build's.
-    (void)longest;
-#else
-    EXPECT_LT(longest, 100) << "the window thread was held " << longest << " ms during the export (" << ticks.size()
-                            << " ticks)";
-#endif
 }
 
 // While the workbook is written, Export is disabled, the pointer over the table shows the
 // work going on, and a second export is refused without asking for a file. A close asked for
-// meanwhile waits for the workbook, which is then there whole; a second close gives the export
-// up at once: no file, no writer left.
-TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACloseWaitsForIt)
+// meanwhile says that the table waits for the workbook and asks whether to stop the export
+// (starting on No). No: the table stays until the workbook is there whole, then closes; a
+// later close asks again. Yes: the export is given up at once: no writer left, nothing beside
+// the chosen name (the hidden part of a writer that had one removed), an earlier workbook
+// there as it was.
+TEST_F(DataViewExportTest, ACloseDuringTheExportSaysItWaitsAndLetsTheUserGiveItUp)
 {
     const std::string path = m_out + "/busy.xlsx";
     CDataViewDlg dlg;
@@ -318,17 +406,33 @@ TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACl
     const int heldFd = ::open(held.c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(heldFd, 0);
 
-    for (const bool giveUp : {false, true}) {
-        SCOPED_TRACE(giveUp ? "closed twice" : "closed once");
-        QFile::remove(QString::fromStdString(path));
+    const struct {
+        const char* name;
+        std::vector<int> answers;  // to the question of each close
+        bool named;                // written under its hidden name from the start
+        bool earlier;              // a workbook at the chosen name already
+    } cases[] = {
+        {"No: waits", {IDNO}, false, false},
+        {"No, then Yes", {IDNO, IDYES}, false, true},
+        {"Yes at once, a hidden part written", {IDYES}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Empty(m_out);
+        if (c.earlier)
+            PutEarlier(path);
+        m_messages.clear();
+        m_types.clear();
         dlg.ShowWindow(SW_SHOW);
-        setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+        SetWriterSwitches("rows", c.named);
         asked = 0;
         Click(dlg.m_btnExport);
         const pid_t writer = PausedWriter();
-        unsetenv("ORVANE_WORKBOOK_PAUSE");  // only once the writer is under way: it reads it at its start
+        SetWriterSwitches("");
         ASSERT_NE(writer, 0) << "no writer paused";
         EXPECT_EQ(OpenFilesOf(writer).count(held), 0u) << "the writer holds the program's files";
+        const std::string part = WorkbookPartPath(path, long(writer));
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(part)), c.named) << part;
         EXPECT_TRUE(dlg.IsExporting());
         EXPECT_FALSE(dlg.m_btnExport.IsWindowEnabled());
         dlg.m_listData.SendMessage(WM_SETCURSOR, WPARAM(dlg.m_listData.GetSafeHwnd()),
@@ -338,16 +442,28 @@ TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACl
         Click(dlg.m_btnExport);
         EXPECT_EQ(asked, 1) << "a second export asked for a file";
 
-        dlg.SendMessage(WM_CLOSE);
-        Pump();
-        EXPECT_TRUE(dlg.IsWindowVisible()) << "the table closed before its workbook was written";
-        if (giveUp) {
+        const size_t replaceAsked = m_messages.size();  // over an earlier workbook
+        for (const int answer : c.answers) {
+            m_answer = answer;
             dlg.SendMessage(WM_CLOSE);
+            Pump();
+        }
+        m_answer = IDYES;
+        const std::vector<CString> questions(m_messages.begin() + long(replaceAsked), m_messages.end());
+        EXPECT_EQ(questions, std::vector<CString>(c.answers.size(), CloseQuestion(path)));
+        for (size_t k = replaceAsked; k < m_types.size(); ++k)
+            EXPECT_EQ(m_types[k], MB_YESNO | MB_DEFBUTTON2) << "the question starts on No";
+        if (c.answers.back() == IDYES) {
             EXPECT_FALSE(dlg.IsExporting());
             EXPECT_FALSE(dlg.IsWindowVisible());
             EXPECT_EQ(InfoOf(writer).state, 0) << "the writer still runs";
-            EXPECT_EQ(NamesIn(m_out), std::set<std::string>{});
+            EXPECT_EQ(NamesIn(m_out), c.earlier ? std::set<std::string>{"busy.xlsx"} : std::set<std::string>{});
+            if (c.earlier) {
+                EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
+            }
         } else {
+            EXPECT_TRUE(dlg.IsWindowVisible()) << "the table closed before its workbook was written";
+            EXPECT_TRUE(dlg.IsExporting());
             ::kill(writer, SIGCONT);
             ASSERT_TRUE(WaitForExport(dlg));
             Pump();
@@ -360,9 +476,141 @@ TEST_F(DataViewExportTest, WhileTheWorkbookIsWrittenASecondExportIsRefusedAndACl
                                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         EXPECT_EQ(GetCursor(), arrow);
         EXPECT_TRUE(MyWriters().empty()) << "a writer was left unreaped";
+        EXPECT_EQ(m_messages.size(), replaceAsked + c.answers.size()) << "a failure was told";
     }
     ::close(heldFd);
-    EXPECT_TRUE(m_messages.empty());
+}
+
+// A writer that does not end (held here at a step of its work, as one on a disk that does not
+// answer) is ended once the table's limit has passed, not before: the failure is told with the
+// limit, Export is back, no writer is left and nothing beside the chosen name; an earlier
+// workbook there stays as it was. One ended after it had put the workbook in place has written
+// it: nothing to tell. The limit's own timer ends the first case; the others are ended by it
+// at the step they are held at.
+TEST_F(DataViewExportTest, AWriterThatDoesNotEndWithinItsLimitIsEndedAndTheFailureTold)
+{
+    const std::string path = m_out + "/late.xlsx";
+    const struct {
+        const char* name;
+        const char* step;
+        bool named;
+        bool earlier;
+        bool chinese;
+        bool written;  // the workbook was in place before the end
+    } cases[] = {
+        {"timer, cells written", "rows", false, false, false, false},
+        {"hidden part written", "written", true, false, true, false},
+        {"over an earlier workbook, part named", "named", false, true, false, false},
+        {"in place", "placed", false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bChinese = c.chinese;
+        Empty(m_out);
+        if (c.earlier)
+            PutEarlier(path);
+        const std::set<std::string> before = NamesIn(m_out);
+        m_messages.clear();
+        const bool byTimer = &c == &cases[0];
+        CDataViewDlg dlg;
+        dlg.m_dwExportLimitMs = byTimer ? 300 : 3600000;
+        Open(dlg, path);
+        SetWriterSwitches(c.step, c.named);
+        QElapsedTimer clock;
+        clock.start();
+        Click(dlg.m_btnExport);
+        pid_t writer = 0;
+        if (byTimer) {
+            ASSERT_TRUE(WaitUntil([&] {
+                writer = writer ? writer : HeldWriter();
+                return !dlg.IsExporting();
+            }, 60000));
+            // A lower bound only: no load makes the timer fire early.
+            EXPECT_GE(clock.elapsed(), 300);
+        } else {
+            writer = PausedWriter();
+            ASSERT_NE(writer, 0) << "no writer paused";
+            dlg.SendMessage(WM_TIMER, DATAVIEW_EXPORT_LIMIT_TIMER);
+        }
+        SetWriterSwitches("");
+        EXPECT_FALSE(dlg.IsExporting());
+        EXPECT_TRUE(dlg.m_btnExport.IsWindowEnabled());
+        if (writer) {
+            EXPECT_EQ(InfoOf(writer).state, 0) << "the writer still runs";
+        }
+        EXPECT_TRUE(MyWriters().empty()) << "a writer was left unreaped";
+        // Asked about the earlier workbook before the export; then the failure, if any.
+        std::vector<CString> told;
+        if (c.earlier)
+            told.push_back("late.xlsx already exists.\nDo you want to replace it?");
+        const std::string seconds = byTimer ? "1" : "3600";  // the limit, whole seconds up
+        if (!c.written)
+            told.push_back(c.chinese ? "导出失败: 工作簿未能在 " + seconds + " 秒内写完, 已停止写入: " + path
+                                     : "Export failed: the workbook was not written within " + seconds +
+                                           " s, and its writing was stopped: " + path);
+        EXPECT_EQ(m_messages, told);
+        if (c.written) {
+            EXPECT_EQ(NamesIn(m_out), std::set<std::string>{"late.xlsx"});
+            EXPECT_EQ(ReadWorkbook(path).cells.at("A1"), "Args");
+        } else {
+            EXPECT_EQ(NamesIn(m_out), before);
+            if (c.earlier) {
+                EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
+            }
+        }
+        // The limit's timer is gone with the export: nothing more is told.
+        Pump();
+        EXPECT_EQ(m_messages.size(), told.size());
+    }
+    g_bChinese = 0;
+}
+
+// The limit grows with the table, and the largest sheet's is still one a timer takes.
+TEST(WorkbookExportLimit, GrowsWithTheTable)
+{
+    const size_t cells[] = {0, 1, size_t(CDataViewDlg::kRows) * CDataViewDlg::kColumns, 100000,
+                            WorkbookTable::kMaxColumns * (WorkbookTable::kMaxRows + 1)};
+    for (size_t k = 1; k < std::size(cells); ++k) {
+        EXPECT_LT(CWorkbookExport::LimitMs(cells[k - 1]), CWorkbookExport::LimitMs(cells[k])) << cells[k];
+        EXPECT_LE(CWorkbookExport::LimitMs(cells[k]), DWORD(INT_MAX)) << cells[k];
+    }
+}
+
+// The writer that ships with the program takes no test switch: asked to stop at any step and to
+// write as on a file system without unnamed files, by the switches it once read from its
+// environment (a user's could hold them) and by the test writer's, it writes the workbook and
+// ends by itself; neither it nor the program holds the old switches' names.
+TEST_F(DataViewExportTest, TheShippedWriterTakesNoTestSwitch)
+{
+    const std::string shipped = ORVANE_SHIPPED_WORKBOOK_WRITER;
+    ASSERT_NE(QFileInfo(QString::fromStdString(shipped)).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(CWorkbookExport::WriterPath())).canonicalFilePath())
+        << "the tests run the shipped writer";
+    const char* const oldSwitches[] = {"ORVANE_WORKBOOK_PAUSE", "ORVANE_WORKBOOK_NAMED"};
+    const WorkbookTable table = SampleTable(20, 3);
+    for (const char* step : {"rows", "written", "named", "placed"}) {
+        SCOPED_TRACE(step);
+        const std::string path = m_out + "/" + step + ".xlsx";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(oldSwitches[0], step);
+        env.insert(oldSwitches[1], "1");
+        for (const bool earlier : {false, true}) {
+            if (earlier)
+                PutEarlier(path);
+            WriterRun run(path, table.Encode(), step, true, shipped, env);
+            ASSERT_TRUE(run.Started());
+            EXPECT_FALSE(run.StoppedItself()) << "the shipped writer stopped at the switch";
+            EXPECT_EQ(run.Finish(), 0);
+            ExpectWorkbookHolds(path, table);
+        }
+    }
+    for (const std::string& program : {shipped, std::string(ORVANE_BINARY_DIR) + "/orvane"}) {
+        QFile file(QString::fromStdString(program));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << program;
+        const QByteArray bytes = file.readAll();
+        for (const char* name : oldSwitches)
+            EXPECT_FALSE(bytes.contains(name)) << program << " holds " << name;
+    }
 }
 
 // A keyboard user who pressed Export finds the focus on it again once the workbook is written
@@ -378,10 +626,10 @@ TEST_F(DataViewExportTest, AfterTheExportTheFocusIsBackOnExportUnlessTheUserMove
         QFile::remove(QString::fromStdString(path));
         dlg.m_btnExport.SetFocus();
         ASSERT_EQ(CWnd::GetFocus(), &dlg.m_btnExport);
-        setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+        SetWriterSwitches("written");
         QTest::keyClick(dlg.m_btnExport.GetWidget(), Qt::Key_Space);
         const pid_t writer = PausedWriter();
-        unsetenv("ORVANE_WORKBOOK_PAUSE");
+        SetWriterSwitches("");
         ASSERT_NE(writer, 0) << "Space on Export started no export";
         EXPECT_NE(CWnd::GetFocus(), &dlg.m_btnExport);
         if (moved)
@@ -403,28 +651,23 @@ TEST_F(DataViewExportTest, TheProgramsEndDuringAnExportLeavesNothingBehind)
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier workbook" : "a new workbook");
         m_messages.clear();
-        if (earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("earlier");
-        }
+        if (earlier)
+            PutEarlier(path);
         pid_t writer = 0;
         {
             CDataViewDlg dlg;
             Open(dlg, path);
-            setenv("ORVANE_WORKBOOK_PAUSE", "written", 1);
+            SetWriterSwitches("written");
             Click(dlg.m_btnExport);
             writer = PausedWriter();
-            unsetenv("ORVANE_WORKBOOK_PAUSE");
+            SetWriterSwitches("");
             ASSERT_NE(writer, 0) << "no writer paused";
         }
         EXPECT_EQ(InfoOf(writer).state, 0) << "the writer still runs";
         Pump();
         EXPECT_EQ(NamesIn(m_out), earlier ? std::set<std::string>{"quit.xlsx"} : std::set<std::string>{});
         if (earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+            EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
         }
         // Asked about the earlier workbook before the export; nothing said at the end.
         EXPECT_EQ(m_messages, earlier ? std::vector<CString>{"quit.xlsx already exists.\nDo you want to replace it?"}
@@ -455,13 +698,9 @@ TEST_F(DataViewExportTest, AKilledWriterLeavesNothingBesideTheChosenName)
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string("killed at '") + k.pause + "'" + (k.named ? ", named" : "") +
                      (k.earlier ? ", over an earlier workbook" : ""));
-        QDir(QString::fromStdString(m_out)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(m_out));
-        if (k.earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("earlier");
-        }
+        Empty(m_out);
+        if (k.earlier)
+            PutEarlier(path);
         const std::set<std::string> before = NamesIn(m_out);
         if (*k.pause) {
             WriterRun run(path, bytes, k.pause, k.named);
@@ -486,9 +725,7 @@ TEST_F(DataViewExportTest, AKilledWriterLeavesNothingBesideTheChosenName)
             EXPECT_EQ(after, before);
         }
         if (k.earlier) {
-            QFile file(QString::fromStdString(path));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+            EXPECT_EQ(BytesOf(path), QByteArray("earlier"));
         }
         // The next export in the folder: the chosen name only, whole.
         const WorkbookTable next = SampleTable(20, 3, "next");

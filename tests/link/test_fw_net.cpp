@@ -20,9 +20,11 @@
 #include "LinkKitWait.h"
 #include "LinkState.h"
 #include "ModelUi.h"
+#include "StopOnlyClock.h"
 #include "UsbLink.h"
 
 #include <chrono>
+#include <future>
 #include <optional>
 
 using namespace fwkit;
@@ -305,12 +307,14 @@ TEST_F(FirmwareNetTest, ADeviceThatNeverComesBackFailsTheUpdateOnceItsTimeIsOver
         Start(ControllerFile(480));
         HexTransactions tx(update);
         CCommWorker worker(tx);
+        // Counted from before the device can go: however late this thread sees it gone, the
+        // program's wait starts after this.
+        const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(worker.StartWorker(TRUE));
         ASSERT_TRUE(PollUntil([&] { return caseLoader.GetStepCount(0x36) == 1; }, kWaitMs));
-        const auto gone = std::chrono::steady_clock::now();
         const bool ended = PollUntil([&] { return g_hCommEvents[COMM_EVENT_SUSPEND].IsSet(); }, 60000);
         const auto waitedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         EXPECT_TRUE(worker.StopWorker(TRUE));
 
         EXPECT_TRUE(ended);
@@ -334,13 +338,19 @@ TEST_F(FirmwareNetTest, ADeviceThatNeverComesBackFailsTheUpdateOnceItsTimeIsOver
 
 // While the program waits for a restarting device to listen again (seconds), quitting stops
 // the worker at once: the wait ends because of the stop, with no lost link reported and no new
-// connection. The limit is no timing target; it only has to be one the wait itself cannot meet.
+// connection. The program's pauses here last until their stop, so only the stop can end the
+// wait, however slow the machine.
 TEST_F(FirmwareNetTest, StopWhileWaitingForTheRestartedDeviceEndsTheWaitAtOnce)
 {
-    constexpr int kStopLimitMs = 3000;
-    static_assert(kStopLimitMs < NET_RESTART_WAIT_S * 1000, "the limit must be one the wait cannot meet");
-    CRealPausesClock realClock;
-    Clock::Set(&realClock);
+    // Running fast (a millisecond a look), so the loader entry's seconds of sending pass at once.
+    class CFastStopOnlyClock : public CStopOnlyClock {
+    public:
+        int64_t NowUs() override { return SystemClock().NowUs() + (m_skewUs += 1000); }
+
+    private:
+        std::atomic<int64_t> m_skewUs{0};
+    } stopOnly;
+    Clock::Set(&stopOnly);
     deviceClock.PinToRealTime();
     loader.SetApplyRestartMs(60000);  // not back while the test runs
     const int closedBefore = server.GetClosedCount();
@@ -349,15 +359,14 @@ TEST_F(FirmwareNetTest, StopWhileWaitingForTheRestartedDeviceEndsTheWaitAtOnce)
     CCommWorker worker(tx);
     ASSERT_TRUE(worker.StartWorker(TRUE));
     // The device has closed the connection and the worker waits for it to listen again.
-    ASSERT_TRUE(PollUntil([&] { return server.GetClosedCount() > closedBefore && realClock.IsPausing(); }, kWaitMs));
+    ASSERT_TRUE(PollUntil([&] { return server.GetClosedCount() > closedBefore && stopOnly.IsPausing(); }, kWaitMs));
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(worker.StopWorker(TRUE));
-    const auto stopMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    RecordProperty("stop_ms", int(stopMs));
-
-    EXPECT_LT(stopMs, kStopLimitMs) << "the stop had to wait for the device";
+    auto stopped = std::async(std::launch::async, [&worker] { return worker.StopWorker(TRUE); });
+    const bool ended = stopped.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the stop had to wait for the device";
+    if (!ended)
+        stopOnly.Release();  // a broken stop ends instead of hanging
+    EXPECT_TRUE(stopped.get());
     EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
     EXPECT_EQ(server.GetAcceptCount(), 1);
     EXPECT_EQ(loader.GetStepCount(0x38), 0);
@@ -507,13 +516,13 @@ TEST_F(FirmwareNetTest, ConnectionGoneBeforeTheEndStepIsAFailure)
 // erases its DSP image (up to 50 s), and writes a DSP block. Quitting meanwhile stops the real
 // worker at once: the wait for the answer ends because of the stop, not because its time ran
 // out (no new connection, no lost link, the step not written again). The limit is no timing
-// target (a stop takes some 50 ms); it only has to be one that the step's own wait cannot meet.
+// target (a stop takes some 50 ms): it is half the step's own wait (10 s or more), which a stop
+// that waits for the answer cannot meet, and no load brings a stop near.
 TEST_F(FirmwareNetTest, StopDuringTheSilentEraseEndsTheWaitAtOnce)
 {
-    constexpr int kStopLimitMs = 3000;
     for (const BYTE step : {BYTE(FW_STEP_APPLY), BYTE(FW_STEP_DSP_REQUEST), BYTE(FW_STEP_DSP_DATA)}) {
         SCOPED_TRACE(testing::Message() << "step 0x" << std::hex << int(step));
-        ASSERT_LT(kStopLimitMs, HexStepRecvTimeoutMs(step));
+        const int stopLimitMs = HexStepRecvTimeoutMs(step) / 2;
         CEmuLoader stepLoader;
         stepLoader.SetApplyRestartMs(-1);
         stepLoader.AddFault(step, 1, CEmuLoader::EFault::Silent);
@@ -532,7 +541,7 @@ TEST_F(FirmwareNetTest, StopDuringTheSilentEraseEndsTheWaitAtOnce)
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         RecordProperty("stop_ms_" + std::to_string(int(step)), int(stopMs));
 
-        EXPECT_LT(stopMs, kStopLimitMs) << "the stop had to wait for the step's time-out";
+        EXPECT_LT(stopMs, stopLimitMs) << "the stop had to wait for the step's time-out";
         EXPECT_EQ(sink.CountPosted(WM_LINK_LOST), 0);
         EXPECT_EQ(server.GetAcceptCount(), acceptsBefore + 1);
         EXPECT_EQ(stepLoader.GetStepCount(step), 1);

@@ -138,12 +138,17 @@ TEST(NetSystemReachability, AQuitEndsAChildAtOnce)
     std::string output;
     int status = 0;
     std::thread runner([&] { status = CSystemReachability::RunChild({"sleep", "30"}, quit, 30000, output, 100); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The quit comes once the child runs (a guard only: a child never seen ends the test).
+    bool childRuns = false;
+    for (int look = 0; look < 60000 / 5 && !(childRuns = ChildrenNamed("sleep") == 1); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto asked = std::chrono::steady_clock::now();
     quit.SetEvent();
     runner.join();
     const auto took = std::chrono::steady_clock::now() - asked;
+    ASSERT_TRUE(childRuns) << "the child never ran";
     EXPECT_EQ(status, -1);
+    // The child would end by itself after 30 s: a third of that is no load's doing.
     EXPECT_LT(took, std::chrono::seconds(10)) << "the quit waited for the child";
     // Reaped: no "sleep" child of this process is left, running or ended.
     EXPECT_EQ(ChildrenNamed("sleep"), 0);

@@ -95,6 +95,67 @@ TEST(EqGraphGeometry, AxisLabels)
     EXPECT_STREQ(EqGraphGeometry::FreqLabel(-1, plot).pszText, "");
 }
 
+// Where a handle can be drawn on the output page's plot (897 x 185), and which value pixel a
+// handle drawn at each pixel stands for: every pixel between the held ends its own, the end's at
+// and past a held end, and for a handle grabbed where it is held, the grabbed value there; never
+// running back as the pointer goes on.
+TEST(EqGraphGeometry, AHandleHeldInsideThePlotStandsForItsValuesPixel)
+{
+    constexpr int W = 897, H = 185;
+    CFilter band1, band10, highPass;
+    band10.SetBandIndex(9);
+    highPass.SetType(FILTER_HIGH_PASS);
+    highPass.SetCurveMode(0);
+    for (CFilter* f : {&band1, &band10, &highPass})
+        f->SetCurveRect(CRect(0, 0, W, H));
+    const struct {
+        const char* what;
+        const CFilter* f;
+        bool down;
+        int lo, hi;
+    } spans[] = {
+        {"band 1 across", &band1, false, 0, W - 8},
+        {"band 10 across", &band10, false, 8, W - 8},
+        {"band 1 down", &band1, true, 8, H - 8},
+        {"high-pass across", &highPass, false, 0, W},
+    };
+    for (const auto& s : spans) {
+        SCOPED_TRACE(s.what);
+        int lo = -1, hi = -1;
+        s.f->GetHandleCentreSpan(s.down, lo, hi);
+        EXPECT_EQ(lo, s.lo);
+        EXPECT_EQ(hi, s.hi);
+    }
+    const struct {
+        const char* what;
+        HandleDragAxis axis;
+    } grabs[] = {
+        {"20000 Hz, held", {8, W - 8, W, W, W - 8}},
+        {"19000 Hz, held", {8, W - 8, W, W - 6, W - 8}},
+        {"1000 Hz", {8, W - 8, W, 508, 508}},
+        {"20 Hz, held (band 10)", {8, W - 8, W, 0, 8}},
+        {"20 Hz (band 1)", {0, W - 8, W, 0, 0}},
+        {"+11.5 dB, held", {8, H - 8, H, 4, 8}},
+        {"-12 dB, held", {8, H - 8, H, H, H - 8}},
+    };
+    for (const auto& g : grabs) {
+        SCOPED_TRACE(g.what);
+        const HandleDragAxis& a = g.axis;
+        EXPECT_EQ(a.ValuePixel(a.nGrabDrawn), a.nGrabValue);
+        EXPECT_EQ(a.ValuePixel(0), 0);
+        EXPECT_EQ(a.ValuePixel(a.nEnd), a.nEnd);
+        int last = 0;
+        for (int u = 0; u <= a.nEnd; ++u) {
+            const int v = a.ValuePixel(u);
+            EXPECT_GE(v, last) << u;
+            if (u > a.nLo && u < a.nHi) {
+                EXPECT_EQ(v, u);
+            }
+            last = v;
+        }
+    }
+}
+
 // ---- the control ----
 
 bool Near(COLORREF a, COLORREF b, int tol = 20)
@@ -166,6 +227,18 @@ protected:
         Out(2)->GetEq().SetCurveRect(CRect(40, 10, 937, 195));
     }
     static CPoint Centre(const CFilter* f) { return f->m_rcHandle.CenterPoint(); }
+    // Grabs what is at `at`, drags it step pixels across and back in one drag and lets go:
+    // value() changes on the way out and is what it was again at the end.
+    void OutAndBack(CPoint at, int step, const std::function<int()>& value)
+    {
+        const int start = value();
+        Press(graph, at);
+        DragTo(graph, CPoint(at.x + step, at.y));
+        EXPECT_NE(value(), start);
+        DragTo(graph, at);
+        Release(graph, at);
+        EXPECT_EQ(value(), start);
+    }
     // A music input's bands on the third-octave grid, as a device fresh from its factory has them.
     static void SetFactoryGrid(CKTVEQ& eq)
     {
@@ -670,6 +743,19 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
         {"band 26 at 6300 Hz, boosted", false, 25, 6300, 1, 13, 245},
         {"input page: band 5 at 50 Hz", true, 4, 50, 1, 13, 200},
         {"input page: band 15 at 1600 Hz, cut", true, 14, 1600, 1, 13, 150},
+        // At the plot's ends: a band's handle is held half a handle inside (from the tenth band
+        // on at the left end too), a crossover's hangs half over the end.
+        {"band 1 at 20 Hz", false, 0, 20, 3, 13, 200},
+        {"band 10 at 20 Hz", false, 9, 20, 3, 13, 200},
+        {"band 10 at 20 Hz, boosted", false, 9, 20, 3, 40, 290},
+        {"band 31 at 20000 Hz", false, 30, 20000, 1, -13, 200},
+        {"band 31 at 20000 Hz, 40 pixels", false, 30, 20000, 1, -40, 200},
+        {"band 31 at 20000 Hz, cut", false, 30, 20000, 1, -7, 110},
+        {"high-pass at 20 Hz", false, kHighPass, 20, 3, 13, 200},
+        {"high-pass at 20000 Hz", false, kHighPass, 20000, 1, -13, 200},
+        {"low-pass at 20000 Hz", false, kLowPass, 20000, 1, -13, 200},
+        {"input page: band 1 at 20 Hz", true, 0, 20, 3, 13, 200},
+        {"input page: band 15 at 20000 Hz", true, 14, 20000, 1, -40, 200},
     };
     // One row; a press that grabs nothing ends the row, not the table.
     const auto tune = [&](const auto& r) {
@@ -706,7 +792,15 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
         EXPECT_EQ(f->GetGainIndex(), gain);
         EXPECT_EQ(f->GetModified(), 0);
         EXPECT_EQ(Centre(f).x, at.x);
+        // Out and back within one drag: the value it was grabbed with, drawn where it was.
+        OutAndBack(at, r.step, [&] { return f->GetFreq(); });
+        EXPECT_EQ(f->GetGainIndex(), gain);
+        EXPECT_EQ(Centre(f), at);
         ValuesAt freqAt;  // the frequency the handle took at each pointer x
+        // At either end the handle drawn where it was grabbed stands for the end again, however
+        // the pointer came back to it.
+        if (r.hz == 20 || r.hz == 20000)
+            freqAt.Expect(at.x, r.hz);
         for (int n = 0; n < 20; ++n) {
             SCOPED_TRACE("grab " + std::to_string(n + 1));
             Press(graph, at);
@@ -726,6 +820,61 @@ TEST_F(EqGraphTest, AHandleTunedToAndFroStaysUnderThePointer)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         tune(r);
+    }
+}
+
+// A band's handle is held inside the plot: half a handle in from its top, bottom and right end
+// (and its left end from the tenth band on), while its value's own pixel lies further out. The
+// drawn handle stands for the end's value (+12 dB, -12 dB, 20 Hz, 20000 Hz): a handle dragged to
+// where it is held there takes it, and one grabbed there keeps its value however the pointer runs
+// on past it. A drag read from the pixel the handle was pushed in to gave a band at +12 dB less
+// gain for a pointer moving up, and a band dragged against an end stopped short of it.
+TEST_F(EqGraphTest, AHandleHeldInsideThePlotStandsForTheEndsValue)
+{
+    const struct {
+        const char* what;
+        int element;
+        int hz, gain;  // where the band starts (gain index, 200: flat)
+        CPoint by;     // the drag, from the handle's centre
+        int toHz, toGain;
+    } rows[] = {
+        {"+12 dB, up", kBand1k, 1000, 320, CPoint(0, -5), 1000, 320},
+        {"+11.5 dB, held at the top, up", kBand1k, 1000, 315, CPoint(0, -8), 1000, 320},
+        {"+6 dB, up to where it is held", kBand1k, 1000, 260, CPoint(0, -38), 1000, 320},
+        {"-12 dB, down", kBand1k, 1000, 80, CPoint(0, 5), 1000, 80},
+        {"-6 dB, down to where it is held", kBand1k, 1000, 140, CPoint(0, 38), 1000, 80},
+        {"band 31 at 20000 Hz, right", 30, 20000, 200, CPoint(5, 0), 20000, 200},
+        {"band 26 at 10000 Hz, right to where it is held", 25, 10000, 200, CPoint(83, 0), 20000, 200},
+        {"band 10 at 20 Hz, left", 9, 20, 200, CPoint(-5, 0), 20, 200},
+        {"band 10 at 40 Hz, left to where it is held", 9, 40, 200, CPoint(-82, 0), 20, 200},
+        {"band 1 at 20000 Hz, +12 dB, up and right", 0, 20000, 320, CPoint(6, -6), 20000, 320},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        CFilter* f = Band(r.element);
+        const int hz = f->GetFreq(), gain = f->GetGainIndex();
+        f->SetFreq(r.hz, 0);
+        f->SetGainIndex(r.gain);
+        const CPoint at = Centre(f);
+        MoveTo(graph, at);
+        ASSERT_EQ(graph.GetHotFilter(), f);
+        Press(graph, at);
+        ASSERT_TRUE(f->m_bHandleDrag);
+        const CPoint to = at + r.by;
+        DragTo(graph, to);
+        Release(graph, to);
+        EXPECT_EQ(f->GetFreq(), r.toHz);
+        EXPECT_EQ(f->GetGainIndex(), r.toGain);
+        EXPECT_TRUE(f->m_rcHandle.PtInRect(to)) << "the handle left the pointer";
+        // Back where it was grabbed, in one drag: the value it had.
+        Press(graph, to);
+        DragTo(graph, at);
+        DragTo(graph, to);
+        Release(graph, to);
+        EXPECT_EQ(f->GetFreq(), r.toHz);
+        EXPECT_EQ(f->GetGainIndex(), r.toGain);
+        f->SetFreq(hz, 0);
+        f->SetGainIndex(gain);
     }
 }
 
@@ -766,6 +915,14 @@ TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
         {"band 1 at 20 Hz, left, its edge below 20 Hz", kOutput, false, 0, 20, 200, 52, false, 1, 13},
         {"band 1 at 20 Hz, right, where a hertz spans 6 pixels", kOutput, false, 0, 20, 200, 52, true, 0, 13},
         {"band 30 at 16000 Hz, narrow, right", kOutput, false, 29, 16000, 200, 20, true, 0, 13},
+        {"band 31 at 20000 Hz, left", kOutput, false, 30, 20000, 200, 52, false, 1, 13},
+        {"band 31 at 20000 Hz, narrow, left", kOutput, false, 30, 20000, 200, 3, false, -2, -13},
+        {"band 31 at 20000 Hz, cut, left", kOutput, false, 30, 20000, 110, 52, false, 0, -13},
+        {"band 1 at 20 Hz, cut, left", kOutput, false, 0, 20, 110, 52, false, 0, 13},
+        {"band 10 at 20 Hz, right", kOutput, false, 9, 20, 200, 52, true, 0, -13},
+        {"band 29 at 12500 Hz, right, its edge near 20 kHz", kOutput, false, 28, 12500, 200, 120, true, 0, -13},
+        {"input page: band 1 at 20 Hz, left", kInput, true, 0, 20, 200, 52, false, 0, 13},
+        {"input page: band 15 at 20000 Hz, left", kInput, true, 14, 20000, 200, 52, false, 0, -13},
         {"big graph: band 20 at 1600 Hz, right", kBig, false, 19, 1600, 200, 52, true, 2, 13},
         {"big graph: band 5 at 50 Hz, left", kBig, false, 4, 50, 200, 52, false, -2, -13},
         {"input page: band 5 at 50 Hz, right", kInput, true, 4, 50, 200, 52, true, 2, 13},
@@ -806,12 +963,7 @@ TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
         EXPECT_FALSE(graph.m_bPointMoved);
         EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x);
         // Moved away and back within one drag: the bandwidth it had.
-        Press(graph, at);
-        DragTo(graph, CPoint(at.x + r.step, at.y));
-        EXPECT_NE(f->GetBandwidthIndex(), r.bw);
-        DragTo(graph, at);
-        Release(graph, at);
-        EXPECT_EQ(f->GetBandwidthIndex(), r.bw);
+        OutAndBack(at, r.step, [&] { return f->GetBandwidthIndex(); });
         EXPECT_EQ(handle.CenterPoint().x + r.grab, at.x);
         ValuesAt bwAt;  // the bandwidth the band took at each pointer x
         for (int n = 0; n < 20; ++n) {
@@ -839,6 +991,45 @@ TEST_F(EqGraphTest, ABandwidthHandleTunedToAndFroStaysUnderThePointer)
         SCOPED_TRACE(r.what);
         tune(r);
     }
+}
+
+// A band's edge below 20 Hz or above 20 kHz puts its bandwidth handle beside the plot, in the
+// margin: what the screen shows there follows the drag (the handle where it is, none where it
+// was), as it does over the plot, and is gone when another band becomes hot. Each drag step
+// redrew the plot alone, and the handle stayed drawn where it had been grabbed.
+TEST_F(EqGraphTest, ABandwidthHandleBesideThePlotIsShownWhereItIs)
+{
+    CFilter* f = Band(0);
+    f->SetFreq(20, 0);
+    f->SetBandwidthIndex(52);
+    MoveTo(graph, Centre(f));
+    ASSERT_EQ(graph.GetHotFilter(), f);
+    Pump();
+    const COLORREF red = RGB(255, 0, 0);
+    const auto framed = [&](const QImage& img, const CRect& rc) {
+        return Near(PixelOf(img, rc.left, rc.top + 3), red, 30) && Near(PixelOf(img, rc.right - 1, rc.top + 3), red, 30);
+    };
+    const CRect grabbed = f->m_rcBwLeft;
+    ASSERT_LT(grabbed.right, graph.GetPlotRect().left) << "the handle is not beside the plot";
+    EXPECT_TRUE(framed(ShownPictureOf(graph), grabbed));
+    const CPoint at = grabbed.CenterPoint();
+    MoveTo(graph, at);
+    Press(graph, at);
+    ASSERT_TRUE(f->m_bLeftEdgeDrag);
+    for (int k = 1; k <= 12; ++k)
+        DragTo(graph, CPoint(at.x + k, at.y));
+    Pump();
+    const CRect moved = f->m_rcBwLeft;
+    ASSERT_EQ(moved.CenterPoint().x, at.x + 12);
+    QImage shown = ShownPictureOf(graph);
+    EXPECT_TRUE(framed(shown, moved));
+    EXPECT_FALSE(framed(shown, grabbed)) << "the handle is still shown where it was grabbed";
+    Release(graph, CPoint(at.x + 12, at.y));
+    // Another band hot: no handle of band 1 is left beside the plot.
+    MoveTo(graph, Centre(Band(kBand1k)));
+    ASSERT_EQ(graph.GetHotFilter(), Band(kBand1k));
+    Pump();
+    EXPECT_FALSE(framed(ShownPictureOf(graph), moved));
 }
 
 TEST_F(EqGraphTest, LockedBandMovesInGainOnlyAndMusicModePicksBandsOneToFifteen)

@@ -47,6 +47,26 @@ protected:
     }
 };
 
+// Paints its whole client area in one copy from a bitmap, from m_from on.
+class CBackdropWnd : public CRecordingWnd {
+public:
+    CBitmap m_bmp;
+    CPoint m_from;
+
+protected:
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CDC mem;
+        mem.CreateCompatibleDC(&dc);
+        CBitmap* old = mem.SelectObject(&m_bmp);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, m_from.x, m_from.y, SRCCOPY);
+        mem.SelectObject(old);
+    }
+};
+
 // A memory context over a fresh white bitmap.
 struct MemSurface {
     CDC dc;
@@ -187,24 +207,10 @@ TEST(Paint, UpdatesAskedByAMessageFromTheLoopArePaintedOnceAfterItsHandler)
 // The source is shifted by (10, 5); the second window's source ends before the window does.
 TEST(Paint, BlitIntoAPaintOfPartOfTheWindowShowsThatPartOfTheSource)
 {
-    class CBackdropWnd : public CRecordingWnd {
-    public:
-        CBitmap m_bmp;
-
-    protected:
-        void OnPaint() override
-        {
-            CPaintDC dc(this);
-            CDC mem;
-            mem.CreateCompatibleDC(&dc);
-            CBitmap* old = mem.SelectObject(&m_bmp);
-            dc.BitBlt(0, 0, 200, 100, &mem, 10, 5, SRCCOPY);
-            mem.SelectObject(old);
-        }
-    };
     for (const int width : {220, 170}) {
         SCOPED_TRACE(width);
         CBackdropWnd wnd;
+        wnd.m_from = CPoint(10, 5);
         CDC mem;
         mem.CreateCompatibleDC(nullptr);
         wnd.m_bmp.CreateCompatibleBitmap(&mem, width, 110);
@@ -257,6 +263,62 @@ TEST(MemoryDC, BitBltCopiesBetweenMemoryContexts)
     EXPECT_EQ(b.dc.GetPixel(0, 0), RGB(0x30, 0x0C, 0x3C));
     b.dc.BitBlt(0, 0, 2, 1, &a.dc, 0, 0, SRCINVERT);
     EXPECT_EQ(b.dc.GetPixel(0, 0), RGB(0xC0, 0x03, 0xC3));
+}
+
+TEST(MemoryDC, ALargeCopyUnderAClipOfSeveralRectanglesCopiesInsideThemOnly)
+{
+    // Large enough to be copied a rectangle of the clip at a time; the origins shift it all.
+    MemSurface src(400, 300), dst(400, 300);
+    src.dc.FillSolidRect(0, 0, 400, 300, kBlue);
+    // Source and origin are shifted alike: the copy shows each source pixel where it lies.
+    src.dc.FillSolidRect(50, 40, 10, 10, kGreen);
+    src.dc.FillSolidRect(250, 200, 10, 10, kGreen);
+    CRgn left, right, clip;
+    left.CreateRectRgn(0, 0, 150, 280);
+    right.CreateRectRgn(200, 150, 380, 280);
+    clip.CreateRectRgn(0, 0, 0, 0);
+    clip.CombineRgn(&left, &right, RGN_OR);
+    dst.dc.SelectClipRgn(&clip);
+    dst.dc.SetViewportOrg(10, 5);
+    EXPECT_TRUE(dst.dc.BitBlt(0, 0, 380, 270, &src.dc, 10, 5, SRCCOPY));
+    dst.dc.SetViewportOrg(0, 0);
+    dst.dc.SelectClipRgn(nullptr);
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+    };
+    const Probe probes[] = {
+        {10, 5, kBlue},     {50, 40, kGreen},   {59, 49, kGreen},   {60, 50, kBlue},    {149, 274, kBlue},
+        {150, 100, kWhite}, {199, 160, kWhite}, {250, 200, kGreen}, {259, 209, kGreen}, {260, 210, kBlue},
+        {379, 274, kBlue},  {380, 200, kWhite}, {200, 149, kWhite}, {300, 100, kWhite}, {5, 2, kWhite},
+        {100, 275, kWhite},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(dst.dc.GetPixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+}
+
+TEST(Paint, AWindowsBackgroundPaintedAroundOpaqueAreasShowsOnlyWhereItIsPainted)
+{
+    // A paint of two parts of the window: the background is copied into each and nowhere else.
+    CBackdropWnd wnd;
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    wnd.m_bmp.CreateCompatibleBitmap(&mem, 400, 300);
+    CBitmap* old = mem.SelectObject(&wnd.m_bmp);
+    mem.FillSolidRect(0, 0, 400, 300, kBlue);
+    mem.FillSolidRect(300, 250, 10, 10, kGreen);
+    mem.SelectObject(old);
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "b", WS_POPUP | WS_VISIBLE, Box(0, 0, 400, 300), nullptr, 0));
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    wnd.GetWidget()->render(&img, QPoint(), QRegion(0, 0, 200, 300) + QRegion(200, 200, 200, 100));
+    EXPECT_EQ(PixelOf(img, 10, 10), kBlue);
+    EXPECT_EQ(PixelOf(img, 199, 299), kBlue);
+    EXPECT_EQ(PixelOf(img, 250, 100), kRed);  // not painted
+    EXPECT_EQ(PixelOf(img, 250, 199), kRed);
+    EXPECT_EQ(PixelOf(img, 250, 200), kBlue);
+    EXPECT_EQ(PixelOf(img, 305, 255), kGreen);
+    EXPECT_EQ(PixelOf(img, 399, 299), kBlue);
 }
 
 TEST(MemoryDC, StretchBltScalesAndMirrors)

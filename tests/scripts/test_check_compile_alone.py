@@ -2,7 +2,7 @@
 """How scripts/check-compile-alone.py compiles a file of a unity batch on its own: with its
 target's flags, without the names an earlier file of the batch brought in; and which files it
 takes: every one the newest run of work touched, whichever commit of it touched the file, read
-from the history alone."""
+from the history's shape alone, whatever its dates say."""
 import importlib.util
 import json
 import os
@@ -89,7 +89,7 @@ class CompileAlone(unittest.TestCase):
 class TheNewestRunOfWork(unittest.TestCase):
     """A repository of its own, its commits dated as a team makes them: runs of work days apart,
     each a few branches merged into the first-parent line. The change the check compiles whole is
-    the newest run's, read from the history alone."""
+    the newest run's, read from the history's shape alone: the dates are a team's, but some lie."""
 
     MODELS = [f"src/model{n:02}.cpp" for n in range(12)]
     FAULTY = "int Second() { return kMasterLevel; }\n"  # builds only after first.cpp in its batch
@@ -186,7 +186,7 @@ class TheNewestRunOfWork(unittest.TestCase):
         spec = importlib.util.spec_from_file_location("copy", os.path.join(self.root, "scripts", "check-compile-alone.py"))
         copy = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(copy)
-        base, how = copy.newest_run(3)
+        base, how = copy.newest_run()
         return copy, base, how
 
     def faulty_run(self):
@@ -214,8 +214,10 @@ class TheNewestRunOfWork(unittest.TestCase):
         self.faulty_run()
         done = self.run_check()
         self.assert_fails_on_second(done)
-        # The dozen and second.cpp; first.cpp reads as it was.
-        self.assertIn(f"13 file(s) of the newest run of work since {self.tail[:12]}", done.stdout)
+        # The dozen (model00.cpp the commit they began from changed too) and second.cpp;
+        # first.cpp reads as it was.
+        self.assertIn(f"13 file(s) of the newest run of work since {self.git('rev-parse', self.tail + '^')[:12]}",
+                      done.stdout)
         self.write("src/second.cpp", self.SOUND)
         self.commit("put back", 0.5)
         done = self.run_check()
@@ -233,72 +235,122 @@ class TheNewestRunOfWork(unittest.TestCase):
 
     def test_the_change_does_not_grow_with_the_history(self):
         # A record naming the first commit, as a hand-kept one does when nobody updates it.
-        self.branch("record", self.tail)
-        self.write(".ci/landed", f"{self.root_commit}\n")
-        self.touch("src/model05.cpp", 77)
-        self.commit("model05", 1)
-        self.merge("record", 0.5)
+        for n, name in enumerate(("record", "other")):
+            self.branch(name, self.tail)
+            if name == "record":
+                self.write(".ci/landed", f"{self.root_commit}\n")
+            self.touch(f"src/model0{5 + n}.cpp", 77)
+            self.commit(name, 1)
+        for name in ("record", "other"):
+            self.merge(name, 0.5)
         done = self.run_check()
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        self.assertIn("1 file(s) of the newest run of work", done.stdout)
+        # Both branches and the commit they began from.
+        self.assertIn("3 file(s) of the newest run of work", done.stdout)
         copy, base, how = self.newest_run()
-        self.assertEqual(copy.changed_files(base), ["src/model05.cpp"], how)
+        self.assertEqual(copy.changed_files(base), ["src/model00.cpp", "src/model05.cpp", "src/model06.cpp"], how)
 
     def test_the_run_reaches_back_to_where_its_branches_began(self):
-        # The run began 11 hours ago; its first branch was merged 10 hours ago, long before the
-        # newest commit's window. A branch begun beside it, or from its merge, brings it in.
+        # The run's first branch was merged long before its newest commits. A branch begun beside
+        # it, or from its merge, brings it in.
         self.touch("src/other6.cpp", 606)
-        began = self.commit("the run before: its last commit", 11)
+        began = self.commit("the run's first commit", 11)
         self.branch("faulty", began)
         self.write("src/second.cpp", self.FAULTY)
         self.commit("second.cpp relies on its batch", 10.5)
         merged = self.merge("faulty", 10)
         self.touch("src/model03.cpp", 33)
         between = self.commit("a commit between", 9)
+        self.branch("third", between)
+        self.touch("src/model02.cpp", 22)
+        self.commit("a third branch", 8)
+        third = self.merge("third", 7)
         for mark, (begun, name) in enumerate(((began, "beside"), (merged, "from-the-merge"))):
             with self.subTest(begun=name):
-                self.git("reset", "-q", "--hard", between)
+                self.git("reset", "-q", "--hard", third)
                 self.branch(name, begun)
                 self.touch("src/model04.cpp", 40 + mark)
                 self.commit(name, 1)
                 self.merge(name, 0.5)
                 copy, base, how = self.newest_run()
                 # From the run's first commit on (the one its branches began from included).
-                self.assertEqual(copy.changed_files(base),
-                                 ["src/model03.cpp", "src/model04.cpp", "src/other6.cpp", "src/second.cpp"], how)
+                self.assertEqual(copy.changed_files(base), ["src/model02.cpp", "src/model03.cpp", "src/model04.cpp",
+                                                            "src/other6.cpp", "src/second.cpp"], how)
                 self.assert_fails_on_second(self.run_check())
-        # Without such a branch, what was merged 10 hours ago is a run before, and counts for
-        # nothing.
-        self.git("reset", "-q", "--hard", between)
-        self.touch("src/model04.cpp", 44)
-        self.commit("a commit of its own", 0.5)
-        copy, base, how = self.newest_run()
-        self.assertEqual(copy.changed_files(base), ["src/model04.cpp"], how)
 
-    def test_a_branch_begun_before_the_reach_brings_only_itself(self):
-        # Begun two days ago: what it did counts, what the line got meanwhile does not.
+    def test_a_branch_begun_late_brings_the_runs_earlier_merges(self):
+        # Two branches merged, a commit of the run's own, then a branch begun from that commit:
+        # the newest merge's fork point alone would leave out the two before it.
+        self.branch("faulty", self.tail)
+        self.write("src/second.cpp", self.FAULTY)
+        self.commit("second.cpp relies on its batch", 3)
+        self.branch("dozen", self.tail)
+        self.touch(self.MODELS[1], 11)
+        self.commit("model01", 3)
+        self.merge("faulty", 2.5)
+        self.merge("dozen", 2.4)
+        self.touch(self.MODELS[2], 22)
+        late = self.commit("a commit of the run's own", 2)
+        self.branch("late", late)
+        self.touch(self.MODELS[3], 33)
+        self.commit("a branch begun late", 1)
+        self.merge("late", 0.5)
+        copy, base, how = self.newest_run()
+        self.assertEqual(copy.changed_files(base), ["src/model00.cpp", *self.MODELS[1:4], "src/second.cpp"], how)
+        self.assert_fails_on_second(self.run_check())
+
+    def test_a_branch_begun_out_of_reach_brings_only_itself(self):
+        # Begun more first-parent commits back than the run may reach: what it did counts, what
+        # the line got meanwhile does not.
         self.branch("long", self.tail)
         self.write("src/second.cpp", self.FAULTY)
-        self.commit("second.cpp relies on its batch", 47)
+        self.commit("second.cpp relies on its batch", 100)
+        self.git("checkout", "-q", "main")
+        for n in range(check.REACH):
+            self.git("commit", "-q", "--allow-empty", "-m", f"the line goes on, {n}", hours_ago=90 - n)
         self.merge("long", 0.5)
         copy, base, how = self.newest_run()
         self.assertEqual(copy.changed_files(base), ["src/second.cpp"], how)
         self.assert_fails_on_second(self.run_check())
 
-    def test_a_commit_dated_ahead_or_back_moves_no_other_out_of_the_run(self):
-        # (the odd commit's date, whether a commit of today follows it, the files of the run)
-        for hours_ago, followed, files in ((-24 * 365, False, 14), (24 * 365, True, 15), (-24 * 365, True, 15)):
-            with self.subTest(hours_ago=hours_ago, followed=followed):
+    def test_without_a_merge_in_reach_the_run_is_every_commit_in_reach(self):
+        # A line of single commits: what the newest REACH of them changed, not the history.
+        reach = check.REACH
+        for n in range(reach + 2):
+            self.touch(f"src/line{n:02}.cpp", n)
+            self.commit(f"line {n}", 90 - n)
+        copy, base, how = self.newest_run()
+        self.assertEqual(copy.changed_files(base), [f"src/line{n:02}.cpp" for n in range(2, reach + 2)], how)
+
+    def test_dates_hide_no_commit_of_the_run(self):
+        # (what happened, the commits after the run before as (file, hours ago, a merged branch
+        # or not)): each file is in the change, whatever the commits' dates and the clock say.
+        # All but the first put src/link/CommWorker.cpp where a window of time before the newest
+        # date (the clock's, when that lies ahead) would lose it.
+        worker = "src/link/CommWorker.cpp"
+        cases = (
+            ("honestly dated", ((worker, 1, False), ("src/other7.cpp", 0, False))),
+            ("a commit dated a year ahead, checked 4 hours later",
+             ((worker, 4, False), ("src/other7.cpp", -24 * 365, False))),
+            ("a commit dated a year back, the one before it over 3 hours old",
+             (("src/other6.cpp", 4, False), (worker, 24 * 365, False), ("src/other7.cpp", 0, False))),
+            ("a pause of 5 hours after a run's merges", ((worker, 6, True), ("src/other6.cpp", 5.5, True),
+                                                         ("src/other7.cpp", 0.2, False))),
+        )
+        for what, commits in cases:
+            with self.subTest(what):
                 self.git("reset", "-q", "--hard", self.tail)
-                self.faulty_run()
-                self.touch("src/other7.cpp", 77)
-                self.commit("dated a year off", hours_ago)
-                if followed:
-                    self.touch("src/other6.cpp", 66)
-                    self.commit("the newest", 0.2)
-                done = self.run_check()
-                self.assert_fails_on_second(done)
-                self.assertIn(f"{files} file(s) of the newest run of work", done.stdout)
+                for n, (name, hours_ago, merged) in enumerate(commits):
+                    if merged:
+                        self.branch(f"b{n}", self.git("rev-parse", "main"))
+                    self.write(name, f"int Mark{n}() {{ return {n}; }}\n")
+                    self.commit(name, hours_ago)
+                    if merged:
+                        self.merge(f"b{n}", hours_ago - 0.1)
+                copy, base, how = self.newest_run()
+                changed = copy.changed_files(base)
+                for name, _, _ in commits:
+                    self.assertIn(name, changed, how)
 
     def test_a_history_that_begins_in_the_run_counts_whole(self):
         shutil.rmtree(os.path.join(self.root, ".git"))

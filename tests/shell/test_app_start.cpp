@@ -455,47 +455,64 @@ TEST_F(AppWindows, TheFramesBackgroundIsFilledOnlyWhereTheViewLeavesSomeOfIt)
     }));
 }
 
-TEST_F(AppWindows, TheSkinIsOnTheScreenBeforeTheControlsAreMadeAndTheControlsFollow)
+TEST_F(AppWindows, TheWindowIsShownBeforeItsControlsAreMadeAndItsFirstFrameIsWhole)
 {
-    // The first paint of the main window, and what the start had made by then.
-    class FirstPaint : public QObject {
+    // When the main window was shown and first painted, and what the start had made by each;
+    // once that first paint is done, the window's surface inside the region, and the view's
+    // whole drawing then (the link may change the controls later).
+    class Watch : public QObject {
     public:
         bool eventFilter(QObject* o, QEvent* e) override
         {
             CMainFrame* frame = theApp.GetMainFrame();
-            if (seen || e->type() != QEvent::Paint || !o->isWidgetType() || !frame ||
-                static_cast<QWidget*>(o)->window() != frame->GetWidget())
+            QWidget* top = frame ? frame->GetWidget() : nullptr;
+            if (!top || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != top)
                 return false;
-            seen = true;
-            viewMade = g_pMainView != nullptr;
-            controlsMade = g_pMainView && g_pMainView->GetDlgItem(int(IDC_EXIT));
+            const bool controls = g_pMainView && g_pMainView->GetDlgItem(int(IDC_EXIT));
+            if (e->type() == QEvent::Show && o == top && !shown) {
+                shown = true;
+                viewAtShow = g_pMainView != nullptr;
+                controlsAtShow = controls;
+            }
+            if (e->type() == QEvent::Paint && !painted) {
+                painted = true;
+                paintedInStart = !startDone;
+                controlsAtPaint = controls;
+                QTimer::singleShot(0, [this, top, frame] {
+                    const CRect box = RegionBox(*frame);
+                    const QRect inside(box.left, box.top, box.Width(), box.Height());
+                    first = StoreImage(top).copy(inside).convertToFormat(QImage::Format_RGB32);
+                    QWidget* view = g_pMainView ? g_pMainView->GetWidget() : nullptr;
+                    if (view)
+                        whole = view->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+                });
+            }
             return false;
         }
-        bool seen = false, viewMade = false, controlsMade = false;
-    } first;
-    qApp->installEventFilter(&first);
+        bool startDone = false, shown = false, viewAtShow = false, controlsAtShow = false;
+        bool painted = false, paintedInStart = false, controlsAtPaint = false;
+        QImage first, whole;
+    } watch;
+    qApp->installEventFilter(&watch);
     Start("English");
-    qApp->removeEventFilter(&first);
-    ASSERT_TRUE(first.seen) << "no frame before the start returned";
-    EXPECT_TRUE(first.viewMade);
-    EXPECT_FALSE(first.controlsMade);
+    watch.startDone = true;
+    // Shown once the view was there, before its controls; nothing painted meanwhile.
+    EXPECT_TRUE(watch.shown);
+    EXPECT_TRUE(watch.viewAtShow);
+    EXPECT_FALSE(watch.controlsAtShow);
+    EXPECT_FALSE(watch.painted) << "a frame was painted before the controls were made";
+    ASSERT_TRUE(WaitUntil([&] { return !watch.whole.isNull(); }));
+    qApp->removeEventFilter(&watch);
+    EXPECT_FALSE(watch.paintedInStart);
+    EXPECT_TRUE(watch.controlsAtPaint);
 
-    // What the window shows until the loop runs is the view's skin alone, inside the region.
-    QWidget* top = m_pFrame->GetWidget();
+    // That first frame is the whole window, its controls drawn, not the skin alone.
     QWidget* view = m_pChild->GetView()->GetWidget();
-    const CRect box = RegionBox(*m_pFrame);
-    const QRect shown(box.left, box.top, box.Width(), box.Height());
     QImage skin(view->size(), QImage::Format_RGB32);
     view->render(&skin, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    const QImage early = StoreImage(top);
-    ASSERT_EQ(early.size(), top->size());
-    EXPECT_EQ(early.copy(shown).convertToFormat(QImage::Format_RGB32), skin.copy(shown));
-
-    // The controls are there now, and the next frame draws them.
-    ASSERT_NE(m_pChild->GetView()->GetDlgItem(int(IDC_EXIT)), nullptr);
-    const QImage whole = view->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_NE(whole, skin.copy(shown));
-    EXPECT_TRUE(WaitUntil([&] { return StoreImage(top).copy(shown).convertToFormat(QImage::Format_RGB32) == whole; }));
+    const CRect box = RegionBox(*m_pFrame);
+    EXPECT_NE(watch.whole, skin.copy(box.left, box.top, box.Width(), box.Height()));
+    EXPECT_EQ(watch.first, watch.whole);
 }
 
 TEST_F(AppWindows, TheWindowsIconComesOnceItsFirstFrameIsOnTheScreenOrAtOnceWhenMinimised)

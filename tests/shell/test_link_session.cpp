@@ -3,11 +3,19 @@
 // table over the same calls the view makes.
 #include "LinkSession.h"
 
+#include "CSendData.h"
+#include "FrameBuilder.h"
+#include "ResumeRead.h"
+#include "SceneImage.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,53 +116,221 @@ TEST(LinkSession, EditsTheDeviceDidNotAcknowledgeOutliveEveryClose)
     }
 }
 
-TEST(LinkSession, ARestoreIsOwedOnlyToTheDeviceItWasCutFrom)
+namespace {
+
+using Frame = CCutState::Frame;
+
+// The program's images, put back as they were when this goes.
+class ImagesKept {
+public:
+    ImagesKept()
+    {
+        std::memcpy(m_scene, g_Scene, sizeof m_scene);
+        std::memcpy(&m_system, &g_SystemBlock, sizeof m_system);
+    }
+    ~ImagesKept()
+    {
+        std::memcpy(g_Scene, m_scene, sizeof m_scene);
+        std::memcpy(&g_SystemBlock, &m_system, sizeof m_system);
+    }
+
+private:
+    SceneImage m_scene;
+    SystemBlock m_system;
+};
+
+// What a read brings of a device whose images are the program's changed by change: its model
+// image and its live image.
+struct DeviceRead {
+    Image model;
+    Image live;
+};
+
+DeviceRead Read(const std::function<void()>& change)
 {
+    const ImagesKept kept;
+    change();
+    return {CResumeRead::ModelImage(nullptr), Image(g_Scene, g_Scene + SCENE_IMAGE_SIZE)};
+}
+
+bool Shows(const CCutState& state, const DeviceRead& device) { return state.IsShownBy(device.model, device.live); }
+
+// The frame build makes from the program's images changed by change.
+Frame FrameWith(const std::function<void()>& change, const std::function<std::unique_ptr<CSendData>()>& build)
+{
+    const ImagesKept kept;
+    change();
+    const std::unique_ptr<CSendData> item = build();
+    return Frame(item->GetData(), item->GetData() + item->GetLength());
+}
+
+void FillOutput(int ch, BYTE value, size_t bytes = 64)
+{
+    std::memset(g_Scene + BlockOffset(BLOCK_OUTPUT, ch), value, bytes);
+}
+
+void Mute() { g_bySysParams[4] = 0; }
+
+// A device muted with outputs 1 and 2 holding first and second (their first bytes), changed by
+// more.
+DeviceRead MutedWith(BYTE first, BYTE second, const std::function<void()>& more)
+{
+    return Read([&] {
+        Mute();
+        FillOutput(0, first);
+        FillOutput(1, second);
+        more();
+    });
+}
+
+Frame Switch(BYTE on)
+{
+    return FrameWith([on] { g_bySysParams[4] = on; }, [] { return BuildCommand(SYS_MASTER_LEVEL, 0); });
+}
+
+}  // namespace
+
+// A Load All cut with its third block on its way (mute, blocks 0 and 1 answered): only a device
+// holding what it left shows it: the answered writes in, the one on its way in or out whole,
+// everything else a connect reads as before; bytes no read brings do not count.
+TEST(CutState, OnlyTheStateTheCutLeftShowsIt)
+{
+    g_bySysParams[4] = 1;
+    const Image before = Read([] {}).model;
+    std::vector<Frame> requests = {Switch(0)};
+    for (int ch = 0; ch < 3; ++ch)
+        requests.push_back(FrameWith([ch] { FillOutput(ch, BYTE(0x11 * (ch + 1))); },
+                                     [ch] { return BuildWholeBlockPacket(0, BLOCK_OUTPUT, ch, TRUE); }));
+    requests.push_back(Switch(1));
+    const CCutState state(before, requests, 3, {});
+    const auto left = [](const std::function<void()>& more) { return MutedWith(0x11, 0x22, more); };
     const struct {
         const char* name;
-        DeviceIdentity cut;
-        DeviceIdentity next;
-        bool restored;
+        std::function<void()> more;
+        bool shown;
     } cases[] = {
-        {"same address", Net("127.0.0.1:9100", "DSP V1.0"), Net("127.0.0.1:9100"), true},
-        {"another port", Net("127.0.0.1:9100", "DSP V1.0"), Net("127.0.0.1:9101"), false},
-        {"another version", Net("127.0.0.1:9100", "DSP V1.0"), Net("127.0.0.1:9100"), false},
-        {"USB after network", Net("127.0.0.1:9100"), DeviceIdentity{1, "/dev/hidraw0", ""}, false},
+        {"as the cut left it", [] {}, true},
+        {"the block on its way taken", [] { FillOutput(2, 0x33); }, true},
+        {"half the block on its way", [] { FillOutput(2, 0x33, 32); }, false},
+        {"an answered block missing", [] { FillOutput(1, 0); }, false},
+        {"a band changed since", [] { g_Scene[BlockOffset(BLOCK_OUTPUT, 7) + 3] ^= 0x40; }, false},
+        {"another input in use", [] { g_byInputSource ^= 1; }, false},
+        {"outputs on", [] { g_bySysParams[4] = 1; }, false},
+        {"an effect block the device never sends", [] { g_Scene[EFFECT_BLOCK_OFFSET + 4] ^= 0x40; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shows(state, left(c.more)), c.shown);
+    }
+    EXPECT_FALSE(Shows(CCutState(), left([] {}))) << "a state nothing is known of";
+    EXPECT_FALSE(state.IsShownBy(Image(before.begin(), before.end() - 1), {})) << "an image of another size";
+}
+
+// A recall's answered reads brought the stored blocks into the live image: the device sends
+// them again, byte for byte; the block whose read was on its way may hold anything, the others
+// must be as they were.
+TEST(CutState, ARecallsAnsweredBlocksAreTheOnesTheyBrought)
+{
+    g_bySysParams[4] = 1;
+    const Image before = Read([] {}).model;
+    std::vector<Frame> requests = {Switch(0)};
+    for (int ch = 0; ch < 3; ++ch)
+        requests.push_back(FrameWith([] {}, [ch] { return BuildReadRequest(3, BLOCK_OUTPUT, ch, TRUE); }));
+    requests.push_back(Switch(1));
+    const Image brought = Read([] {
+                              FillOutput(0, 0x51);
+                              FillOutput(1, 0x52);
+                          }).live;
+    const CCutState state(before, requests, 3, brought);
+    const auto left = [](const std::function<void()>& more) { return MutedWith(0x51, 0x52, more); };
+    EXPECT_TRUE(Shows(state, left([] {})));
+    EXPECT_TRUE(Shows(state, left([] { FillOutput(2, 0x77, 200); }))) << "the block on its way: any";
+    EXPECT_FALSE(Shows(state, left([] { FillOutput(1, 0); }))) << "an answered block as before";
+    EXPECT_FALSE(Shows(state, left([] { FillOutput(3, 0x53); }))) << "a block no answer brought";
+    EXPECT_FALSE(Shows(CCutState(before, requests, 3, {}), left([] {}))) << "answers not known";
+}
+
+// The restore a cut owes goes only to a device whose read shows the state the cut left, while
+// it is muted; another device (or the one it was cut from, changed since) gets nothing, and a
+// muted one is told once for what it holds. The one it is owed to is still owed.
+TEST(LinkSession, ARestoreIsOwedOnlyToTheDeviceThatShowsTheStateTheCutLeft)
+{
+    g_bySysParams[4] = 1;
+    const Image before = Read([] {}).model;
+    const DeviceRead left = Read([] {
+        Mute();
+        FillOutput(0, 0x11);
+    });
+    const DeviceRead otherMuted = Read([] {
+        Mute();
+        FillOutput(5, 0x66);
+    });
+    const DeviceRead otherPlaying = Read([] { FillOutput(5, 0x66); });
+    std::vector<Frame> requests = {Switch(0)};
+    for (int ch = 0; ch < 2; ++ch)
+        requests.push_back(FrameWith([ch] { FillOutput(ch, BYTE(0x11 * (ch + 1))); },
+                                     [ch] { return BuildWholeBlockPacket(0, BLOCK_OUTPUT, ch, TRUE); }));
+    requests.push_back(Switch(1));
+
+    const struct {
+        const char* name;
+        std::vector<std::pair<DeviceIdentity, DeviceRead>> reads;  // the devices read after the cut
+        std::vector<int> told;                              // per read: 1 restored, -1 told, 0 nothing
+    } cases[] = {
+        {"the cut device back as it was left", {{Net("127.0.0.1:9100", "DSP V1.0"), left}}, {1}},
+        {"the same device over USB", {{DeviceIdentity{1, "/dev/hidraw0", "DSP V1.0"}, left}}, {1}},
+        {"another version", {{Net("127.0.0.1:9100", "DSP V2.0"), left}}, {-1}},
+        {"another device, muted, then the cut one",
+         {{Net("127.0.0.1:9100", "DSP V1.0"), otherMuted},
+          {Net("127.0.0.1:9100", "DSP V1.0"), otherMuted},
+          {Net("127.0.0.1:9100", "DSP V1.0"), left}},
+         {-1, 0, 1}},
+        {"another device, playing", {{Net("127.0.0.1:9100", "DSP V1.0"), otherPlaying}}, {0}},
+        {"the cut device as it was before the transfer, muted",
+         {{Net("127.0.0.1:9100", "DSP V1.0"), Read([] { Mute(); })}},
+         {-1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CLinkSession s;
-        s.Opened(c.cut);
-        s.Identified(c.cut.strVersion);
-        s.WatchRestore(EMuteOp::Recall, 1, 5);
-        s.Closed(kDevice, 4);  // one short of the restore
-        s.Opened(c.next);
-        s.Identified(c.name == std::string("another version") ? "DSP V2.0" : c.cut.strVersion);
-        const std::optional<CLinkSession::OwedRestore> owed = s.TakeOwedRestore();
-        ASSERT_EQ(owed.has_value(), c.restored);
-        if (owed) {
-            EXPECT_EQ(owed->op, EMuteOp::Recall);
-            EXPECT_EQ(owed->byRestore, 1);
-        }
-        EXPECT_FALSE(s.TakeOwedRestore().has_value()) << "taken once, and never by another device";
-        if (!c.restored) {
-            // Back on the device the transfer was cut from: it is still muted and owed.
-            s.Closed(kDevice, 10);
-            s.Opened(c.cut);
-            s.Identified(c.cut.strVersion);
-            EXPECT_TRUE(s.TakeOwedRestore().has_value());
+        s.Opened(Net("127.0.0.1:9100"));
+        s.Identified("DSP V1.0");
+        s.ReadCompleted(before);
+        s.WatchRestore(EMuteOp::Recall, 1, 7, requests);
+        s.Closed(before, 7 + 2);  // the mute and block 0 answered, block 1 on its way
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            SCOPED_TRACE(i);
+            s.Opened(c.reads[i].first);
+            s.Identified(c.reads[i].first.strVersion);
+            const DeviceRead& device = c.reads[i].second;
+            s.ReadCompleted(device.model);
+            const CLinkSession::OwedCheck owed = s.TakeOwedRestore(device.live);
+            EXPECT_EQ(owed.restore.has_value() ? 1 : owed.bNotShown ? -1 : 0, c.told[i]);
+            if (owed.restore) {
+                EXPECT_EQ(owed.restore->op, EMuteOp::Recall);
+                EXPECT_EQ(owed.restore->byRestore, 1);
+            }
+            const CLinkSession::OwedCheck again = s.TakeOwedRestore(device.live);
+            EXPECT_FALSE(again.restore.has_value() || again.bNotShown) << "taken or told once";
+            s.Closed(device.model, 100);
         }
     }
 }
 
 TEST(LinkSession, ARestoreThatLeftTheQueueIsNotOwed)
 {
+    g_bySysParams[4] = 1;
+    const Image before = Read([] {}).model;
     CLinkSession s;
     s.Opened(Net("127.0.0.1:9100"));
-    s.WatchRestore(EMuteOp::LoadAll, 1, 5);
-    s.Closed(kDevice, 5);
+    s.ReadCompleted(before);
+    s.WatchRestore(EMuteOp::LoadAll, 1, 0, {Switch(0), Switch(1)});
+    s.Closed(before, 2);
     s.Opened(Net("127.0.0.1:9100"));
-    EXPECT_FALSE(s.TakeOwedRestore().has_value());
+    const DeviceRead muted = Read([] { Mute(); });
+    s.ReadCompleted(muted.model);
+    const CLinkSession::OwedCheck owed = s.TakeOwedRestore(muted.live);
+    EXPECT_FALSE(owed.restore.has_value() || owed.bNotShown);
 }
 
 // The close that cuts a transfer of the user's before its restore went names it, once, for the
@@ -181,7 +357,7 @@ TEST(LinkSession, ACloseThatCutsATransferNamesItOnce)
         s.Opened(Net("127.0.0.1:9100", "DSP V1.0"));
         s.Identified("DSP V1.0");
         s.ReadCompleted(kDevice);
-        s.WatchRestore(c.op, 1, 5);
+        s.WatchRestore(c.op, 1, 0, std::vector<Frame>(5));  // the restore the fifth
         if (c.reopened)
             ASSERT_TRUE(s.Reopened(kDevice, c.headsAtClose, false, 0));
         else

@@ -608,6 +608,15 @@ TEST_F(PresetFileTest, EitherFileHoldsTheSpeakerTypesThePagesShowAndItsLoadSends
          {22, 7, 2, 8, 3, 9, 15, 18, 0, 23}, {9}},
         {"output 10 shows output 3's type", {1, 7, 2, 8, 3, 9, 15, 18, 22, 2}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 22, 0}, {10}},
         {"outputs 9 and 10 one type", {1, 7, 2, 8, 3, 9, 15, 18, 24, 24}, factory, {1, 7, 2, 8, 3, 9, 15, 18, 24, 0}, {10}},
+        // Types past the table: their strips show no name, and the file holds none for them;
+        // no type a page shows is taken from its output for one.
+        {"output 1 past the table, output 9 the subwoofer", {25, 7, 2, 8, 3, 9, 15, 18, 24, 23}, factory,
+         {0, 7, 2, 8, 3, 9, 15, 18, 24, 23}, {1}},
+        {"outputs 1 and 4 past the table, 9 and 10 the subwoofer", {25, 7, 2, 200, 3, 9, 15, 18, 24, 24}, factory,
+         {0, 7, 2, 0, 3, 9, 15, 18, 24, 0}, {1, 4, 10}},
+        {"outputs 8 and 9 past the table", {1, 7, 2, 8, 3, 9, 15, 255, 26, 23}, factory,
+         {1, 7, 2, 8, 3, 9, 15, 0, 0, 23}, {8, 9}},
+        {"every output past the table", {25, 26, 27, 28, 29, 30, 100, 200, 254, 255}, factory, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"no types shown", {}, {24, 2, 0, 0, 0, 0, 0, 0, 9, 9}, {}, {}},
     };
     const auto program = [&](const Types& shown, const Types& records) {

@@ -1,25 +1,6 @@
-// orvane-workbook: writes the parameter table's workbook in a process of its own, so that the
-// workbook library, and the compression and cryptography libraries it brings (one of which can
-// never be unloaded once loaded), never enter the program, and a write that hangs holds no
-// thread of the program that cannot be ended.
-//
-//     orvane-workbook PATH   (the table on standard input, WorkbookTable.h)
-//
-// Exit status 0 when the workbook is at PATH, whole; 1 when it could not be written (an earlier
-// file at PATH is left as it was); 2 for a wrong command line or a table that is not whole (the
-// program ended while it sent it): nothing is written then.
-//
-// The file appears whole or not at all. It is written without a name in PATH's folder (an
-// unnamed file, O_TMPFILE), put on the disk, and only then given its name: a writer killed
-// before leaves nothing. Over an earlier file it takes a hidden name beside (".<name>.<pid>.part")
-// for the moment of the rename over it, a name being given only where none is. Where the
-// folder's file system has no unnamed files (FAT, some network shares) the workbook is written
-// under that hidden name and renamed. A hidden part that a killed writer left is removed by the
-// next writer in that folder, once no process of its number runs.
-//
-// For tests: ORVANE_WORKBOOK_PAUSE=rows|written|named stops the writer (SIGSTOP) once the cells
-// are in the workbook, once its bytes are on the disk, or once it has its hidden name;
-// ORVANE_WORKBOOK_NAMED=1 writes under the hidden name, as on a file system without unnamed files.
+// The workbook writer's work (WorkbookWriter.h says what it does and why).
+#include "WorkbookWriter.h"
+
 #include "WorkbookTable.h"
 
 #include <xlsxwriter.h>
@@ -27,8 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -40,11 +19,10 @@
 
 namespace {
 
-void PauseAt(const char* stage)
+void AtStep(const WorkbookWriterOptions& options, EWriterStep step)
 {
-    const char* at = std::getenv("ORVANE_WORKBOOK_PAUSE");
-    if (at && std::strcmp(at, stage) == 0)
-        raise(SIGSTOP);
+    if (options.pfnAtStep)
+        options.pfnAtStep(step);
 }
 
 bool ReadAll(int fd, std::string* bytes)
@@ -63,12 +41,7 @@ bool ReadAll(int fd, std::string* bytes)
     }
 }
 
-constexpr char kPartEnd[] = ".part";
-
-std::string PartName(const std::string& folder, const std::string& name)
-{
-    return folder + "/." + name + "." + std::to_string(getpid()) + kPartEnd;
-}
+constexpr char kPartEnd[] = ".part";  // as WorkbookPartPath ends them
 
 // The process number a hidden part's name carries (".<name>.xlsx.<pid>.part", the extension in
 // any case), or 0 for any other name.
@@ -114,7 +87,7 @@ void RemoveLeftParts(const std::string& folder)
 
 // The table's cells into a workbook at file: one sheet, the headings in its first row, the
 // cells below (an empty cell is left out).
-bool WriteCells(const std::string& file, const WorkbookTable& table)
+bool WriteCells(const std::string& file, const WorkbookTable& table, const WorkbookWriterOptions& options)
 {
     lxw_workbook* book = workbook_new(file.c_str());
     if (!book)
@@ -132,7 +105,7 @@ bool WriteCells(const std::string& file, const WorkbookTable& table)
         lxw_workbook_free(book);  // nothing written
         return false;
     }
-    PauseAt("rows");
+    AtStep(options, EWriterStep::Rows);
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
@@ -147,7 +120,7 @@ void SyncFolder(const std::string& folder)
     close(fd);
 }
 
-bool WriteWorkbook(const WorkbookTable& table, const std::string& path)
+bool WriteWorkbook(const WorkbookTable& table, const std::string& path, const WorkbookWriterOptions& options)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -155,10 +128,10 @@ bool WriteWorkbook(const WorkbookTable& table, const std::string& path)
     if (name.empty())
         return false;
     RemoveLeftParts(folder);
-    const std::string part = PartName(folder, name);
+    const std::string part = WorkbookPartPath(path, long(getpid()));
 
     int fd = -1;
-    if (!std::getenv("ORVANE_WORKBOOK_NAMED"))
+    if (!options.bNoUnnamedFiles)
         fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     const bool unnamed = fd >= 0;
     if (!unnamed) {
@@ -170,22 +143,22 @@ bool WriteWorkbook(const WorkbookTable& table, const std::string& path)
     // The library opens the file by its name: the unnamed one is reached through this
     // process's own descriptor.
     const std::string file = unnamed ? "/proc/self/fd/" + std::to_string(fd) : part;
-    bool ok = WriteCells(file, table) && fsync(fd) == 0;
+    bool ok = WriteCells(file, table, options) && fsync(fd) == 0;
     bool named = !unnamed;  // the part's name is in the folder
     if (ok) {
-        PauseAt("written");
+        AtStep(options, EWriterStep::Written);
         if (unnamed) {
             ok = linkat(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
             if (!ok && errno == EEXIST) {
                 ok = linkat(AT_FDCWD, file.c_str(), AT_FDCWD, part.c_str(), AT_SYMLINK_FOLLOW) == 0;
                 named = ok;
                 if (ok) {
-                    PauseAt("named");
+                    AtStep(options, EWriterStep::Named);
                     ok = rename(part.c_str(), path.c_str()) == 0;
                 }
             }
         } else {
-            PauseAt("named");
+            AtStep(options, EWriterStep::Named);
             ok = rename(part.c_str(), path.c_str()) == 0;
         }
         named = named && !ok;
@@ -193,14 +166,16 @@ bool WriteWorkbook(const WorkbookTable& table, const std::string& path)
     if (named)
         unlink(part.c_str());
     close(fd);
-    if (ok)
+    if (ok) {
+        AtStep(options, EWriterStep::Placed);
         SyncFolder(folder);
+    }
     return ok;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
+int RunWorkbookWriter(int argc, char** argv, const WorkbookWriterOptions& options)
 {
     if (argc != 2 || !*argv[1]) {
         std::fprintf(stderr, "usage: orvane-workbook PATH  (the table on standard input)\n");
@@ -214,5 +189,5 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    return WriteWorkbook(table, argv[1]) ? 0 : 1;
+    return WriteWorkbook(table, argv[1], options) ? 0 : 1;
 }

@@ -290,16 +290,28 @@ void CLevel_Delay_Dlg::OnLinkBar(int nBar)
 void CLevel_Delay_Dlg::OnOutputGain(int s, int v, BOOL bFromSlider)
 {
     CKTV_OutData* out = g_pOutChannel[s];
-    if (out && v != out->GetGain()) {
-        out->SetGain(short(v));
+    bool changed = false;
+    bool switchedOn = false;
+    if (out) {
+        // The gain and the switching on are one edit: the scanner must never send an output
+        // that is off with its new gain first, so the device gets one level record. The
+        // controls are drawn once the model is let go.
+        const CModelEdit edit;
+        changed = v != out->GetGain();
+        if (changed) {
+            out->SetGain(short(v));
+            switchedOn = !out->GetOn();
+            if (switchedOn)
+                out->SetOn(1);
+        }
+    }
+    if (changed) {
         if (bFromSlider)
             m_spinGain[s].SetPos(v);
         else
             m_sliderGain[s].SetValue(v);
-        if (!out->GetOn()) {
-            out->SetOn(1);
+        if (switchedOn)
             m_btnOn[s].SetCheck(TRUE);
-        }
     }
     RefreshGainGroup(s);
     SelectChannel(s);

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 int g_bBigCurve = 0;
@@ -20,6 +21,16 @@ namespace {
 
 constexpr int kOutputChannels = 10;
 constexpr int kMusicInputs = 6;
+
+// The smallest rectangle holding both; an empty one adds nothing.
+CRect Bounds(const CRect& a, const CRect& b)
+{
+    if (a.IsRectEmpty())
+        return b;
+    if (b.IsRectEmpty())
+        return a;
+    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
+}
 
 }  // namespace
 
@@ -230,6 +241,18 @@ void CFStatic::OnPaint()
 
 void CFStatic::RedrawPlotNow()
 {
-    if (GetSafeHwnd())
-        RedrawWindow(&m_rcPlot, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (!GetSafeHwnd())
+        return;
+    // The plot, and beside it where the hot band's bandwidth handles are shown and are to be
+    // shown (an edge below 20 Hz or above 20 kHz puts them in the margin).
+    const CFilter* hot = m_nSelElement >= 0 && m_pEq ? m_pEq->GetAt(m_nSelElement) : m_pHotFilter;
+    const CRect rc = Bounds(Bounds(m_rcPlot, m_rcExtrasShown), BandwidthHandlesOf(hot));
+    RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+CRect CFStatic::BandwidthHandlesOf(const CFilter* f)
+{
+    if (f && f->GetType() == FILTER_PEQ && !f->GetFreqLock())
+        return Bounds(f->m_rcBwLeft, f->m_rcBwRight);
+    return CRect();
 }

@@ -156,6 +156,8 @@ private:
     void FillHotPolygon(CDC* pDC, COLORREF clr);
     void DrawGridLines(CDC* pDC, double dRowDivisor, int nRows);
     void RedrawPlotNow();
+    // The rectangle round the bandwidth handles drawn for f when it is hot; empty for none.
+    static CRect BandwidthHandlesOf(const CFilter* f);
     // Pointer tracking (CFStaticMouse.cpp).
     void TrackPointer(CPoint pt);
     void TrackCrossover(CPoint pt);
@@ -196,6 +198,7 @@ private:
     HCURSOR m_hCurSizeNS = nullptr;
     int m_nGridX[EqGraphGeometry::kGridLines] = {};
     CRect m_rcPlot;
+    CRect m_rcExtrasShown;  // round the bandwidth handles the last paint drew (may pass the plot)
     BOOL m_bHot = FALSE;
     BOOL m_bChanged = FALSE;
     BOOL m_bPendingNotify = FALSE;

@@ -231,9 +231,12 @@ int CFStatic::DragPixel(const CFilter& f, DragPart part) const
     if (&f != m_pDragFilter || part != m_eDragPart)
         return DrawnColumn(f, part);
     const int w = f.GetGraphWidth();
-    const bool bReadsBack = part == DragPart::Handle
-                                ? XToDrawnFreq(m_nDragPixel, w) == f.GetFreq()
-                                : f.BandwidthIndexAtColumn(m_nDragPixel, part == DragPart::UpperEdge) == f.GetBandwidthIndex();
+    // A handle held inside the plot goes on from where it is drawn: its value is not read
+    // from the pixel it was left at.
+    const bool bReadsBack =
+        part == DragPart::Handle
+            ? XToDrawnFreq(m_nDragPixel, w) == f.GetFreq() && DrawnColumn(f, part) == FreqToX(f.GetShownFreq(), w)
+            : f.BandwidthIndexAtColumn(m_nDragPixel, part == DragPart::UpperEdge) == f.GetBandwidthIndex();
     return bReadsBack ? m_nDragPixel : DrawnColumn(f, part);
 }
 

@@ -324,10 +324,11 @@ void CFStatic::DrawBandLabels(CDC* pDC, int nFirst, bool)
 
 void CFStatic::DrawHotExtras(CDC* pDC, COLORREF clrFill)
 {
+    m_rcExtrasShown = BandwidthHandlesOf(m_pHotFilter);
     if (!m_pHotFilter)
         return;
     CFilter& f = *m_pHotFilter;
-    if (f.GetType() == FILTER_PEQ && !f.GetFreqLock()) {
+    if (!m_rcExtrasShown.IsRectEmpty()) {
         CPen pen(PS_SOLID, 1, kRed);
         CBrush brush(clrFill);
         CPen* pOldPen = pDC->SelectObject(&pen);

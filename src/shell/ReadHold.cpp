@@ -1,9 +1,4 @@
-// The main view during a read of the device: what the read brings replaces the model, so an
-// edit made meanwhile would be lost on screen and go out later with the device's old values.
-// Every window that edits the device takes nothing until the read ends and shows that it
-// waits: the form's controls grey themselves, the pages and the windows opened over the view
-// lie under a grey veil.
-#include "CKRV330View.h"
+#include "ReadHold.h"
 
 #include "CAdv_Seting.h"
 #include "CReadShade.h"
@@ -16,6 +11,8 @@
 
 #include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,24 +54,14 @@ std::vector<CWnd*> OpenDeviceWindows()
 
 }  // namespace
 
-void CKRV330View::SetDeviceRead(BOOL bRunning)
+void CReadHold::Begin(CWnd& host, const std::vector<CWnd*>& keepLive, CWnd* pages)
 {
-    bRunning = bRunning ? TRUE : FALSE;
-    if (bRunning == m_bDeviceRead)
+    if (m_bOn)
         return;
-    m_bDeviceRead = bRunning;
-    if (!bRunning) {
-        m_readShades.clear();
-        // By handle: a window that went meanwhile is skipped.
-        for (HWND h : m_readDisabled)
-            if (CWnd* w = CWnd::FromHandle(h))
-                w->EnableWindow(TRUE);
-        m_readDisabled.clear();
-        return;
-    }
+    m_bOn = true;
     std::vector<CWnd*> windows;
-    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-        if (c != &m_btnConnect && c != &m_btnMinimize && c != &m_btnExit && c != &m_staticLink)
+    for (CWnd* c = host.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (std::find(keepLive.begin(), keepLive.end(), c) == keepLive.end())
             windows.push_back(c);
     const std::vector<CWnd*> opened = OpenDeviceWindows();
     windows.insert(windows.end(), opened.begin(), opened.end());
@@ -83,13 +70,25 @@ void CKRV330View::SetDeviceRead(BOOL bRunning)
         if (!w->GetSafeHwnd() || !w->IsWindowEnabled())
             continue;
         w->EnableWindow(FALSE);
-        m_readDisabled.push_back(w->GetSafeHwnd());
+        m_disabled.push_back(w->GetSafeHwnd());
         // The top bar's controls grey themselves; the pages and the windows over the view
         // would look live without the veil.
-        if (w == &m_Tab || !(w->GetStyle() & WS_CHILD)) {
+        if (w == pages || !(w->GetStyle() & WS_CHILD)) {
             auto shade = std::make_unique<CReadShade>();
             if (shade->Cover(w))
-                m_readShades.push_back(std::move(shade));
+                m_shades.push_back(std::move(shade));
         }
     }
+}
+
+void CReadHold::End()
+{
+    if (!m_bOn)
+        return;
+    m_bOn = false;
+    m_shades.clear();
+    for (HWND h : m_disabled)
+        if (CWnd* w = CWnd::FromHandle(h))
+            w->EnableWindow(TRUE);
+    m_disabled.clear();
 }
