@@ -368,7 +368,7 @@ TEST_F(RefusalE2e, EveryKeyOverARefusedEntryOnEveryPageKeepsTheUserInTheField)
 // the input page the settings menu opens; a recall changes what the field shows while the user
 // is still in it. A click on the output already shown changes nothing there: the user is back in
 // the field with the hint, and the value typed at once goes there.
-TEST_F(RefusalE2e, AClickThatShowsSomethingElseInTheRefusedFieldEndsTheEntry)
+TEST_F(RefusalE2e, AClickAfterARefusedEntryDoesWhatItWasMeantTo)
 {
     CNumEdit& hpf = page->m_editHpfFreq;
     CNumEdit& gain5 = page->m_editBandGain[4];
