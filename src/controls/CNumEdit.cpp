@@ -8,29 +8,7 @@
 #include "SkinHabits.h"
 #include "WinApi.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include <algorithm>
-
-namespace {
-
-// The box's own message: the focus left it over a refused entry; take it back when the click
-// (if one took it) is done.
-constexpr UINT kHoldMessage = WM_USER + 0x4E4;
-// While that click is held down, the box looks again this often for its release.
-constexpr UINT_PTR kHoldTimer = 0x4E48;
-constexpr UINT kHoldPollMs = 15;
-
-// A click is going on: a window holds the mouse (a pressed button, a dragged fader) or a button
-// is down. A button loses its click when the focus leaves it before the release.
-bool ClickGoingOn()
-{
-    return CWnd::GetCapture() || (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000) ||
-           (GetKeyState(VK_MBUTTON) & 0x8000);
-}
-
-}  // namespace
 
 CNumEdit::CNumEdit()
 {
@@ -76,17 +54,20 @@ void CNumEdit::SetOffset(double dOffset)
 
 void CNumEdit::SetType(int nType, const CString& strUnit)
 {
+    // Another unit is something else shown: the entry typed in the old one ends.
+    if (m_bEntry && (nType != m_nType || strUnit != m_strUnit))
+        EndEntry();
     m_nType = nType;
     m_strUnit = strUnit;
     ApplyLimit();
-    UpdateText();
+    ShowValue();
 }
 
 void CNumEdit::SetTemperature(int nSetting)
 {
     m_nTemperature = nSetting;
     ApplyLimit();
-    UpdateText();
+    ShowValue();
 }
 
 void CNumEdit::ApplyLimit()
@@ -123,8 +104,51 @@ void CNumEdit::SetValue(int v)
 {
     if (v < m_nMin || v > m_nMax)
         return;
+    if (KeepTypedOver(v))
+        return;
     m_nValue = v;
-    UpdateText();
+    ShowValue();
+}
+
+LRESULT CNumEdit::Subject() const
+{
+    CWnd* parent = m_hWnd ? GetParent() : nullptr;
+    return parent ? parent->SendMessage(WM_NUMEDIT_SUBJECT, WPARAM(GetDlgCtrlID()), 0) : 0;
+}
+
+void CNumEdit::OpenEntry()
+{
+    if (m_bEntry)
+        return;
+    m_bEntry = TRUE;
+    m_lEntrySubject = Subject();
+    m_nEntryValue = m_nValue;
+}
+
+bool CNumEdit::EntryStillOver(int nValue) const
+{
+    return m_bEntry && nValue == m_nEntryValue && Subject() == m_lEntrySubject;
+}
+
+bool CNumEdit::KeepTypedOver(int nValue)
+{
+    if (!m_bEntry)
+        return false;
+    if (!EntryStillOver(nValue)) {
+        EndEntry();
+        return false;
+    }
+    return TypedPending();
+}
+
+void CNumEdit::EndEntry()
+{
+    m_bEntry = FALSE;
+    m_bCut = FALSE;
+    m_nModified = 0;
+    StopHold();
+    if (m_hWnd)
+        HideBalloonTip();
 }
 
 int CNumEdit::GetValue()
@@ -140,9 +164,10 @@ int CNumEdit::GetValue()
             Refuse(RefusalHint(NumRefusal::NoNumber));
         else if (!IsNumTextInRange(m_nType, text, st))
             Refuse(RefusalHint(NumRefusal::OutOfRange));
-        else if (!ParseNumText(m_nType, text, st, v))
-            UpdateText();  // not taken: the field shows what it holds
-        else if (const CString rule = RuleHint(v); !rule.empty())
+        else if (!ParseNumText(m_nType, text, st, v)) {
+            m_bEntry = FALSE;
+            ShowValue();  // not taken: the field shows what it holds
+        } else if (const CString rule = RuleHint(v); !rule.empty())
             Refuse(rule);
         else
             Taken(v);
@@ -153,15 +178,17 @@ int CNumEdit::GetValue()
 void CNumEdit::Abandon()
 {
     m_bCut = FALSE;
+    m_bEntry = FALSE;
     if (!m_hWnd || (m_nModified == 0 && !GetModify()))
         return;
     m_nModified = 0;
-    UpdateText();
+    ShowValue();
 }
 
 void CNumEdit::Taken(int v)
 {
     m_nValue = v;
+    m_bEntry = FALSE;
     // The entry is mended: the hint about the one refused before has had its say.
     if (m_hWnd)
         HideBalloonTip();
@@ -170,7 +197,7 @@ void CNumEdit::Taken(int v)
 void CNumEdit::Refuse(const CString& strHint)
 {
     m_nModified = 0;
-    UpdateText();
+    ShowValue();
     if (!strHint.empty())
         Tell(strHint);
 }
@@ -217,6 +244,14 @@ BOOL CNumEdit::HoldRefused()
     return TRUE;
 }
 
+BOOL CNumEdit::MoveFocus(CWnd* pFrom, CWnd* pTarget)
+{
+    // Posted, the walk may come after the user has gone elsewhere: it is not theirs any more.
+    if (pFrom && GetFocus() != pFrom)
+        return FALSE;
+    return MoveFocus(pTarget);
+}
+
 BOOL CNumEdit::MoveFocus(CWnd* pTarget)
 {
     if (!pTarget || !pTarget->GetSafeHwnd())
@@ -246,32 +281,6 @@ bool CNumEdit::LeavesOrSteps(UINT nKey)
     }
 }
 
-void CNumEdit::HoldAfterClick()
-{
-    m_bHoldAfterClick = TRUE;
-    PostMessage(kHoldMessage);
-}
-
-void CNumEdit::TakeFocusBack()
-{
-    QWidget* w = GetWidget();
-    QWidget* win = w ? w->window() : nullptr;
-    QWidget* modal = QApplication::activeModalWidget();
-    CWnd* focus = GetFocus();
-    QWidget* focusWidget = focus ? focus->GetWidget() : nullptr;
-    // The user is still here: the field's window is the active one, with no other window (a
-    // dialog the click opened, a drop-down list) over it and the focus nowhere else.
-    const bool here = win && win->isActiveWindow() && (!modal || modal == win) &&
-                      !QApplication::activePopupWidget() && IsWindowVisible() && IsWindowEnabled() &&
-                      (!focusWidget || focusWidget->window() == win);
-    if (!here) {
-        HideBalloonTip();  // the hint ends with the focus the field did not get back
-        return;
-    }
-    SetFocus();
-    SetSel(0, -1);
-}
-
 LRESULT CNumEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == EM_LIMITTEXT) {
@@ -279,22 +288,13 @@ LRESULT CNumEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyLimit();
         return 0;
     }
-    if (message == kHoldMessage || (message == WM_TIMER && wParam == kHoldTimer)) {
-        if (!m_bHoldAfterClick) {
-            KillTimer(kHoldTimer);
-            return 0;
-        }
-        if (ClickGoingOn()) {
-            // The click that ended the entry does what it was meant to do first.
-            if (message == kHoldMessage)
-                SetTimer(kHoldTimer, kHoldPollMs);
-            return 0;
-        }
-        KillTimer(kHoldTimer);
-        m_bHoldAfterClick = FALSE;
-        TakeFocusBack();
+    if (OnHoldMessage(message, wParam))
         return 0;
-    }
+    // Text the program writes straight into the field (a value past the range, a bypassed
+    // band's 0.0) over the thing the user is typing over leaves the typed text; over something
+    // else it ends the entry.
+    if (message == WM_SETTEXT && !m_bOwnText && KeepTypedOver(m_nValue))
+        return TRUE;
     return CEdit::WindowProc(message, wParam, lParam);
 }
 
@@ -310,11 +310,18 @@ void CNumEdit::StepValue(int nDelta)
 {
     const long long v = (long long)m_nValue + nDelta;
     m_nValue = int(v > m_nMax ? m_nMax : v < m_nMin ? m_nMin : v);
-    UpdateText();
+    ShowValue();
     SendValueNotice();
 }
 
 BOOL CNumEdit::UpdateText()
+{
+    if (KeepTypedOver(m_nValue))
+        return 1;
+    return ShowValue();
+}
+
+BOOL CNumEdit::ShowValue()
 {
     m_bCut = FALSE;
     CString text;
@@ -322,7 +329,9 @@ BOOL CNumEdit::UpdateText()
     if (FormatNumText(m_nType, v, State(), text)) {
         m_nValue = v;
         if (m_hWnd) {
+            m_bOwnText = TRUE;
             SetWindowText(text);
+            m_bOwnText = FALSE;
             // A value the program shows in the field the user is in (an arrow's step, a value
             // shown again) is selected: what is typed next replaces it.
             if (GetFocus() == this && !IsReadOnly())
@@ -341,11 +350,16 @@ void CNumEdit::UpdateOffText()
         UpdateText();
         return;
     }
+    // Typed text is the user's, whatever it says.
+    if (TypedPending())
+        return;
     const CString text = GetWindowText();
+    m_bOwnText = TRUE;
     if (g_bChinese && text == NumOffText(false))
         SetWindowText(NumOffText(true));
     else if (!g_bChinese && text == NumOffText(true))
         SetWindowText(NumOffText(false));
+    m_bOwnText = FALSE;
 }
 
 void CNumEdit::SetHighlight(BOOL bOn)
@@ -401,7 +415,7 @@ bool CNumEdit::Commit()
         m_nValue = c.nValue;
     }
     if (c.bNotify) {
-        UpdateText();
+        ShowValue();
         SendValueNotice();
     }
     return false;
@@ -432,6 +446,7 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             // Only text the user changed counts as typed; a change after a key that did not
             // fit is the user mending the entry.
             if (GetModify()) {
+                OpenEntry();
                 m_nModified = 1;
                 m_bCut = FALSE;
             }
@@ -441,6 +456,7 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             if (!IsReadOnly()) {
                 // What did not fit is an entry nobody typed, refused: the hint says so now, and
                 // until the user mends the entry the keys that leave or step hold the field.
+                OpenEntry();
                 m_bCut = TRUE;
                 m_nModified = 1;
                 Tell(RefusalHint(NumRefusal::TooLong));
@@ -449,10 +465,7 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             return TRUE;
         case EN_SETFOCUS:
             // Back in the field before its release: the click needs no holding.
-            if (m_bHoldAfterClick) {
-                m_bHoldAfterClick = FALSE;
-                KillTimer(kHoldTimer);
-            }
+            StopHold();
             m_bHighlight = TRUE;
             RepaintParentArea(this);
             if (m_pBuddySlider)
@@ -551,6 +564,8 @@ void CNumEdit::OnKillFocus(CWnd*)
     // it was meant to, then the user is kept where they were.
     if (refused)
         HoldAfterClick();
+    else
+        m_bEntry = FALSE;  // nothing left to hold for the user
     if (m_bSpinCreated)
         m_spinButton.SetActive(FALSE);
     m_bHighlight = FALSE;

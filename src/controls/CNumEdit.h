@@ -19,10 +19,22 @@
 // and PgDn go no further (the pages would walk on or step, and what the user types next would
 // land elsewhere). The box keeps the focus with its value shown and selected, so that what is
 // typed next replaces it, and the hint says why; a spin step asks the same (CNumSpin). The pages'
-// walks ask the box before they move the focus (MoveFocus). A click elsewhere ends the entry the
-// same way: the click does what it was meant to do, and once the button is let go the box takes
-// the focus back, unless the click took the user to another window. Esc abandons the typed text,
-// before the page handles the key.
+// walks ask the box before they move the focus (MoveFocus); a walk reaches its page posted, and
+// one that arrives after the user has left the box it started from moves nothing. A click
+// elsewhere ends the entry the same way: the click does what it was meant to do, and once the
+// button is let go and what the click posted has run, the box takes the focus back, unless the
+// click took the user to another window. Input that comes after that click waits for it, so that
+// the user meets the box back however late the program gets to the click. Esc abandons the typed
+// text, before the page handles the key.
+//
+// What the box holds for the user (typed text not yet taken, the hint of a refusal, the hold
+// after a click) is tied to what the box showed when the typing began: the value and what the
+// parent names as the box's subject (WM_NUMEDIT_SUBJECT: the channel it shows). When the program
+// shows something else in the box (another channel, a recall, a device's change, another unit),
+// or hides or disables it, the entry ends as Esc ends it: the typed text is dropped, the hint
+// goes, and a click that ended it keeps the focus where it put it. The program showing the same
+// thing again (a redraw, a read that found the value the box shows) leaves the typed text as it
+// is.
 //
 // The hint belongs to the focus: it ends when the box loses the focus (a refusal at that moment
 // opens the one that tells it), and when its window is hidden or deactivated. Only the box with
@@ -59,6 +71,7 @@
 #include "NumDisplayTypes.h"
 
 #include <functional>
+#include <memory>
 
 class CBitmapSlider;
 class CNumSpin;
@@ -114,11 +127,16 @@ public:
     // entry it cannot take (it keeps the focus, see HoldRefused). FALSE when it stayed; TRUE
     // without a move when there is no target.
     static BOOL MoveFocus(CWnd* pTarget);
+    // The walk of a key pressed in pFrom, which reaches the page posted, a moment later: it moves
+    // nothing (FALSE) once pFrom has lost the focus (the user clicked elsewhere meanwhile), and
+    // otherwise as above. pFrom null: a walk that starts outside the fields.
+    static BOOL MoveFocus(CWnd* pFrom, CWnd* pTarget);
     // Delay types 0, 19, 1, 2: commits pending text (with its notice) first.
     int GetDelayValue();
     // value + delta within the range, reformat, value notice.
     void StepValue(int nDelta);
 
+    // The program shows the value again: typed text of the user's over the same value stays.
     virtual BOOL UpdateText();
     // After a language change: the delay types reformat, the others swap "OFF" and "关闭".
     void UpdateOffText();
@@ -150,7 +168,28 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
 
 private:
+    class HoldWatch;
+    // Deletes the watch where it is defined (CNumEditHold.cpp).
+    struct HoldWatchEnd {
+        void operator()(HoldWatch* p) const;
+    };
+
     NumFieldState State() const;
+    // Formats the value into the text (the box's own showing of its value).
+    BOOL ShowValue();
+    // What the parent names as the box's subject now (0 when it does not say).
+    LRESULT Subject() const;
+    // The user changed the text: an entry begins over what the box shows, unless one is open.
+    void OpenEntry();
+    // Whether the open entry is still over what the box shows (its subject and value).
+    bool EntryStillOver(int nValue) const;
+    // The program shows nValue: an entry over something else ends (EndEntry). TRUE when typed
+    // text of the user's is kept as it is.
+    bool KeepTypedOver(int nValue);
+    // Ends the entry as Esc does: typed text dropped, the hint gone, no hold after a click.
+    void EndEntry();
+    // Typed text of the user's not yet read.
+    bool TypedPending() const { return m_nModified == 1 && GetModify(); }
     // The committing reader of the display type (focus loss). TRUE when it refused typed text.
     bool Commit();
     // A typed value is stored.
@@ -169,9 +208,19 @@ private:
     // Keys that leave the field or step its value.
     static bool LeavesOrSteps(UINT nKey);
     // After the focus left over a refused entry (a click elsewhere): it comes back once the click
-    // is done, if the user is still in this window.
+    // is done and what it posted has run, if the user is still in this window and the box still
+    // shows what the entry was over.
     void HoldAfterClick();
+    // The hold ends without a settle.
+    void StopHold();
+    // The click is done: the settle is posted, behind what the click posted. TRUE while it is on
+    // its way.
+    bool ClickDone();
+    // The focus back or the entry ended; the input that waited is handled.
+    void Settle();
     void TakeFocusBack();
+    // The hold's own messages and timer (and the window's end); true when it was one of them.
+    bool OnHoldMessage(UINT message, WPARAM wParam);
     // The length limit: the page's, raised to what the field's own texts need.
     void ApplyLimit();
     void SendValueNotice();
@@ -205,6 +254,16 @@ private:
     EntryRule m_entryRule;
     // The focus left over a refused entry; it comes back once the click that took it is done.
     BOOL m_bHoldAfterClick = FALSE;
+    // Watches the program's input while the hold is on (made at the first hold).
+    std::unique_ptr<HoldWatch, HoldWatchEnd> m_pHoldWatch;
+    // The settle is on its way.
+    BOOL m_bSettlePosted = FALSE;
+    // An entry is open: what it was typed over.
+    BOOL m_bEntry = FALSE;
+    LRESULT m_lEntrySubject = 0;
+    int m_nEntryValue = 0;
+    // The box is writing its own text (not the program showing something in it).
+    BOOL m_bOwnText = FALSE;
 
     // The narrowed font and what it was made for; m_nFitPercent 100 means the window's font fits.
     mutable CFont m_fontFit;

@@ -13,6 +13,9 @@ constexpr UINT WM_CTRL_MOUSEMOVE = WM_USER + 602;         // 0x65A, sent
 constexpr UINT WM_NUMEDIT_KEYDOWN = WM_USER + 700;        // 0x6BC, wParam id, lParam key
 constexpr UINT WM_KEY_ENTER = WM_USER + 701;              // 0x6BD, wParam id
 constexpr UINT WM_KEY_TAB = WM_USER + 704;                // 0x6C0, wParam id, lParam 1 Shift+Tab
+// Sent by a number field to its parent: wParam its id; the answer names what the field shows
+// now (the channel of a page that shows one channel at a time; 0: always the same).
+constexpr UINT WM_NUMEDIT_SUBJECT = WM_USER + 702;        // 0x6BE
 constexpr UINT WM_DROPLIST_SELCHANGE = WM_USER + 802;     // 0x722, wParam notify id, lParam index
 constexpr UINT WM_DELAY_SPIN_STEP = WM_USER + 1100;       // 0x84C
 constexpr UINT WM_SLIDER_MOVING = WM_USER + 9425;         // 0x28D1, wParam id, lParam position

@@ -28,9 +28,13 @@ constexpr UINT kId = 5201;
 
 constexpr UINT kWalk = WM_USER + 4711;
 
-// A page that moves on when Enter reaches it, and walks on Tab and Shift+Tab, as the pages do.
+// A page that moves on when Enter reaches it, and walks on Tab and Shift+Tab, as the pages do;
+// it names what its field shows (its channel) and may change it when a button is clicked.
 class CPage : public CStage {
 public:
+    LRESULT subject = 1;
+    std::function<void()> onClick;
+
     // Esc takes the focus from the field, as the pages answer it; Tab and Shift+Tab are posted
     // on as the output page posts its walk.
     BOOL PreTranslateMessage(MSG* pMsg) override
@@ -45,6 +49,10 @@ public:
     {
         if ((message == WM_NUMEDIT_KEYDOWN && lParam == LPARAM(VK_RETURN)) || message == kWalk)
             SetFocus();
+        if (message == WM_NUMEDIT_SUBJECT)
+            return subject;
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && onClick)
+            onClick();
         return CStage::WindowProc(message, wParam, lParam);
     }
 };
@@ -375,6 +383,7 @@ TEST_F(NumEditTest, FirstClickAfterTheKeysFocusedTheBoxKeepsTheTextSelected)
         EXPECT_EQ(e, c.keeps ? 3 : s);
         Type("5");
         EXPECT_EQ(edit.GetWindowText(), c.keeps ? "5" : "50.0");
+        edit.Abandon();  // the next case starts from the value shown
     }
 }
 
@@ -790,6 +799,104 @@ TEST_F(NumEditTest, AClickElsewhereDoesWhatItWasMeantToAndTheFieldKeepsTheUser)
     EXPECT_NE(CWnd::GetFocus(), &edit);
     EXPECT_TRUE(Hints().empty());
     EXPECT_EQ(edit.GetValue(), 270);
+}
+
+// What the field holds for the user (the text being typed, the hint of a refusal, the hold after
+// a click) is tied to what the field showed when the typing began. The program showing the same
+// again (a redraw, a read of the same value, the text written straight) leaves it as it is;
+// another value, or the same value of another channel, ends it as Esc does: the typed text and
+// the hint go, and a click that showed it keeps the focus where it put it. Nothing is sent.
+TEST_F(NumEditTest, WhatTheFieldHoldsForTheUserEndsWhenTheProgramShowsSomethingElse)
+{
+    CButton button;
+    ASSERT_TRUE(button.Create("OUT4", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(150, 20, 220, 40), &page, 4003));
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        const char* shown;  // null: the entry stays
+    } changes[] = {
+        {"the same value again", [&] { edit.SetValue(200); }, nullptr},
+        {"the same text written straight", [&] { edit.SetWindowText("0.0"); }, nullptr},
+        {"another value", [&] { edit.SetValue(250); }, "5.0"},
+        {"the same value of another channel", [&] { page.subject = 4; edit.SetValue(200); }, "0.0"},
+    };
+    const CString hint = "Out of range.\nEnter a value from -12.0dB to 12.0dB";
+    enum Held { Typing, Refused, Clicked };
+    for (Held held : {Typing, Refused, Clicked}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(testing::Message() << c.what << ", held " << int(held));
+            page.subject = 1;
+            page.onClick = nullptr;
+            page.SetFocus();
+            edit.SetValue(200);
+            CloseHints();
+            edit.SetFocus();
+            Pump();
+            Type("15");
+            page.Forget();
+            if (held == Typing) {
+                c.show();
+                EXPECT_EQ(edit.GetWindowText(), c.shown ? c.shown : "15");
+                QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+                Pump();
+                EXPECT_EQ(CWnd::GetFocus() == &edit, !c.shown);  // held over the typed text only
+            } else if (held == Refused) {
+                QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+                ASSERT_EQ(Hints(), std::vector<CString>{hint});
+                c.show();
+                EXPECT_EQ(CWnd::GetFocus(), &edit);
+            } else {
+                page.onClick = c.show;
+                Click(button, CPoint(10, 10));
+                Pump();
+                EXPECT_EQ(CWnd::GetFocus(), c.shown ? static_cast<CWnd*>(&button) : &edit);
+            }
+            EXPECT_EQ(Hints(), c.shown ? std::vector<CString>{} : std::vector<CString>{hint});
+            EXPECT_EQ(edit.GetWindowText(), c.shown ? c.shown : "0.0");
+            Pump();
+            for (const Received& m : page.All(WM_COMMAND))
+                EXPECT_NE(m.wParam, WPARAM(kId));  // no value notice
+        }
+    }
+}
+
+// Under load the program may take the click that ended a refused entry together with what the
+// user did next, before the field looked whether the click was done. The user still meets what
+// a quiet machine shows them: keys typed after the click go to the refused field, and a click on
+// another field after it leaves the user there.
+TEST_F(NumEditTest, WhatFollowsTheClickFindsTheUserWhereAQuietMachineWould)
+{
+    CButton button;
+    ASSERT_TRUE(button.Create("OUT4", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(150, 20, 220, 40), &page, 4003));
+    CNumEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(20, 50, 120, 70), &page, kId + 1));
+    other.SetFont(&g_fontArial14);
+    Level(other);
+    other.SetValue(200);
+    const struct {
+        const char* what;
+        std::function<void()> next;  // at once after the click, before the program looks again
+        CWnd* focus;
+        int value;                   // the refused field's, after the keys
+    } cases[] = {
+        {"keys", [&] { Type("7"); QTest::keyClick(edit.GetWidget(), Qt::Key_Return); }, &page, 270},
+        {"a click on another field", [&] { Click(other, CPoint(10, 10)); }, &other, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.SetFocus();
+        edit.SetValue(200);
+        edit.SetFocus();
+        Pump();
+        Type("15");
+        Click(button, CPoint(10, 10));
+        c.next();
+        Pump();
+        EXPECT_EQ(CWnd::GetFocus(), c.focus);
+        EXPECT_EQ(edit.GetValue(), c.value);
+        EXPECT_EQ(button.GetWindowText(), "OUT4");
+        EXPECT_EQ(other.GetValue(), 200);
+    }
 }
 
 // A spin step or a page reading the field while it holds text that is no number takes the value

@@ -3,7 +3,8 @@
 // handling of them. Whatever key would leave the field or step it (Enter, Tab, Shift+Tab, Left,
 // Right, Up, Down), on every page that walks its fields, a refused entry keeps the focus in its
 // field with the value it held, so the next value typed goes there and reaches the device, and
-// no message box comes up; a click after it does what it was meant to.
+// no message box comes up; a click after it does what it was meant to, and one that shows
+// something else in the field ends the entry as Esc does.
 #include "E2eRig.h"
 #include "OutputPageE2e.h"
 
@@ -11,6 +12,7 @@
 #include "CCurSYSDlg.h"
 #include "CFilter.h"
 #include "CInPutDlg.h"
+#include "CKRV330View.h"
 #include "CLevelDelayWnd.h"
 #include "CMixInPutCom.h"
 #include "CMusic_InData.h"
@@ -20,6 +22,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -357,33 +361,198 @@ TEST_F(RefusalE2e, EveryKeyOverARefusedEntryOnEveryPageKeepsTheUserInTheField)
         w->DestroyWindow();
 }
 
-// Out-of-range text in output 1's high-pass, then a click on OUT4's button: output 4 is
-// chosen, nothing is sent, no box comes up; the high-pass field, now output 4's, has the focus
-// again with the hint at it, so the value typed next is output 4's high-pass.
+// A click that makes the refused field show something else ends the entry as Esc does: the hint
+// goes, the focus stays where the click put it, nothing is sent, and a value typed at once goes
+// nowhere; the next value reaches only the field the user then puts it in. Output 2 plays band 5
+// at 0 dB as output 1 does: its field shows the same text, of another output. Another page is
+// the input page the settings menu opens; a recall changes what the field shows while the user
+// is still in it. A click on the output already shown changes nothing there: the user is back in
+// the field with the hint, and the value typed at once goes there.
 TEST_F(RefusalE2e, AClickAfterARefusedEntryDoesWhatItWasMeantTo)
 {
-    Out(3)->GetHighPass()->SetFreq(300, TRUE);
-    Out(3)->GetLowPass()->SetFreq(9000, TRUE);
-    ASSERT_NO_FATAL_FAILURE(Reset());
-    mouse::ClickCentre(page->m_editHpfFreq);
-    PumpFor(20);
-    TypeText("5");
-    mouse::ClickCentre(page->m_strip[3].m_btnSelect);
-    ASSERT_TRUE(PumpUntil([] { return g_nCurOutput == 3; }));
-    ASSERT_TRUE(PumpUntil([&] { return CWnd::GetFocus() == &page->m_editHpfFreq; }));
-    EXPECT_EQ(page->m_editHpfFreq.GetBalloonTipText(), "Out of range.\nEnter a value from 20Hz to 20000Hz");
+    CNumEdit& hpf = page->m_editHpfFreq;
+    CNumEdit& gain5 = page->m_editBandGain[4];
+    const auto typeInto = [&](CNumEdit& field, const char* text) {
+        mouse::ClickCentre(field);
+        PumpFor(20);
+        ASSERT_EQ(CWnd::GetFocus(), &field);
+        TypeText(text);
+        Press(kEnter.key, kEnter.mods, kEnter.text);
+        PumpFor(20);
+    };
+    // The click; the hint is gone with it, and the focus is where the click put it.
+    const auto clickOn = [&](CWnd& w) {
+        mouse::ClickCentre(w);
+        PumpFor(20);
+        EXPECT_TRUE(CBalloonTip::ShownTexts().empty());
+        EXPECT_NE(CWnd::GetFocus(), static_cast<CWnd*>(&hpf));
+        EXPECT_NE(CWnd::GetFocus(), static_cast<CWnd*>(&gain5));
+    };
+    // A strip's button: the output is chosen, and what is typed at once goes to no field.
+    const auto choose = [&](int ch) {
+        clickOn(page->m_strip[ch].m_btnSelect);
+        ASSERT_EQ(g_nCurOutput, ch);
+        TypeText("700");
+        Press(kEnter.key, kEnter.mods, kEnter.text);
+        PumpFor(20);
+    };
+    // The stored scene a recall brings: output 1's high-pass at 250 Hz.
+    std::vector<BYTE> stored = rig.emu.GetScene(2);
+    const size_t hpfAt = BlockOffset(BLOCK_OUTPUT, 0) + OUT_REC_FILTERS * RECORD_SIZE;
+    stored[hpfAt] = 250 & 0xFF;
+    stored[hpfAt + 1] = 250 >> 8;
+    ASSERT_TRUE(rig.emu.SetScene(2, stored));
+    const int input = g_nShownInput;
+    struct Row {
+        const char* what;
+        CNumEdit& field;
+        const char* refused;
+        std::function<void()> away;  // the click that shows something else, and what follows
+        Place written;
+        std::function<int()> stored;
+        int expected;
+        int out1HighPass;  // what output 1 plays after it: nothing typed went there
+    };
+    const Row rows[] = {
+        {"output 1's high-pass \"5\", then OUT1", hpf, "5",
+         [&] {
+             mouse::ClickCentre(page->m_strip[0].m_btnSelect);
+             ASSERT_TRUE(PumpUntil([&] { return CWnd::GetFocus() == &hpf; }));
+             EXPECT_EQ(hpf.GetBalloonTipText(), "Out of range.\nEnter a value from 20Hz to 20000Hz");
+             TypeText("700");
+             Press(kEnter.key, kEnter.mods, kEnter.text);
+             PumpFor(20);
+         },
+         {BLOCK_OUTPUT, 0, OUT_REC_FILTERS}, [&] { return Out(0)->GetHighPass()->GetFreq(); }, 700, 700},
+        {"output 1's high-pass \"5\", then OUT4", hpf, "5",
+         [&] {
+             choose(3);
+             typeInto(hpf, "1200");
+         },
+         {BLOCK_OUTPUT, 3, OUT_REC_FILTERS}, [&] { return Out(3)->GetHighPass()->GetFreq(); }, 1200, 3000},
+        {"output 1's high-pass \"abc\", then OUT4", hpf, "abc",
+         [&] {
+             choose(3);
+             typeInto(hpf, "1300");
+         },
+         {BLOCK_OUTPUT, 3, OUT_REC_FILTERS}, [&] { return Out(3)->GetHighPass()->GetFreq(); }, 1300, 3000},
+        {"output 1's band 5 gain \"abc\", then OUT2", gain5, "abc",
+         [&] {
+             choose(1);
+             typeInto(gain5, "3");
+         },
+         {BLOCK_OUTPUT, 1, 4}, [&] { return Out(1)->GetFilter(4)->GetGainIndex(); }, 230, 3000},
+        {"output 1's high-pass \"abc\", then the input page", hpf, "abc",
+         [&] {
+             bool seen = false;
+             ModalAnswer<CInPutDlg> inputPage([&](CInPutDlg& dlg) {
+                 seen = true;
+                 EXPECT_TRUE(CBalloonTip::ShownTexts().empty());
+                 ASSERT_TRUE(ActivateWindowOf(dlg));
+                 typeInto(dlg.GetGainEdit(4), "-3");
+                 dlg.EndDialog(IDCANCEL);
+             });
+             // The settings menu's entry "Input", chosen by keys once the click has opened it.
+             QTimer::singleShot(0, [] {
+                 if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                     PickMenuEntryByKeys(menu, 3);
+             });
+             clickOn(*rig.view->GetDlgItem(IDC_SETTINGS_MENU));
+             ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+         },
+         {BLOCK_MUSIC, input, 4}, [&] { return rig.scene->GetMusicData(input)->GetFilter(4)->GetGainIndex(); }, 170,
+         3000},
+        {"output 1's high-pass \"abc\" and Enter, then a recall", hpf, "abc",
+         [&] {
+             Press(kEnter.key, kEnter.mods, kEnter.text);
+             PumpFor(20);
+             ASSERT_FALSE(CBalloonTip::ShownTexts().empty());
+             rig.view->RecallScene(2);  // as the preset window's Load does
+             ASSERT_TRUE(PumpUntil([&] { return hpf.GetWindowText() == "250Hz"; }));
+             EXPECT_TRUE(CBalloonTip::ShownTexts().empty());
+             ASSERT_TRUE(rig.WaitSettled());
+             rig.emu.ClearRequestLog();
+             typeInto(page->m_editLpfFreq, "8000");
+         },
+         {BLOCK_OUTPUT, 0, OUT_REC_FILTERS}, [&] { return Out(0)->GetLowPass()->GetFreq(); }, 8000, 250},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Out(3)->GetHighPass()->SetFreq(600, TRUE);
+        Out(1)->GetFilter(4)->SetGainIndex(200);
+        Out(0)->GetFilter(4)->SetGainIndex(200);
+        ASSERT_NO_FATAL_FAILURE(Reset());
+        mouse::ClickCentre(r.field);
+        PumpFor(20);
+        ASSERT_EQ(CWnd::GetFocus(), &r.field);
+        TypeText(r.refused);
+        ASSERT_NO_FATAL_FAILURE(r.away());
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_EQ(AllWrites(), std::vector<Place>{r.written});
+        EXPECT_EQ(r.stored(), r.expected);
+        EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), r.out1HighPass);
+        EXPECT_TRUE(CBalloonTip::ShownTexts().empty());
+        EXPECT_TRUE(rig.messages.Shown().empty());
+    }
+}
+
+// A key's walk reaches its page posted. Under load the program may take a click on another field,
+// an entry there that it refuses and the key that ends it before the walk of a key pressed in the
+// field left behind: that walk moves nothing. The clicked field keeps the user with its hint, the
+// next value goes there, and the field left behind has taken its own.
+TEST_F(RefusalE2e, AWalkOnItsWayWhenTheUserClicksAnotherFieldMovesNothing)
+{
+    Out(2)->SetOn(1);  // a gain typed for output 3 is one write
+    CLevelDelayWnd level(rig.view.get(), rig.scene.get(), rig.view.get());
+    ASSERT_TRUE(level.Create(IDD_LEVEL_DELAY_WINDOW, rig.view.get()));
+    CLevel_Delay_Dlg& lp = level.GetPage();
+    level.ShowWindow(SW_SHOW);
+    PumpFor(50);
     ASSERT_TRUE(rig.WaitSettled());
-    EXPECT_TRUE(OutputWrites().empty());
-    EXPECT_TRUE(rig.messages.Shown().empty());
-    EXPECT_EQ(Out(0)->GetHighPass()->GetFreq(), 3000);
-    TypeText("700");
-    Press(kEnter.key, kEnter.mods, kEnter.text);
-    PumpFor(20);
-    ASSERT_TRUE(rig.WaitSettled());
-    const std::vector<Write> writes = OutputWrites();
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].ch, 3);
-    EXPECT_EQ(writes[0].rec, OUT_REC_FILTERS);
-    EXPECT_EQ(Word(writes[0].payload, 0), 700);
-    EXPECT_EQ(Word(writes[0].payload, 4), 9000);
+    struct Row {
+        const char* what;
+        CNumEdit& left;
+        const char* value;
+        EndKey key;
+        CNumEdit& clicked;
+        const char* next;
+        std::vector<Place> written;
+        std::function<int()> stored;  // what the clicked field's value went to
+        int expected;
+    };
+    const Row rows[] = {
+        {"output page: high-pass, Tab", page->m_editHpfFreq, "4000", kTab, page->m_editBandGain[2], "-3",
+         {{BLOCK_OUTPUT, 0, OUT_REC_FILTERS}, {BLOCK_OUTPUT, 0, 2}}, [&] { return Out(0)->GetFilter(2)->GetGainIndex(); },
+         170},
+        {"output page: band 3 frequency, Enter", page->m_editBandFreq[2], "45", kEnter, page->m_editHpfFreq, "4000",
+         {{BLOCK_OUTPUT, 0, 2}, {BLOCK_OUTPUT, 0, OUT_REC_FILTERS}}, [&] { return Out(0)->GetHighPass()->GetFreq(); },
+         4000},
+        {"level page: master, Enter", lp.m_editMaster, "-20", kEnter, lp.m_editGain[2], "-10",
+         {{kSystem, 5, 0}, {BLOCK_OUTPUT, 2, OUT_REC_LEVEL}}, [&] { return int(Out(2)->GetGain()); }, 500},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(Reset());
+        level.RefreshFromModel();
+        ASSERT_TRUE(ActivateWindowOf(r.left));
+        mouse::ClickCentre(r.left);
+        PumpFor(20);
+        ASSERT_EQ(CWnd::GetFocus(), &r.left);
+        TypeText(r.value);
+        Press(r.key.key, r.key.mods, r.key.text);  // its walk is on its way
+        mouse::ClickCentre(r.clicked);
+        ASSERT_EQ(CWnd::GetFocus(), &r.clicked);
+        TypeText("abc");
+        Press(kRight.key, kRight.mods, kRight.text);
+        PumpFor(50);
+        EXPECT_EQ(CWnd::GetFocus(), &r.clicked);
+        EXPECT_EQ(r.clicked.GetBalloonTipText().substr(0, 13), "Not a number.");
+        TypeText(r.next);
+        Press(kEnter.key, kEnter.mods, kEnter.text);
+        PumpFor(20);
+        ASSERT_TRUE(rig.WaitSettled());
+        EXPECT_EQ(AllWrites(), r.written);
+        EXPECT_EQ(r.stored(), r.expected);
+    }
+    level.DestroyWindow();
 }

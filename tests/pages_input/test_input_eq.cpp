@@ -306,6 +306,7 @@ TEST_F(InputPageTest, ArrowsMoveTheFocusAndTheRedLabel)
     page->SendMessage(WM_NUMEDIT_KEYDOWN, IDC_IN_FREQ + 0, VK_LEFT);
     EXPECT_EQ(CWnd::GetFocus(), &page->GetGainEdit(14));
     EXPECT_EQ(page->GetCurLabel(), &page->GetLabel(14));
+    page->GetFreqEdit(6).SetFocus();  // Enter pressed there
     page->SendMessage(WM_KEY_ENTER, IDC_IN_FREQ + 6, 0);
     EXPECT_EQ(CWnd::GetFocus(), &page->GetQEdit(6));
 }

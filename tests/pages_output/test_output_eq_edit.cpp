@@ -355,6 +355,9 @@ TEST_F(OutputEqTest, KeyWalkMovesTheFocusAcrossThePageStripsAndPanel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         ASSERT_NE(c.focus, nullptr);
+        // The key was pressed in the field the walk starts from (5199: before the first band).
+        if (CWnd* from = page->GetDlgItem(int(c.from)))
+            from->SetFocus();
         page->SendMessage(c.message, c.from, c.message == WM_KEY_ENTER ? 0 : VK_RIGHT - (c.from == 1004 ? 2 : 0));
         Pump();
         EXPECT_EQ(CWnd::GetFocus(), c.focus);

@@ -724,6 +724,12 @@ LRESULT CAdv_Seting::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NUMEDIT_KEYDOWN:
         OnKeyStep(UINT(wParam), UINT(lParam));
         return 0;
+    case WM_NUMEDIT_SUBJECT:
+        // The limiter fields show the output of the list's current row.
+        return wParam == IDC_ADV_THRESH_EDIT || wParam == IDC_ADV_ATTACK_EDIT || wParam == IDC_ADV_RELEASE_EDIT ||
+                       wParam == IDC_ADV_VPP_EDIT
+                   ? LRESULT(m_nCurRow) + 1
+                   : 0;
     case WM_CTRL_MOUSEMOVE: {
         const UINT id = UINT(lParam);
         FocusControl(kFocusOrder[FocusIndexOf(id)]);

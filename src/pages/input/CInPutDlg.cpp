@@ -621,6 +621,9 @@ LRESULT CInPutDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEY_ENTER:
         OnKeyEnter(UINT(wParam));
         return 0;
+    case WM_NUMEDIT_SUBJECT:
+        // The band fields show the shown input's bands.
+        return wParam >= IDC_IN_FREQ && wParam < IDC_IN_GAIN + INPUT_BANDS ? LRESULT(g_nShownInput) + 1 : 0;
     default:
         return CDialog::WindowProc(message, wParam, lParam);
     }

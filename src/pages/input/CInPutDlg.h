@@ -152,8 +152,9 @@ public:
     static UINT EnterTargetId(UINT nID);
     void StepRight(UINT nID);
     void StepLeft(UINT nID);
-    // The walk's move to field nID (0: none) and its band, once the focused field lets it go.
-    void GoToField(UINT nID);
+    // The walk's move to field nID (0: none) and its band, for a key pressed in field nFrom: once
+    // that field lets it go, and only while it still has the focus.
+    void GoToField(UINT nID, UINT nFrom);
     void OnKeyStep(UINT nID, UINT nKey);
     void OnKeyEnter(UINT nID);
     // The first field of the walk (band 1's frequency, its gain in GEQ mode) takes the focus.

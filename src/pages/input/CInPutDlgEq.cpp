@@ -14,6 +14,8 @@ namespace {
 
 bool IsBand(int n) { return n >= 0 && n < INPUT_BANDS; }
 
+constexpr int kFlatGain = 200;  // the gain index of 0 dB, what a bypassed band shows
+
 // PEQ fader tracks: band 0, the last live band, the others.
 constexpr UINT kTrackFirst = 624;
 constexpr UINT kTrackLast = 625;
@@ -127,9 +129,9 @@ void CInPutDlg::ShowBandBypass(BOOL bBypassed, int n)
     }
     m_btnLamp[n].SetCheck(TRUE);
     // Shown flat; the stored gain stays.
-    m_spinGain[n].SetPos(200);
+    m_spinGain[n].SetPos(kFlatGain);
     m_editGain[n].SetWindowText("0.0");
-    m_sliderGain[n].SetValue(200);
+    m_sliderGain[n].SetValue(kFlatGain);
 }
 
 void CInPutDlg::UpdateAllBypassButton()
@@ -190,8 +192,10 @@ bool CInPutDlg::ShowBandValues(int n)
     // end, silently (a refresh must never stop on a message box), the field reads the value.
     ShowBandFreqField(m_spinFreq[n], m_editFreq[n], f->GetFreq());
     m_spinQ[n].ShowPos(f->GetBandwidthIndex());
-    ShowBandGainField(m_spinGain[n], m_editGain[n], m_sliderGain[n], f->GetGainIndex());
-    ShowBandBypass(f->IsBypassed(), n);
+    // A bypassed band shows flat at once: its field is not shown its stored gain on the way.
+    const BOOL bypassed = f->IsBypassed();
+    ShowBandGainField(m_spinGain[n], m_editGain[n], m_sliderGain[n], bypassed ? kFlatGain : f->GetGainIndex());
+    ShowBandBypass(bypassed, n);
     return true;
 }
 

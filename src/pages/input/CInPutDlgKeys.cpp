@@ -73,16 +73,17 @@ UINT CInPutDlg::EnterTargetId(UINT nID)
     return FieldId(0, band == kLast ? 0 : band + 1);
 }
 
-void CInPutDlg::GoToField(UINT nID)
+void CInPutDlg::GoToField(UINT nID, UINT nFrom)
 {
-    // The field the keys leave decides whether they may (an entry it cannot take stays).
-    if (nID && CNumEdit::MoveFocus(GetDlgItem(int(nID))))
+    // The field the keys leave decides whether they may (an entry it cannot take stays); the
+    // walk reaches the page posted, and once the user has gone elsewhere it moves nothing.
+    if (nID && CNumEdit::MoveFocus(GetDlgItem(int(nFrom)), GetDlgItem(int(nID))))
         SelectBand(int((nID - IDC_IN_FREQ) % 50));
 }
 
-void CInPutDlg::StepRight(UINT nID) { GoToField(StepRightId(nID, m_nEqMode)); }
+void CInPutDlg::StepRight(UINT nID) { GoToField(StepRightId(nID, m_nEqMode), nID); }
 
-void CInPutDlg::StepLeft(UINT nID) { GoToField(StepLeftId(nID, m_nEqMode)); }
+void CInPutDlg::StepLeft(UINT nID) { GoToField(StepLeftId(nID, m_nEqMode), nID); }
 
 void CInPutDlg::OnKeyStep(UINT nID, UINT nKey)
 {
@@ -105,7 +106,7 @@ void CInPutDlg::OnKeyStep(UINT nID, UINT nKey)
     SetCursorPos(rcWindow.left, rcClient.bottom);
 }
 
-void CInPutDlg::OnKeyEnter(UINT nID) { GoToField(EnterTargetId(nID)); }
+void CInPutDlg::OnKeyEnter(UINT nID) { GoToField(EnterTargetId(nID), nID); }
 
 void CInPutDlg::FocusFirstField()
 {

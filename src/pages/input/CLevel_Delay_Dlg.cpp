@@ -472,6 +472,11 @@ LRESULT CLevel_Delay_Dlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NUMEDIT_KEYDOWN:
         OnKeyStep(UINT(wParam), UINT(lParam));
         return 0;
+    case WM_NUMEDIT_SUBJECT:
+        // A position field shows the delay of the output its spin names.
+        if (wParam >= IDC_LD_POS_EDIT && wParam < IDC_LD_POS_EDIT + LD_POSITIONS)
+            return LRESULT(m_spinPos[wParam - IDC_LD_POS_EDIT].GetTag()) + 2;
+        return 0;
     case WM_SELECT_INPUT_CHANNEL:
         OnSelectInputChannel(int(lParam));
         return 0;
@@ -525,10 +530,11 @@ CNumEdit* CLevel_Delay_Dlg::FieldAt(int k)
     return &m_editGain[k - 22];
 }
 
-void CLevel_Delay_Dlg::FocusField(int k)
+void CLevel_Delay_Dlg::FocusField(int k, UINT nFrom)
 {
-    // The field the keys leave decides whether they may (an entry it cannot take stays).
-    if (CNumEdit::MoveFocus(FieldAt(k)))
+    // The field the keys leave decides whether they may (an entry it cannot take stays); the
+    // walk reaches the page posted, and once the user has gone elsewhere it moves nothing.
+    if (CNumEdit::MoveFocus(GetDlgItem(int(nFrom)), FieldAt(k)))
         OnFieldFocused(FocusId(k));
 }
 
@@ -538,14 +544,14 @@ void CLevel_Delay_Dlg::FocusPreviousField(UINT nID)
     if (k > 0) {
         for (int j = k - 1; j >= 0; --j)
             if (FieldAt(j)->IsWindowVisible()) {
-                FocusField(j);
+                FocusField(j, nID);
                 return;
             }
         return;
     }
     for (int j = LD_FOCUS_FIELDS - 1; j >= 0; --j)
         if (FieldAt(j)->IsWindowVisible()) {
-            FocusField(j);
+            FocusField(j, nID);
             return;
         }
 }
@@ -556,10 +562,10 @@ void CLevel_Delay_Dlg::FocusNextField(UINT nID)
     if (k < LD_FOCUS_FIELDS - 1)
         for (int j = k + 1; j < LD_FOCUS_FIELDS; ++j)
             if (FieldAt(j)->IsWindowVisible()) {
-                FocusField(j);
+                FocusField(j, nID);
                 return;
             }
-    FocusField(0);
+    FocusField(0, nID);
 }
 
 void CLevel_Delay_Dlg::OnKeyStep(UINT nID, UINT nKey)
@@ -612,8 +618,10 @@ BOOL CLevel_Delay_Dlg::PreTranslateMessage(MSG* pMsg)
             focus->PostMessage(WM_KEYDOWN, VK_TAB, 0);
         return TRUE;
     case VK_TAB:
-        if (CWnd* focus = GetFocus(); focus && dynamic_cast<CEdit*>(focus))
-            PostMessage(WM_NUMEDIT_KEYDOWN, WPARAM(focus->GetDlgCtrlID()), VK_RIGHT);
+        // From the field the key was pressed in (Enter's Tab arrives posted, perhaps after a
+        // click elsewhere).
+        if (CWnd* field = CWnd::FromHandle(pMsg->hwnd); field && dynamic_cast<CEdit*>(field))
+            PostMessage(WM_NUMEDIT_KEYDOWN, WPARAM(field->GetDlgCtrlID()), VK_RIGHT);
         return FALSE;
     case VK_ESCAPE:
         SetFocus();

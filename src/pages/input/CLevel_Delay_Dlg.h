@@ -212,7 +212,9 @@ private:
     void OnKeyStep(UINT nID, UINT nKey);
     void FocusPreviousField(UINT nID);
     void FocusNextField(UINT nID);
-    void FocusField(int k);
+    // The walk of a key pressed in field nFrom to field k: once nFrom lets it go, and only while
+    // it still has the focus.
+    void FocusField(int k, UINT nFrom);
     void OnFieldFocused(UINT nID);
     CNumEdit* FieldAt(int k);
 

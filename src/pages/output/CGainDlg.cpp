@@ -163,15 +163,17 @@ void CGainDlg::OnFieldKey(UINT nID, UINT nKey)
     CWnd* page = GetParent();
     if (!page)
         return;
-    // The level field decides whether it may be left (an entry it cannot take stays).
+    // The level field decides whether it may be left (an entry it cannot take stays), and a walk
+    // that comes after the user left it moves nothing.
+    CWnd* from = GetDlgItem(int(nID));
     if (nKey == VK_LEFT) {
         if (CWnd* target = page->GetDlgItem(int(IDC_GAIN_LEFT_TARGET)))
-            CNumEdit::MoveFocus(target);
+            CNumEdit::MoveFocus(from, target);
     } else if (nKey == VK_RIGHT) {
         // The first strip is the page's first child panel that holds a strip gain field.
         for (CWnd* child = page->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
             if (CWnd* target = child->GetDlgItem(int(IDC_GAIN_RIGHT_TARGET))) {
-                CNumEdit::MoveFocus(target);
+                CNumEdit::MoveFocus(from, target);
                 break;
             }
     }

@@ -456,8 +456,9 @@ void COutRoute_Dlg::OnKeyStep(UINT nID, UINT nKey)
         target = m_pPrevStrip ? &m_pPrevStrip->m_editGain : m_pWalkLeft;
     else if (nKey == VK_RIGHT)
         target = m_pNextStrip ? &m_pNextStrip->m_editGain : m_pWalkRight;
-    // The gain field decides whether it may be left (an entry it cannot take stays).
-    CNumEdit::MoveFocus(target);
+    // The gain field decides whether it may be left (an entry it cannot take stays), and a walk
+    // that comes after the user left it moves nothing.
+    CNumEdit::MoveFocus(&m_editGain, target);
 }
 
 LRESULT COutRoute_Dlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -416,8 +416,11 @@ public:
     CNumSpin* SpinOfEdit(UINT nID);
 
 private:
-    // Moves the focus as the walk says, once the focused field lets it go (CNumEdit::MoveFocus).
-    void GoTo(const KeyStep& step);
+    // Moves the focus as the walk of a key pressed in field nFrom says, once that field lets it
+    // go, and only while it still has the focus (CNumEdit::MoveFocus).
+    void GoTo(const KeyStep& step, UINT nFrom);
+    // WM_NUMEDIT_SUBJECT: the current channel for the fields that show it, 0 for the others.
+    LRESULT FieldSubject(UINT nID) const;
     // ---- end of keyboard walk ----
 
     // ---- hidden current-channel controls ----

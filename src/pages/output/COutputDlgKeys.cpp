@@ -96,7 +96,7 @@ COutputDlg::KeyStep COutputDlg::EnterFrom(UINT id, BOOL bGeq)
     return WalkFrom(id, TRUE, bGeq);
 }
 
-void COutputDlg::GoTo(const KeyStep& step)
+void COutputDlg::GoTo(const KeyStep& step, UINT nFrom)
 {
     if (!step.target)
         return;
@@ -107,7 +107,7 @@ void COutputDlg::GoTo(const KeyStep& step)
         target = m_dlgGain.GetDlgItem(kMasterEdit);
     else
         target = GetDlgItem(step.target);
-    if (!CNumEdit::MoveFocus(target))
+    if (!CNumEdit::MoveFocus(GetDlgItem(int(nFrom)), target))
         return;
     if (step.band >= 0)
         HighlightBand(step.band);
@@ -128,7 +128,7 @@ void COutputDlg::OnKeyStep(UINT nID, UINT nKey)
 {
     const BOOL geq = g_pPageHost && g_pPageHost->GetEqModeCheck();
     if ((nKey == VK_LEFT || nKey == VK_RIGHT) && !TakePositionDelay(nID))
-        GoTo(WalkFrom(nID, nKey == VK_RIGHT, geq));
+        GoTo(WalkFrom(nID, nKey == VK_RIGHT, geq), nID);
     else if (CNumSpin* spin = SpinOfEdit(nID))
         spin->StepByArrowKey(nKey);
     // A pointer resting over the graph would keep a handle hot while the keys move the band.
@@ -171,7 +171,7 @@ void COutputDlg::OnKeyEnter(UINT nID)
         if (auto* edit = dynamic_cast<CNumEdit*>(GetDlgItem(int(nID))))
             edit->CommitTyped();
     }
-    GoTo(step);
+    GoTo(step, nID);
 }
 
 void COutputDlg::OnKeyTab(UINT nID, BOOL bBack)
@@ -179,7 +179,7 @@ void COutputDlg::OnKeyTab(UINT nID, BOOL bBack)
     if (TakePositionDelay(nID))
         return;
     // Leaving the field commits what was typed in it.
-    GoTo(TabFrom(nID, bBack, g_pPageHost && g_pPageHost->GetEqModeCheck()));
+    GoTo(TabFrom(nID, bBack, g_pPageHost && g_pPageHost->GetEqModeCheck()), nID);
 }
 
 BOOL COutputDlg::TakePositionDelay(UINT nID)

@@ -121,9 +121,11 @@ void COutputDlg::LoadBand(int n)
     // end, silently (a refresh must never stop on a message box), the field reads the value.
     ShowBandFreqField(m_spinBandFreq[n], m_editBandFreq[n], m_nFreq);
     m_spinBandQ[n].ShowPos(m_nQ);
-    ShowBandGain(n, m_nGain);
+    // A bypassed band shows flat at once: its field is not shown its stored gain on the way.
+    const BOOL bypassed = m_pFilter->IsBypassed();
+    ShowBandGain(n, bypassed ? kFlatGainIndex : m_nGain);
     m_pFilter->SetLinkedCtrl(&m_sliderBandGain[n]);
-    SetBandBypassLook(m_pFilter->IsBypassed(), n);
+    SetBandBypassLook(bypassed, n);
 }
 
 void COutputDlg::UpdateBands()
@@ -374,6 +376,15 @@ void COutputDlg::ReloadEqPoint(int nElement)
         edit.SetFocus();
 }
 
+LRESULT COutputDlg::FieldSubject(UINT nID) const
+{
+    const auto in = [nID](UINT first, int count) { return nID >= first && nID < first + UINT(count); };
+    const bool channelField = in(IDC_BAND_FREQ_EDIT, OUTPUT_BANDS) || in(IDC_BAND_Q_EDIT, OUTPUT_BANDS) ||
+                              in(IDC_BAND_GAIN_EDIT, OUTPUT_BANDS) || nID == IDC_HPF_FREQ_EDIT ||
+                              nID == IDC_LPF_FREQ_EDIT || nID == IDC_PAGE_GAIN_EDIT || in(IDC_PAGE_DELAY_EDIT, 3);
+    return channelField ? LRESULT(g_nCurOutput) + 1 : 0;
+}
+
 LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -382,6 +393,7 @@ LRESULT COutputDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_STRIP_SELECT:
         return SelectChannel(wParam, lParam);
+    case WM_NUMEDIT_SUBJECT: return FieldSubject(UINT(wParam));
     case WM_STRIP_SPEAKER_TYPE: return OnStripSpeakerType(wParam, lParam);
     case WM_MASTER_LEVEL_CHANGED: return OnMasterLevelChanged(wParam, lParam);
     case WM_COMMAND: if (OnPositionCommand(LOWORD(wParam), HIWORD(wParam))) return 0; break;
