@@ -188,10 +188,11 @@ TEST_F(AdvSetingTest, APortTypedAfterAClickIsTheOneApplied)
     EXPECT_EQ(port.GetWindowText(), CString("12345"));
     EXPECT_EQ(port.GetBalloonTipText().substr(0, 9), std::string("Too long."));
     Click(dlg->m_btnApply, centre(dlg->m_btnApply));
-    QTest::qWait(300);  // the button's click goes once a double click can no longer come
+    // The refused entry keeps the user in the field: the focus comes back once the click is done
+    // (the limit only ends a broken run).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CWnd::GetFocus() == &port; }, 30000));
     EXPECT_EQ(g_nDevicePort, 18931);
     EXPECT_EQ(port.GetWindowText(), CString("18931"));
-    EXPECT_EQ(CWnd::GetFocus(), &port);  // the refused entry keeps the user in the field
 }
 
 // The network watchdog reads the address and port on its own thread under the lock: Apply must
