@@ -482,13 +482,26 @@ TEST_F(AppWindows, TheWindowIsShownBeforeItsControlsAreMadeAndItsFirstFrameIsWho
 {
     // When the main window was shown and first painted, and what the start had made by each;
     // once that first paint is done, the window's surface inside the region, and the view's
-    // whole drawing then (the link may change the controls later).
+    // whole drawing then. Taken as the event that painted ends, before any other: the link,
+    // however far it has come meanwhile, changes the controls only in events of its own.
     class Watch : public QObject {
     public:
         bool eventFilter(QObject* o, QEvent* e) override
         {
             CMainFrame* frame = theApp.GetMainFrame();
             QWidget* top = frame ? frame->GetWidget() : nullptr;
+            if (top && !painted && !delivering && (o == top || o == top->windowHandle()) &&
+                (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Expose)) {
+                // Delivered here, so that what it painted is looked at before the next event.
+                delivering = true;
+                QCoreApplication::sendEvent(o, e);
+                delivering = false;
+                if (painted) {
+                    tookInEvent = true;
+                    TakeFirstFrame(*frame);
+                }
+                return true;
+            }
             if (!top || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != top)
                 return false;
             const bool controls = g_pMainView && g_pMainView->GetDlgItem(int(IDC_EXIT));
@@ -501,17 +514,23 @@ TEST_F(AppWindows, TheWindowIsShownBeforeItsControlsAreMadeAndItsFirstFrameIsWho
                 painted = true;
                 paintedInStart = !startDone;
                 controlsAtPaint = controls;
-                QTimer::singleShot(0, [this, top, frame] {
-                    const CRect box = RegionBox(*frame);
-                    const QRect inside(box.left, box.top, box.Width(), box.Height());
-                    first = StoreImage(top).copy(inside).convertToFormat(QImage::Format_RGB32);
-                    QWidget* view = g_pMainView ? g_pMainView->GetWidget() : nullptr;
-                    if (view)
-                        whole = view->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
-                });
+                if (!delivering)
+                    QTimer::singleShot(0, [this, frame] { TakeFirstFrame(*frame); });
             }
             return false;
         }
+        void TakeFirstFrame(CMainFrame& frame)
+        {
+            if (!whole.isNull())
+                return;
+            const CRect box = RegionBox(frame);
+            const QRect inside(box.left, box.top, box.Width(), box.Height());
+            first = StoreImage(frame.GetWidget()).copy(inside).convertToFormat(QImage::Format_RGB32);
+            QWidget* view = g_pMainView ? g_pMainView->GetWidget() : nullptr;
+            if (view)
+                whole = view->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        bool delivering = false, tookInEvent = false;
         bool startDone = false, shown = false, viewAtShow = false, controlsAtShow = false;
         bool painted = false, paintedInStart = false, controlsAtPaint = false;
         QImage first, whole;
@@ -536,6 +555,7 @@ TEST_F(AppWindows, TheWindowIsShownBeforeItsControlsAreMadeAndItsFirstFrameIsWho
     const CRect box = RegionBox(*m_pFrame);
     EXPECT_NE(watch.whole, skin.copy(box.left, box.top, box.Width(), box.Height()));
     EXPECT_EQ(watch.first, watch.whole);
+    EXPECT_TRUE(watch.tookInEvent) << "the first frame came in no update or expose event";
 }
 
 TEST_F(AppWindows, TheWindowsIconComesOnceItsFirstFrameIsOnTheScreenOrAtOnceWhenMinimised)
