@@ -570,7 +570,9 @@ TEST(PresetFiles, BadFilesGiveTheReadErrorAndChangeNothing)
         // The lock is free again: another thread can take it.
         bool taken = false;
         std::thread other([&] {
-            for (int i = 0; i < 2000 && !taken; ++i) {
+            // The worker takes it for a moment at a time; the limit only ends a broken run.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+            while (!taken && std::chrono::steady_clock::now() < until) {
                 taken = g_csComm.TryLock();
                 if (taken)
                     g_csComm.Unlock();

@@ -8,6 +8,7 @@
 #include "MouseKit.h"
 #include "SaveQuestion.h"
 
+#include "AppMessages.h"
 #include "CKTV_OutData.h"
 #include "CNet_Socket.h"
 #include "CSaveData_Dlg.h"
@@ -268,18 +269,19 @@ TEST(LinkOwner, AnEditMadeAsTheDeviceAnswersAgainIsKeptAndSent)
     }
     rig.emu.ClearRequestLog();
     rig.server->Stall(false);
+    // The answer's notice waits in the window's queue (looked at, not taken): the click comes
+    // before the window has taken it.
     const auto waitedFrom = std::chrono::steady_clock::now();
-    for (;;) {
-        {
-            CSingleLock lock(g_csComm);
-            if (std::strncmp(g_szDeviceVersion, "MPEK", 4) == 0)
-                break;
-        }
+    MSG notice{};
+    while (!PeekMessage(&notice, rig.view->GetSafeHwnd(), WM_VERSION_RECEIVED, WM_VERSION_RECEIVED, PM_NOREMOVE)) {
         ASSERT_LT(std::chrono::steady_clock::now() - waitedFrom, std::chrono::milliseconds(kWaitMs))
             << "the device never answered its identify";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the answer's notice is posted
+    {
+        CSingleLock lock(g_csComm);
+        ASSERT_EQ(std::strncmp(g_szDeviceVersion, "MPEK", 4), 0) << "the notice came before the version";
+    }
     mouse::ClickCentre(Polarity(rig, 0));
 
     ASSERT_TRUE(PumpUntil([&] { return !WritesAfterTheLastRead(rig.emu.GetRequestLog()).empty(); }))

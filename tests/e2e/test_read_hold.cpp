@@ -91,6 +91,30 @@ void ClickInputNotInUse(CWnd& top)
     ADD_FAILURE() << "no other input offered";
 }
 
+// Calls then() once, in an event of its own that comes while the read that greys wnd holds it:
+// the hold begins in the event that queues the read, under the lock the comm worker needs to
+// take it, so a call posted as wnd greys runs before anything the read posts back (its end
+// among them), however fast or slow the device and this machine are.
+class DuringTheRead : public QObject {
+public:
+    DuringTheRead(CWnd& wnd, std::function<void()> then) : m_then(std::move(then))
+    {
+        wnd.GetWidget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange && !m_bPosted && !static_cast<QWidget*>(o)->isEnabled()) {
+            m_bPosted = true;
+            QMetaObject::invokeMethod(this, [this] { m_then(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+    bool m_bPosted = false;
+};
+
 // The advanced settings' switch; the dialog's header cannot meet the device address dialog's in
 // one file (their constants share names).
 constexpr int kAdvancedSwitchId = 2857;
@@ -143,19 +167,19 @@ TEST(ReadHold, EveryWindowOverTheViewWaitsUnderAVeilAndTakesNoClickDuringTheSile
             ran = true;
             const HWND h = top->GetSafeHwnd();
             before = Contrast(GrabWindow(*top));
-            rig.emu.SetReplyDelayMs(100);  // the read takes a few seconds
-            rig.emu.ClearRequestLog();
-            ComeBack(rig);
-            readSeen = PumpUntil([&] { return rig.view->IsDeviceReadRunning() && rig.emu.GetRequestLog().size() >= 4; },
-                                 20000);
-            if (readSeen && CWnd::FromHandle(h) == top) {
+            const DuringTheRead meet(*top, [&] {
+                if (CWnd::FromHandle(h) != top)
+                    return;
+                readSeen = rig.view->IsDeviceReadRunning();
+                EXPECT_TRUE(readSeen) << "the window greyed without a read";
                 EXPECT_FALSE(top->IsWindowEnabled()) << "the window takes input during the read";
                 ExpectVeiled(*top);
                 during = Contrast(GrabWindow(*top));
                 c.click(*top);
-            }
-            rig.emu.SetReplyDelayMs(0);
-            EXPECT_TRUE(PumpUntil([&] { return rig.view->IsLinked() && !rig.view->IsDeviceReadRunning(); }));
+            });
+            rig.emu.ClearRequestLog();
+            ComeBack(rig);
+            EXPECT_TRUE(PumpUntil([&] { return readSeen && rig.view->IsLinked() && !rig.view->IsDeviceReadRunning(); }));
             if (CWnd::FromHandle(h) == top) {
                 enabledAfter = top->IsWindowEnabled();
                 veilAfter = VeilOver(*top) != nullptr;
@@ -184,25 +208,30 @@ TEST(ReadHold, DisconnectIsTakenDuringAReadWithTheTransferPopup)
 {
     g_bChinese = 0;
     LinkRig rig(LinkRig::Door::Tcp);
-    rig.emu.SetReplyDelayMs(100);  // the connect's read takes a few seconds
     rig.Start();
-    ASSERT_TRUE(PumpUntil([&] { return rig.view->IsDeviceReadRunning() && rig.emu.GetRequestLog().size() >= 6; }));
-    CWnd* popup = g_pDisplayDlg;
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return popup->IsWindowVisible(); })) << "the connect's read shows the popup";
     CWnd& pages = rig.view->GetPageTab();
-    EXPECT_FALSE(pages.IsWindowEnabled());
-    ExpectVeiled(pages);
-    ASSERT_TRUE(rig.view->GetConnectButton().IsWindowEnabled());
-    EXPECT_TRUE(rig.view->IsWindowEnabled()) << "the popup took the whole view";
+    bool met = false;
+    CWnd* popup = nullptr;
+    const DuringTheRead meet(pages, [&] {
+        ASSERT_TRUE(rig.view->IsDeviceReadRunning()) << "the pages greyed without a read";
+        popup = g_pDisplayDlg;
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->IsWindowVisible()) << "the connect's read shows the popup";
+        EXPECT_FALSE(pages.IsWindowEnabled());
+        ExpectVeiled(pages);
+        ASSERT_TRUE(rig.view->GetConnectButton().IsWindowEnabled());
+        EXPECT_TRUE(rig.view->IsWindowEnabled()) << "the popup took the whole view";
 
-    mouse::ClickCentre(rig.view->GetConnectButton());
-    EXPECT_FALSE(rig.view->IsLinked()) << "Disconnect was not taken during the read";
-    EXPECT_FALSE(rig.view->IsDeviceReadRunning());
-    EXPECT_FALSE(popup->IsWindowVisible());
-    EXPECT_EQ(VeilOver(pages), nullptr);
-    EXPECT_TRUE(pages.IsWindowEnabled());
-    EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
+        mouse::ClickCentre(rig.view->GetConnectButton());
+        met = true;
+        EXPECT_FALSE(rig.view->IsLinked()) << "Disconnect was not taken during the read";
+        EXPECT_FALSE(rig.view->IsDeviceReadRunning());
+        EXPECT_FALSE(popup->IsWindowVisible());
+        EXPECT_EQ(VeilOver(pages), nullptr);
+        EXPECT_TRUE(pages.IsWindowEnabled());
+        EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());
+    });
+    ASSERT_TRUE(PumpUntil([&] { return met; })) << "the connect's read was not met";
 }
 
 // A window the desktop closes during the read (its close box still answers) takes its veil
@@ -225,19 +254,22 @@ TEST(ReadHold, AWindowClosedDuringTheReadLeavesNothingBehind)
         if (!mixer || !mixer->IsWindowVisible())
             return;
         watcher.stop();
-        rig.emu.SetReplyDelayMs(100);
-        ComeBack(rig);
-        if (PumpUntil([&] { return rig.view->IsDeviceReadRunning() && VeilOver(*mixer); }, 20000)) {
+        bool met = false;
+        const DuringTheRead meet(*mixer, [&] {
+            met = true;
+            if (!VeilOver(*mixer))
+                return;
             widget->close();  // as the desktop's close box does
             closedDuringRead = rig.view->IsDeviceReadRunning();
-        }
+        });
+        ComeBack(rig);
+        PumpUntil([&] { return met; });
         mixer->SendMessage(WM_CLOSE);  // never met the read: ends the test
     });
     watcher.start();
     rig.view->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_MIXER), BN_CLICKED), 0);
     watcher.stop();
     ASSERT_TRUE(closedDuringRead);
-    rig.emu.SetReplyDelayMs(0);
     ASSERT_TRUE(rig.WaitConnected());
     EXPECT_FALSE(rig.view->IsDeviceReadRunning());
     EXPECT_TRUE(rig.view->GetOutputPage().m_strip[0].m_btnPolarity.IsWindowEnabled());

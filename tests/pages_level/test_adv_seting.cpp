@@ -188,8 +188,9 @@ TEST_F(AdvSetingTest, APortTypedAfterAClickIsTheOneApplied)
     EXPECT_EQ(port.GetWindowText(), CString("12345"));
     EXPECT_EQ(port.GetBalloonTipText().substr(0, 9), std::string("Too long."));
     Click(dlg->m_btnApply, centre(dlg->m_btnApply));
-    // The refused entry keeps the user in the field: the focus comes back once the click is done.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CWnd::GetFocus() == &port; }, 5000));
+    // The refused entry keeps the user in the field: the focus comes back once the click is done
+    // (the limit only ends a broken run).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CWnd::GetFocus() == &port; }, 30000));
     EXPECT_EQ(g_nDevicePort, 18931);
     EXPECT_EQ(port.GetWindowText(), CString("18931"));
 }

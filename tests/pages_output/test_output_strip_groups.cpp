@@ -231,7 +231,12 @@ TEST_F(StripGroupTest, StripGainOnALinkedPairIsOneLevelRecordForEachOutput)
         }
     });
     constexpr int kEdits = 40;
-    for (int i = 0; i < kEdits; ++i) {
+    const auto taken = [this] {
+        CSingleLock lock(g_csComm);
+        return !Out(1)->IsLevelModified();
+    };
+    bool allTaken = true;
+    for (int i = 0; i < kEdits && allTaken; ++i) {
         {
             // Output 2 off, as the device has it, before each edit.
             CSingleLock lock(g_csComm);
@@ -240,18 +245,15 @@ TEST_F(StripGroupTest, StripGainOnALinkedPairIsOneLevelRecordForEachOutput)
         }
         edit = i;
         page->OnStripGain(0, 300 + i);
-        // The scanner takes what the edit stamped before the next edit starts.
-        for (int wait = 0; wait < 2000; ++wait) {
-            {
-                CSingleLock lock(g_csComm);
-                if (!Out(1)->IsLevelModified())
-                    break;
-            }
+        // The scanner takes what the edit stamped before the next edit starts (the limit only
+        // ends a broken run).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(allTaken = taken()) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
     stop = true;
     scanner.join();
+    ASSERT_TRUE(allTaken) << "the scanner never took edit " << edit.load();
     std::vector<int> perEdit(kEdits, 0);
     for (const Record& r : sent) {
         ASSERT_GE(r.edit, 0);

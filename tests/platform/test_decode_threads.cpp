@@ -38,6 +38,12 @@ struct Gate {
         std::unique_lock<std::mutex> hold(m);
         return cv.wait_for(hold, std::chrono::seconds(30), [&] { return waiting >= n; });
     }
+    // The limit only ends a broken run.
+    bool WaitOpen()
+    {
+        std::unique_lock<std::mutex> hold(m);
+        return cv.wait_for(hold, std::chrono::seconds(30), [&] { return open; });
+    }
     void Open()
     {
         std::lock_guard<std::mutex> hold(m);
@@ -129,10 +135,12 @@ TEST_F(DecodeThreadsTest, AJobNobodyHasBegunIsDecodedByItsTakerAndARunningOneIsW
             return Picture(100 + i);
         }));
     ASSERT_TRUE(gate.WaitForWaiting(2));
-    // The busy jobs end only when the gate opens, two seconds from now whatever happens.
+    // The busy jobs end only when the gate opens: once the job below has been taken, or, should
+    // its taker wait for them, when the limit that ends that wait runs out.
     std::atomic<bool> opened{false};
+    Gate taken;
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        taken.WaitOpen();
         opened = true;
         gate.Open();
     });
@@ -148,6 +156,7 @@ TEST_F(DecodeThreadsTest, AJobNobodyHasBegunIsDecodedByItsTakerAndARunningOneIsW
     ASSERT_NE(queued, nullptr);
     EXPECT_FALSE(DecodeThreads::IsDone(*queued));
     EXPECT_EQ(DecodeThreads::Take(*queued), Picture(7));
+    taken.Open();
     EXPECT_EQ(decodedOn, std::this_thread::get_id());
     EXPECT_FALSE(openedThen);  // decoded while both threads were still busy
     // Every taker of the job gets that picture, decoded once.

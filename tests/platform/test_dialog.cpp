@@ -393,7 +393,8 @@ TEST(Dialog, ThreadsThatAllocateShareOneHeapBesideTheMainOne)
 static void ExpectWhatTheDialogHeldGoesBack(const std::function<void(std::unique_ptr<char[]>& pin)>& run)
 {
     ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
-    QTest::qWait(2 * kReturnFreeMemoryDelayMs);  // a return asked for before this test is done
+    // A return asked for before this test is done first.
+    ASSERT_TRUE(WaitUntil([] { return !AppTimerRuns(kReturnFreeMemoryDelayMs); }));
     std::unique_ptr<char[]> pin;
     const double before = freed::AnonymousMiB();
     ASSERT_NO_FATAL_FAILURE(run(pin));
@@ -499,7 +500,8 @@ TEST(Dialog, BackToEnglishTheChineseFontGoes)
     const QImage english = draw(QStringLiteral("Output 12"));
     ASSERT_TRUE(SetQtTextsChinese(false));
     ASSERT_TRUE(SetQtTextsChinese(true));
-    QTest::qWait(2 * kFontsGoDelayMs);
+    // The switch back called off the fonts' going: nothing is left to take them.
+    EXPECT_FALSE(AppTimerRuns(kFontsGoDelayMs)) << "the fonts go though the language is Chinese again";
     EXPECT_TRUE(FontFileMapped("wqy")) << "the fonts went though the language is Chinese again";
     EXPECT_TRUE(draw(chinese) == chineseBefore);
     ASSERT_TRUE(SetQtTextsChinese(false));

@@ -42,6 +42,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -143,26 +144,49 @@ TEST(AppDeviceAddress, HostAndPortOrNothingChanges)
     }
 }
 
+// The environment is set before any thread runs: setenv beside another thread's getenv is a data
+// race in the C library. This process gets the address of the program's windows below (nothing
+// listens there) before main; a copy started by the test below gets the value under test from it.
+namespace {
+constexpr char kAddressCopy[] = "ORVANE_ADDRESS_COPY";
+const bool g_bAddressSet = std::getenv(kAddressCopy) || setenv("ORVANE_DEVICE_ADDRESS", "127.0.0.1:1", 1) == 0;
+}  // namespace
+
 TEST(AppDeviceAddress, EnvironmentSetsTheLinkAddressOnlyWhenValid)
 {
-    const CString savedIp = g_strDeviceIp;
-    const int savedPort = g_nDevicePort;
-    g_strDeviceIp = "127.0.0.9";  // any start value; the parse alone is under test
-    g_nDevicePort = 8899;
+    ASSERT_TRUE(g_bAddressSet);
+    if (qEnvironmentVariableIsSet(kAddressCopy)) {
+        g_strDeviceIp = "127.0.0.9";  // any start value; the parse alone is under test
+        g_nDevicePort = 8899;
+        CKRV330App::ApplyDeviceAddressFromEnvironment();
+        std::printf("address after: %s:%d\n", g_strDeviceIp.c_str(), g_nDevicePort);
+        return;
+    }
 
-    setenv("ORVANE_DEVICE_ADDRESS", "127.0.0.1:9123", 1);
-    CKRV330App::ApplyDeviceAddressFromEnvironment();
-    EXPECT_EQ(g_strDeviceIp, "127.0.0.1");
-    EXPECT_EQ(g_nDevicePort, 9123);
-
-    setenv("ORVANE_DEVICE_ADDRESS", "nonsense", 1);
-    CKRV330App::ApplyDeviceAddressFromEnvironment();
-    EXPECT_EQ(g_strDeviceIp, "127.0.0.1");
-    EXPECT_EQ(g_nDevicePort, 9123);
-
-    unsetenv("ORVANE_DEVICE_ADDRESS");
-    g_strDeviceIp = savedIp;
-    g_nDevicePort = savedPort;
+    struct Case {
+        const char* value;  // null: not set
+        const char* after;
+    };
+    for (const Case& c : {Case{"127.0.0.1:9123", "127.0.0.1:9123"}, Case{"nonsense", "127.0.0.9:8899"},
+                          Case{"", "127.0.0.9:8899"}, Case{nullptr, "127.0.0.9:8899"}}) {
+        const char* shown = c.value ? c.value : "(not set)";
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kAddressCopy, "1");
+        if (c.value)
+            env.insert("ORVANE_DEVICE_ADDRESS", c.value);
+        else
+            env.remove("ORVANE_DEVICE_ADDRESS");
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_filter=AppDeviceAddress.EnvironmentSetsTheLinkAddressOnlyWhenValid"});
+        ASSERT_TRUE(copy.waitForFinished(60000)) << shown;
+        const QString said = QString::fromLocal8Bit(copy.readAll());
+        EXPECT_EQ(copy.exitCode(), 0) << shown << "\n" << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("address after: %1\n").arg(QLatin1String(c.after))))
+            << shown << "\n" << said.toStdString();
+    }
 }
 
 namespace {
@@ -241,7 +265,7 @@ class AppWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("ORVANE_DEVICE_ADDRESS", "127.0.0.1:1", 1);  // nothing listens there
+        ASSERT_STREQ(std::getenv("ORVANE_DEVICE_ADDRESS"), "127.0.0.1:1");  // set before main
         SetTimedMessageHook([this](const CString& text, int nSelector) {
             m_shown.push_back(text);
             m_selectors.push_back(nSelector);
@@ -258,7 +282,6 @@ protected:
             theApp.Shutdown();
         HidBackend::Set(nullptr);
         SetTimedMessageHook({});
-        unsetenv("ORVANE_DEVICE_ADDRESS");
     }
     // The start-up with a saved language ("Chinese", "English").
     void Start(const char* language, const char* cmdLine = "")
@@ -459,13 +482,26 @@ TEST_F(AppWindows, TheWindowIsShownBeforeItsControlsAreMadeAndItsFirstFrameIsWho
 {
     // When the main window was shown and first painted, and what the start had made by each;
     // once that first paint is done, the window's surface inside the region, and the view's
-    // whole drawing then (the link may change the controls later).
+    // whole drawing then. Taken as the event that painted ends, before any other: the link,
+    // however far it has come meanwhile, changes the controls only in events of its own.
     class Watch : public QObject {
     public:
         bool eventFilter(QObject* o, QEvent* e) override
         {
             CMainFrame* frame = theApp.GetMainFrame();
             QWidget* top = frame ? frame->GetWidget() : nullptr;
+            if (top && !painted && !delivering && (o == top || o == top->windowHandle()) &&
+                (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Expose)) {
+                // Delivered here, so that what it painted is looked at before the next event.
+                delivering = true;
+                QCoreApplication::sendEvent(o, e);
+                delivering = false;
+                if (painted) {
+                    tookInEvent = true;
+                    TakeFirstFrame(*frame);
+                }
+                return true;
+            }
             if (!top || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != top)
                 return false;
             const bool controls = g_pMainView && g_pMainView->GetDlgItem(int(IDC_EXIT));
@@ -478,17 +514,23 @@ TEST_F(AppWindows, TheWindowIsShownBeforeItsControlsAreMadeAndItsFirstFrameIsWho
                 painted = true;
                 paintedInStart = !startDone;
                 controlsAtPaint = controls;
-                QTimer::singleShot(0, [this, top, frame] {
-                    const CRect box = RegionBox(*frame);
-                    const QRect inside(box.left, box.top, box.Width(), box.Height());
-                    first = StoreImage(top).copy(inside).convertToFormat(QImage::Format_RGB32);
-                    QWidget* view = g_pMainView ? g_pMainView->GetWidget() : nullptr;
-                    if (view)
-                        whole = view->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
-                });
+                if (!delivering)
+                    QTimer::singleShot(0, [this, frame] { TakeFirstFrame(*frame); });
             }
             return false;
         }
+        void TakeFirstFrame(CMainFrame& frame)
+        {
+            if (!whole.isNull())
+                return;
+            const CRect box = RegionBox(frame);
+            const QRect inside(box.left, box.top, box.Width(), box.Height());
+            first = StoreImage(frame.GetWidget()).copy(inside).convertToFormat(QImage::Format_RGB32);
+            QWidget* view = g_pMainView ? g_pMainView->GetWidget() : nullptr;
+            if (view)
+                whole = view->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        bool delivering = false, tookInEvent = false;
         bool startDone = false, shown = false, viewAtShow = false, controlsAtShow = false;
         bool painted = false, paintedInStart = false, controlsAtPaint = false;
         QImage first, whole;
@@ -513,6 +555,7 @@ TEST_F(AppWindows, TheWindowIsShownBeforeItsControlsAreMadeAndItsFirstFrameIsWho
     const CRect box = RegionBox(*m_pFrame);
     EXPECT_NE(watch.whole, skin.copy(box.left, box.top, box.Width(), box.Height()));
     EXPECT_EQ(watch.first, watch.whole);
+    EXPECT_TRUE(watch.tookInEvent) << "the first frame came in no update or expose event";
 }
 
 TEST_F(AppWindows, TheWindowsIconComesOnceItsFirstFrameIsOnTheScreenOrAtOnceWhenMinimised)

@@ -336,10 +336,8 @@ TEST_F(DisplayDlgTest, GoingAwayGivesBackWhatItDisabledAndClearsTheGlobal)
 TEST_F(DisplayDlgTest, TheEndOfATransferGivesTheHeapsFreeMemoryBack)
 {
     ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
-    QElapsedTimer settle;  // a return asked for before this test is done first
-    settle.start();
-    while (settle.elapsed() < 2 * kReturnFreeMemoryDelayMs)
-        PumpEventsOrSleep();
+    // A return asked for before this test is done first.
+    ASSERT_TRUE(WaitUntil([] { return !AppTimerRuns(kReturnFreeMemoryDelayMs); }));
     Show(1);
     std::unique_ptr<char[]> pin;
     const double before = freed::AnonymousMiB();
