@@ -344,6 +344,13 @@ BOOL CNumEdit::ShowValue()
     return 1;
 }
 
+void CNumEdit::MendTypedText(const CString& text)
+{
+    m_bOwnText = TRUE;
+    SetWindowText(text);
+    m_bOwnText = FALSE;
+}
+
 void CNumEdit::UpdateOffText()
 {
     if (m_nType == NUMTYPE_DELAY_MS || m_nType == NUMTYPE_DELAY_CM || m_nType == NUMTYPE_DELAY_INCH) {

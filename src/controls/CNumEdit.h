@@ -111,6 +111,10 @@ public:
     int GetValue();
     int GetModified() const { return m_nModified; }
     void SetModified(int nModified) { m_nModified = nModified; }
+    // The page mends what the user is typing (a port past its range becomes its limit): the
+    // text shown changes and stays the user's entry, where other text written over an entry
+    // is held back.
+    void MendTypedText(const CString& text);
     // Typed text not yet read is dropped: the box shows its value again, nothing is sent.
     void Abandon();
     // The committing reader now, as at focus loss (for Enter where the focus stays).

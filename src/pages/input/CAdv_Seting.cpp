@@ -507,7 +507,7 @@ void CAdv_Seting::OnPortChanged()
     long value = PortDigits(m_editPort.GetWindowText());
     if (value > 65535) {
         value = 65535;
-        m_editPort.SetWindowText("65535");
+        m_editPort.MendTypedText("65535");
         m_editPort.SetSel(5, 5);
     }
     if (int(value) != m_nPort) {
@@ -520,7 +520,7 @@ void CAdv_Seting::OnPortKillFocus()
 {
     if (m_nPort < 1) {
         m_nPort = 1;
-        m_editPort.SetWindowText("1");
+        m_editPort.MendTypedText("1");
         m_editPort.SetSel(1, 1);
         // The press on Apply took the focus: greyed under that press, Apply would never hear
         // its release. The click goes on and applies; Apply greys itself then.
