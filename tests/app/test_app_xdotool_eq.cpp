@@ -546,9 +546,10 @@ TEST_F(OutputPageByPointer, MasterToggleHasItsFaceInBothLanguages)
 
 // A refused entry takes neither the next keys nor the click after it: output 1's high-pass field
 // (55, 106) typed 5 and Enter, then 5000 and Enter straight away; 7 and Enter, 4000 and Enter
-// straight away; 5 and a click on OUT4's button (493, 496), then 700 and Enter into the field,
-// now output 4's. The range is told in a hint at the field (found by its words), no box comes
-// up, and the device gets 5000, 4000 and output 4's 700, nothing else.
+// straight away; 5 and a click on OUT4's button (493, 496), which ends that entry, its hint
+// gone, so 1500 typed at once goes nowhere; then 700 and Enter into the field, now output 4's.
+// The range is told in a hint at the field (found by its words), no box comes up, and the
+// device gets 5000, 4000 and output 4's 700, nothing else.
 const char* const kRefusalSteps = R"SH(
 boxes() { xdotool search --onlyvisible --name '^Prompting$' 2>/dev/null | wc -l; }
 hints() { xdotool search --onlyvisible --name 'Out of range' 2>/dev/null | wc -l; }
@@ -567,7 +568,10 @@ at 55 106 click 1
 sleep 0.3
 xdotool type 5
 at 493 496 click 1
-waitfor '[ "$(hints)" -ge 1 ]' && echo "HINT_2=1" || echo "HINT_2=0"
+# The click shows output 4 in the field: the entry typed for output 1 ends, its hint with it,
+# and keys typed at once reach no field.
+waitfor '[ "$(hints)" -eq 0 ]' && echo "HINT_2=0" || echo "HINT_2=1"
+xdotool type 1500
 at 55 106 click 1
 sleep 0.3
 xdotool type 700; xdotool key Return
@@ -597,7 +601,7 @@ TEST_F(OutputPageByPointer, RefusedEntryTakesNeitherTheNextKeysNorTheClickAfterI
     EXPECT_EQ(r.Get("HINT_1"), "1");
     EXPECT_EQ(r.Get("HP_5000"), "seen") << LogTail(emu);
     EXPECT_EQ(r.Get("HP_4000"), "seen") << LogTail(emu);
-    EXPECT_EQ(r.Get("HINT_2"), "1");
+    EXPECT_EQ(r.Get("HINT_2"), "0") << "the hint stayed under output 4's value";
     EXPECT_EQ(r.Get("OUT4"), "seen") << LogTail(emu);
     EXPECT_EQ(r.Get("BOXES"), "0");
     EXPECT_EQ(crossovers(emu, 0), (std::vector<int>{5000, 4000}));
