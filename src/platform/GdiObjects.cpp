@@ -6,6 +6,7 @@
 #include "WinApi.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImageReader>
 
 #include <sys/mman.h>
@@ -174,6 +175,23 @@ const QFont& FontData::Font() const
     return m_font;
 }
 
+QSize FontData::Extent(const QString& text) const
+{
+    {
+        std::lock_guard<std::mutex> hold(m_extentLock);
+        if (const auto it = m_widths.find(text); it != m_widths.end())
+            return QSize(it->second, m_nHeight);
+    }
+    const QFontMetrics fm(Font());
+    const QSize extent(fm.horizontalAdvance(text), fm.height());
+    std::lock_guard<std::mutex> hold(m_extentLock);
+    if (m_widths.size() >= 512)
+        m_widths.clear();  // the values a field shows as it is dragged need not all stay
+    m_widths.emplace(text, extent.width());
+    m_nHeight = extent.height();
+    return extent;
+}
+
 void FontData::SetFont(QFont font)
 {
     std::call_once(m_resolved, [this, &font] { m_font = std::move(font); });
@@ -187,6 +205,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
     auto* d = new FontData;
     d->log = *lpLogFont;
     d->log.lfFaceName[LF_FACESIZE - 1] = '\0';
+    FontsAhead::Queue(d->log);
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }

@@ -147,6 +147,7 @@ void PlatformInit()
     MessageSink::Install(g_pSink.get());
     WatchDisplayChanges();
     DecodeThreads::Start();
+    FontsAhead::Start();
 }
 
 namespace {
@@ -238,6 +239,7 @@ void PlatformShutdown()
     if (!g_pSink)
         return;
     DecodeThreads::Stop();
+    FontsAhead::Stop();
     MessageSink::Install(nullptr);
     g_pSink.reset();
 }
