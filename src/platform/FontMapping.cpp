@@ -175,7 +175,7 @@ Measured MeasuredFor(const LOGFONT& lf, const QFont& font)
 // The thread that measures the fonts made during the start ahead of their first use. Its first
 // font also reads the list of the system's fonts and looks up the faces that stand in for the
 // program's (the first font anyone uses waits for both).
-struct Ahead {
+struct MeasuringThread {
     std::mutex lock;  // guards the members below
     std::condition_variable work;
     std::deque<LOGFONT> queue;
@@ -183,13 +183,13 @@ struct Ahead {
     bool stopping = false;
 };
 
-Ahead& TheAhead()
+MeasuringThread& TheMeasuringThread()
 {
-    static auto* ahead = new Ahead;
+    static auto* ahead = new MeasuringThread;
     return *ahead;
 }
 
-void RunAhead(Ahead& a)
+void RunMeasuringThread(MeasuringThread& a)
 {
     pthread_setname_np(pthread_self(), "orvane-fonts");
     std::set<std::string> facesSeen;
@@ -242,13 +242,13 @@ namespace FontsAhead {
 
 void Start()
 {
-    Ahead& a = TheAhead();
+    MeasuringThread& a = TheMeasuringThread();
     std::lock_guard<std::mutex> hold(a.lock);
     if (a.thread.joinable())
         return;
     a.stopping = false;
     try {
-        a.thread = std::thread(RunAhead, std::ref(a));
+        a.thread = std::thread(RunMeasuringThread, std::ref(a));
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "font measuring thread not started: %s\n", e.what());  // measured at first use
     }
@@ -256,7 +256,7 @@ void Start()
 
 void Stop()
 {
-    Ahead& a = TheAhead();
+    MeasuringThread& a = TheMeasuringThread();
     std::thread ending;
     {
         std::lock_guard<std::mutex> hold(a.lock);
@@ -271,7 +271,7 @@ void Stop()
 
 void Queue(const LOGFONT& lf)
 {
-    Ahead& a = TheAhead();
+    MeasuringThread& a = TheMeasuringThread();
     {
         std::lock_guard<std::mutex> hold(a.lock);
         if (!a.thread.joinable() || a.stopping)
