@@ -17,21 +17,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -147,14 +139,14 @@ struct Measurements {
 
 Measurements& TheMeasurements()
 {
-    static auto* all = new Measurements;  // a measuring thread may outlive static objects
+    static auto* all = new Measurements;  // a thread drawing text may outlive static objects
     return *all;
 }
 
 bool NeedsMeasuring(const LOGFONT& lf) { return lf.lfHeight > 0 || lf.lfWidth > 0; }
 
 // The measurement of lf (font: its unsized font): measured here unless it is already, or is
-// being measured on another thread, which it then waits for.
+// being measured on another thread, which it then waits for (fonts are made on any thread).
 Measured MeasuredFor(const LOGFONT& lf, const QFont& font)
 {
     if (!NeedsMeasuring(lf))
@@ -172,62 +164,11 @@ Measured MeasuredFor(const LOGFONT& lf, const QFont& font)
     return entry->measured;
 }
 
-// The thread that measures the fonts made during the start ahead of their first use. Its first
-// font also reads the list of the system's fonts and looks up the faces that stand in for the
-// program's (the first font anyone uses waits for both).
-struct MeasuringThread {
-    std::mutex lock;  // guards the members below
-    std::condition_variable work;
-    std::deque<LOGFONT> queue;
-    std::thread thread;
-    bool stopping = false;
-};
-
-MeasuringThread& TheMeasuringThread()
-{
-    static auto* ahead = new MeasuringThread;
-    return *ahead;
-}
-
-void RunMeasuringThread(MeasuringThread& a)
-{
-    pthread_setname_np(pthread_self(), "orvane-fonts");
-    std::set<std::string> facesSeen;
-    std::unique_lock<std::mutex> hold(a.lock);
-    for (;;) {
-        a.work.wait(hold, [&] { return a.stopping || !a.queue.empty(); });
-        if (a.stopping)
-            return;
-        const LOGFONT lf = a.queue.front();
-        a.queue.pop_front();
-        hold.unlock();
-        const QFont font = UnsizedFont(lf);
-        if (NeedsMeasuring(lf)) {
-            (void)MeasuredFor(lf, font);
-        } else if (facesSeen.insert(lf.lfFaceName).second) {
-            QFont sized = font;
-            sized.setPixelSize(std::max(1, lf.lfHeight < 0 ? -lf.lfHeight : 12));
-            (void)QFontMetrics(sized).height();
-        }
-        hold.lock();
-        if (a.queue.empty()) {
-            // Nothing is drawn here: the faces this thread loaded go (a font file, the Chinese
-            // one among them, would otherwise stay mapped for the whole run).
-            hold.unlock();
-            QFont::cleanup();
-            hold.lock();
-        }
-    }
-}
-
 }  // namespace
 
 // What a request leaves to measuring (the pixel size of a positive height, the stretch of a
 // width) is measured once per request and kept for the run: the program makes the same few fonts
 // for dozens of controls, and each measuring loads the face at a size or two nobody draws with.
-// The fonts made during the start are measured on a thread of their own (FontsAhead below) while
-// the window thread makes the windows; a font the window thread needs first it measures itself,
-// and one the thread has begun it waits for.
 QFont QFontFromLogFont(const LOGFONT& lf)
 {
     QFont font = UnsizedFont(lf);
@@ -237,48 +178,3 @@ QFont QFontFromLogFont(const LOGFONT& lf)
         font.setStretch(m.stretch);
     return font;
 }
-
-namespace FontsAhead {
-
-void Start()
-{
-    MeasuringThread& a = TheMeasuringThread();
-    std::lock_guard<std::mutex> hold(a.lock);
-    if (a.thread.joinable())
-        return;
-    a.stopping = false;
-    try {
-        a.thread = std::thread(RunMeasuringThread, std::ref(a));
-    } catch (const std::system_error& e) {
-        std::fprintf(stderr, "font measuring thread not started: %s\n", e.what());  // measured at first use
-    }
-}
-
-void Stop()
-{
-    MeasuringThread& a = TheMeasuringThread();
-    std::thread ending;
-    {
-        std::lock_guard<std::mutex> hold(a.lock);
-        a.stopping = true;
-        a.queue.clear();
-        ending.swap(a.thread);
-    }
-    a.work.notify_all();
-    if (ending.joinable())
-        ending.join();
-}
-
-void Queue(const LOGFONT& lf)
-{
-    MeasuringThread& a = TheMeasuringThread();
-    {
-        std::lock_guard<std::mutex> hold(a.lock);
-        if (!a.thread.joinable() || a.stopping)
-            return;
-        a.queue.push_back(lf);
-    }
-    a.work.notify_one();
-}
-
-}  // namespace FontsAhead

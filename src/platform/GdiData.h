@@ -196,12 +196,3 @@ inline COLORREF ColorRefOf(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 
 // The Qt font for a font request (face fallbacks and height rules in FontMapping.cpp).
 QFont QFontFromLogFont(const LOGFONT& lf);
-
-// The thread that measures font requests ahead of their first use (FontMapping.cpp): started by
-// PlatformInit, stopped by PlatformShutdown.
-namespace FontsAhead {
-void Start();
-void Stop();
-// Has lf measured on that thread (nothing when it does not run). Any thread.
-void Queue(const LOGFONT& lf);
-}  // namespace FontsAhead

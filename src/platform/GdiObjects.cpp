@@ -205,7 +205,6 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
     auto* d = new FontData;
     d->log = *lpLogFont;
     d->log.lfFaceName[LF_FACESIZE - 1] = '\0';
-    FontsAhead::Queue(d->log);
     m_hObject = GdiTable::Add(d);
     return TRUE;
 }

@@ -102,7 +102,6 @@ GdiData* MakeStock(int nIndex)
         d->log.lfWeight = weight;
         d->log.lfPitchAndFamily = FF_SWISS;
         snprintf(d->log.lfFaceName, sizeof d->log.lfFaceName, "%s", face);
-        FontsAhead::Queue(d->log);
         return d;
     };
     switch (nIndex) {

@@ -147,7 +147,6 @@ void PlatformInit()
     MessageSink::Install(g_pSink.get());
     WatchDisplayChanges();
     DecodeThreads::Start();
-    FontsAhead::Start();
 }
 
 namespace {
@@ -239,7 +238,6 @@ void PlatformShutdown()
     if (!g_pSink)
         return;
     DecodeThreads::Stop();
-    FontsAhead::Stop();
     MessageSink::Install(nullptr);
     g_pSink.reset();
 }
