@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 using namespace NumText;
 
@@ -359,7 +364,9 @@ std::vector<CString> NumEndTexts(int nType, const NumFieldState& st)
     return {e[0].strShown, e[0].strTyped, e[1].strShown, e[1].strTyped};
 }
 
-int NumTextChars(int nType, const NumFieldState& st)
+namespace {
+
+int CountNumTextChars(int nType, const NumFieldState& st)
 {
     int lo = 0, hi = 0;
     EndCodes(nType, st, lo, hi);
@@ -380,6 +387,36 @@ int NumTextChars(int nType, const NumFieldState& st)
             take(text);
     }
     return int(most);
+}
+
+}  // namespace
+
+// Worked out once per kind of field: a page sets up a few hundred fields of a few dozen kinds,
+// and each count formats and reads back both ends in both languages.
+int NumTextChars(int nType, const NumFieldState& st)
+{
+    // Both languages are counted whichever st names, so the language is no part of the key. The
+    // numbers go in bit for bit (-0.0 is not 0.0 to a formatter).
+    const auto bits = [](double d) {
+        uint64_t b = 0;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    using Key = std::tuple<int, int, int, uint64_t, uint64_t, int, CString>;
+    static std::mutex lock;
+    static std::map<Key, int> counted;
+    const Key key{nType, st.nMin, st.nMax, bits(st.dScale), bits(st.dOffset), st.nTemperature, st.strUnit};
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (const auto it = counted.find(key); it != counted.end())
+            return it->second;
+    }
+    const int chars = CountNumTextChars(nType, st);
+    std::lock_guard<std::mutex> hold(lock);
+    if (counted.size() >= 4096)
+        counted.clear();  // ranges that follow other settings could otherwise add up without end
+    counted.emplace(key, chars);
+    return chars;
 }
 
 bool IsNumTextInRange(int nType, const CString& strText, const NumFieldState& st)

@@ -261,6 +261,10 @@ CSize CDC::GetTextExtent(const CString& str) const
 {
     if (d->kind == Impl::None)
         return CSize();
+    if (d->s.font && !IsPrinting()) {
+        const QSize extent = d->s.font->Extent(QStringOf(str));
+        return CSize(extent.width(), extent.height());
+    }
     const QFontMetrics fm(d->Font());
     return CSize(fm.horizontalAdvance(QStringOf(str)), fm.height());
 }

@@ -20,6 +20,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -51,9 +55,8 @@ QFont::StyleHint StyleHintFor(BYTE pitchAndFamily)
     }
 }
 
-}  // namespace
-
-QFont QFontFromLogFont(const LOGFONT& lf)
+// The request's font without its size: faces, style, weight and the like.
+QFont UnsizedFont(const LOGFONT& lf)
 {
     const QString face = QString::fromUtf8(lf.lfFaceName, int(strnlen(lf.lfFaceName, LF_FACESIZE)));
     QStringList families;
@@ -72,32 +75,106 @@ QFont QFontFromLogFont(const LOGFONT& lf)
     if (lf.lfQuality == NONANTIALIASED_QUALITY)
         font.setStyleStrategy(QFont::NoAntialias);
     font.setKerning(false);  // GDI text is laid out glyph by glyph
+    return font;
+}
 
-    if (lf.lfHeight < 0) {
-        font.setPixelSize(std::max(1, -lf.lfHeight));
-    } else if (lf.lfHeight == 0) {
-        font.setPixelSize(12);
-    } else {
-        const int cell = lf.lfHeight;
-        font.setPixelSize(cell);
-        const int full = QFontMetrics(font).height();
-        int px = std::max(1, full > 0 ? int(std::lround(double(cell) * cell / full)) : cell);
-        font.setPixelSize(px);
-        while (px > 1 && QFontMetrics(font).height() > cell)
-            font.setPixelSize(--px);
-        while (true) {
-            font.setPixelSize(px + 1);
-            if (QFontMetrics(font).height() > cell)
-                break;
-            ++px;
-        }
-        font.setPixelSize(px);
-    }
+struct Measured {
+    int pixelSize = 12;
+    int stretch = 0;  // 0: the face's own width
+};
 
+// The largest whole pixel size whose line height does not exceed cell. Line heights grow with
+// the size, so wherever the search begins it ends there; it begins where a sans face's line
+// (about 1.15 of its size) fills the cell, which spares loading the face at sizes nobody uses.
+int PixelSizeForCell(QFont font, int cell)
+{
+    const auto height = [&font](int px) {
+        font.setPixelSize(px);
+        return QFontMetrics(font).height();
+    };
+    int px = std::max(1, int(std::lround(cell / 1.15)));
+    while (px > 1 && height(px) > cell)
+        --px;
+    while (height(px + 1) <= cell)
+        ++px;
+    return px;
+}
+
+Measured Measure(const LOGFONT& lf, QFont font)
+{
+    Measured m;
+    if (lf.lfHeight < 0)
+        m.pixelSize = std::max(1, -lf.lfHeight);
+    else if (lf.lfHeight > 0)
+        m.pixelSize = PixelSizeForCell(font, lf.lfHeight);
     if (lf.lfWidth > 0) {
+        font.setPixelSize(m.pixelSize);
         const int average = QFontMetrics(font).averageCharWidth();
         if (average > 0)
-            font.setStretch(std::clamp(lf.lfWidth * 100 / average, 1, 4000));
+            m.stretch = std::clamp(lf.lfWidth * 100 / average, 1, 4000);
     }
+    return m;
+}
+
+// Every field of the request the font depends on.
+std::string KeyOf(const LOGFONT& lf)
+{
+    const int numbers[] = {lf.lfHeight, lf.lfWidth, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut,
+                           lf.lfQuality, lf.lfPitchAndFamily};
+    std::string key(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    return key;
+}
+
+struct Measuring {
+    std::once_flag once;
+    Measured measured;
+};
+
+// The requests measured or being measured, for the run (a few dozen). Any thread.
+struct Measurements {
+    std::mutex lock;
+    std::map<std::string, std::shared_ptr<Measuring>> byKey;
+};
+
+Measurements& TheMeasurements()
+{
+    static auto* all = new Measurements;  // a thread drawing text may outlive static objects
+    return *all;
+}
+
+bool NeedsMeasuring(const LOGFONT& lf) { return lf.lfHeight > 0 || lf.lfWidth > 0; }
+
+// The measurement of lf (font: its unsized font): measured here unless it is already, or is
+// being measured on another thread, which it then waits for (fonts are made on any thread).
+Measured MeasuredFor(const LOGFONT& lf, const QFont& font)
+{
+    if (!NeedsMeasuring(lf))
+        return Measure(lf, font);
+    std::shared_ptr<Measuring> entry;
+    {
+        Measurements& all = TheMeasurements();
+        std::lock_guard<std::mutex> hold(all.lock);
+        std::shared_ptr<Measuring>& slot = all.byKey[KeyOf(lf)];
+        if (!slot)
+            slot = std::make_shared<Measuring>();
+        entry = slot;
+    }
+    std::call_once(entry->once, [&] { entry->measured = Measure(lf, font); });
+    return entry->measured;
+}
+
+}  // namespace
+
+// What a request leaves to measuring (the pixel size of a positive height, the stretch of a
+// width) is measured once per request and kept for the run: the program makes the same few fonts
+// for dozens of controls, and each measuring loads the face at a size or two nobody draws with.
+QFont QFontFromLogFont(const LOGFONT& lf)
+{
+    QFont font = UnsizedFont(lf);
+    const Measured m = MeasuredFor(lf, font);
+    font.setPixelSize(m.pixelSize);
+    if (m.stretch > 0)
+        font.setStretch(m.stretch);
     return font;
 }

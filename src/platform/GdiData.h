@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 class CDecodeJob;
@@ -63,10 +64,16 @@ struct FontData : GdiData {
     // The font for log; a narrowed font's is set at its making. Any thread.
     const QFont& Font() const;
     void SetFont(QFont font);
+    // The advance and line height of text in Font(), each text measured once: a page measures
+    // the same few texts in the same few fonts hundreds of times. Any thread.
+    QSize Extent(const QString& text) const;
 
 private:
     mutable std::once_flag m_resolved;
     mutable QFont m_font;
+    mutable std::mutex m_extentLock;  // guards the two below
+    mutable std::unordered_map<QString, int> m_widths;
+    mutable int m_nHeight = -1;
 };
 
 // A bitmap loaded from a resource keeps the resource's encoded bytes and decodes them when its

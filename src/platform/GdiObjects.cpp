@@ -6,6 +6,7 @@
 #include "WinApi.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImageReader>
 
 #include <sys/mman.h>
@@ -172,6 +173,23 @@ const QFont& FontData::Font() const
 {
     std::call_once(m_resolved, [this] { m_font = QFontFromLogFont(log); });
     return m_font;
+}
+
+QSize FontData::Extent(const QString& text) const
+{
+    {
+        std::lock_guard<std::mutex> hold(m_extentLock);
+        if (const auto it = m_widths.find(text); it != m_widths.end())
+            return QSize(it->second, m_nHeight);
+    }
+    const QFontMetrics fm(Font());
+    const QSize extent(fm.horizontalAdvance(text), fm.height());
+    std::lock_guard<std::mutex> hold(m_extentLock);
+    if (m_widths.size() >= 512)
+        m_widths.clear();  // the values a field shows as it is dragged need not all stay
+    m_widths.emplace(text, extent.width());
+    m_nHeight = extent.height();
+    return extent;
 }
 
 void FontData::SetFont(QFont font)

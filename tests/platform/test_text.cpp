@@ -122,6 +122,30 @@ INSTANTIATE_TEST_SUITE_P(Heights, FontHeights,
                              return (i.param.lfHeight < 0 ? "Em" : "Cell") + std::to_string(std::abs(i.param.lfHeight));
                          });
 
+// A cell height takes the largest pixel size whose line still fits it: one size more would
+// overflow the cell. Faces and weights apart, since each line grows with the size at its own rate.
+TEST(Text, CellHeightTakesTheLargestSizeThatFits)
+{
+    TextSurface s(4, 4);
+    const auto metrics = [&s](int height, int weight, const char* face) {
+        CFont f;
+        EXPECT_TRUE(f.CreateFont(height, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, face));
+        s.dc.SelectObject(&f);
+        TEXTMETRIC tm{};
+        EXPECT_TRUE(s.dc.GetTextMetrics(&tm));
+        s.dc.SelectStockObject(SYSTEM_FONT);
+        return tm;
+    };
+    for (const char* face : {"Arial", "宋体", "System"})
+        for (int weight : {FW_NORMAL, FW_BOLD})
+            for (int cell : {9, 12, 14, 16, 17, 20, 27, 40, 108}) {
+                const TEXTMETRIC tm = metrics(cell, weight, face);
+                const int em = tm.tmHeight - tm.tmInternalLeading;
+                EXPECT_LE(tm.tmHeight, cell) << face << " " << weight << " " << cell;
+                EXPECT_GT(metrics(-(em + 1), weight, face).tmHeight, cell) << face << " " << weight << " " << cell;
+            }
+}
+
 TEST(Text, NarrowedFontKeepsItsHeightAndTakesThePartOfTheWidthAskedFor)
 {
     CFont base;
