@@ -22,6 +22,11 @@ export ORVANE_LOOPBACK_ONLY=1
 # 2,000 with 2); the wall time, bound by the end-to-end program, grows less than that.
 JOBS="${JOBS:-2}"
 export JOBS
+# The tests wait far more than they compute (a link lost and found again, a device that answers late,
+# an update's restart): twice as many at once as the build's jobs. The end-to-end program, the
+# longest, runs as that many shuffled shares of its tests. This halves the wall time of every test
+# part for about the same processor time.
+TEST_JOBS="${TEST_JOBS:-$((JOBS * 2))}"
 
 # Wall seconds and the processor seconds (user + system) of the children: of each stage, and of
 # each part of a stage (its build, its tests) since the part before it.
@@ -88,8 +93,8 @@ EOF
 
 # Line tables only (-g1): a backtrace still names function and line, and the build takes a
 # quarter less time than with the full debug information.
-# The end-to-end program, by far the longest, runs as one shuffled share of its tests per job.
-scripts/setup.sh -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DORVANE_SHARDS_test_e2e="$JOBS"
+# The end-to-end program, by far the longest, runs as one shuffled share of its tests per test job.
+scripts/setup.sh -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DORVANE_SHARDS_test_e2e="$TEST_JOBS"
 status=0
 build_steps build || true
 part_done "build"
@@ -104,7 +109,7 @@ python3 scripts/check-program-state.py build || status=1
 # file of its batch included, and the build file by file breaks.
 python3 scripts/check-compile-alone.py build || status=1
 part_done "checks"
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300 -LE desktop || status=1
+ctest --test-dir build --output-on-failure -j "$TEST_JOBS" --timeout 300 -LE desktop || status=1
 part_done "tests"
 stage_done "build and tests"
 
@@ -117,13 +122,13 @@ stage_done "desktop tests"
 echo "== sanitizer pass (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) =="
 # -O1 keeps the sanitized tests quick; -g1 keeps the link small. No benchmarks here.
 BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/setup.sh -DORVANE_SANITIZE=ON -DORVANE_GUI=ON \
-    -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVANE_SHARDS_test_e2e="$JOBS"
+    -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVANE_SHARDS_test_e2e="$TEST_JOBS"
 build_steps build-asan || true
 part_done "build"
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 600 || status=1
+    ctest --test-dir build-asan --output-on-failure -j "$TEST_JOBS" --timeout 600 || status=1
 part_done "tests"
 stage_done "address sanitizer"
 
@@ -137,11 +142,11 @@ echo "== thread sanitizer pass (link, model and end-to-end tests; the program on
 # new thread; every child here runs exec at once and starts no thread.
 BUILD_DIR=build-tsan BUILD_TYPE=Debug TARGETS="test_model test_link test_e2e orvane" scripts/setup.sh \
     -DORVANE_TSAN=ON -DORVANE_GUI=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DORVANE_SHARDS_test_e2e="$JOBS"
+    -DORVANE_SHARDS_test_e2e="$TEST_JOBS"
 build_steps build-tsan || true
 part_done "build"
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:exitcode=66:halt_on_error=0:die_after_fork=0" \
-    ctest --test-dir build-tsan -R '^test_(model|link|e2e)($|[.])' --output-on-failure -j "$JOBS" --timeout 900 || status=1
+    ctest --test-dir build-tsan -R '^test_(model|link|e2e)($|[.])' --output-on-failure -j "$TEST_JOBS" --timeout 900 || status=1
 part_done "tests"
 # The tests run offscreen: the program itself, started on a virtual X server with a window
 # manager against the emulator, a page opened, the parameter table exported and the program
