@@ -514,8 +514,10 @@ TEST_F(OutputPageByPointer, LinkSwitchesNothingOnAndTypedFieldsReachTheDevice)
 // with a text on it, the same in each language.
 TEST_F(OutputPageByPointer, MasterToggleHasItsFaceInBothLanguages)
 {
+    // The language's name is written into the script: the test's own environment is not set
+    // while the emulator's threads run.
     const char* const grab = R"SH(
-"$GRAB" "$SHOTS/xdotool_master_$LANGNAME.png" 30000 >/dev/null 2>&1
+"$GRAB" "$SHOTS/xdotool_master_%1.png" 30000 >/dev/null 2>&1
 )SH";
     QImage faces[2];
     const char* const langs[2][2] = {{"en_US.UTF-8", "en"}, {"zh_CN.UTF-8", "cn"}};
@@ -524,8 +526,8 @@ TEST_F(OutputPageByPointer, MasterToggleHasItsFaceInBothLanguages)
         if (i) {
             ASSERT_TRUE(server.Start(0));
         }
-        qputenv("LANGNAME", langs[i][1]);
-        const ScriptValues r = Run(grab, langs[i][1], {DeviceRead()}, QString::fromLatin1(langs[i][0]));
+        const std::string steps = QString::fromLatin1(grab).arg(QLatin1String(langs[i][1])).toStdString();
+        const ScriptValues r = Run(steps.c_str(), langs[i][1], {DeviceRead()}, QString::fromLatin1(langs[i][0]));
         const auto start = r.Point("START");
         ASSERT_NE(start.first, -1) << "the window never showed";
         const QImage shot(shots + "/xdotool_master_" + langs[i][1] + ".png");
@@ -539,7 +541,6 @@ TEST_F(OutputPageByPointer, MasterToggleHasItsFaceInBothLanguages)
         EXPECT_GT(colours.size(), 4) << "a blank box";
         EXPECT_FALSE(colours.contains(qRgb(255, 255, 255)) && colours.size() < 8) << "a white box";
     }
-    qunsetenv("LANGNAME");
     // The same picture in both languages.
     EXPECT_EQ(faces[0], faces[1]);
 }
