@@ -196,6 +196,60 @@ TEST(Text, FontsNotYetDrawnWithNarrowAndMeasureAsTheirRequest)
     EXPECT_NEAR(half.cx, full.cx / 2, 2);
 }
 
+// A text is fitted to its room by the widest whole percent, from its own proportion of the room
+// down, at which it fits; what fits, cannot be helped, or has no room keeps the font itself.
+// Fonts made alike share every narrowing: each is one font for the run, whoever asks.
+TEST(Text, FitFontNarrowsToTheWidestPercentThatFitsAndSharesTheNarrowing)
+{
+    CFont base, twin;
+    ASSERT_TRUE(base.CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial"));
+    ASSERT_TRUE(twin.CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial"));
+    TextSurface s(4, 4);
+    const auto width = [&s](CFont* font, const CString& text) {
+        s.dc.SelectObject(font);
+        return s.dc.GetTextExtent(text).cx;
+    };
+    struct Case {
+        const char* text;
+        int shortBy;  // the room is the text's width less this
+    };
+    const Case cases[] = {{"2.515", 5}, {"1600", 2}, {"20000", 8}, {"8000", 1}, {"-12.5 dB", 9}};
+    for (const Case& c : cases) {
+        const int full = width(&base, c.text);
+        const int room = full - c.shortBy;
+        CFont* fit = FitFont(&base, c.text, room, 50);
+        ASSERT_NE(fit, nullptr) << c.text;
+        ASSERT_NE(fit, &base) << c.text;
+        EXPECT_LE(width(fit, c.text), room) << c.text;
+        // No wider percent from the proportion down fits: the narrowing went no further than needed.
+        LOGFONT a{}, b{};
+        base.GetLogFont(&a);
+        fit->GetLogFont(&b);
+        EXPECT_EQ(a.lfHeight, b.lfHeight) << c.text;
+        for (int pct = 100 * room / full; pct > 0; --pct) {
+            CFont narrow;
+            ASSERT_TRUE(narrow.CreateNarrowed(base, pct));
+            if (width(&narrow, c.text) <= room) {
+                EXPECT_EQ(width(fit, c.text), width(&narrow, c.text)) << c.text << " " << pct;
+                break;
+            }
+        }
+        // Asked again, by the same font or one made alike: the very same narrowed font.
+        EXPECT_EQ(FitFont(&base, c.text, room, 50), fit) << c.text;
+        EXPECT_EQ(FitFont(&twin, c.text, room, 50), fit) << c.text;
+    }
+    // Fields of one kind narrow alike: another value as wide (digits are all one width) takes
+    // the same font.
+    ASSERT_EQ(width(&base, "20000"), width(&base, "16000"));
+    EXPECT_EQ(FitFont(&base, "16000", width(&base, "16000") - 8, 50),
+              FitFont(&base, "20000", width(&base, "20000") - 8, 50));
+    // Kept as it is: a text that fits, a room of nothing, a narrowing past the narrowest allowed.
+    EXPECT_EQ(FitFont(&base, "1", 40, 50), &base);
+    EXPECT_EQ(FitFont(&base, "20000", 0, 50), &base);
+    EXPECT_EQ(FitFont(&base, "20000", width(&base, "20000") / 3, 50), &base);
+    EXPECT_EQ(FitFont(nullptr, "20000", 10, 50), nullptr);
+}
+
 TEST(Text, WeightAbove900IsDrawnHeaviest)
 {
     CreateSharedGdiObjects();
