@@ -1,11 +1,17 @@
 // Fonts and text.
 #include "TestWindows.h"
 
+#include "GdiData.h"
 #include "GdiGlobals.h"
+
+#include <QFontDatabase>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -248,6 +254,47 @@ TEST(Text, FitFontNarrowsToTheWidestPercentThatFitsAndSharesTheNarrowing)
     EXPECT_EQ(FitFont(&base, "20000", 0, 50), &base);
     EXPECT_EQ(FitFont(&base, "20000", width(&base, "20000") / 3, 50), &base);
     EXPECT_EQ(FitFont(nullptr, "20000", 10, 50), nullptr);
+}
+
+// A face this system lacks is left out of the faces a font asks Qt for (each one Qt cannot find
+// costs it a search of the system's fallbacks), and the text looks the same: Latin and Chinese
+// are drawn from the same faces as with the whole list.
+TEST(Text, FacesTheSystemLacksAreNotAskedForAndTextLooksTheSame)
+{
+    const QStringList installed = QFontDatabase::families();
+    const auto has = [&installed](const QString& f) { return installed.contains(f, Qt::CaseInsensitive); };
+    int withFace = 0, without = 0;
+    for (const char* face : {"Arial", "System", "Tahoma", "NoSuchFaceAnywhere", "DejaVu Sans"}) {
+        LOGFONT lf{};
+        lf.lfHeight = -13;
+        snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+        const QFont font = QFontFromLogFont(lf);
+        ASSERT_FALSE(font.families().isEmpty()) << face;
+        for (const QString& f : font.families())
+            EXPECT_TRUE(has(f)) << face << ": " << f.toStdString();
+        if (has(face)) {
+            ++withFace;
+            EXPECT_EQ(font.families().first().toLower(), QString(face).toLower()) << face;
+        } else {
+            ++without;
+        }
+        // The whole list, as asked, draws the same pixels.
+        QFont asked = font;
+        asked.setFamilies(QStringList{QString::fromUtf8(face)} + font.families());
+        const QString text = QString::fromUtf8("Ag 20000 数据 ±°");
+        QImage a(160, 24, QImage::Format_RGB32), b(160, 24, QImage::Format_RGB32);
+        for (auto [image, f] : {std::pair<QImage*, const QFont*>{&a, &font}, {&b, &asked}}) {
+            image->fill(Qt::white);
+            QPainter p(image);
+            p.setFont(*f);
+            p.setPen(Qt::black);
+            p.drawText(2, 18, text);
+        }
+        EXPECT_TRUE(a == b) << face;
+    }
+    // Both kinds were seen: a face the system has, and one it lacks.
+    EXPECT_GT(withFace, 0);
+    EXPECT_GT(without, 0);
 }
 
 TEST(Text, WeightAbove900IsDrawnHeaviest)
