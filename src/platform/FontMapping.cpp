@@ -68,8 +68,16 @@ QStringList FacesOnThisSystem(const QStringList& families)
     static QSet<QString>* installed = nullptr;  // lower case; the program adds no faces of its own
     std::call_once(once, [] {
         installed = new QSet<QString>;  // fonts are made on any thread, up to the end
-        for (const QString& family : QFontDatabase::families())
+        for (QString family : QFontDatabase::families()) {
+            // A family several foundries make is listed once for each, as "Family [Foundry]";
+            // it is asked for by its name alone.
+            if (family.endsWith(QLatin1Char(']'))) {
+                const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+                if (bracket > 0)
+                    family.truncate(bracket);
+            }
             installed->insert(family.toLower());
+        }
     });
     QStringList found;
     for (const QString& family : families)

@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <ostream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -261,10 +263,22 @@ TEST(Text, FitFontNarrowsToTheWidestPercentThatFitsAndSharesTheNarrowing)
 // are drawn from the same faces as with the whole list.
 TEST(Text, FacesTheSystemLacksAreNotAskedForAndTextLooksTheSame)
 {
-    const QStringList installed = QFontDatabase::families();
+    // A family several foundries make is listed as "Family [Foundry]" and asked for by its name.
+    QStringList installed;
+    std::string byFoundries;
+    for (const QString& listed : QFontDatabase::families()) {
+        const qsizetype bracket = listed.lastIndexOf(QLatin1String(" ["));
+        installed << (listed.endsWith(QLatin1Char(']')) && bracket > 0 ? listed.left(bracket) : listed);
+        if (installed.last() != listed && byFoundries.empty())
+            byFoundries = installed.last().toStdString();
+    }
     const auto has = [&installed](const QString& f) { return installed.contains(f, Qt::CaseInsensitive); };
     int withFace = 0, without = 0;
-    for (const char* face : {"Arial", "System", "Tahoma", "NoSuchFaceAnywhere", "DejaVu Sans"}) {
+    std::vector<std::string> faces = {"Arial", "System", "Tahoma", "NoSuchFaceAnywhere", "DejaVu Sans"};
+    if (!byFoundries.empty())
+        faces.push_back(byFoundries);  // kept, although no family is listed by that name alone
+    for (const std::string& faceName : faces) {
+        const char* face = faceName.c_str();
         LOGFONT lf{};
         lf.lfHeight = -13;
         snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
