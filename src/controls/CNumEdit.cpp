@@ -516,14 +516,6 @@ namespace {
 // Narrower than this a value is no longer read at a glance; it scrolls instead.
 constexpr int kNarrowestPercent = 50;
 
-int TextWidth(CFont* font, const CString& text)
-{
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    dc.SelectObject(font);
-    return dc.GetTextExtent(text).cx;
-}
-
 }  // namespace
 
 CFont* CNumEdit::TextFont() const
@@ -540,19 +532,9 @@ CFont* CNumEdit::TextFont() const
         m_pFitBase = base;
         m_strFitText = text;
         m_nFitWidth = room;
-        m_nFitPercent = 100;
-        const int full = TextWidth(base, text);
-        if (full > room && room > 0) {
-            // Start from the proportion and narrow further while rounding still spills over.
-            for (int pct = 100 * room / full; pct >= kNarrowestPercent; --pct) {
-                if (m_fontFit.CreateNarrowed(*base, pct) && TextWidth(&m_fontFit, text) <= room) {
-                    m_nFitPercent = pct;
-                    break;
-                }
-            }
-        }
+        m_pFitFont = FitFont(base, text, room, kNarrowestPercent);
     }
-    return m_nFitPercent < 100 ? &m_fontFit : base;
+    return m_pFitFont;
 }
 
 void CNumEdit::OnKillFocus(CWnd*)

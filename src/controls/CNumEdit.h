@@ -269,10 +269,10 @@ private:
     // The box is writing its own text (not the program showing something in it).
     BOOL m_bOwnText = FALSE;
 
-    // The narrowed font and what it was made for; m_nFitPercent 100 means the window's font fits.
-    mutable CFont m_fontFit;
+    // The font the text is drawn in (the window's, or one narrowed to fit) and what it was
+    // chosen for.
+    mutable CFont* m_pFitFont = nullptr;
     mutable CFont* m_pFitBase = nullptr;
     mutable CString m_strFitText;
     mutable int m_nFitWidth = -1;
-    mutable int m_nFitPercent = 100;
 };

@@ -13,7 +13,9 @@
 // (the program asks for 1200 and means "as heavy as it gets").
 #include "GdiData.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,35 @@ QFont::StyleHint StyleHintFor(BYTE pitchAndFamily)
     }
 }
 
+// The faces asked for that this system has, in order (all of them when it has none). Qt takes
+// the first face it finds of a list, and one it cannot find costs it a search of the system's
+// fallbacks for that name (a few million instructions each, for "Arial" and "System" here),
+// which the faces after it make unneeded: the face drawn with and the faces behind it are the
+// same either way. Any thread.
+QStringList FacesOnThisSystem(const QStringList& families)
+{
+    static std::once_flag once;
+    static QSet<QString>* installed = nullptr;  // lower case; the program adds no faces of its own
+    std::call_once(once, [] {
+        installed = new QSet<QString>;  // fonts are made on any thread, up to the end
+        for (QString family : QFontDatabase::families()) {
+            // A family several foundries make is listed once for each, as "Family [Foundry]";
+            // it is asked for by its name alone.
+            if (family.endsWith(QLatin1Char(']'))) {
+                const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+                if (bracket > 0)
+                    family.truncate(bracket);
+            }
+            installed->insert(family.toLower());
+        }
+    });
+    QStringList found;
+    for (const QString& family : families)
+        if (installed->contains(family.toLower()))
+            found << family;
+    return found.isEmpty() ? families : found;
+}
+
 // The request's font without its size: faces, style, weight and the like.
 QFont UnsizedFont(const LOGFONT& lf)
 {
@@ -63,6 +94,7 @@ QFont UnsizedFont(const LOGFONT& lf)
     if (!face.isEmpty())
         families << face;
     families << FallbacksFor(face) << kCjkFallback;
+    families = FacesOnThisSystem(families);
 
     QFont font;
     font.setFamilies(families);

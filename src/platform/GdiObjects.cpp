@@ -1,5 +1,6 @@
 #include "GdiData.h"
 
+#include "CDC.h"
 #include "DecodeThreads.h"
 #include "FreshPixels.h"
 #include "Resources.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -223,6 +226,76 @@ BOOL CFont::CreateNarrowed(const CFont& base, int nPercent)
     d->SetFont(std::move(font));
     m_hObject = GdiTable::Add(d);
     return TRUE;
+}
+
+namespace {
+
+int TextWidth(CFont* font, const CString& text)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(font);
+    return dc.GetTextExtent(text).cx;
+}
+
+// The narrowings of one font: the narrowed fonts made, by percent, and the percent each text
+// and room fit at (100: the font itself).
+struct Narrowings {
+    QFont base;
+    std::map<int, std::unique_ptr<CFont>> byPercent;
+    std::map<std::pair<CString, int>, int> fits;
+};
+
+// Every font narrowed so far, a handful (fonts narrowed alike are one font).
+std::vector<std::unique_ptr<Narrowings>>& TheNarrowings()
+{
+    static auto* all = new std::vector<std::unique_ptr<Narrowings>>;  // fonts kept for the run
+    return *all;
+}
+
+}  // namespace
+
+CFont* FitFont(CFont* pBase, const CString& text, int nRoom, int nNarrowestPercent)
+{
+    const FontData* b = pBase ? FontOf(pBase->GetSafeHandle()) : nullptr;
+    if (!b || nRoom <= 0)
+        return pBase;
+    const QFont& font = b->Font();
+    auto& all = TheNarrowings();
+    auto it = std::find_if(all.begin(), all.end(), [&font](const auto& n) { return n->base == font; });
+    if (it == all.end()) {
+        all.push_back(std::make_unique<Narrowings>());
+        all.back()->base = font;
+        it = all.end() - 1;
+    }
+    Narrowings& n = **it;
+    const auto key = std::make_pair(text, nRoom);
+    auto fit = n.fits.find(key);
+    if (fit == n.fits.end()) {
+        if (n.fits.size() >= 512)
+            n.fits.clear();  // the values a field shows as it is dragged need not all stay
+        int percent = 100;
+        const int full = TextWidth(pBase, text);
+        if (full > nRoom) {
+            // Start from the proportion and narrow further while rounding still spills over.
+            for (int pct = 100 * nRoom / full; pct >= std::max(1, nNarrowestPercent); --pct) {
+                std::unique_ptr<CFont>& narrowed = n.byPercent[pct];
+                if (!narrowed) {
+                    narrowed = std::make_unique<CFont>();
+                    if (!narrowed->CreateNarrowed(*pBase, pct)) {
+                        narrowed.reset();
+                        continue;
+                    }
+                }
+                if (TextWidth(narrowed.get(), text) <= nRoom) {
+                    percent = pct;
+                    break;
+                }
+            }
+        }
+        fit = n.fits.emplace(key, percent).first;
+    }
+    return fit->second < 100 ? n.byPercent[fit->second].get() : pBase;
 }
 
 BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC*)

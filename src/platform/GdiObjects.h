@@ -193,6 +193,14 @@ public:
     operator HFONT() const { return reinterpret_cast<HFONT>(m_hObject); }
 };
 
+// The font one line of text is drawn in to fit nRoom pixels across: pBase itself where the text
+// fits (or nothing narrower than nNarrowestPercent does), else pBase narrowed to the widest whole
+// percent, from the text's own proportion of the room down, at which it fits. Each narrowing is
+// made once for the run and shared by every caller that needs it, and the answer for a font,
+// text and room is kept (a few dozen fields show the same kind of value): every narrowed font
+// made is a font engine loaded, so none is made again. User-interface thread.
+CFont* FitFont(CFont* pBase, const CString& text, int nRoom, int nNarrowestPercent);
+
 class CBitmap : public CGdiObject {
 public:
     // A colour bitmap of the size, black.

@@ -1,11 +1,19 @@
 // Fonts and text.
 #include "TestWindows.h"
 
+#include "GdiData.h"
 #include "GdiGlobals.h"
+
+#include <QFontDatabase>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,6 +202,113 @@ TEST(Text, FontsNotYetDrawnWithNarrowAndMeasureAsTheirRequest)
     EXPECT_LE(full.cy, 16);
     EXPECT_EQ(half.cy, full.cy);
     EXPECT_NEAR(half.cx, full.cx / 2, 2);
+}
+
+// A text is fitted to its room by the widest whole percent, from its own proportion of the room
+// down, at which it fits; what fits, cannot be helped, or has no room keeps the font itself.
+// Fonts made alike share every narrowing: each is one font for the run, whoever asks.
+TEST(Text, FitFontNarrowsToTheWidestPercentThatFitsAndSharesTheNarrowing)
+{
+    CFont base, twin;
+    ASSERT_TRUE(base.CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial"));
+    ASSERT_TRUE(twin.CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial"));
+    TextSurface s(4, 4);
+    const auto width = [&s](CFont* font, const CString& text) {
+        s.dc.SelectObject(font);
+        return s.dc.GetTextExtent(text).cx;
+    };
+    struct Case {
+        const char* text;
+        int shortBy;  // the room is the text's width less this
+    };
+    const Case cases[] = {{"2.515", 5}, {"1600", 2}, {"20000", 8}, {"8000", 1}, {"-12.5 dB", 9}};
+    for (const Case& c : cases) {
+        const int full = width(&base, c.text);
+        const int room = full - c.shortBy;
+        CFont* fit = FitFont(&base, c.text, room, 50);
+        ASSERT_NE(fit, nullptr) << c.text;
+        ASSERT_NE(fit, &base) << c.text;
+        EXPECT_LE(width(fit, c.text), room) << c.text;
+        // No wider percent from the proportion down fits: the narrowing went no further than needed.
+        LOGFONT a{}, b{};
+        base.GetLogFont(&a);
+        fit->GetLogFont(&b);
+        EXPECT_EQ(a.lfHeight, b.lfHeight) << c.text;
+        for (int pct = 100 * room / full; pct > 0; --pct) {
+            CFont narrow;
+            ASSERT_TRUE(narrow.CreateNarrowed(base, pct));
+            if (width(&narrow, c.text) <= room) {
+                EXPECT_EQ(width(fit, c.text), width(&narrow, c.text)) << c.text << " " << pct;
+                break;
+            }
+        }
+        // Asked again, by the same font or one made alike: the very same narrowed font.
+        EXPECT_EQ(FitFont(&base, c.text, room, 50), fit) << c.text;
+        EXPECT_EQ(FitFont(&twin, c.text, room, 50), fit) << c.text;
+    }
+    // Fields of one kind narrow alike: another value as wide (digits are all one width) takes
+    // the same font.
+    ASSERT_EQ(width(&base, "20000"), width(&base, "16000"));
+    EXPECT_EQ(FitFont(&base, "16000", width(&base, "16000") - 8, 50),
+              FitFont(&base, "20000", width(&base, "20000") - 8, 50));
+    // Kept as it is: a text that fits, a room of nothing, a narrowing past the narrowest allowed.
+    EXPECT_EQ(FitFont(&base, "1", 40, 50), &base);
+    EXPECT_EQ(FitFont(&base, "20000", 0, 50), &base);
+    EXPECT_EQ(FitFont(&base, "20000", width(&base, "20000") / 3, 50), &base);
+    EXPECT_EQ(FitFont(nullptr, "20000", 10, 50), nullptr);
+}
+
+// A face this system lacks is left out of the faces a font asks Qt for (each one Qt cannot find
+// costs it a search of the system's fallbacks), and the text looks the same: Latin and Chinese
+// are drawn from the same faces as with the whole list.
+TEST(Text, FacesTheSystemLacksAreNotAskedForAndTextLooksTheSame)
+{
+    // A family several foundries make is listed as "Family [Foundry]" and asked for by its name.
+    QStringList installed;
+    std::string byFoundries;
+    for (const QString& listed : QFontDatabase::families()) {
+        const qsizetype bracket = listed.lastIndexOf(QLatin1String(" ["));
+        installed << (listed.endsWith(QLatin1Char(']')) && bracket > 0 ? listed.left(bracket) : listed);
+        if (installed.last() != listed && byFoundries.empty())
+            byFoundries = installed.last().toStdString();
+    }
+    const auto has = [&installed](const QString& f) { return installed.contains(f, Qt::CaseInsensitive); };
+    int withFace = 0, without = 0;
+    std::vector<std::string> faces = {"Arial", "System", "Tahoma", "NoSuchFaceAnywhere", "DejaVu Sans"};
+    if (!byFoundries.empty())
+        faces.push_back(byFoundries);  // kept, although no family is listed by that name alone
+    for (const std::string& faceName : faces) {
+        const char* face = faceName.c_str();
+        LOGFONT lf{};
+        lf.lfHeight = -13;
+        snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+        const QFont font = QFontFromLogFont(lf);
+        ASSERT_FALSE(font.families().isEmpty()) << face;
+        for (const QString& f : font.families())
+            EXPECT_TRUE(has(f)) << face << ": " << f.toStdString();
+        if (has(face)) {
+            ++withFace;
+            EXPECT_EQ(font.families().first().toLower(), QString(face).toLower()) << face;
+        } else {
+            ++without;
+        }
+        // The whole list, as asked, draws the same pixels.
+        QFont asked = font;
+        asked.setFamilies(QStringList{QString::fromUtf8(face)} + font.families());
+        const QString text = QString::fromUtf8("Ag 20000 数据 ±°");
+        QImage a(160, 24, QImage::Format_RGB32), b(160, 24, QImage::Format_RGB32);
+        for (auto [image, f] : {std::pair<QImage*, const QFont*>{&a, &font}, {&b, &asked}}) {
+            image->fill(Qt::white);
+            QPainter p(image);
+            p.setFont(*f);
+            p.setPen(Qt::black);
+            p.drawText(2, 18, text);
+        }
+        EXPECT_TRUE(a == b) << face;
+    }
+    // Both kinds were seen: a face the system has, and one it lacks.
+    EXPECT_GT(withFace, 0);
+    EXPECT_GT(without, 0);
 }
 
 TEST(Text, WeightAbove900IsDrawnHeaviest)
