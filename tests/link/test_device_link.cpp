@@ -352,19 +352,21 @@ TEST_F(IdleLinkTest, TheReplyIsReadAtTheEndOfTheIdleWaitAndTheNextPollFollowsAtO
 {
     const Bytes poll = PollFrame();
     // Shared with the emulator's thread, which may still trace after the test's end.
-    const auto replies = std::make_shared<std::atomic<int>>(0);
-    emu.SetTrace([replies](bool fromHost, const std::vector<BYTE>&) {
+    const auto replied = std::make_shared<std::atomic<size_t>>(0);
+    emu.SetTrace([replied](bool fromHost, const std::vector<BYTE>& frame) {
         if (!fromHost)
-            ++*replies;
+            *replied += frame.size();
     });
     link.StartWorker(FALSE);
     ASSERT_TRUE(emu.WaitForRequests(1, kWaitMs));
     ASSERT_TRUE(clock.WaitUntilWaiting(1));
     EXPECT_TRUE(PollStaysUnread()) << "the worker woke for the reply during its idle wait";
     EXPECT_EQ(emu.GetRequestCount(), 1u);
-    // The reply came early in the wait: the device has answered (however late a loaded machine
-    // made it), and the pause it is owed, counted from its arrival in real time, has passed.
-    ASSERT_TRUE(PollUntil([&] { return replies->load() > 0; }, kWaitMs)) << "the device never answered the poll";
+    // The reply came early in the wait: the device's answer has reached the program's end of the
+    // connection (however late a loaded machine made it: an answer made is not yet one sent),
+    // and the pause it is owed, counted from its arrival in real time, has passed.
+    ASSERT_TRUE(PollUntil([&] { return replied->load() > 0 && emu.GetWrittenCount() >= replied->load(); }, kWaitMs))
+        << "the device never answered the poll";
     std::this_thread::sleep_for(std::chrono::milliseconds(10 * COMM_PAUSE_MS));
 
     const int64_t start = clock.NowUs();
