@@ -28,6 +28,10 @@ bool SetQtTextsChinese(bool bChinese);
 // print, a change of language) is done, once for a burst of such calls. ReturnFreeMemory is false
 // when the heap is not the one the program tuned (another allocator: nothing done).
 // User-interface thread.
+// A return also gives back the pages of Qt's libraries and of the program's file that a closed
+// window brought in: those not resident when MarkMainWindowPages ran (the first return runs it
+// when nothing did; the start asks one). User-interface thread.
 constexpr int kReturnFreeMemoryDelayMs = 250;
 void ReturnFreeMemorySoon();
 bool ReturnFreeMemory();
+void MarkMainWindowPages();
