@@ -231,10 +231,10 @@ namespace {
 // libraries and the program's own file (its code and pictures). A file dialog, a print dialog,
 // the parameter table or a menu runs megabytes of their code that the main window never runs;
 // they stayed resident for the rest of the run (3.5 MB of Qt's code by a session's end). Once
-// a window has closed, the pages of these files that were not resident when the first return
-// was asked (the start done, no other window yet: what the main window runs) go. They stay in
-// the system's file cache, and the next window that runs them brings them back from there, a
-// fault for a few pages; the main window's own pages stay.
+// a window has closed, the pages of these files that were not resident at the first return (a
+// moment after the start set its language, before any other window: what the main window
+// runs) go. They stay in the system's file cache, and the next window that runs them brings
+// them back from there, a fault for a few pages; the main window's own pages stay.
 std::set<std::string> WindowCodeFiles()
 {
     static const char* const kLibraries[] = {"libQt6Widgets.so", "libQt6Gui.so", "libQt6Core.so"};
