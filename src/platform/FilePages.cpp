@@ -122,7 +122,7 @@ int OpenPagemap() { return open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC); }
 // One give-back: of every page of some files.
 struct GiveBackWork {
     std::set<std::string> files;
-    std::shared_ptr<const CFilePagesMark> keep;  // pages that stay though resident (may be null)
+    KeepPage keep;  // pages that stay though resident (may be empty)
     std::vector<Mapping> mappings;  // the files' read-only mappings, listed at the first slice
     bool listed = false;
     size_t next = 0;  // the first mapping not gone through
@@ -157,7 +157,7 @@ bool Run(GiveBackWork& work, double budgetMs)
         const uintptr_t page = PageSize();
         for (size_t k = 0; k < pages.size(); ++k)
             if (now.present[k])
-                pages[k] = now.file[k] && !(work.keep && work.keep->Holds(m.range.begin + k * page)) ? EPage::Go
+                pages[k] = now.file[k] && !(work.keep && work.keep(m.range.begin + k * page)) ? EPage::Go
                                                                                                      : EPage::Stay;
         work.dropped += GiveBackPages(m.range, pages);
     }
@@ -223,7 +223,7 @@ std::shared_ptr<const CFilePagesMark> MarkResidentFilePages(const std::set<std::
     return mark;
 }
 
-size_t GiveBackFilePages(const std::set<std::string>& files, std::shared_ptr<const CFilePagesMark> keep)
+size_t GiveBackFilePages(const std::set<std::string>& files, KeepPage keep)
 {
     GiveBackWork work;
     work.files = files;
@@ -232,7 +232,7 @@ size_t GiveBackFilePages(const std::set<std::string>& files, std::shared_ptr<con
     return work.dropped;
 }
 
-void GiveBackFilePagesSoon(std::set<std::string> files, std::shared_ptr<const CFilePagesMark> keep)
+void GiveBackFilePagesSoon(std::set<std::string> files, KeepPage keep)
 {
     if (files.empty())
         return;

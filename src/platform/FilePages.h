@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,7 +45,9 @@ private:
 };
 std::shared_ptr<const CFilePagesMark> MarkResidentFilePages(const std::set<std::string>& files);
 
-// The resident pages of the files' mappings that hold only the files' bytes go (but for those
-// keep holds): at once (the bytes given back), or soon, a few mappings at a time.
-size_t GiveBackFilePages(const std::set<std::string>& files, std::shared_ptr<const CFilePagesMark> keep = nullptr);
-void GiveBackFilePagesSoon(std::set<std::string> files, std::shared_ptr<const CFilePagesMark> keep = nullptr);
+// The resident pages of the files' mappings that hold only the files' bytes go, but for those
+// at an address keep is true for (asked as each page is looked at): at once (the bytes given
+// back), or soon, a few mappings at a time.
+using KeepPage = std::function<bool(uintptr_t address)>;
+size_t GiveBackFilePages(const std::set<std::string>& files, KeepPage keep = nullptr);
+void GiveBackFilePagesSoon(std::set<std::string> files, KeepPage keep = nullptr);

@@ -270,7 +270,10 @@ bool ReturnFreeMemory()
     if (!MainWindowPages())
         MarkMainWindowPages();
     else
-        GiveBackFilePagesSoon(WindowCodeFiles(), MainWindowPages());
+        // The mark in force as each page is looked at: a give-back under way keeps what a later
+        // mark holds.
+        GiveBackFilePagesSoon(WindowCodeFiles(),
+                              [](uintptr_t page) { return MainWindowPages() && MainWindowPages()->Holds(page); });
     if (!g_bHeapTuned)
         return false;
     malloc_trim(0);

@@ -28,6 +28,17 @@ namespace {
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
 constexpr size_t kPages = 32;
 
+// Whether the page that begins at page is resident in this process (mapped in, not only in the file cache).
+bool Resident(const unsigned char* page)
+{
+    const int fd = open("/proc/self/pagemap", O_RDONLY);
+    uint64_t entry = 0;
+    const off_t at = off_t(reinterpret_cast<uintptr_t>(page) / kPage * sizeof entry);
+    const bool read = pread(fd, &entry, sizeof entry, at) == ssize_t(sizeof entry);
+    close(fd);
+    return read && (entry >> 63) & 1;
+}
+
 // A file of kPages pages, each filled with its own number, mapped in this process (untouched).
 class MappedFile {
 public:
@@ -62,15 +73,7 @@ public:
         return sum;
     }
     // Whether page i is resident in this process (mapped in, not only in the file cache).
-    bool Resident(size_t i) const
-    {
-        const int fd = open("/proc/self/pagemap", O_RDONLY);
-        uint64_t entry = 0;
-        const off_t at = off_t(reinterpret_cast<uintptr_t>(Page(i)) / kPage * sizeof entry);
-        const bool read = pread(fd, &entry, sizeof entry, at) == ssize_t(sizeof entry);
-        close(fd);
-        return read && (entry >> 63) & 1;
-    }
+    bool Resident(size_t i) const { return ::Resident(Page(i)); }
     std::vector<bool> ResidentPages() const
     {
         std::vector<bool> r;
@@ -165,12 +168,13 @@ TEST(FilePages, PagesResidentAtTheMarkStay)
     file.Read(0, kPages);
     const size_t since = size_t(std::count(atMark.begin(), atMark.end(), false));
     ASSERT_GT(since, 0u) << "every page was resident at the mark";
-    EXPECT_EQ(GiveBackFilePages({file.Path()}, mark), since * kPage);
+    const KeepPage keep = [mark](uintptr_t page) { return mark->Holds(page); };
+    EXPECT_EQ(GiveBackFilePages({file.Path()}, keep), since * kPage);
     EXPECT_EQ(file.ResidentPages(), atMark);
     EXPECT_TRUE(file.HoldsTheFile());
 
     file.Read(0, kPages);
-    GiveBackFilePagesSoon({file.Path()}, mark);
+    GiveBackFilePagesSoon({file.Path()}, keep);
     EXPECT_TRUE(WaitUntil([&] { return file.ResidentPages() == atMark; }, 30000));
     EXPECT_TRUE(file.HoldsTheFile());
 }
@@ -186,16 +190,6 @@ const unsigned char* LibraryPage(const void* fn)
     const auto page = reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(fn) & ~(kPage - 1));
     (void)*static_cast<const volatile unsigned char*>(page);
     return page;
-}
-
-bool Resident(const unsigned char* page)
-{
-    const int fd = open("/proc/self/pagemap", O_RDONLY);
-    uint64_t entry = 0;
-    const off_t at = off_t(reinterpret_cast<uintptr_t>(page) / kPage * sizeof entry);
-    const bool read = pread(fd, &entry, sizeof entry, at) == ssize_t(sizeof entry);
-    close(fd);
-    return read && (entry >> 63) & 1;
 }
 
 }  // namespace
