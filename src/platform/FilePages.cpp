@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -156,9 +156,10 @@ bool Run(GiveBackWork& work, double budgetMs)
         std::vector<EPage> pages(now.present.size(), EPage::Absent);
         const uintptr_t page = PageSize();
         for (size_t k = 0; k < pages.size(); ++k)
-            if (now.present[k])
-                pages[k] = now.file[k] && !(work.keep && work.keep(m.range.begin + k * page)) ? EPage::Go
-                                                                                                     : EPage::Stay;
+            if (now.present[k]) {
+                const bool kept = work.keep && work.keep(m.range.begin + k * page);
+                pages[k] = now.file[k] && !kept ? EPage::Go : EPage::Stay;
+            }
         work.dropped += GiveBackPages(m.range, pages);
     }
     close(pagemap);

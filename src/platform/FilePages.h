@@ -27,8 +27,8 @@
 // The files mapped into the process now (the paths /proc/self/maps gives). Any thread.
 std::set<std::string> MappedFiles();
 
-// Which pages of the files' read-only mappings were resident at one moment: those a give-back
-// keeps (what the main window runs, marked before any other window opened).
+// Which pages of the files' read-only mappings were resident at one moment, for a give-back to
+// keep (Platform.cpp marks what the main window runs).
 class CFilePagesMark {
 public:
     // True when the page at address was resident in a mapping of the marked files.

@@ -20,8 +20,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <malloc.h>
-#include <unistd.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
