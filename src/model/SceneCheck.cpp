@@ -187,6 +187,9 @@ std::vector<SceneFieldRange> BuildRanges()
         // 0: no group; 1..10: the group an output shares with others.
         f.Add(limit + 6, 1, 0, OUTPUT_CHANNELS, {"link group", "联调组"});
     }
+    // Kept for the rest of the run once a scene file is checked: without the room the growth
+    // left (4,096 places for its 2,950 fields, 160 bytes each).
+    all.shrink_to_fit();
     return all;
 }
 

@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -120,6 +122,7 @@ int OpenPagemap() { return open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC); }
 // One give-back: of every page of some files.
 struct GiveBackWork {
     std::set<std::string> files;
+    KeepPage keep;  // pages that stay though resident (may be empty)
     std::vector<Mapping> mappings;  // the files' read-only mappings, listed at the first slice
     bool listed = false;
     size_t next = 0;  // the first mapping not gone through
@@ -151,9 +154,12 @@ bool Run(GiveBackWork& work, double budgetMs)
         const Mapping& m = work.mappings[work.next];
         const ResidentPages now = ReadResident(pagemap, m.range);
         std::vector<EPage> pages(now.present.size(), EPage::Absent);
+        const uintptr_t page = PageSize();
         for (size_t k = 0; k < pages.size(); ++k)
-            if (now.present[k])
-                pages[k] = now.file[k] ? EPage::Go : EPage::Stay;
+            if (now.present[k]) {
+                const bool kept = work.keep && work.keep(m.range.begin + k * page);
+                pages[k] = now.file[k] && !kept ? EPage::Go : EPage::Stay;
+            }
         work.dropped += GiveBackPages(m.range, pages);
     }
     close(pagemap);
@@ -189,20 +195,51 @@ std::set<std::string> MappedFiles()
     return files;
 }
 
-size_t GiveBackFilePages(const std::set<std::string>& files)
+bool CFilePagesMark::Holds(uintptr_t address) const
+{
+    auto after = std::upper_bound(m_mappings.begin(), m_mappings.end(), address,
+                                  [](uintptr_t a, const Marked& m) { return a < m.begin; });
+    if (after == m_mappings.begin())
+        return false;
+    const Marked& m = *std::prev(after);
+    return address < m.end && m.resident[(address - m.begin) / PageSize()];
+}
+
+std::shared_ptr<const CFilePagesMark> MarkResidentFilePages(const std::set<std::string>& files)
+{
+    auto mark = std::make_shared<CFilePagesMark>();
+    const int pagemap = OpenPagemap();
+    for (const Mapping& m : ReadOnlyFileMappings()) {
+        if (!files.count(m.path))
+            continue;
+        ResidentPages now = ReadResident(pagemap, m.range);
+        if (now.present.empty())
+            now.present.assign((m.range.end - m.range.begin) / PageSize(), true);  // unknown: all kept
+        mark->m_mappings.push_back({m.range.begin, m.range.end, std::move(now.present)});
+    }
+    if (pagemap >= 0)
+        close(pagemap);
+    std::sort(mark->m_mappings.begin(), mark->m_mappings.end(),
+              [](const CFilePagesMark::Marked& a, const CFilePagesMark::Marked& b) { return a.begin < b.begin; });
+    return mark;
+}
+
+size_t GiveBackFilePages(const std::set<std::string>& files, KeepPage keep)
 {
     GiveBackWork work;
     work.files = files;
+    work.keep = std::move(keep);
     Run(work, -1);
     return work.dropped;
 }
 
-void GiveBackFilePagesSoon(std::set<std::string> files)
+void GiveBackFilePagesSoon(std::set<std::string> files, KeepPage keep)
 {
     if (files.empty())
         return;
     auto work = std::make_shared<GiveBackWork>();
     work->files = std::move(files);
+    work->keep = std::move(keep);
     RunSoon(std::move(work), kGiveBackDelayMs);
 }
 

@@ -17,13 +17,37 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 // The files mapped into the process now (the paths /proc/self/maps gives). Any thread.
 std::set<std::string> MappedFiles();
 
-// The resident pages of the files' mappings that hold only the files' bytes go: at once (the
-// bytes given back), or soon, a few mappings at a time.
-size_t GiveBackFilePages(const std::set<std::string>& files);
-void GiveBackFilePagesSoon(std::set<std::string> files);
+// Which pages of the files' read-only mappings were resident at one moment, for a give-back to
+// keep (Platform.cpp marks what the main window runs).
+class CFilePagesMark {
+public:
+    // True when the page at address was resident in a mapping of the marked files.
+    bool Holds(uintptr_t address) const;
+
+private:
+    friend std::shared_ptr<const CFilePagesMark> MarkResidentFilePages(const std::set<std::string>& files);
+    struct Marked {
+        uintptr_t begin;
+        uintptr_t end;
+        std::vector<bool> resident;
+    };
+    std::vector<Marked> m_mappings;  // in address order
+};
+std::shared_ptr<const CFilePagesMark> MarkResidentFilePages(const std::set<std::string>& files);
+
+// The resident pages of the files' mappings that hold only the files' bytes go, but for those
+// at an address keep is true for (asked as each page is looked at): at once (the bytes given
+// back), or soon, a few mappings at a time.
+using KeepPage = std::function<bool(uintptr_t address)>;
+size_t GiveBackFilePages(const std::set<std::string>& files, KeepPage keep = nullptr);
+void GiveBackFilePagesSoon(std::set<std::string> files, KeepPage keep = nullptr);

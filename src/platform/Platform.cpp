@@ -2,6 +2,7 @@
 
 #include "DecodeThreads.h"
 #include "DisplayChange.h"
+#include "FilePages.h"
 #include "FreshPixels.h"
 #include "GdiData.h"
 #include "JoinedThread.h"
@@ -20,11 +21,15 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -220,11 +225,55 @@ void ReturnFreeMemorySoon()
     timer->start(kReturnFreeMemoryDelayMs);
 }
 
+namespace {
+
+// The files whose pages a closed window leaves resident: Qt's widgets, painting and core
+// libraries and the program's own file (its code and pictures). A file dialog, a print dialog,
+// the parameter table or a menu runs megabytes of their code that the main window never runs;
+// they stayed resident for the rest of the run (3.5 MB of Qt's code by a session's end). Once
+// a window has closed, the pages of these files that were not resident at the first return (a
+// moment after the start set its language, before any other window: what the main window
+// runs) go. They stay in the system's file cache, and the next window that runs them brings
+// them back from there, a fault for a few pages; the main window's own pages stay.
+std::set<std::string> WindowCodeFiles()
+{
+    static const char* const kLibraries[] = {"libQt6Widgets.so", "libQt6Gui.so", "libQt6Core.so"};
+    char self[4096];
+    const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string program = selfLength > 0 ? std::string(self, size_t(selfLength)) : std::string();
+    std::set<std::string> files;
+    for (const std::string& path : MappedFiles()) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const bool library = std::any_of(std::begin(kLibraries), std::end(kLibraries),
+                                         [&](const char* lib) { return name.rfind(lib, 0) == 0; });
+        if (library || path == program)
+            files.insert(path);
+    }
+    return files;
+}
+
+std::shared_ptr<const CFilePagesMark>& MainWindowPages()
+{
+    static std::shared_ptr<const CFilePagesMark> mark;  // user-interface thread
+    return mark;
+}
+
+}  // namespace
+
+void MarkMainWindowPages() { MainWindowPages() = MarkResidentFilePages(WindowCodeFiles()); }
+
 bool ReturnFreeMemory()
 {
     // The pictures Qt's own windows cached (a closed dialog's icons and frames) go too: the
     // program draws from pictures of its own, and what a window shows again is drawn again.
     QPixmapCache::clear();
+    if (!MainWindowPages())
+        MarkMainWindowPages();
+    else
+        // The mark in force as each page is looked at: a give-back under way keeps what a later
+        // mark holds.
+        GiveBackFilePagesSoon(WindowCodeFiles(),
+                              [](uintptr_t page) { return MainWindowPages() && MainWindowPages()->Holds(page); });
     if (!g_bHeapTuned)
         return false;
     malloc_trim(0);

@@ -26,8 +26,12 @@ bool SetQtTextsChinese(bool bChinese);
 // Hands the heap's free memory back to the system (the heap keeps freed memory for reuse, see
 // Platform.cpp): at once, or a moment after the work of the current event (a closed dialog, a
 // print, a change of language) is done, once for a burst of such calls. ReturnFreeMemory is false
-// when the heap is not the one the program tuned (another allocator: nothing done).
+// when the heap is not the one the program tuned (another allocator: nothing done). A return
+// also gives back, soon, the pages of Qt's libraries and of the program's file that a closed
+// window brought in: those not resident when MarkMainWindowPages last ran (the first return
+// runs it when nothing did: in the program, the one the start's language setting asks).
 // User-interface thread.
 constexpr int kReturnFreeMemoryDelayMs = 250;
 void ReturnFreeMemorySoon();
 bool ReturnFreeMemory();
+void MarkMainWindowPages();

@@ -3,14 +3,21 @@
 // has it.
 #include "EventLoopWait.h"
 #include "FilePages.h"
+#include "Platform.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QInputDialog>
+
+#include <dlfcn.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +27,17 @@ namespace {
 
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
 constexpr size_t kPages = 32;
+
+// Whether the page that begins at page is resident in this process (mapped in, not only in the file cache).
+bool Resident(const unsigned char* page)
+{
+    const int fd = open("/proc/self/pagemap", O_RDONLY);
+    uint64_t entry = 0;
+    const off_t at = off_t(reinterpret_cast<uintptr_t>(page) / kPage * sizeof entry);
+    const bool read = pread(fd, &entry, sizeof entry, at) == ssize_t(sizeof entry);
+    close(fd);
+    return read && (entry >> 63) & 1;
+}
 
 // A file of kPages pages, each filled with its own number, mapped in this process (untouched).
 class MappedFile {
@@ -55,15 +73,7 @@ public:
         return sum;
     }
     // Whether page i is resident in this process (mapped in, not only in the file cache).
-    bool Resident(size_t i) const
-    {
-        const int fd = open("/proc/self/pagemap", O_RDONLY);
-        uint64_t entry = 0;
-        const off_t at = off_t(reinterpret_cast<uintptr_t>(Page(i)) / kPage * sizeof entry);
-        const bool read = pread(fd, &entry, sizeof entry, at) == ssize_t(sizeof entry);
-        close(fd);
-        return read && (entry >> 63) & 1;
-    }
+    bool Resident(size_t i) const { return ::Resident(Page(i)); }
     std::vector<bool> ResidentPages() const
     {
         std::vector<bool> r;
@@ -142,4 +152,70 @@ TEST(FilePages, TheNamedFilesPagesGoAtOnceOrSoon)
     EXPECT_TRUE(WaitUntil([&] { return other.ResidentPages() == Marks(0, 0); }, 30000));
     EXPECT_TRUE(other.HoldsTheFile());
     EXPECT_EQ(named.Read(0, 1), 1);
+}
+
+// What the main window runs stays: the pages resident when the mark was made are kept by a
+// give-back, at once or soon, and the pages read since go.
+TEST(FilePages, PagesResidentAtTheMarkStay)
+{
+    MappedFile file("marked", PROT_READ);
+    ASSERT_TRUE(file.Ok());
+    file.Read(0, 1);
+    // A read maps its neighbours in too (the system's fault-around): the mark holds what is
+    // resident, whichever pages that is.
+    const std::vector<bool> atMark = file.ResidentPages();
+    const std::shared_ptr<const CFilePagesMark> mark = MarkResidentFilePages({file.Path()});
+    file.Read(0, kPages);
+    const size_t since = size_t(std::count(atMark.begin(), atMark.end(), false));
+    ASSERT_GT(since, 0u) << "every page was resident at the mark";
+    const KeepPage keep = [mark](uintptr_t page) { return mark->Holds(page); };
+    EXPECT_EQ(GiveBackFilePages({file.Path()}, keep), since * kPage);
+    EXPECT_EQ(file.ResidentPages(), atMark);
+    EXPECT_TRUE(file.HoldsTheFile());
+
+    file.Read(0, kPages);
+    GiveBackFilePagesSoon({file.Path()}, keep);
+    EXPECT_TRUE(WaitUntil([&] { return file.ResidentPages() == atMark; }, 30000));
+    EXPECT_TRUE(file.HoldsTheFile());
+}
+
+namespace {
+
+// The page of Qt's widgets library that holds the code at fn, read (resident in this process).
+const unsigned char* LibraryPage(const void* fn)
+{
+    Dl_info info{};
+    if (!dladdr(fn, &info) || !info.dli_fname || !std::strstr(info.dli_fname, "libQt6Widgets"))
+        return nullptr;
+    const auto page = reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(fn) & ~(kPage - 1));
+    (void)*static_cast<const volatile unsigned char*>(page);
+    return page;
+}
+
+}  // namespace
+
+// A closed window's code leaves the process: after a return, a page of Qt's widgets library read
+// since the main window's pages were marked (as a dialog runs code the main window never runs)
+// goes, and a page read before the mark stays.
+TEST(FilePages, AReturnGivesBackTheLibraryPagesReadSinceTheMainWindowsMark)
+{
+    std::set<std::string> widgets;
+    for (const std::string& path : MappedFiles())
+        if (path.find("libQt6Widgets.so") != std::string::npos)
+            widgets.insert(path);
+    ASSERT_FALSE(widgets.empty());
+    GiveBackFilePages(widgets);
+    const unsigned char* before = LibraryPage(reinterpret_cast<const void*>(&QInputDialog::getInt));
+    ASSERT_TRUE(before) << "QInputDialog::getInt is not in Qt's widgets library";
+    MarkMainWindowPages();
+    const auto* fn = reinterpret_cast<const void*>(&QColorDialog::getColor);
+    // A read maps its neighbours in too: the page must not have come in with the first one.
+    ASSERT_FALSE(Resident(reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(fn) & ~(kPage - 1))));
+    const unsigned char* since = LibraryPage(fn);
+    ASSERT_TRUE(since) << "QColorDialog::getColor is not in Qt's widgets library";
+    ASSERT_TRUE(Resident(before) && Resident(since));
+
+    ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
+    EXPECT_TRUE(WaitUntil([&] { return !Resident(since); }, 30000));
+    EXPECT_TRUE(Resident(before));
 }
