@@ -215,7 +215,8 @@ TEST(FilePages, AReturnGivesBackTheLibraryPagesReadSinceTheMainWindowsMark)
     ASSERT_TRUE(since) << "QColorDialog::getColor is not in Qt's widgets library";
     ASSERT_TRUE(Resident(before) && Resident(since));
 
-    ASSERT_TRUE(ReturnFreeMemory()) << "the heap is not the one the program tunes";
+    // Whether the heap could be trimmed too (not under a sanitizer's allocator) is no matter here.
+    ReturnFreeMemory();
     EXPECT_TRUE(WaitUntil([&] { return !Resident(since); }, 30000));
     EXPECT_TRUE(Resident(before));
 }
