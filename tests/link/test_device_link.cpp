@@ -18,11 +18,11 @@
 #include "SerialLink.h"
 #include "UsbTestBench.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <atomic>
 #include <thread>
 #include <vector>
 
