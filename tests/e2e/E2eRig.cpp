@@ -4,6 +4,7 @@
 #include "CMessageBox.h"
 #include "CommWorker.h"
 #include "ControlGlobals.h"
+#include "EventPump.h"
 #include "Globals.h"
 #include "HidBackend.h"
 #include "LinkGlobals.h"
@@ -38,7 +39,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
 
@@ -101,8 +101,7 @@ bool PumpUntil(const std::function<bool()>& done, int limitMs)
     while (!done()) {
         if (t.elapsed() > limitMs)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PumpEventsOrSleep();
     }
     return true;
 }
@@ -111,10 +110,8 @@ void PumpFor(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (t.elapsed() < ms)
+        PumpEventsOrSleep();
 }
 
 void PickMenuEntryByKeys(QWidget* menu, int n)

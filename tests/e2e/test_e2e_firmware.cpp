@@ -7,6 +7,7 @@
 #include "../link/test_fw_kit.h"
 
 #include "AppMessages.h"
+#include "Clock.h"
 #include "EmuLoader.h"
 #include "FirmwareState.h"
 #include "FirmwareTexts.h"
@@ -52,6 +53,8 @@ protected:
         g_strFirmwarePath.clear();
     }
 
+    // First, so that it outlives every thread of the rig that may be pausing on it.
+    CRealPausesClock realPauses;
     CModelUiRecorder ui;
     CEmuLoader loader;
     LinkRig rig;
@@ -65,6 +68,20 @@ protected:
 class E2eNetFirmwareTest : public E2eFirmwareRig {
 protected:
     E2eNetFirmwareTest() : E2eFirmwareRig(LinkRig::Door::Tcp) {}
+    // Real pauses; only each look at the clock moves it on, so the four seconds of the loader
+    // entry's sending pass in a few thousand sends instead of four seconds of both threads'
+    // time. The emulated device keeps real time.
+    void SetUp() override
+    {
+        Clock::Set(&realPauses);
+        rig.emu.SetClock(&SystemClock());
+        E2eFirmwareRig::SetUp();
+    }
+    void TearDown() override
+    {
+        E2eFirmwareRig::TearDown();
+        Clock::Set(nullptr);
+    }
 
     // As the update dialog starts it: the view asks for the connection, the update waits for
     // its device, and runs once the connection is open.
