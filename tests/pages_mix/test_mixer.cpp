@@ -290,8 +290,11 @@ TEST_F(MixerTest, PairedColumnWritesBothOutputsAndItsPanel)
         Open();
         const int p = c.first / 2;
         EXPECT_FALSE(page.m_Columns[c.first + 1].IsWindowVisible());
-        for (int q = 0; q < MIX_PAGE_PANELS; ++q)
+        // Only the linked pair's panel is made: the others could not show while the page is open.
+        for (int q = 0; q < MIX_PAGE_PANELS; ++q) {
             EXPECT_EQ(page.m_PairPanels[q].IsWindowVisible(), q == p) << q;
+            EXPECT_EQ(page.m_PairPanels[q].GetSafeHwnd() != nullptr, q == p) << q;
+        }
         CRect rc;
         page.m_PairPanels[p].GetWindowRect(&rc);
         page.ScreenToClient(&rc);
@@ -320,8 +323,10 @@ TEST_F(MixerTest, UnpairedColumnTouchesNoPanelAndNoOtherOutput)
 {
     g_bOnline = 1;
     Open();
-    for (int q = 0; q < MIX_PAGE_PANELS; ++q)
+    for (int q = 0; q < MIX_PAGE_PANELS; ++q) {
         EXPECT_FALSE(page.m_PairPanels[q].IsWindowVisible()) << q;
+        EXPECT_EQ(page.m_PairPanels[q].GetSafeHwnd(), nullptr) << q;
+    }
     for (int i = 0; i < MIX_PAGE_COLUMNS; ++i)
         EXPECT_TRUE(page.m_Columns[i].IsWindowVisible()) << i;
     const CString panelBefore = page.m_PairPanels[1].GetRowText(9);

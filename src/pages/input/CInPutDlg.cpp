@@ -122,11 +122,15 @@ CFilter* CInPutDlg::BandFilter(int n) const
 void CInPutDlg::AttachScene(CKTV_Data* pScene)
 {
     m_pScene = pScene;
+    m_pGraph = &m_graph;
+    // Before the page's window is made the graph has no size yet: OnInitDialog binds it then,
+    // once, instead of laying out the curves twice in one opening.
+    if (!GetSafeHwnd())
+        return;
     m_graph.SetNotifyWnd(this);
     m_graph.Attach(pScene, CFStatic::kModeMusic);
     m_graph.SelectInputChannel(0);
     m_graph.SetDrawMode(CFStatic::kModeMusic);
-    m_pGraph = &m_graph;
 }
 
 BOOL CInPutDlg::OnInitDialog()
@@ -143,7 +147,7 @@ BOOL CInPutDlg::OnInitDialog()
     g_pInputPage = this;
     InitControls();
     if (m_pScene) {
-        // Bound before creation: bind the graph again now that it has its size, and show.
+        // The graph is bound now that it has its size.
         AttachScene(m_pScene);
         ApplyLanguage();
         // The page opens on the input in use, which the top bar may have changed meanwhile.

@@ -72,7 +72,12 @@ BOOL CMixInPutCom::OnInitDialog()
         col.ShowWindow(SW_SHOW);
         m_rcFrame[i] = MixFrameRect(i);
     }
+    // A pair's panel is made only for a linked stereo pair: pairs are linked and unlinked on the
+    // output page, never while this modal page is open, so the other panels would never show
+    // (they were a fifth of the opening's work).
     for (int p = 0; p < MIX_PAGE_PANELS; ++p) {
+        if (!m_pView || !m_pView->IsStereoPair(2 * p))
+            continue;
         CBTLMixRoute& panel = m_PairPanels[p];
         const CRouteMixCom& first = m_Columns[2 * p];
         panel.CreatePanel(this);
@@ -80,14 +85,9 @@ BOOL CMixInPutCom::OnInitDialog()
             panel.SetRow(r, first.m_editLevel[r - 1].GetWindowText(), first.m_sliderLevel[r - 1].GetPos());
         const CRect rcPanel = MixPanelRect(p);
         panel.MoveWindow(&rcPanel, FALSE);
-        panel.ShowWindow(SW_HIDE);
-    }
-    for (int p = 0; p < MIX_PAGE_PANELS; ++p) {
-        if (m_pView && m_pView->IsStereoPair(2 * p)) {
-            m_Columns[2 * p + 1].ShowWindow(SW_HIDE);
-            m_PairPanels[p].ShowWindow(SW_SHOW);
-            m_PairPanels[p].UpdateWindow();
-        }
+        m_Columns[2 * p + 1].ShowWindow(SW_HIDE);
+        panel.ShowWindow(SW_SHOW);
+        panel.UpdateWindow();
     }
     m_nHighlight = 0;
     return TRUE;

@@ -116,8 +116,11 @@ void CRouteMixCom::InitColumn()
 {
     if (!GetSafeHwnd())
         return;
-    if (!m_bmpBack.GetSafeHandle())
+    if (!m_bmpBack.GetSafeHandle()) {
         m_bmpBack.LoadBitmap(IDB_MIX_COLUMN_BACK);
+        // The page's first paint draws it: it decodes while the page's windows are made.
+        m_bmpBack.DecodeAhead();
+    }
     if (!m_Tip.IsCreated())
         m_Tip.Create(this);
     for (int r = 0; r < MIX_COLUMN_ROWS; ++r) {
