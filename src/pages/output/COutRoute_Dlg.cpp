@@ -86,8 +86,8 @@ BOOL COutRoute_Dlg::OnInitDialog()
         m_btnFlag[i].Create("", style, CRect(50, y, 90, y + 18), this, FlagId(i));
     }
     m_btnGroup.Create("", WS_CHILD, CRect(0, 0, 20, 20), this, IDC_STRIP_GROUP);
-    for (int i = 0; i < STRIP_SOURCES; ++i)
-        m_stcSource[i].Create("", WS_CHILD | WS_DISABLED, CRect(0, 0, 30, 12), this, IDC_STRIP_SOURCE + UINT(i));
+    // The source labels (m_stcSource) get no windows: nothing ever shows them, and a hundred and
+    // twenty hidden windows held the start back. They keep their texts and highlight all the same.
 
     // Gain: step 0..600 shown as step x 0.1 - 60 dB.
     m_spinGain.SetBuddy(&m_editGain);
