@@ -79,9 +79,11 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_spinGain.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_GAIN_SPIN);
     m_editDelay.Create(WS_CHILD | WS_DISABLED | ES_CENTER, CRect(44, 142, 94, 158), this, IDC_STRIP_DELAY_EDIT);
     m_spinDelay.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_DELAY_SPIN);
-    for (int i = 0; i < STRIP_FLAGS; ++i) {
+    // Only the toggles that carry a bit of the flag byte get windows (the fourth hidden, given way
+    // to by the third): the others are never shown and show nothing.
+    for (int i = 0; i < FLAG_BIT_TOGGLES; ++i) {
         const bool visible = i < 3;
-        const DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0) | (i >= 6 ? WS_DISABLED : 0);
+        const DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0);
         const int y = 170 + 22 * (i < 3 ? i : 0);
         m_btnFlag[i].Create("", style, CRect(50, y, 90, y + 18), this, FlagId(i));
     }
