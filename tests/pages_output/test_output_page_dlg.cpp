@@ -259,6 +259,32 @@ TEST_F(OutputPageTest, PicturesOfThePageInBothLanguages)
     }
 }
 
+// What lies beneath the page (the view's tab strip and skin) is painted only where the page
+// leaves pixels to it: not at all while its background picture covers it, and around the picture
+// once the page is larger than it, where the window beneath then shows.
+TEST_F(OutputPageTest, WhatLiesBeneathIsPaintedOnlyWhereThePictureLeavesPixels)
+{
+    struct Case {
+        int extra;  // pixels the stage and the page are wider and taller than the picture
+        bool beneathPainted;
+    };
+    for (const Case c : {Case{0, false}, Case{24, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.extra);
+        const int cx = OUTPUT_PAGE_WIDTH + c.extra, cy = OUTPUT_PAGE_HEIGHT + c.extra;
+        rig.stage.MoveWindow(0, 0, cx, cy);
+        page->MoveWindow(0, 0, cx, cy);
+        Pump();
+        rig.stage.Forget();
+        rig.stage.GetWidget()->repaint();
+        EXPECT_EQ(rig.stage.Count(WM_PAINT) > 0, c.beneathPainted);
+        if (c.extra > 0) {
+            const QImage shown = ShownPictureOf(rig.stage);
+            EXPECT_EQ(PixelOf(shown, cx - c.extra / 2, cy / 2), kStageColour);
+            EXPECT_EQ(PixelOf(shown, cx / 2, cy - c.extra / 2), kStageColour);
+        }
+    }
+}
+
 }  // namespace
 
 // The master panel's output toggle wears its faces in both languages (a blank box otherwise),

@@ -6,6 +6,7 @@
 #include "CBTLRouteDlg.h"
 #include "CKTV_OutData.h"
 #include "CDC.h"
+#include "COutRoute_Dlg.h"
 #include "COutputDlg.h"
 
 #include <QDir>
@@ -51,6 +52,35 @@ TEST_F(OutputTextsTest, PairPanelFacesFollowTheLanguageAndTheFirstChannelsPolari
         QDir().mkpath(dir);
         EXPECT_TRUE(GrabOf(shown).save(dir + (c.chinese ? "/pair_panel_cn.png" : "/pair_panel_en.png")));
         shown.ShowWindow(SW_HIDE);
+    }
+}
+
+// Every strip's source labels, which no window shows, keep the language's texts and light the
+// rows of the input source the page is set to, and only those.
+TEST_F(OutputTextsTest, StripSourceLabelsFollowTheLanguageAndTheInputSource)
+{
+    const COLORREF lit = RGB(232, 232, 232), unlit = RGB(105, 108, 105);
+    const struct {
+        int chinese;
+        int kind;
+        int first, last;  // the lit rows
+        const char* row0;
+        const char* row9;
+    } cases[] = {{0, 0, 8, 9, "Hi.1", "SP-R"}, {1, 1, 0, 5, "高1", "光右"}, {0, 2, 10, 11, "Hi.1", "SP-R"},
+                 {1, 3, 6, 7, "高1", "光右"},  {0, 7, -1, -1, "Hi.1", "SP-R"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        g_bChinese = c.chinese;
+        rig.page->SetLanguageTexts();
+        rig.page->SetStripSourceType(c.kind);
+        for (int s = 0; s < OUTPUT_STRIPS; ++s) {
+            COutRoute_Dlg& strip = rig.page->m_strip[s];
+            EXPECT_EQ(strip.m_stcSource[0].GetWindowText(), c.row0) << "strip " << s;
+            EXPECT_EQ(strip.m_stcSource[9].GetWindowText(), c.row9) << "strip " << s;
+            for (int r = 0; r < STRIP_SOURCES; ++r)
+                EXPECT_EQ(strip.m_stcSource[r].GetTextColor(), r >= c.first && r <= c.last ? lit : unlit)
+                    << "strip " << s << " row " << r;
+        }
     }
 }
 

@@ -79,15 +79,17 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_spinGain.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_GAIN_SPIN);
     m_editDelay.Create(WS_CHILD | WS_DISABLED | ES_CENTER, CRect(44, 142, 94, 158), this, IDC_STRIP_DELAY_EDIT);
     m_spinDelay.Create(WS_CHILD | UDS_ARROWKEYS, CRect(0, 0, 0, 0), this, IDC_STRIP_DELAY_SPIN);
-    for (int i = 0; i < STRIP_FLAGS; ++i) {
+    // Only the toggles that carry a bit of the flag byte get windows (the fourth hidden, given way
+    // to by the third): the others are never shown and show nothing.
+    for (int i = 0; i < FLAG_BIT_TOGGLES; ++i) {
         const bool visible = i < 3;
-        const DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0) | (i >= 6 ? WS_DISABLED : 0);
+        const DWORD style = WS_CHILD | (visible ? WS_VISIBLE : 0);
         const int y = 170 + 22 * (i < 3 ? i : 0);
         m_btnFlag[i].Create("", style, CRect(50, y, 90, y + 18), this, FlagId(i));
     }
     m_btnGroup.Create("", WS_CHILD, CRect(0, 0, 20, 20), this, IDC_STRIP_GROUP);
-    for (int i = 0; i < STRIP_SOURCES; ++i)
-        m_stcSource[i].Create("", WS_CHILD | WS_DISABLED, CRect(0, 0, 30, 12), this, IDC_STRIP_SOURCE + UINT(i));
+    // The source labels (m_stcSource) get no windows: nothing ever shows them, and a hundred and
+    // twenty hidden windows held the start back. They keep their texts and highlight all the same.
 
     // Gain: step 0..600 shown as step x 0.1 - 60 dB.
     m_spinGain.SetBuddy(&m_editGain);

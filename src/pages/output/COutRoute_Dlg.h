@@ -36,7 +36,6 @@ constexpr UINT IDC_STRIP_DELAY_SPIN = 2828;
 constexpr UINT IDC_STRIP_FLAG_FIRST = 2819;   // 2819..2824
 constexpr UINT IDC_STRIP_FLAG_SECOND = 2830;  // 2830..2835
 constexpr UINT IDC_STRIP_GROUP = 2844;
-constexpr UINT IDC_STRIP_SOURCE = 2855;       // 2855..2866
 // Edits of the neighbours the gain field's key walk leaves the strips for.
 constexpr UINT IDC_MASTER_LEVEL_EDIT = 2812;
 constexpr UINT IDC_HPF_FREQ_EDIT = 1004;
@@ -113,6 +112,7 @@ public:
     CNumSpin m_spinDelay;
     CBitButton m_btnFlag[STRIP_FLAGS];
     CBitButton m_btnGroup;
+    // The texts and highlight of the strip's sources, without windows (none shows them).
     CFontStatic m_stcSource[STRIP_SOURCES];
 
 protected:

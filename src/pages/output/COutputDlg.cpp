@@ -12,6 +12,8 @@
 #include "SpeakerTypeMenus.h"
 #include "WinApi.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 namespace {
@@ -126,6 +128,7 @@ BOOL COutputDlg::OnInitDialog()
     m_bmpBack[1].LoadBitmap(IDB_PAGE_BACK_EN);
     m_bmpBack[2].LoadBitmap(IDB_PAGE_BACK_BIG_CN);
     m_bmpBack[3].LoadBitmap(IDB_PAGE_BACK_BIG_EN);
+    UpdateOpaque();
     m_pHiLabel = nullptr;
     m_pFocusEdit = nullptr;
     InitControls();
@@ -504,6 +507,31 @@ void COutputDlg::SetLanguageTexts()
 // ---- background and keys ----
 
 BOOL COutputDlg::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void COutputDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    UpdateOpaque();
+}
+
+void COutputDlg::UpdateOpaque()
+{
+    QWidget* w = GetWidget();
+    if (!w)
+        return;
+    // OnPaint fills the page with its background picture, or with a flat colour when there is
+    // none: only a picture smaller than the page leaves pixels to whatever lies beneath. The
+    // picture shown changes with the language and the curve size, not with a resize.
+    CRect rc;
+    GetClientRect(&rc);
+    bool covered = true;
+    for (const CBitmap& bmp : m_bmpBack) {
+        const CSize size = bmp.GetSize();
+        if (bmp.GetSafeHandle() && (size.cx < rc.Width() || size.cy < rc.Height()))
+            covered = false;
+    }
+    w->setAttribute(Qt::WA_OpaquePaintEvent, covered);
+}
 
 CBitmap& COutputDlg::ShownBackground() { return m_bmpBack[(g_bBigCurve ? 2 : 0) + (g_bChinese ? 0 : 1)]; }
 

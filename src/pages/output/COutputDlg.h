@@ -239,8 +239,12 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnSize(UINT nType, int cx, int cy) override;
 
 private:
+    // Tells the window system whether the page's paint covers every pixel of it, so that what
+    // lies beneath (the tab strip, the view's skin) is not painted for nothing.
+    void UpdateOpaque();
     void InitControls();
     void CreateControls();
     void InitBandControls();
