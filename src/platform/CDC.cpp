@@ -1,6 +1,7 @@
 // CDC: life, objects, modes, origins, shapes, clipping and saved states.
 #include "CDCImpl.h"
 #include "FreshPixels.h"
+#include "Rgb32Copy.h"
 
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -112,7 +113,7 @@ void CDC::Impl::CopyOutStart()
 {
     if (!startSurface)
         return;
-    scratchStart = startSurface->copy(startArea).convertToFormat(QImage::Format_RGB32);
+    scratchStart = CopyRgb32(*startSurface, startArea);
     startSurface = nullptr;
     auto& waiting = StartsInSurfaces();
     waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
@@ -134,7 +135,7 @@ QImage CDC::Impl::UnmadePart(const QRect& part) const
     const QRect inStart = part.intersected(start);
     if (!inStart.isEmpty()) {
         const QImage pixels =
-            startSurface ? startSurface->copy(inStart.translated(startArea.topLeft())).convertToFormat(QImage::Format_RGB32)
+            startSurface ? CopyRgb32(*startSurface, inStart.translated(startArea.topLeft()))
                          : scratchStart.copy(inStart);
         QPainter p(&piece);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -201,7 +202,7 @@ QPainter* CDC::Impl::Prepare()
         // makes the bitmap's own 32-bit copy (the shared picture stays as it is).
         QImage& pixels = s.bitmap->Image();
         if (pixels.format() == QImage::Format_Indexed8)
-            pixels = pixels.convertToFormat(QImage::Format_RGB32);
+            pixels = CopyRgb32(pixels, pixels.rect());
         own = std::make_unique<QPainter>(&pixels);
         painter = own.get();
     }
@@ -276,9 +277,7 @@ QImage CDC::Impl::Grab(const QRect& deviceRect)
         const QImage* surface = Surface(&area);
         if (surface && area.contains(deviceRect)) {
             const QPoint origin = kind == Attached ? surfaceOrigin : QPoint();
-            QImage piece = surface->copy(deviceRect.translated(origin));
-            piece.convertTo(QImage::Format_RGB32);
-            return piece;
+            return CopyRgb32(*surface, deviceRect.translated(origin));
         }
     }
     QImage out(deviceRect.size(), QImage::Format_RGB32);
@@ -300,7 +299,7 @@ QImage CDC::Impl::Grab(const QRect& deviceRect)
     if (part.isEmpty())
         return out;
     const QPoint origin = kind == Attached ? surfaceOrigin : QPoint();
-    const QImage piece = surface->copy(part.translated(origin)).convertToFormat(QImage::Format_RGB32);
+    const QImage piece = CopyRgb32(*surface, part.translated(origin));
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(part.topLeft() - deviceRect.topLeft(), piece);

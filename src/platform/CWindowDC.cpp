@@ -2,6 +2,7 @@
 
 #include "CWnd.h"
 #include "CWndWidget.h"
+#include "Rgb32Copy.h"
 #include "WindowRegistry.h"
 
 #include <QBackingStore>
@@ -57,7 +58,7 @@ QImage ShownPicture(CWnd* pWnd, const QImage** pSurface, QRect* pArea)
         return QImage();
     const auto* surface = static_cast<const QImage*>(dev);
     const QRect area(w->mapTo(top, QPoint(0, 0)), w->size());
-    return surface->copy(area).convertToFormat(QImage::Format_RGB32);
+    return CopyRgb32(*surface, area);
 }
 
 void AttachScratchFor(CDC& dc, CWnd* pWnd, std::function<CSize()> sizeNow)

@@ -14,6 +14,7 @@
 #include "LinkGlobals.h"
 #include "LinkKitWait.h"
 #include "LinkState.h"
+#include "OwnSockets.h"
 #include "SceneImage.h"
 #include "SerialLink.h"
 #include "UsbTestBench.h"
@@ -362,11 +363,14 @@ TEST_F(IdleLinkTest, TheReplyIsReadAtTheEndOfTheIdleWaitAndTheNextPollFollowsAtO
     ASSERT_TRUE(clock.WaitUntilWaiting(1));
     EXPECT_TRUE(PollStaysUnread()) << "the worker woke for the reply during its idle wait";
     EXPECT_EQ(emu.GetRequestCount(), 1u);
-    // The reply came early in the wait: the device's answer has reached the program's end of the
-    // connection (however late a loaded machine made it: an answer made is not yet one sent),
-    // and the pause it is owed, counted from its arrival in real time, has passed.
-    ASSERT_TRUE(PollUntil([&] { return replied->load() > 0 && emu.GetWrittenCount() >= replied->load(); }, kWaitMs))
-        << "the device never answered the poll";
+    // The reply came early in the wait: the device's whole answer waits in the program's end of
+    // the connection, and the pause it is owed, counted from its arrival there, has passed. An
+    // answer made is not yet one sent, and one sent is not yet one arrived: a loaded machine
+    // can hold it in the kernel on its way, and it arrives, stamped, only when it gets there.
+    const std::vector<int> ends = SocketsConnectedTo(server.GetPort());
+    ASSERT_EQ(ends.size(), 1u) << "the program's connection to the device";
+    ASSERT_TRUE(PollUntil([&] { return replied->load() > 0 && size_t(UnreadBytes(ends[0])) >= replied->load(); }, kWaitMs))
+        << "the device's answer never arrived";
     std::this_thread::sleep_for(std::chrono::milliseconds(10 * COMM_PAUSE_MS));
 
     const int64_t start = clock.NowUs();

@@ -114,10 +114,6 @@ public:
     void ClearRequestLog();
     // On by default; a long-running emulator turns it off so the log does not grow without end.
     void EnableRequestLog(bool on);
-    // Answer bytes a door has handed to the host's connection (a socket or a terminal): once
-    // counted they wait in the host's end, stamped as arrived. Any thread.
-    void CountWritten(size_t n) { m_nWritten += n; }
-    size_t GetWrittenCount() const { return m_nWritten.load(); }
     // Called with every request (fromHost true) and every queued answer (false), device locked.
     void SetTrace(std::function<void(bool fromHost, const std::vector<BYTE>& frame)> trace);
 
@@ -172,7 +168,6 @@ private:
     int m_nDropReplies = 0;
     int m_nCorruptReplies = 0;
     int m_nDelayMs = 0;
-    std::atomic<size_t> m_nWritten{0};
     int m_nDelayMaxMs = 0;      // above m_nDelayMs: each answer's delay is drawn from the range
     std::minstd_rand m_delayRandom;
     std::deque<std::vector<BYTE>> m_replacements;

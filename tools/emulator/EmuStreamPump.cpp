@@ -72,11 +72,9 @@ CEmuStreamPump::EEnd CEmuStreamPump::Serve(int fd, const std::function<bool()>& 
         }
         if (m_emu.TakeDropRequest())
             return EEnd::Dropped;
-        for (size_t n; (n = m_emu.TakeReply(buf, sizeof buf)) > 0;) {
+        for (size_t n; (n = m_emu.TakeReply(buf, sizeof buf)) > 0;)
             if (!WriteAll(fd, buf, n))
                 return EEnd::IoError;
-            m_emu.CountWritten(n);
-        }
         // An answer after which the device leaves (its restart): it reads nothing more.
         if (m_emu.TakeDropRequest())
             return EEnd::Dropped;
