@@ -7,8 +7,6 @@
 # Extra cmake arguments: ORVANE_FUZZ_CMAKE_ARGS="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Absolute from here on: the programs run from their corpus folders.
-BUILD_DIR="$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")"
 JOBS="${JOBS:-$(nproc)}"
 PROGRAMS=(fuzz_reply fuzz_fwfile fuzz_scenefile fuzz_allscenesfile fuzz_mapfile fuzz_modefile)
 
@@ -17,15 +15,26 @@ if [ "${1:-}" = "--build-only" ]; then
     build_only=1
     shift
 fi
+# Line tables only (-g1): a crash's stack still names function and line, and the build takes
+# less time than with the full debug information. --build-only (CI, every run) only shows that
+# the programs build: without optimisation, in a folder of its own, in about 60 % of the
+# processor time.
+if [ "$build_only" = 1 ]; then
+    default_dir=build-fuzz-check
+    opt=-O0
+else
+    default_dir=build-fuzz
+    opt=-O2
+fi
+# Absolute from here on: the programs run from their corpus folders.
+BUILD_DIR="$(realpath -m "${FUZZ_BUILD_DIR:-$default_dir}")"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && PROGRAMS=("$@")
 
-# Line tables only (-g1): a crash's stack still names function and line, and the build (CI makes
-# it on every run) takes less time than with the full debug information.
 # shellcheck disable=SC2086
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -g1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DORVANE_FUZZ=ON -DORVANE_GUI=OFF -DORVANE_BENCH=OFF ${ORVANE_FUZZ_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${PROGRAMS[@]}"
