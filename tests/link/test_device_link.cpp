@@ -19,6 +19,9 @@
 #include "SerialLink.h"
 #include "UsbTestBench.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -281,10 +284,18 @@ protected:
     {
         DeviceLinkTest::SetUp();
         Clock::Set(&clock);
+        // Asks for arrival stamps before the link opens, so that the kernel has mostly switched
+        // them on by the time the device answers (it does so a moment after the first asks).
+        m_stampWanter = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        if (m_stampWanter >= 0)
+            setsockopt(m_stampWanter, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
         ASSERT_TRUE(OpenTcp(server));
     }
     void TearDown() override
     {
+        if (m_stampWanter >= 0)
+            close(m_stampWanter);
         clock.RunOut();
         link.StopWorker(TRUE);
         server.Stop();
@@ -344,6 +355,7 @@ protected:
     }
 
     static constexpr int kUnreadLookMs = 300;
+    int m_stampWanter = -1;
     CGateClock clock;
     CDeviceEmulator emu;
     CEmuTcpServer server{emu};
@@ -372,15 +384,26 @@ TEST_F(IdleLinkTest, TheReplyIsReadAtTheEndOfTheIdleWaitAndTheNextPollFollowsAtO
     ASSERT_TRUE(PollUntil([&] { return replied->load() > 0 && size_t(UnreadBytes(ends[0])) >= replied->load(); }, kWaitMs))
         << "the device's answer never arrived";
     std::this_thread::sleep_for(std::chrono::milliseconds(10 * COMM_PAUSE_MS));
+    // The program knows when the answer came only from the kernel's arrival stamp. The kernel
+    // switches its stamps on a moment after the first socket of the system asks for them, and
+    // what arrived before has none: then the program cannot know, and owes the whole pause.
+    const bool stamped = PeekArrivalStampNs(ends[0]) > 0;
+    RecordProperty("arrival_stamped", stamped ? 1 : 0);
 
     const int64_t start = clock.NowUs();
     clock.RunOut();
     ASSERT_TRUE(emu.WaitForRequests(2, kWaitMs));
     ASSERT_TRUE(clock.WaitUntilWaiting(2));
     EXPECT_EQ(emu.GetRequestLog()[1], poll);
-    EXPECT_EQ(clock.NowUs() - start, int64_t(COMM_POLL_PAUSE_MS) * 1000) << "one idle wait between two polls";
     EXPECT_EQ(clock.Waits(), 2);
-    EXPECT_EQ(clock.Sleeps(), 0) << "no pause was owed after a reply that came early in the wait";
+    if (stamped) {
+        EXPECT_EQ(clock.NowUs() - start, int64_t(COMM_POLL_PAUSE_MS) * 1000) << "one idle wait between two polls";
+        EXPECT_EQ(clock.Sleeps(), 0) << "no pause was owed after a reply that came early in the wait";
+    } else {
+        EXPECT_EQ(clock.NowUs() - start, int64_t(COMM_POLL_PAUSE_MS + COMM_PAUSE_MS) * 1000)
+            << "an answer without an arrival stamp: the idle wait, then the whole pause";
+        EXPECT_EQ(clock.Sleeps(), 1);
+    }
     EXPECT_TRUE(PollStaysUnread());
 }
 

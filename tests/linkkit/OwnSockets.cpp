@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 // Raw system calls throughout: the descriptors are other threads', opened and closed as they
 // go, and a look must not take part in the thread checker's model of them (it would take every
@@ -51,4 +53,25 @@ int UnreadBytes(int fd)
 {
     int n = 0;
     return syscall(SYS_ioctl, fd, FIONREAD, &n) == 0 ? n : 0;
+}
+
+long long PeekArrivalStampNs(int fd)
+{
+    char byte = 0;
+    iovec iov{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    if (syscall(SYS_recvmsg, fd, &msg, MSG_PEEK | MSG_DONTWAIT) <= 0)
+        return 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+            timespec ts{};
+            std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+            return (long long)ts.tv_sec * 1000000000 + ts.tv_nsec;
+        }
+    return 0;
 }
