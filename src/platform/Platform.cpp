@@ -7,6 +7,7 @@
 #include "GdiData.h"
 #include "JoinedThread.h"
 #include "QtMessageSink.h"
+#include "SessionBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -58,7 +59,8 @@ CJoinedThread& HeapAhead()
 // The connection to the session bus: the window layer's first widget that changes state asks for
 // the accessibility bridge, which connects to the bus and waits for the answer (with no session
 // bus, for a bus daemon to be started and to fail). Made here beside the start, that wait is
-// over, or shorter, when the window thread comes to it. Nothing waits for it.
+// over, or shorter, when the window thread comes to it. Nothing waits for it. (Where no bus can be
+// reached, PlatformPreInit has told libdbus so: the connection fails at once.)
 CJoinedThread& SessionBusAhead()
 {
     static CJoinedThread connecting;
@@ -122,6 +124,7 @@ void PrepareHeapForTheStart()
 
 void PlatformPreInit()
 {
+    SayWhenNoSessionBus();  // before the first thread: it sets a variable of the environment
     static const bool heapPrepared = (PrepareHeapForTheStart(), true);  // once per process
     (void)heapPrepared;
     // The program's layout is in device pixels at 96 DPI: no scale factor of any kind.
