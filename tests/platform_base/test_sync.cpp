@@ -730,7 +730,8 @@ TEST(SettingsStore, KilledProgramsLeaveNoParseCopy)
 }
 
 // Folders an older version left (no owner file; its parse copy named by its process id) go once
-// they are a minute old and no process of theirs runs; any other folder stays.
+// they are a minute old and no process of theirs runs; any other folder stays, and so does every
+// folder not named as the program names its own.
 TEST(SettingsStore, FoldersOlderVersionsLeftGoOnceTheirProcessesEnded)
 {
     StoreFile file;
@@ -745,6 +746,7 @@ TEST(SettingsStore, FoldersOlderVersionsLeftGoOnceTheirProcessesEnded)
         std::string file;  // the one file inside; empty for none
         int age;           // seconds since its last change
         bool goes;
+        const char* prefix = "orvane-settings-";
     };
     const Case cases[] = {
         {"an ended process's copy", std::to_string(ended) + "-3.ini", 120, true},
@@ -752,10 +754,12 @@ TEST(SettingsStore, FoldersOlderVersionsLeftGoOnceTheirProcessesEnded)
         {"a running process's copy", std::to_string(::getpid()) + "-1.ini", 120, false},
         {"a folder made a moment ago", std::to_string(ended) + "-1.ini", 0, false},
         {"a file that is no parse copy", "notes.txt", 120, false},
+        {"another program's empty folder", "", 120, false, "orvane-settings"},
+        {"another program's empty folder", "", 120, false, "orvane-cache-"},
     };
     std::vector<std::string> folders;
     for (const Case& c : cases) {
-        std::string templ = base + "/orvane-settings-XXXXXX";
+        std::string templ = base + "/" + c.prefix + "XXXXXX";
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         folders.push_back(templ);
         if (!c.file.empty())

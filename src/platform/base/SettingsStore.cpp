@@ -99,9 +99,12 @@ bool MadeByAnEndedOlderVersion(const QByteArray& folder, const struct stat& st)
 void SweepFoldersOfEndedProcesses(const QString& base)
 {
     QDir dir(base);
-    const QStringList names =
-        dir.entryList({QString::fromLatin1(kSnapshotPrefix) + "*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    // Told apart by their prefix here: a name filter would compile a regular expression, the
+    // start's only one.
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String(kSnapshotPrefix)))
+            continue;
         const QByteArray folder = QFile::encodeName(dir.filePath(name));
         struct stat st {};
         if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
