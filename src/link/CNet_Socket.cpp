@@ -62,6 +62,18 @@ LONGLONG SecondsSince(LONGLONG start)
 
 }  // namespace
 
+int64_t ArrivalStampNs(msghdr* msg)
+{
+    int64_t stamp = 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(msg); c; c = CMSG_NXTHDR(msg, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+            timespec ts{};
+            std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+            stamp = int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        }
+    return stamp;
+}
+
 CNet_Socket::CNet_Socket(IReachability* reach) : m_pReach(reach ? reach : &m_systemReach)
 {
     m_pingThread.SetOwner(this);
@@ -374,13 +386,7 @@ int CNet_Socket::ReceiveInto(int max, int* pCount)
         n = recvmsg(fd, &msg, MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
     if (n >= 0) {
-        m_nRecvStampNs = 0;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); n > 0 && c; c = CMSG_NXTHDR(&msg, c))
-            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
-                timespec ts{};
-                std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
-                m_nRecvStampNs = int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-            }
+        m_nRecvStampNs = n > 0 ? ArrivalStampNs(&msg) : 0;
         *pCount = int(n);
         return int(n);
     }

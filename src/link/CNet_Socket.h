@@ -35,12 +35,18 @@
 #include "WinTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 class CKTVCommand;
 class CSendData;
+struct msghdr;
+
+// The kernel's arrival stamp (SO_TIMESTAMPNS: CLOCK_REALTIME, ns) in a received message's control
+// data; 0 when it carries none.
+int64_t ArrivalStampNs(msghdr* msg);
 
 // Error codes Recv reports, with the numbers the firmware sender tests.
 constexpr int NET_ERR_CONNABORTED = 10053;

@@ -1,5 +1,7 @@
 #include "OwnSockets.h"
 
+#include "CNet_Socket.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +12,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 // Raw system calls throughout: the descriptors are other threads', opened and closed as they
@@ -67,11 +68,5 @@ long long PeekArrivalStampNs(int fd)
     msg.msg_controllen = sizeof control;
     if (syscall(SYS_recvmsg, fd, &msg, MSG_PEEK | MSG_DONTWAIT) <= 0)
         return 0;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
-            timespec ts{};
-            std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
-            return (long long)ts.tv_sec * 1000000000 + ts.tv_nsec;
-        }
-    return 0;
+    return ArrivalStampNs(&msg);  // read as the program reads it
 }
