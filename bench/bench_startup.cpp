@@ -1,7 +1,8 @@
 // Start-up of the program to its first frame on the screen, beside a bare Qt Widgets program that
 // shows one frameless window of the same size (bare_window.cpp): no device (the HID list is empty
 // here and the network address is a loopback port where nothing listens), the settings in a
-// fresh folder.
+// fresh folder. The program starts as bench_startup_child (startup_child.cpp): the program's
+// code and libraries and the watch on its frames, without the benchmark's libraries.
 //
 // Every iteration starts both again as children (all three with ORVANE_BENCH_OTHER, below), one
 // after the other and each in turn first, so the libraries load, the fonts are found and the
@@ -50,11 +51,14 @@
 // ORVANE_BENCH_RUNS=N sets the number of iterations (10 by default). ORVANE_BENCH_OTHER names
 // the bench_startup of another build: its program then starts in every iteration too, in turn
 // with the other two, and the table gains its column (the old and the new program side by side
-// under the same load). ORVANE_BENCH_FRAMES=DIR writes every frame read back from the X server
+// under the same load). That build's bench_startup_child starts, or, in a build without one,
+// its bench_startup --startup-child (said on standard error: that start loads the benchmark's
+// libraries as well). ORVANE_BENCH_FRAMES=DIR writes every frame read back from the X server
 // to DIR as <iteration>-<program|other|bare>-<ms from the fork>.png, and DIR/frames.txt lists
 // them with each start's map, first pixel and whole window.
 #include "ProgramChild.h"
 #include "ScreenWatch.h"
+#include "StartupChild.h"
 
 #include <QEvent>
 #include <QImage>
@@ -71,43 +75,6 @@
 #include <vector>
 
 namespace {
-
-// Notes the first paint of any widget inside the main frame's window, and the first once the
-// application's set-up has returned (the window whole, its controls drawn: a start may put the
-// window's skin on the screen before it makes the controls). Each frame is on the screen when
-// the event loop next runs after its paint.
-class FirstFrame : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::Paint || !IsInMainWindow(o))
-            return false;
-        if (!seen) {
-            seen = true;
-            QTimer::singleShot(0, [this] { shownAt = NowMs(); });
-        }
-        if (setUpDone && !wholeSeen) {
-            wholeSeen = true;
-            QTimer::singleShot(0, [this] { wholeAt = NowMs(); });
-        }
-        return false;
-    }
-    bool seen = false, wholeSeen = false, setUpDone = false;
-    double shownAt = 0, wholeAt = 0;
-};
-
-int RunChild(int argc, char** argv)
-{
-    FirstFrame watch;
-    const auto done = [&watch] {
-        watch.setUpDone = true;  // asked only once InitInstance has returned
-        return watch.wholeAt != 0;
-    };
-    return RunProgramChild(argc, argv, &watch, done, [&watch](const ChildStart& s) {
-        std::printf("%.3f %.3f %.3f %.3f %.3f\n", s.entered, s.qappDone - s.entered, s.initDone - s.qappDone,
-                    watch.shownAt - s.initDone, watch.wholeAt - watch.shownAt);
-    });
-}
 
 // One start of a child, in milliseconds from just before the fork.
 struct Start {
@@ -252,10 +219,27 @@ void ListFrames(const Start& s, const std::vector<double>& frameTimes, int itera
     std::fclose(f);
 }
 
+// A program to start: its path and its one argument (null for none).
+struct Child {
+    std::string path;
+    const char* arg = nullptr;
+};
+
+// The program's child of the build whose bench_startup is at benchPath: its bench_startup_child
+// beside it, which loads what the program loads; a build without one runs the program inside its
+// bench_startup (the benchmark's own libraries loaded too).
+Child ProgramChildOf(const std::string& benchPath)
+{
+    const std::string own = BesideProgram(benchPath.c_str(), "bench_startup_child");
+    if (access(own.c_str(), X_OK) == 0)
+        return {own, nullptr};
+    return {benchPath, "--startup-child"};
+}
+
 struct Programs {
-    std::string self;
+    Child self;
     std::string bare;
-    std::string other;               // another build's bench_startup, or empty
+    Child other;                     // another build's program, or an empty path
     CScreenWatch* screen = nullptr;  // null without an X display
 };
 
@@ -337,7 +321,7 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
     std::deque<Iteration> runs;
     WholeWindow wholeOf[3];  // this, the bare window, the other build
     int turn = 0;
-    const bool withOther = !programs->other.empty();
+    const bool withOther = !programs->other.path.empty();
     const char* labels[3] = {"program", "bare", "other"};
     for (auto _ : state) {
         runs.emplace_back();
@@ -347,9 +331,9 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
         const int count = withOther ? 3 : 2;
         for (int k = 0; k < count; ++k) {
             switch ((turn + k) % count) {
-            case 0: it.p = Spawn(programs->self, "--startup-child", settings, programs->screen); break;
+            case 0: it.p = Spawn(programs->self.path, programs->self.arg, settings, programs->screen); break;
             case 1: it.b = Spawn(programs->bare, nullptr, settings, programs->screen); break;
-            default: it.o = Spawn(programs->other, "--startup-child", settings, programs->screen); break;
+            default: it.o = Spawn(programs->other.path, programs->other.arg, settings, programs->screen); break;
             }
         }
         const Start &p = it.p, &b = it.b, &o = it.o;
@@ -485,13 +469,18 @@ void BM_StartupToFirstFrame(benchmark::State& state, const Programs* programs)
 
 int main(int argc, char** argv)
 {
+    // The program's start inside this benchmark's own program (as older builds measured it).
     if (argc > 1 && std::strcmp(argv[1], "--startup-child") == 0)
-        return RunChild(argc, argv);
+        return RunStartupChild(argc, argv);
     static Programs programs;
-    programs.self = argv[0];
+    programs.self = ProgramChildOf(argv[0]);
     programs.bare = BesideProgram(argv[0], "bench_bare_window");
-    if (const char* other = std::getenv("ORVANE_BENCH_OTHER"))
-        programs.other = other;
+    if (const char* other = std::getenv("ORVANE_BENCH_OTHER")) {
+        programs.other = ProgramChildOf(other);
+        if (programs.other.arg)
+            std::fprintf(stderr, "The other build has no bench_startup_child: its program starts inside its "
+                                 "bench_startup, which loads the benchmark's libraries too.\n");
+    }
     static CScreenWatch screen;
     if (screen.Open())
         programs.screen = &screen;
