@@ -1,9 +1,9 @@
 // The threads that decode pictures ahead of their first use (CBitmap::DecodeAhead): a window
 // that is about to paint a large picture hands its decoding to them and goes on making itself.
 //
-// They live from Start (PlatformInit) to Stop (PlatformShutdown), one per processor up to
-// kMaxDecodeThreads, and sleep while there is nothing to decode. Threads that lived only for
-// one picture each ended while the program ran on; those live as long as the window layer.
+// They live from Start (PlatformInit, which asks for one) to Stop (PlatformShutdown), and sleep
+// while there is nothing to decode. Threads that lived only for one picture each ended while the
+// program ran on; those live as long as the window layer.
 //
 // A job nobody has begun yet is decoded by whoever takes its picture first: the window thread
 // never waits for a job to reach the head of the queue, only for one a thread is working on.

@@ -154,7 +154,10 @@ void PlatformInit()
     g_pSink = std::make_unique<CQtMessageSink>();
     MessageSink::Install(g_pSink.get());
     WatchDisplayChanges();
-    DecodeThreads::Start();
+    // One thread: more of them, decoding beside the window thread while it makes the start's
+    // windows, held it back more than their decoding side by side gained (the whole window 3 ms
+    // later quiet and 4 ms later beside busy processors with four; a page's opening no sooner).
+    DecodeThreads::Start(1);
 }
 
 namespace {
