@@ -154,9 +154,9 @@ void PlatformInit()
     g_pSink = std::make_unique<CQtMessageSink>();
     MessageSink::Install(g_pSink.get());
     WatchDisplayChanges();
-    // One thread: more of them, decoding beside the window thread while it makes the start's
-    // windows, held it back more than their decoding side by side gained (the whole window 3 ms
-    // later quiet and 4 ms later beside busy processors with four; a page's opening no sooner).
+    // One thread: four of them, decoding beside the window thread while it made the start's
+    // windows, slowed it more than their decoding side by side gained, most of all on a busy
+    // machine; a page's opening came no sooner with them.
     DecodeThreads::Start(1);
 }
 
