@@ -60,10 +60,8 @@
 #include "ScreenWatch.h"
 #include "StartupChild.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QString>
-#include <QTimer>
 
 #include <sys/resource.h>
 

@@ -74,8 +74,6 @@ void Start(int nThreads)
     std::lock_guard<std::mutex> hold(t.lock);
     if (!t.threads.empty())
         return;
-    if (nThreads <= 0)
-        nThreads = int(std::thread::hardware_concurrency());
     nThreads = std::clamp(nThreads, 1, kMaxDecodeThreads);
     t.stopping = false;
     for (int i = 0; i < nThreads; ++i) {

@@ -1,8 +1,10 @@
 // The threads that decode pictures ahead of their first use (CBitmap::DecodeAhead): a window
 // that is about to paint a large picture hands its decoding to them and goes on making itself.
 //
-// They live from Start (PlatformInit, which asks for one) to Stop (PlatformShutdown), and sleep
-// while there is nothing to decode. Threads that lived only for one picture each ended while the
+// They live from Start (PlatformInit) to Stop (PlatformShutdown), and sleep while there is
+// nothing to decode. One by default: several, decoding beside the window thread while it made the
+// start's windows, slowed it more than their decoding side by side gained, most of all on a busy
+// machine, and a page's opening came no sooner with them. Threads that lived only for one picture each ended while the
 // program ran on; those live as long as the window layer.
 //
 // A job nobody has begun yet is decoded by whoever takes its picture first: the window thread
@@ -20,9 +22,9 @@ constexpr int kMaxDecodeThreads = 4;
 class CDecodeJob;
 
 namespace DecodeThreads {
-// Starts nThreads threads (0: one per processor, at most kMaxDecodeThreads); nothing when they
-// run already. User-interface thread.
-void Start(int nThreads = 0);
+// Starts nThreads threads (1 to kMaxDecodeThreads); nothing when they run already.
+// User-interface thread.
+void Start(int nThreads = 1);
 // Lets the running jobs end, then ends the threads; queued jobs stay for their takers.
 void Stop();
 // The number of threads running.

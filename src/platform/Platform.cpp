@@ -154,10 +154,7 @@ void PlatformInit()
     g_pSink = std::make_unique<CQtMessageSink>();
     MessageSink::Install(g_pSink.get());
     WatchDisplayChanges();
-    // One thread: four of them, decoding beside the window thread while it made the start's
-    // windows, slowed it more than their decoding side by side gained, most of all on a busy
-    // machine; a page's opening came no sooner with them.
-    DecodeThreads::Start(1);
+    DecodeThreads::Start();
 }
 
 namespace {
