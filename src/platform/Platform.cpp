@@ -133,6 +133,10 @@ void PlatformPreInit()
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     setenv("QT_FONT_DPI", "96", 1);
+    // Qt's own event loop, not GLib's: GLib's wakes the loop with a write to its descriptor for
+    // every event posted (each of the start's few hundred windows posts one as it is made), Qt's
+    // once until the loop runs. Nothing here needs GLib's loop: the file dialogs are Qt's own.
+    setenv("QT_NO_GLIB", "1", 1);
     // Child windows draw into their top-level window's surface, over their parent's pixels.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QCoreApplication::setAttribute(Qt::AA_NativeWindows, false);

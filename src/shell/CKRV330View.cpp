@@ -126,8 +126,7 @@ void CKRV330View::OnInitialUpdate()
         main->ShowEarly(GetParent());
     const CPaintBatch batch(CPaintBatch::LoopPaints);
     MakeTransports();
-    InitControls();
-    m_OutputPage.DecodeBackgroundAhead();
+    InitControls();  // the output page's background decodes from the page's making on
     RegisterConnectMenu();
     m_menuConnect.DestroyMenu();
     m_menuConnect.LoadMenu(IDR_MENU_CONNECT);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -384,39 +385,109 @@ TEST(SettingsStore, WriteThatTheDiskCannotTakeKeepsTheOldFileWhole)
     }
     const std::vector<std::string> names = FolderNames(file.path);
 
-    SettingsStore::SetInt(kAppKey, "Language", 1);
-    SettingsStore::SetString(kAppKey, "Other", "x");
-    EXPECT_EQ(file.Read(), old);
-    EXPECT_EQ(FolderNames(file.path), names);
-    EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language"), 1) << "the value was not kept for the run";
-    EXPECT_EQ(SettingsStore::GetString(kAppKey, "Other"), "x");
-    EXPECT_EQ(SettingsStore::GetString(kAppKey, "Folder").size(), 300u);
+    // Apart, and in a batch whose one write at its end fails.
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "apart");
+        const std::string language = batched ? "3" : "1";
+        {
+            std::optional<SettingsStore::WriteBatch> batch;
+            if (batched)
+                batch.emplace();
+            SettingsStore::SetInt(kAppKey, "Language", std::stoi(language));
+            SettingsStore::SetString(kAppKey, "Other", "x" + language);
+        }
+        EXPECT_EQ(file.Read(), old);
+        EXPECT_EQ(FolderNames(file.path), names);
+        EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language"), std::stoi(language)) << "the value was not kept for the run";
+        EXPECT_EQ(SettingsStore::GetString(kAppKey, "Other"), "x" + language);
+        EXPECT_EQ(SettingsStore::GetString(kAppKey, "Folder").size(), 300u);
+    }
 
     std::filesystem::remove(folder + "/fill");
     SettingsStore::SetString(kAppKey, "Other", "y");
     const std::string after = file.Read();
-    EXPECT_NE(after.find("Language=1"), std::string::npos) << after;
+    EXPECT_NE(after.find("Language=3"), std::string::npos) << after;
     EXPECT_NE(after.find("Other=y"), std::string::npos) << after;
     EXPECT_NE(after.find(std::string(300, 'f')), std::string::npos) << after;
 }
 
-// A settings file of random bytes is kept aside, and a fresh one takes the next change.
+// A settings file of random bytes is kept aside, and a fresh one takes the next change (in a
+// batch, when the batch ends).
 TEST(SettingsStore, UnreadableFileIsKeptAsideAndAFreshOneWritten)
 {
-    StoreFile file;
-    std::filesystem::create_directories(std::filesystem::path(file.path).parent_path());
-    std::string noise(2000, '\0');
-    unsigned v = 54;
-    for (char& c : noise)
-        c = char((v = v * 1103515245u + 12345u) >> 16);
-    std::ofstream(file.path, std::ios::binary) << noise;
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "apart");
+        StoreFile file;
+        std::filesystem::create_directories(std::filesystem::path(file.path).parent_path());
+        std::string noise(2000, '\0');
+        unsigned v = 54;
+        for (char& c : noise)
+            c = char((v = v * 1103515245u + 12345u) >> 16);
+        std::ofstream(file.path, std::ios::binary) << noise;
 
-    EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language", -1), -1);
+        EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language", -1), -1);
+        {
+            std::optional<SettingsStore::WriteBatch> batch;
+            if (batched)
+                batch.emplace();
+            SettingsStore::SetInt(kAppKey, "Language", 2);
+            EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language", -1), 2);
+        }
+        EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language", -1), 2);
+        EXPECT_NE(file.Read().find("Language=2"), std::string::npos) << "no fresh file";
+        std::ifstream aside(file.path + ".unreadable", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(aside), {}) == noise)
+            << "the old bytes were not kept aside";
+    }
+}
+
+// The writes of a batch, nested or not, and the reads among them work on what the batch holds;
+// the file takes them at once when the last batch ends, or stays in place when they changed
+// nothing in the end.
+TEST(SettingsStore, BatchWritesReachTheFileTogetherWhenTheLastBatchEnds)
+{
+    StoreFile file;
+    const std::string other = "Software\\ZQ-ORVANE-GV1.00_GB2312.exe\\USB";
     SettingsStore::SetInt(kAppKey, "Language", 2);
-    EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language", -1), 2);
-    EXPECT_NE(file.Read().find("Language=2"), std::string::npos) << "no fresh file";
-    std::ifstream aside(file.path + ".unreadable", std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(aside), {}) == noise) << "the old bytes were not kept aside";
+    SettingsStore::SetString(kAppKey, "Gone", "g");
+    const std::string before = file.Read();
+    struct stat at {};
+    ASSERT_EQ(::stat(file.path.c_str(), &at), 0);
+    const std::vector<std::string> names = FolderNames(file.path);
+    {
+        SettingsStore::WriteBatch outer;
+        {
+            SettingsStore::WriteBatch inner;
+            SettingsStore::SetInt(kAppKey, "Language", 3);
+            SettingsStore::SetString(kAppKey, "Name", "abc");
+            SettingsStore::CreateKey(other);
+        }
+        SettingsStore::DeleteValue(kAppKey, "Gone");
+        EXPECT_EQ(SettingsStore::GetInt(kAppKey, "Language"), 3);
+        EXPECT_EQ(SettingsStore::GetString(kAppKey, "Name"), "abc");
+        EXPECT_FALSE(SettingsStore::HasValue(kAppKey, "Gone"));
+        EXPECT_TRUE(SettingsStore::KeyExists(other));
+        EXPECT_EQ(SettingsStore::ValueNames(kAppKey), (std::vector<std::string>{"Language", "Name"}));
+        EXPECT_EQ(file.Read(), before) << "a write reached the file before the last batch ended";
+        EXPECT_EQ(FolderNames(file.path), names);
+    }
+    const std::string after = file.Read();
+    EXPECT_NE(after.find("Language=3"), std::string::npos) << after;
+    EXPECT_NE(after.find("Name=abc"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Gone"), std::string::npos) << after;
+    EXPECT_TRUE(SettingsStore::KeyExists(other));
+    EXPECT_EQ(FolderNames(file.path), names) << "something was left beside the file";
+
+    ASSERT_EQ(::stat(file.path.c_str(), &at), 0);
+    {
+        SettingsStore::WriteBatch batch;
+        SettingsStore::SetInt(kAppKey, "Language", 4);
+        SettingsStore::SetInt(kAppKey, "Language", 3);
+    }
+    struct stat still {};
+    ASSERT_EQ(::stat(file.path.c_str(), &still), 0);
+    EXPECT_EQ(still.st_ino, at.st_ino) << "a batch that changed nothing in the end replaced the file";
+    EXPECT_EQ(file.Read(), after);
 }
 
 // A read leaves the settings folder as it was: nothing is written beside the file, so a

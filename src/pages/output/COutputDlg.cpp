@@ -128,6 +128,9 @@ BOOL COutputDlg::OnInitDialog()
     m_bmpBack[1].LoadBitmap(IDB_PAGE_BACK_EN);
     m_bmpBack[2].LoadBitmap(IDB_PAGE_BACK_BIG_CN);
     m_bmpBack[3].LoadBitmap(IDB_PAGE_BACK_BIG_EN);
+    // Decoded beside the making of the page's controls: the page's first paint needs it first,
+    // and decoding it only once they were made held that paint back.
+    DecodeBackgroundAhead();
     UpdateOpaque();
     m_pHiLabel = nullptr;
     m_pFocusEdit = nullptr;

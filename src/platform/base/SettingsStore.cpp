@@ -341,6 +341,25 @@ ParsedContents& LastParsed()
     return parsed;
 }
 
+// The parse an open batch writes into, from its first write to its end: the batch's writes and
+// the reads among them change and read it in memory, and it reaches the file once, when the last
+// batch ends (WriteBatch). A write apart parses, syncs and reads back a private copy each time,
+// a dozen file operations; the start's defaults are a few dozen writes. It has no thread: a
+// parse with changes would otherwise sync itself from the event loop, outside g_mutex. Guarded
+// by g_mutex.
+struct BatchParse {
+    QString path;      // the settings file it stands for
+    QString snapshot;  // its private copy, synced to at the end
+    bool hadFile = false;
+    QByteArray original;  // what the file (or the run's held contents) held at the first write
+    std::optional<QSettings> settings;
+};
+BatchParse& TheBatch()
+{
+    static BatchParse batch;
+    return batch;
+}
+
 // QSettings keeps its parsed copy of a file and trusts it while the file's size and time are
 // unchanged. Another running copy's write within one tick of the file system's clock can leave
 // both alone; the stale copy would then be read, and written back over the other's change
@@ -353,6 +372,15 @@ public:
     enum Access { Read, Write };
     explicit Settings(Access access) : m_path(PathLocked()), m_lock(m_path + ".lock")
     {
+        BatchParse& batch = TheBatch();
+        if (batch.settings && batch.path == m_path) {
+            // Inside a batch that has written: its parse holds what this process reads.
+            m_inBatch = true;
+            m_parsed = &*batch.settings;
+            while (!m_parsed->group().isEmpty())
+                m_parsed->endGroup();
+            return;
+        }
         m_snapshot = NewSnapshotPath();
         if (access == Write) {
             QDir().mkpath(QFileInfo(m_path).absolutePath());
@@ -386,14 +414,25 @@ public:
         if (!copied)
             m_snapshot.clear();
         if (m_write) {
+            // A batch's first write makes the batch's parse (with a private copy only: without
+            // one QSettings writes the file itself, each time).
+            m_inBatch = g_nBatchDepth > 0 && copied && !batch.settings;
+            std::optional<QSettings>& own = Own();
             // Without a private copy QSettings writes the file itself (its own safe save).
-            m_settings.emplace(copied ? m_snapshot : m_path, QSettings::IniFormat);
-            m_parsed = &*m_settings;
+            own.emplace(copied ? m_snapshot : m_path, QSettings::IniFormat);
+            m_parsed = &*own;
             if (copied && m_hadFile) {
                 // QSettings parses on first use, and only then reports a file it cannot read.
-                (void)m_settings->allKeys();
-                if (m_settings->status() == QSettings::FormatError)
+                (void)own->allKeys();
+                if (own->status() == QSettings::FormatError)
                     StartAfresh();
+            }
+            if (m_inBatch) {
+                own->moveToThread(nullptr);
+                batch.path = m_path;
+                batch.snapshot = m_snapshot;
+                batch.hadFile = m_hadFile;
+                batch.original = m_original;
             }
             return;
         }
@@ -412,8 +451,8 @@ public:
     }
     ~Settings()
     {
-        if (!m_write)
-            return;  // the parse stays for the next read
+        if (!m_write || m_inBatch)
+            return;  // the parse stays for the next read, or for the batch's end
         if (m_snapshot.isEmpty()) {
             // No private copy: QSettings saves the file itself, under the same lock file.
             if (m_locked)
@@ -443,7 +482,7 @@ private:
     // every change would be lost. It is kept aside and the write starts from nothing.
     void StartAfresh()
     {
-        m_settings.reset();
+        Own().reset();
         HeldContents& held = Held();
         if (held.held && held.path == m_path)
             held.bytes.clear();
@@ -452,9 +491,12 @@ private:
         m_original.clear();
         m_hadFile = false;
         QFile::remove(m_snapshot);
-        m_settings.emplace(m_snapshot, QSettings::IniFormat);
-        m_parsed = &*m_settings;
+        Own().emplace(m_snapshot, QSettings::IniFormat);
+        m_parsed = &*Own();
     }
+
+    // The parse this write makes: its own, or the batch's.
+    std::optional<QSettings>& Own() { return m_inBatch ? TheBatch().settings : m_settings; }
 
     bool ReadSnapshot(QByteArray& bytes) const
     {
@@ -494,6 +536,7 @@ private:
     QLockFile m_lock;
     bool m_locked = false;
     bool m_write = false;
+    bool m_inBatch = false;               // the batch's parse is in use
     std::optional<QSettings> m_settings;  // a write's own parse
     QSettings* m_parsed = nullptr;        // the parse in use: the write's, or the last read's
 };
@@ -521,7 +564,38 @@ SettingsStore::WriteBatch::~WriteBatch()
 {
     std::lock_guard<std::mutex> lk(g_mutex);
     HeldContents& held = Held();
-    if (--g_nBatchDepth > 0 || !held.pending)
+    if (--g_nBatchDepth > 0)
+        return;
+    BatchParse& batch = TheBatch();
+    if (batch.settings) {
+        batch.settings->sync();
+        const bool ok = batch.settings->status() == QSettings::NoError;
+        batch.settings.reset();
+        QByteArray written;
+        QFile from(batch.snapshot);
+        const bool read = ok && from.open(QIODevice::ReadOnly);
+        if (read)
+            written = from.readAll();
+        from.close();
+        QFile::remove(batch.snapshot);
+        if (read && (!batch.hadFile || written != batch.original)) {
+            QLockFile lock(batch.path + ".lock");
+            const char* why = "its folder takes no new file";
+            if (lock.tryLock(10000) && ReplaceFile(batch.path, written, &why)) {
+                if (held.path == batch.path)
+                    held.held = false;
+            } else {
+                held.held = true;
+                held.path = batch.path;
+                held.bytes = written;
+                TellOnce(batch.path, why);
+            }
+        }
+        batch.path.clear();
+        batch.snapshot.clear();
+        batch.original.clear();
+    }
+    if (!held.pending)
         return;
     held.pending = false;
     QLockFile lock(held.path + ".lock");
