@@ -69,6 +69,13 @@ struct OutputPageRig {
         Pump();
         return true;
     }
+    // A click on pair toggle id (4700, 4701, 4703 or 4704): the pair bridged and its panel shown,
+    // or the pair parted again.
+    void ClickPairToggle(UINT id)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        Pump();
+    }
     void Release()
     {
         page.reset();

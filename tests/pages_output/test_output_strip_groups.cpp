@@ -296,8 +296,10 @@ TEST_F(StripGroupTest, PairHeadCarriesOnPolarityAndDelayToItsPartner)
             }
         }
     }
-    // The panel of outputs 4/5 shows what its first output got.
-    g_bStereoPair[4] = 1;
+    // The panel of outputs 4/5, shown by its toggle, shows what its first output got.
+    g_bStereoPair[4] = g_bStereoPair[5] = 0;
+    rig.ClickPairToggle(4701);
+    ASSERT_TRUE(page->m_dlgPair[2].IsWindowVisible());
     Post(WM_STRIP_OUTPUT_ON, 4, 0);
     EXPECT_EQ(page->m_dlgPair[2].m_btnOn.ChooseFace(0).bitmap, 979u);
     Post(WM_STRIP_POLARITY, 4, 1);
@@ -497,7 +499,8 @@ TEST_F(StripGroupTest, MixToggleTakesTheMixersLevelAndThePartnerFollows)
         int level;
     };
     const Case cases[] = {{40, TRUE, 40}, {0, TRUE, 100}, {-1, TRUE, 100}, {40, FALSE, 0}};
-    g_bStereoPair[6] = 1;
+    rig.ClickPairToggle(4703);  // outputs 6/7 bridged, their panel shown
+    ASSERT_EQ(g_bStereoPair[6], 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memory);
         host.mixMemory = c.memory;

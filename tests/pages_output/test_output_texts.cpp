@@ -28,9 +28,13 @@ protected:
 
 TEST_F(OutputTextsTest, PairPanelFacesFollowTheLanguageAndTheFirstChannelsPolarity)
 {
-    // Pairs 2 and 4 start inverted (channels 2 and 6), the others normal.
+    // Pairs 2 and 4 start inverted (channels 2 and 6), the others normal. Every pair a toggle
+    // serves is bridged, its panel shown; the first pair has no toggle, so no panel.
     rig.scene.GetOutData(2)->SetPolarity(1);
     rig.scene.GetOutData(6)->SetPolarity(1);
+    for (UINT toggle : {4700u, 4701u, 4703u, 4704u})
+        rig.ClickPairToggle(toggle);
+    EXPECT_EQ(rig.page->m_dlgPair[0].GetSafeHwnd(), nullptr);
     const struct {
         int chinese;
         UINT link, normal, inverted;
@@ -38,20 +42,19 @@ TEST_F(OutputTextsTest, PairPanelFacesFollowTheLanguageAndTheFirstChannelsPolari
     for (const auto& c : cases) {
         g_bChinese = c.chinese;
         rig.page->SetLanguageTexts();
-        for (int k = 0; k < BTL_PAIRS; ++k) {
+        for (int k = 1; k < BTL_PAIRS; ++k) {
             CBTLRouteDlg& panel = rig.page->m_dlgPair[k];
+            EXPECT_TRUE(panel.IsWindowVisible()) << k;
             EXPECT_EQ(panel.m_btnLink.ChooseFace(0).bitmap, c.link) << c.chinese << " pair " << k;
             const UINT polarity = k == 1 || k == 3 ? c.inverted : c.normal;
             EXPECT_EQ(panel.m_btnPolarity.ChooseFace(0).bitmap, polarity) << c.chinese << " pair " << k;
         }
         // A picture of pair 2's panel (no button of the running page shows one).
         CBTLRouteDlg& shown = rig.page->m_dlgPair[1];
-        shown.ShowWindow(SW_SHOW);
         Pump();
         const QString dir = QStringLiteral(ORVANE_BINARY_DIR "/screens");
         QDir().mkpath(dir);
         EXPECT_TRUE(GrabOf(shown).save(dir + (c.chinese ? "/pair_panel_cn.png" : "/pair_panel_en.png")));
-        shown.ShowWindow(SW_HIDE);
     }
 }
 
@@ -88,7 +91,9 @@ TEST_F(OutputTextsTest, StripSourceLabelsFollowTheLanguageAndTheInputSource)
 // and every label's text fits its label in both languages.
 TEST_F(OutputTextsTest, PairPanelControlsStayOnThePanelAndApart)
 {
+    rig.ClickPairToggle(4700);  // outputs 2/3 bridged, their panel shown
     CBTLRouteDlg& panel = rig.page->m_dlgPair[1];
+    ASSERT_TRUE(panel.IsWindowVisible());
     panel.MoveWindow(0, 0, 110, 250);
     auto rectOf = [&panel](CWnd& w) {
         CRect rc;

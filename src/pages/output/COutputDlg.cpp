@@ -288,12 +288,7 @@ void COutputDlg::InitStrips()
 
 void COutputDlg::InitPanels()
 {
-    for (int k = 0; k < 5; ++k) {
-        m_dlgPair[k].CreatePanel(this, k);
-        m_dlgPair[k].MoveWindow(kPairX[k], 407, 110, 250);
-        m_dlgPair[k].ShowWindow(SW_HIDE);
-    }
-
+    // The pair panels are made when first shown (PairPanel), just under the master panel.
     m_dlgGain.SetBackgroundBitmap(IDB_GAIN_BACK_CN);
     m_dlgGain.CreatePanel(this);
     m_dlgGain.SetSelectorBitmaps(848, 847);
@@ -312,6 +307,24 @@ void COutputDlg::InitPanels()
     m_dlgChannels.m_pOutputDlg = this;
     m_dlgChannels.MoveWindow(1160, 6, 38, 210);
     m_dlgChannels.ShowWindow(SW_SHOW);
+}
+
+CBTLRouteDlg& COutputDlg::PairPanel(int k)
+{
+    CBTLRouteDlg& panel = m_dlgPair[k];
+    if (panel.GetSafeHwnd() || !panel.CreatePanel(this, k))
+        return panel;
+    panel.MoveWindow(kPairX[k], 407, 110, 250);
+    // Where a panel made with the page sits among its siblings: above the strips it covers, under
+    // the panels of the later pairs (pairs 4 and 5 overlap) and the master panel made after them.
+    const CWnd* above = &m_dlgGain;
+    for (int j = BTL_PAIRS - 1; j > k; --j)
+        if (m_dlgPair[j].GetSafeHwnd())
+            above = &m_dlgPair[j];
+    panel.SetWindowPos(above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowPairLanguage(k);
+    UpdatePairRoutePanel(k);
+    return panel;
 }
 
 void COutputDlg::InitControls()
@@ -483,14 +496,10 @@ void COutputDlg::SetLanguageTexts()
         s.SetBackgroundBitmap(cn ? 851 : 852);
         s.SetPolarityLook(cn);
     }
-    for (int k = 0; k < BTL_PAIRS; ++k) {
-        const UINT link = cn ? IDB_BTL_LINK : IDB_BTL_LINK_EN;
-        m_dlgPair[k].m_btnLink.SetBitmaps(link, link, link, 0, 0, 0);
-        const CKTV_OutData* first = Channel(2 * k);
-        ShowPairPolarity(2 * k, first ? first->GetPolarity() : 0);
-    }
-    for (CBTLRouteDlg& p : m_dlgPair)
-        p.SetLanguageTexts();
+    // A panel not made yet takes the language when it is made.
+    for (int k = 0; k < BTL_PAIRS; ++k)
+        if (m_dlgPair[k].GetSafeHwnd())
+            ShowPairLanguage(k);
 
     m_btnLanguage.SetCheck(g_bChinese);
     for (CNumEdit& e : m_editDelay)
@@ -505,6 +514,16 @@ void COutputDlg::SetLanguageTexts()
         m_strip[i].SetSourceLabels();
     }
     Invalidate(FALSE);
+}
+
+void COutputDlg::ShowPairLanguage(int k)
+{
+    CBTLRouteDlg& panel = m_dlgPair[k];
+    const UINT link = g_bChinese ? IDB_BTL_LINK : IDB_BTL_LINK_EN;
+    panel.m_btnLink.SetBitmaps(link, link, link, 0, 0, 0);
+    const CKTV_OutData* first = Channel(2 * k);
+    ShowPairPolarity(2 * k, first ? first->GetPolarity() : 0);
+    panel.SetLanguageTexts();
 }
 
 // ---- background and keys ----

@@ -192,6 +192,7 @@ public:
     CBitButton m_btnLinkLR;
     COutRoute_Dlg m_strip[OUTPUT_STRIPS];
     CChangnal_Line m_dlgChannels;
+    // Made by PairPanel the first time each is shown; until then no window of it exists.
     CBTLRouteDlg m_dlgPair[5];
 
     CBitmap m_bmpBack[4];
@@ -512,7 +513,7 @@ public:
     // group, b takes a's settings, a becomes current when b was.
     void PairChannels(int a, int b);
     void UnpairChannels(int a, int b, BOOL bSelect);
-    // Pair panel k (outputs 2k, 2k + 1) shows output 2k.
+    // Pair panel k (outputs 2k, 2k + 1) shows output 2k; a panel not made yet is left alone.
     void UpdatePairRoutePanel(int k);
     // Mix toggle of mix-A level n (5..12) of output nCh: on gives the mixer's last level (100
     // when that is 0), off 0; a pair's second output follows with 100 or 0.
@@ -548,6 +549,15 @@ public:
 
 private:
     void LeaveLinkGroup(int nCh);
+    // Pair panel k (0..4), made the first time it is to be shown: placed among its siblings,
+    // its language texts, link picture and faces set and brought up to date from the model, as
+    // it would stand had it been made with the page. Most pairs are never bridged, so the start
+    // makes none of the five.
+    CBTLRouteDlg& PairPanel(int k);
+    // The panel of output nCh's pair when it has been made, else null.
+    CBTLRouteDlg* MadePairPanel(int nCh);
+    // A made panel k's language-dependent faces and texts.
+    void ShowPairLanguage(int k);
     void ShowPairOn(int nCh, int bOn);
     void ShowPairPolarity(int nCh, int nPolarity);
     void ShowPairDelay(int nCh);

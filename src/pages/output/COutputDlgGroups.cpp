@@ -184,12 +184,15 @@ BOOL COutputDlg::OnPairToggle(UINT nID)
         const int a = 2 * t.panel, b = a + 1;
         if (!toggle.GetCheck()) {
             PairChannels(a, b);
+            // Made and brought up to date on the first bridging; brought up to date on a later one.
+            CBTLRouteDlg& panel = PairPanel(t.panel);
             UpdatePairRoutePanel(t.panel);
             m_strip[b].ShowWindow(SW_HIDE);
-            m_dlgPair[t.panel].ShowWindow(SW_SHOW);
+            panel.ShowWindow(SW_SHOW);
         } else {
             UnpairChannels(a, b, TRUE);
-            m_dlgPair[t.panel].ShowWindow(SW_HIDE);
+            if (CBTLRouteDlg* panel = MadePairPanel(a))
+                panel->ShowWindow(SW_HIDE);
         }
         toggle.SetCheck(!toggle.GetCheck());
         return TRUE;
@@ -241,13 +244,13 @@ void COutputDlg::UpdatePairRoutePanel(int k)
 {
     const int ch = 2 * k;
     const CKTV_OutData* out = Channel(ch);
-    if (k < 0 || k >= BTL_PAIRS || !out)
+    CBTLRouteDlg* panel = k >= 0 && k < BTL_PAIRS ? MadePairPanel(ch) : nullptr;
+    if (!panel || !out)
         return;
-    CBTLRouteDlg& panel = m_dlgPair[k];
     for (int n = 1; n <= 10; ++n)
-        SetFace(panel.m_btnSource[n - 1], out->GetMixA(n) ? kBoxTicked : kBoxEmpty);
-    panel.m_stcGain.SetWindowText(m_strip[ch].m_editGain.GetWindowText());
-    panel.m_sliderGain.SetValue(out->GetGain());
+        SetFace(panel->m_btnSource[n - 1], out->GetMixA(n) ? kBoxTicked : kBoxEmpty);
+    panel->m_stcGain.SetWindowText(m_strip[ch].m_editGain.GetWindowText());
+    panel->m_sliderGain.SetValue(out->GetGain());
     ShowPairDelay(ch);
     ShowPairPolarity(ch, out->GetPolarity());
     ShowPairOn(ch, out->GetOn());
@@ -270,7 +273,8 @@ void COutputDlg::OnMixToggle(int n, int nCh, BOOL bOn)
         return;
     if (CKTV_OutData* partner = Channel(nCh + 1))
         partner->SetMixA(n, bOn ? 100 : 0);
-    SetFace(m_dlgPair[nCh / 2].m_btnSource[n - 1], bOn ? kBoxTicked : kBoxEmpty);
+    if (CBTLRouteDlg* panel = MadePairPanel(nCh))
+        SetFace(panel->m_btnSource[n - 1], bOn ? kBoxTicked : kBoxEmpty);
 }
 
 // ---- the rest ----

@@ -58,17 +58,31 @@ BOOL COutputDlg::OnStripPanelMessage(UINT message, WPARAM wParam, LPARAM lParam,
 
 // ---- pair panel looks ----
 
-void COutputDlg::ShowPairOn(int nCh, int bOn) { SetFace(m_dlgPair[nCh / 2].m_btnOn, bOn ? IDB_BTL_ON : IDB_BTL_OFF); }
+// A panel not made yet is left alone: PairPanel brings it up to date from the model when it is.
+
+CBTLRouteDlg* COutputDlg::MadePairPanel(int nCh)
+{
+    const int k = nCh / 2;
+    return nCh >= 0 && k < BTL_PAIRS && m_dlgPair[k].GetSafeHwnd() ? &m_dlgPair[k] : nullptr;
+}
+
+void COutputDlg::ShowPairOn(int nCh, int bOn)
+{
+    if (CBTLRouteDlg* panel = MadePairPanel(nCh))
+        SetFace(panel->m_btnOn, bOn ? IDB_BTL_ON : IDB_BTL_OFF);
+}
 
 void COutputDlg::ShowPairPolarity(int nCh, int nPolarity)
 {
     const UINT normal = g_bChinese ? IDB_BTL_POLARITY_CN : IDB_BTL_POLARITY_EN;
-    SetFace(m_dlgPair[nCh / 2].m_btnPolarity, normal + (nPolarity ? 1 : 0));
+    if (CBTLRouteDlg* panel = MadePairPanel(nCh))
+        SetFace(panel->m_btnPolarity, normal + (nPolarity ? 1 : 0));
 }
 
 void COutputDlg::ShowPairDelay(int nCh)
 {
-    m_dlgPair[nCh / 2].m_stcDelay.SetWindowText(m_strip[nCh].m_editDelay.GetWindowText());
+    if (CBTLRouteDlg* panel = MadePairPanel(nCh))
+        panel->m_stcDelay.SetWindowText(m_strip[nCh].m_editDelay.GetWindowText());
 }
 
 // ---- strip messages ----
