@@ -4,8 +4,8 @@
 // They live from Start (PlatformInit) to Stop (PlatformShutdown), and sleep while there is
 // nothing to decode. One by default: several, decoding beside the window thread while it made the
 // start's windows, slowed it more than their decoding side by side gained, most of all on a busy
-// machine, and a page's opening came no sooner with them. Threads that lived only for one picture each ended while the
-// program ran on; those live as long as the window layer.
+// machine, and a page's opening came no sooner with them. Threads that lived only for one picture
+// each ended while the program ran on; those live as long as the window layer.
 //
 // A job nobody has begun yet is decoded by whoever takes its picture first: the window thread
 // never waits for a job to reach the head of the queue, only for one a thread is working on.

@@ -126,7 +126,7 @@ void CKRV330View::OnInitialUpdate()
         main->ShowEarly(GetParent());
     const CPaintBatch batch(CPaintBatch::LoopPaints);
     MakeTransports();
-    InitControls();  // the output page's background decodes from the page's making on
+    InitControls();  // the output page queues its background's decoding as it is made
     RegisterConnectMenu();
     m_menuConnect.DestroyMenu();
     m_menuConnect.LoadMenu(IDR_MENU_CONNECT);

@@ -323,7 +323,6 @@ CBTLRouteDlg& COutputDlg::PairPanel(int k)
             above = &m_dlgPair[j];
     panel.SetWindowPos(above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowPairLanguage(k);
-    UpdatePairRoutePanel(k);
     return panel;
 }
 

@@ -549,10 +549,10 @@ public:
 
 private:
     void LeaveLinkGroup(int nCh);
-    // Pair panel k (0..4), made the first time it is to be shown: placed among its siblings,
-    // its language texts, link picture and faces set and brought up to date from the model, as
-    // it would stand had it been made with the page. Most pairs are never bridged, so the start
-    // makes none of the five.
+    // Pair panel k (0..4), made the first time it is to be shown: placed among its siblings and
+    // its language texts, link picture and faces set, as it would stand had it been made with
+    // the page; the bridging that shows it brings it up to date from the model
+    // (UpdatePairRoutePanel). Most pairs are never bridged, so the start makes none of the five.
     CBTLRouteDlg& PairPanel(int k);
     // The panel of output nCh's pair when it has been made, else null.
     CBTLRouteDlg* MadePairPanel(int nCh);

@@ -184,7 +184,7 @@ BOOL COutputDlg::OnPairToggle(UINT nID)
         const int a = 2 * t.panel, b = a + 1;
         if (!toggle.GetCheck()) {
             PairChannels(a, b);
-            // Made and brought up to date on the first bridging; brought up to date on a later one.
+            // Made on the first bridging; brought up to date from the model on every one.
             CBTLRouteDlg& panel = PairPanel(t.panel);
             UpdatePairRoutePanel(t.panel);
             m_strip[b].ShowWindow(SW_HIDE);
@@ -244,7 +244,7 @@ void COutputDlg::UpdatePairRoutePanel(int k)
 {
     const int ch = 2 * k;
     const CKTV_OutData* out = Channel(ch);
-    CBTLRouteDlg* panel = k >= 0 && k < BTL_PAIRS ? MadePairPanel(ch) : nullptr;
+    CBTLRouteDlg* panel = MadePairPanel(ch);
     if (!panel || !out)
         return;
     for (int n = 1; n <= 10; ++n)

@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 std::mutex g_mutex;  // guards g_path and serialises file access between threads
@@ -187,6 +188,16 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
     return ok && to.error() == QFileDevice::NoError;
 }
 
+// Reads a file whole; false when it cannot be opened.
+bool ReadWhole(const QString& path, QByteArray& bytes)
+{
+    QFile from(path);
+    if (!from.open(QIODevice::ReadOnly))
+        return false;
+    bytes = from.readAll();
+    return true;
+}
+
 // Contents this run keeps in memory because the file cannot be written: the home is read-only
 // or full. They stand for the file until the end of the run (or until a write succeeds), and
 // the user is told once. Guarded by g_mutex.
@@ -341,6 +352,23 @@ ParsedContents& LastParsed()
     return parsed;
 }
 
+// Outside a batch: bytes replace the file at path (locked: its lock file is held), or, when the
+// lock or the file cannot be had, stay in memory for the run (the user told once). Under g_mutex.
+void ReplaceOrHold(const QString& path, const QByteArray& bytes, bool locked)
+{
+    HeldContents& held = Held();
+    const char* why = "its folder takes no new file";
+    if (locked && ReplaceFile(path, bytes, &why)) {
+        if (held.path == path)
+            held.held = false;
+        return;
+    }
+    held.held = true;
+    held.path = path;
+    held.bytes = bytes;
+    TellOnce(path, why);
+}
+
 // The parse an open batch writes into, from its first write to its end: the batch's writes and
 // the reads among them change and read it in memory, and it reaches the file once, when the last
 // batch ends (WriteBatch). A write apart parses, syncs and reads back a private copy each time,
@@ -466,7 +494,7 @@ public:
         const bool ok = m_settings->status() == QSettings::NoError;
         m_settings.reset();
         QByteArray written;
-        if (ok && ReadSnapshot(written) && (!m_hadFile || written != m_original))
+        if (ok && ReadWhole(m_snapshot, written) && (!m_hadFile || written != m_original))
             Store(written);
         if (!m_snapshot.isEmpty())
             QFile::remove(m_snapshot);
@@ -498,35 +526,17 @@ private:
     // The parse this write makes: its own, or the batch's.
     std::optional<QSettings>& Own() { return m_inBatch ? TheBatch().settings : m_settings; }
 
-    bool ReadSnapshot(QByteArray& bytes) const
-    {
-        QFile f(m_snapshot);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        bytes = f.readAll();
-        return true;
-    }
-
     // The new contents go to the file; when it cannot take them they stay in memory for the run.
     void Store(const QByteArray& bytes)
     {
-        HeldContents& held = Held();
         if (g_nBatchDepth > 0) {
+            HeldContents& held = Held();
             held.held = held.pending = true;
             held.path = m_path;
             held.bytes = bytes;
             return;
         }
-        const char* why = "its folder takes no new file";
-        if (m_locked && ReplaceFile(m_path, bytes, &why)) {
-            if (held.path == m_path)
-                held.held = false;
-            return;
-        }
-        held.held = true;
-        held.path = m_path;
-        held.bytes = bytes;
-        TellOnce(m_path, why);
+        ReplaceOrHold(m_path, bytes, m_locked);
     }
 
     QString m_path;
@@ -563,47 +573,32 @@ SettingsStore::WriteBatch::WriteBatch()
 SettingsStore::WriteBatch::~WriteBatch()
 {
     std::lock_guard<std::mutex> lk(g_mutex);
-    HeldContents& held = Held();
     if (--g_nBatchDepth > 0)
         return;
+    HeldContents& held = Held();
+    // Taken first: a failed write of the batch's parse below holds its own contents in their place.
+    const bool pending = std::exchange(held.pending, false);
+    const QString pendingPath = held.path;
+    const QByteArray pendingBytes = held.bytes;
     BatchParse& batch = TheBatch();
     if (batch.settings) {
         batch.settings->sync();
         const bool ok = batch.settings->status() == QSettings::NoError;
         batch.settings.reset();
         QByteArray written;
-        QFile from(batch.snapshot);
-        const bool read = ok && from.open(QIODevice::ReadOnly);
-        if (read)
-            written = from.readAll();
-        from.close();
-        QFile::remove(batch.snapshot);
-        if (read && (!batch.hadFile || written != batch.original)) {
+        if (ok && ReadWhole(batch.snapshot, written) && (!batch.hadFile || written != batch.original)) {
             QLockFile lock(batch.path + ".lock");
-            const char* why = "its folder takes no new file";
-            if (lock.tryLock(10000) && ReplaceFile(batch.path, written, &why)) {
-                if (held.path == batch.path)
-                    held.held = false;
-            } else {
-                held.held = true;
-                held.path = batch.path;
-                held.bytes = written;
-                TellOnce(batch.path, why);
-            }
+            ReplaceOrHold(batch.path, written, lock.tryLock(10000));
         }
+        QFile::remove(batch.snapshot);
         batch.path.clear();
         batch.snapshot.clear();
         batch.original.clear();
     }
-    if (!held.pending)
-        return;
-    held.pending = false;
-    QLockFile lock(held.path + ".lock");
-    const char* why = "its folder takes no new file";
-    if (lock.tryLock(10000) && ReplaceFile(held.path, held.bytes, &why))
-        held.held = false;
-    else
-        TellOnce(held.path, why);
+    if (pending) {
+        QLockFile lock(pendingPath + ".lock");
+        ReplaceOrHold(pendingPath, pendingBytes, lock.tryLock(10000));
+    }
 }
 
 void SettingsStore::SetFilePath(const std::string& path)
